@@ -1,0 +1,25 @@
+#include "app/General.h"
+#include "app/frmMain.h"
+#include "platform/Forms.h"
+#include "platform/WidgetDialogs.h"
+#include "simlink/SimlinkHooks.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    installWidgetDialogs();
+    programEnd = [] { QCoreApplication::quit(); };
+    // A "No" to a simulator link's "Continue?" leaves the program the way Exit does.
+    simlinkHooks.endProgram = [] {
+        if (auto* start = Forms::existing<frmMain>())
+            start->Exit_Click();
+        else
+            QCoreApplication::quit();
+    };
+    Main();
+    const int rc = app.exec();
+    Forms::destroyAll();
+    return rc;
+}

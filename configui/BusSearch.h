@@ -1,0 +1,50 @@
+#pragma once
+// The gauge-bus search: asks every bus ID from 1 to 255 with the identify frame and records
+// the units that answer. Runs inside the configuration window's search handler; the reply
+// countdown is lowered by that window's 20 ms timer.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class BusSearch {
+public:
+    // The search's ID counter and reply countdown (window state of the configuration window).
+    int16_t IdCounter = 0;
+    int16_t Countdown = 0;
+
+    // Ticks of the window's timer an ID gets to answer.
+    static constexpr int16_t AnswerTicks = 2;
+    // Wall-clock bound of one ID's wait, so the search ends even when no timer ticks.
+    static constexpr int AnswerDeadlineMs = 100;
+
+    struct Hooks {
+        std::function<void(int id)> progress;              // the ID being asked
+        std::function<void(const QString& line)> appendLine;  // a progress line
+    };
+
+    // Asks IDs 1..255 (or from where "->250" moved the counter). False when cancelled;
+    // the hooks are not called after a cancel.
+    bool run(const Hooks& hooks);
+
+    // The window's 20 ms tick.
+    void timerTick()
+    {
+        if (Countdown > 0)
+            --Countdown;
+    }
+
+    // "->250": the ID being asked finishes, then 251..255 follow.
+    void jumpTo250() { IdCounter = 250; }
+
+    // Ends a running search at its next step (the window was closed).
+    void cancel() { cancelled_ = true; }
+    bool running() const { return running_; }
+
+    // Records the reply in InString as the answer to askedId; returns the progress line.
+    static QString takeAnswer(int askedId);
+
+private:
+    bool running_ = false;
+    bool cancelled_ = false;
+};

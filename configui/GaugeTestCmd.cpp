@@ -1,0 +1,97 @@
+#include "configui/GaugeTestCmd.h"
+
+#include "config/Tables.h"
+#include "configui/PlateGrid.h"
+#include "platform/Num.h"
+
+#include <cmath>
+
+namespace GaugeTestCmd {
+
+double leadingValue(const QString& text)
+{
+    QString compact;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            compact.append(c);
+    return lenientNumber(compact);
+}
+
+std::optional<int> busIdOf(const QString& idText)
+{
+    const auto v = strictNumber(idText);
+    if (!v)
+        return std::nullopt;
+    const auto id = toInt32(*v);
+    if (!id || *id < 0)
+        return std::nullopt;
+    return int(*id);
+}
+
+SendPlan planSend(const QString& idText, const QString& commandText, const QString& valueText)
+{
+    SendPlan plan;
+    const auto asNumber = strictNumber(commandText);
+    if (!asNumber) {
+        plan.refusal = SendRefusal::OutOfLimits;
+        return plan;
+    }
+    if (*asNumber > 15 || *asNumber < 0) {
+        plan.refusal = SendRefusal::CommandRange;
+        return plan;
+    }
+    const auto command = toInt16(leadingValue(commandText));
+    const auto value = toInt32(leadingValue(valueText));
+    const auto id = busIdOf(idText);
+    // The leading-number reading must agree with the range test, so what is sent is 0..15.
+    if (!command || *command < 0 || *command > 15 || !value || !id) {
+        plan.refusal = SendRefusal::OutOfLimits;
+        return plan;
+    }
+    plan.cmd = {*id, *command, *value};
+    return plan;
+}
+
+std::optional<QString> steppedValue(const QString& valueText, double delta)
+{
+    const auto v = strictNumber(valueText);
+    if (!v)
+        return std::nullopt;
+    return plainNumber(*v + delta);
+}
+
+std::optional<QString> replyHex(const QByteArray& block)
+{
+    if (block.size() < 25)
+        return std::nullopt;
+    QString s;
+    for (int k = 0; k < 25; ++k)
+        s += QString::number(uint8_t(block[k]), 16).toUpper() + QLatin1Char('.');
+    return s;
+}
+
+QString replyTypeName(int typeNumber)
+{
+    QString name = QStringLiteral(" Unknown ");
+    for (int i = 1; i <= 50; ++i)
+        if (T.GaugeTypeTable[size_t(i)].GaugeTypeNumber == typeNumber)
+            name = T.GaugeTypeTable[size_t(i)].GaugeTypeName;
+    return name;
+}
+
+QString typeLine(int16_t number, const QString& name)
+{
+    return Format(number, QStringLiteral("000")) + QStringLiteral(": ") + name;
+}
+
+QString spinner(int step)
+{
+    switch (step & 3) {
+    case 0: return QStringLiteral("---");
+    case 1: return QStringLiteral(" \\");
+    case 2: return QStringLiteral(" |");
+    default: return QStringLiteral(" /");
+    }
+}
+
+}  // namespace GaugeTestCmd

@@ -1,0 +1,80 @@
+#pragma once
+// The six serial lines and the gauge-bus handshake.
+//
+// Configuration mode (run loop stopped): one frame at a time in OutString,
+// SendPending raised, written by the run window's 5 ms sender
+// (WriteCmdDuringConfigTick). Run mode: the tick collects its frames in
+// OutString, each behind a 255, the poll last, and SendOutString writes them
+// in one go.
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class CommPort;
+
+enum class SerialDevice { Bus, EC, IOM1, IOM2, Yoke1, Yoke2 };
+
+// The serial control of a device (the MSComm1 of its window). Lives as long as
+// the program, so a port keeps its state while its window is closed.
+CommPort& SerialControl(SerialDevice device);
+
+// Handshake state, shared with the dialogs and the configuration tools.
+inline QByteArray OutString;
+inline int16_t SendPending = 0;
+inline QByteArray InString;
+inline int16_t ReplyReceived = 0;
+inline int16_t ReplyTimeout = 0;
+// frmStatus.PollCmd: the tick's single poll group (255 and one frame).
+inline QByteArray PollCmd;
+
+// How long a configuration-mode send waits for the previous frame to leave,
+// and how long CheckGaugeResponds waits for a reply.
+constexpr int ComposeWaitMs = 1000;
+constexpr int ReplyWaitMs = 400;
+
+void OpenSerialPorts();
+void CloseSerialPorts();
+
+// Configuration-mode sends. IDs 1000 and 2000 go to the stand-alone I/O
+// modules; any other ID outside 0..255 sends nothing. While the run loop runs
+// the frame goes out with the next tick's write instead.
+void ComposeGaugeCmd(int busID, int command, double value);
+void ComposeSetIdCmd(int oldID, int newID);
+void ComposeSetIdCmd(int oldID, int16_t& newID);   // newID := -1 on failure
+// IDs as typed by the user; a text that isn't an ID 0..255 is refused.
+void ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDVar = nullptr);
+void CheckGaugeResponds(int busID);
+
+// Run mode.
+void QueueGaugeCmd(int busID, int command, double value);
+void SetPollCmd(int busID, int command, double value);
+void SendOutString();
+
+// One tick of the run window's 5 ms configuration-mode sender.
+void WriteCmdDuringConfigTick();
+
+// The run window switches the bus between the two modes on Run and Stop. Going
+// to run mode moves a frame still pending into the next tick's write; going
+// back writes what the last tick did not take.
+void setBusRunMode(bool running);
+bool busRunMode();
+
+// Receive event framing: takes one block from the gauge-bus port into
+// InString; true (and ReplyReceived := 1) for a well-formed reply block. Line
+// errors and blocks out of step flush the receive buffer.
+bool TakeBusReplyBlock();
+
+// The reply decoder, called by the run window's receive event for every
+// well-formed block while the run loop runs. Empty: blocks are not decoded.
+inline std::function<void(const QByteArray& block)> DecodeReplyBlock;
+
+// Fixed texts.
+QString commErrorMessage(int portNr, const QString& description);
+inline const QString NoPowerMessage = QStringLiteral("No Power on Sorvu; Check Power Switch and Fuses");
+inline const QString WrongGaugeIdMessage = QStringLiteral("Wrong GaugeID specification");
+QString noResponseMessage(int busID);
+
+// Back to the start state (tests).
+void resetBusState();

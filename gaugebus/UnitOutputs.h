@@ -1,0 +1,38 @@
+#pragma once
+// The run loop's per-unit outputs: for active unit i, by its gauge type, the frames of its
+// needles, displays, lamps and clocks (QueueGaugeCmd) and, at its poll slot, its poll frame
+// (SetPollCmd). A value that cannot be converted throws OutputError (gaugebus/NeedleMath.h);
+// the tick reports it as a failure of that unit.
+
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+
+void UnitOutputs(int unitIndex);
+
+// Output state that belongs to a gauge type rather than to one unit.
+struct OutputState {
+    float Vor1Cdi = 0;
+    float Vor1GlideSlope = 0;
+    uint8_t Vor1FlagA = 0;
+    uint8_t Vor1FlagB = 0;
+    uint8_t Vor1FlagBLast = 0;
+    float Vor2Cdi = 0;
+    uint8_t Vor2Flag = 0;
+
+    int32_t ClockPcSeconds = 0;
+
+    float RmiDmeLast1 = 0;
+    float RmiDmeLast2 = 0;
+
+    int32_t AudioPanelBits = 0;
+
+    int16_t APSimWord2Last = 0;
+    int16_t APAltitudeAlert = 0;
+};
+inline OutputState outputState;
+
+// The PC clock as the clocks read it; empty: the computer's local time.
+inline std::function<QDateTime()> outputsClock;
+
+void resetOutputState();

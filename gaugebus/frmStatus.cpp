@@ -1,0 +1,448 @@
+#include "gaugebus/frmStatus.h"
+
+#include "app/frmMain.h"
+#include "config/Constants.h"
+#include "config/Tables.h"
+#include "configui/FrmMainConfigure.h"
+#include "gaugebus/Dump.h"
+#include "gaugebus/ReplyDecoder.h"
+#include "gaugebus/RunLoop.h"
+#include "gaugebus/Serial.h"
+#include "iomodules/EngineCluster.h"
+#include "iomodules/frmStatusEC.h"
+#include "iomodules/frmStatusIOM.h"
+#include "iomodules/frmstatusIOM2.h"
+#include "platform/CommPort.h"
+#include "platform/MsgBox.h"
+#include "simlink/ConvertUDP.h"
+#include "simlink/SimCom.h"
+#include "simlink/Keystrokes.h"
+#include "simlink/SimPorts.h"
+#include "simlink/SimlinkHooks.h"
+#include "simlink/UdpReceiver.h"
+#include "yokes/frmConfigY1.h"
+#include "yokes/frmConfigY2.h"
+#include "yokes/frmStatusFFB.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+
+const QColor RunningColour(255, 0, 0);    // 255
+const QColor HaltedColour(0, 192, 0);     // 49152
+
+void setBoxColour(QLineEdit* box, const QColor& c)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, c);
+    box->setPalette(p);
+}
+
+} // namespace
+
+frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
+{
+    setObjectName(QStringLiteral("frmStatus"));
+    auto* grid = new QGridLayout(this);
+
+    auto button = [this](QPushButton*& b, const char* name, const char* caption) {
+        b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+    };
+    auto box = [this](QLineEdit*& b, const char* name) {
+        b = new QLineEdit(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setReadOnly(true);
+    };
+    auto label = [this](const char* text) { return new QLabel(QString::fromLatin1(text), this); };
+
+    button(CmdConfig, "CmdConfig", "Configuration");
+    button(cmdDumpKVC, "cmdDumpKVC", "Force Dump");
+    button(CmdExit, "CmdExit", "Exit");
+    button(CmdHide, "CmdHide", "Hide");
+    button(cmdRun, "cmdRun", "Run");
+    button(cmdStop, "cmdStop", "Stop");
+    button(cmdShowECStatus, "cmdShowECStatus", "Show EC");
+    button(cmdShowIOM, "cmdShowIOM", "Show IOM #1");
+    button(cmdShowIOM2, "cmdShowIOM2", "Show IOM #2");
+    button(cmdShowPorts, "cmdShowPorts", "Show");
+    button(cmdShowYokes, "cmdShowYokes", "Show Yoke(s)");
+
+    box(BoxRun, "BoxRun");
+    box(boxNrofOffsets, "boxNrofOffsets");
+    box(frmXferCount, "frmXferCount");
+    box(boxUDPrate, "boxUDPrate");
+    box(BoxXferProcessTimer, "BoxXferProcessTimer");
+    box(BoxCurrentConfig, "BoxCurrentConfig");
+    box(boxBank, "boxBank");
+    box(boxPitch, "boxPitch");
+    box(BoxVS, "BoxVS");
+    box(BoxIAS, "BoxIAS");
+    box(BoxHea, "BoxHea");
+    box(boxCompass, "boxCompass");
+    box(BoxAltitude, "BoxAltitude");
+    box(BoxAirPressHg, "BoxAirPressHg");
+    box(BoxAirPressmBar, "BoxAirPressmBar");
+    box(boxVoltage, "boxVoltage");
+    box(BoxInstrLights, "BoxInstrLights");
+    box(boxNavLights, "boxNavLights");
+    BoxRun->setAutoFillBackground(true);
+    BoxRun->setText(QStringLiteral("Halted"));
+    setBoxColour(BoxRun, HaltedColour);
+
+    LabelVersion = new QLabel(this);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+
+    SliderXferTimer = new QSlider(Qt::Horizontal, this);
+    SliderXferTimer->setObjectName(QStringLiteral("SliderXferTimer"));
+    SliderXferTimer->setRange(10, 200);
+    SliderXferTimer->setValue(40);
+    SliderXferTimer->setToolTip(QStringLiteral("Set interval between gauge updates; Lower is faster"));
+
+    int r = 0;
+    grid->addWidget(LabelVersion, r++, 0, 1, 4);
+    grid->addWidget(BoxRun, r, 0);
+    grid->addWidget(cmdRun, r, 1);
+    grid->addWidget(cmdStop, r, 2);
+    grid->addWidget(CmdHide, r++, 3);
+    grid->addWidget(label("# active ports:"), r, 0);
+    grid->addWidget(boxNrofOffsets, r, 1);
+    grid->addWidget(cmdShowPorts, r++, 2);
+    grid->addWidget(label("Xfers:"), r, 0);
+    grid->addWidget(frmXferCount, r, 1);
+    grid->addWidget(label("XPlane UDP rate:"), r, 2);
+    grid->addWidget(boxUDPrate, r++, 3);
+    grid->addWidget(label("Process Interval in mS"), r, 0);
+    grid->addWidget(BoxXferProcessTimer, r, 1);
+    grid->addWidget(SliderXferTimer, r++, 2, 1, 2);
+    grid->addWidget(BoxCurrentConfig, r++, 0, 1, 4);
+    const std::pair<const char*, QLineEdit*> values[] = {
+        {"Bank", boxBank}, {"Pitch", boxPitch}, {"V/S", BoxVS}, {"IAS", BoxIAS},
+        {"Heading", BoxHea}, {"Compass", boxCompass}, {"Altitude", BoxAltitude}, {"inHg", BoxAirPressHg},
+        {"mBar", BoxAirPressmBar}, {"Volts", boxVoltage}, {"Instr. lights", BoxInstrLights}, {"Nav lights", boxNavLights},
+    };
+    int c = 0;
+    for (const auto& [text, b] : values) {
+        grid->addWidget(label(text), r, c);
+        grid->addWidget(b, r, c + 1);
+        c += 2;
+        if (c == 4) { c = 0; ++r; }
+    }
+    grid->addWidget(cmdShowECStatus, r, 0);
+    grid->addWidget(cmdShowIOM, r, 1);
+    grid->addWidget(cmdShowIOM2, r, 2);
+    grid->addWidget(cmdShowYokes, r++, 3);
+    grid->addWidget(CmdConfig, r, 0);
+    grid->addWidget(cmdDumpKVC, r, 1);
+    grid->addWidget(CmdExit, r, 3);
+
+    ProcessTimer = new QTimer(this);
+    ProcessTimer->setObjectName(QStringLiteral("ProcessTimer"));
+    ProcessTimer->setInterval(40);
+    WriteCmdDuringConfig = new QTimer(this);
+    WriteCmdDuringConfig->setObjectName(QStringLiteral("WriteCmdDuringConfig"));
+    WriteCmdDuringConfig->setInterval(5);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
+    connect(cmdDumpKVC, &QPushButton::clicked, this, &frmStatus::cmdDumpKVC_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &frmStatus::cmdExit_Click);
+    connect(CmdHide, &QPushButton::clicked, this, &frmStatus::CmdHide_Click);
+    connect(cmdRun, &QPushButton::clicked, this, &frmStatus::cmdRun_Click);
+    connect(cmdStop, &QPushButton::clicked, this, &frmStatus::cmdStop_Click);
+    connect(cmdShowECStatus, &QPushButton::clicked, this, &frmStatus::cmdShowECStatus_Click);
+    connect(cmdShowIOM, &QPushButton::clicked, this, &frmStatus::cmdShowIOM_Click);
+    connect(cmdShowIOM2, &QPushButton::clicked, this, &frmStatus::cmdShowIOM2_Click);
+    connect(cmdShowPorts, &QPushButton::clicked, this, &frmStatus::cmdShowPorts_Click);
+    connect(cmdShowYokes, &QPushButton::clicked, this, &frmStatus::cmdShowYokes_Click);
+    connect(SliderXferTimer, &QSlider::valueChanged, this, &frmStatus::SliderXferTimer_Scroll);
+    connect(ProcessTimer, &QTimer::timeout, this, &frmStatus::ProcessTimer_Timer);
+    connect(WriteCmdDuringConfig, &QTimer::timeout, this, &frmStatus::WriteCmdDuringConfig_Timer);
+    connect(Timer1, &QTimer::timeout, this, &frmStatus::Timer1_Timer);
+    connect(&MSComm1, &CommPort::OnComm, this, &frmStatus::MSComm1_OnComm);
+
+    // Creation.
+    setWindowTitle(T.ProgramTitle);
+    QString version = ProgramVersionText;
+    if (auto* start = Forms::existing<frmMain>())
+        if (auto* l = start->findChild<QLabel*>(QStringLiteral("LabelProgramVersion"))) version = l->text();
+    LabelVersion->setText(QStringLiteral("Version: ") + version);
+    InitConstants();
+    WriteCmdDuringConfig->start();
+    Timer1->start();
+    runTables.HeadingBugLast = 0;
+    ECPortsOpened = 0;
+
+    DecodeReplyBlock = decodeReplyBlock;
+    // Keystrokes reach the simulator only while this window is out of its way.
+    RunWindowMinimized = [this] { return isMinimized(); };
+    simlinkHooks.dump = ::DumpKVC;
+    simlinkHooks.stopRun = [] {
+        if (auto* w = Forms::existing<frmStatus>()) w->cmdStop_Click();
+    };
+}
+
+void frmStatus::Form_Load()
+{
+    // The simulator link is reset by the activation that follows (it unsubscribes and
+    // closes everything before it builds), not here: other windows load this one only
+    // to reach the bus control, and must not lose their ports and the link by that.
+    Activated = 0;
+}
+
+void frmStatus::Form_Activate()
+{
+    if (ProcessTimer->isActive() || Activated != 0) return;
+    Activated = 1;
+    FFBPorts.fill(0);
+    ClearAllRREF();
+    CloseAllPorts();
+    CloseUDP();
+
+    // Device windows: loaded and hidden when their port is set, unloaded otherwise.
+    auto device = [](auto* tag, int port, QPushButton* showButton) {
+        using W = std::remove_pointer_t<decltype(tag)>;
+        if (port < 1) {
+            Forms::unload<W>();
+            showButton->setVisible(false);
+        } else {
+            Forms::show<W>()->setVisible(false);
+            showButton->setVisible(true);
+        }
+    };
+    device(static_cast<frmStatusEC*>(nullptr), T.ComPortEC, cmdShowECStatus);
+    device(static_cast<frmStatusIOM*>(nullptr), T.ComPortIOM1, cmdShowIOM);
+    device(static_cast<frmstatusIOM2*>(nullptr), T.ComPortIOM2, cmdShowIOM2);
+    const int yokes = (T.ComPortYoke1 == 0 && T.ComPortYoke2 == 0) ? 0 : 1;
+    device(static_cast<frmStatusFFB*>(nullptr), yokes, cmdShowYokes);
+
+    if (T.XferInterval == 0) T.XferInterval = 40;
+    BoxXferProcessTimer->setText(QString::number(T.XferInterval));
+    SliderXferTimer->setValue(T.XferInterval);
+    ProcessTimer->setInterval(T.XferInterval);
+
+    OpenSerialPorts();
+    OpenSimCom();
+    BuildRunTables([this] { OpenStandardPorts(); });
+}
+
+void frmStatus::OpenStandardPorts()
+{
+    if (!OpenStandardSimPorts()) return;
+    try {
+        if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->OpenPortsFFB();
+        if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->OpenPorts();
+        if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->OpenPorts();
+        if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->OpenPorts();
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Error Opening Standard Ports"));
+    }
+}
+
+void frmStatus::enterRunMode()
+{
+    Running = 1;
+    WriteCmdDuringConfig->stop();
+    setBusRunMode(true);
+}
+
+void frmStatus::enterConfigMode()
+{
+    Running = 0;
+    setBusRunMode(false);
+    WriteCmdDuringConfig->start();
+}
+
+void frmStatus::showHalted()
+{
+    ProcessTimer->stop();
+    BoxRun->setText(QStringLiteral("Halted"));
+    setBoxColour(BoxRun, HaltedColour);
+    enterConfigMode();
+}
+
+void frmStatus::cmdRun_Click()
+{
+    if (Running == 0) {
+        try {
+            Forms::unload<FrmMainConfigure>();
+            BoxRun->setText(QStringLiteral("Running"));
+            setBoxColour(BoxRun, RunningColour);
+            runTables.PollIndex = 0;
+            enterRunMode();
+            OpenSerialPorts();
+            OutString.clear();
+            ProcessTimer->start();
+            runTables.Vor1CdiLast = 127.0f;
+            runTables.Vor1GlideSlopeLast = 127.0f;
+            runTables.Vor2CdiLast = 127.0f;
+            runTables.Vor1FlagALast = 15;
+            runTables.Vor2FlagLast = 15;
+            runTables.ClockDateForce = -1;
+            runTables.ClockZuluDiffers = true;
+            if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->cmdRun_Click();
+            if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->cmdRun_Click();
+            if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->cmdRun_Click();
+            if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->cmdRun_Click();
+        } catch (const std::exception&) {
+            // Back to the halted state in every case, so configuration-mode frames are
+            // written again.
+            if (Running == 1) cmdStop_Click();
+            else showHalted();
+            return;
+        }
+    }
+    boxNrofOffsets->setText(QString::number(OpenPortCount));
+    OpenUDP();
+    UdpPause = 0;
+}
+
+void frmStatus::cmdStop_Click()
+{
+    if (Running != 1) return;
+    Running = 0;
+    StopSimcom();
+    showHalted();
+    if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->cmdStop_Click();
+    if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->cmdStop_Click();
+    if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->cmdStop_Click();
+    if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->cmdStop_Click();
+}
+
+void frmStatus::CmdConfig_Click()
+{
+    ClearAllRREF();
+    CloseAllPorts();
+    CloseSerialPorts();
+    CloseUDP();
+    cmdStop_Click();
+    ConfigFromRunWindow = 1;
+    Forms::show<frmMain>();
+    Forms::show<FrmMainConfigure>();
+    Forms::unload<frmStatusEC>();
+    Forms::unload<frmStatusIOM>();
+    Forms::unload<frmstatusIOM2>();
+    Forms::unload<frmStatusFFB>();
+    Forms::unload<frmConfigY1>();
+    Forms::unload<frmConfigY2>();
+    Forms::unload<frmStatus>();
+}
+
+void frmStatus::cmdDumpKVC_Click()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    DumpKVC(QStringLiteral("Dump on User Request, Date: ") + locale.toString(now.date(), QLocale::ShortFormat)
+                + QStringLiteral(", Time: ") + locale.toString(now.time(), QLocale::ShortFormat) + QStringLiteral("  "),
+            0, 0);
+}
+
+void frmStatus::DumpKVC(const QString& reason, int code, double value)
+{
+    ::DumpKVC(reason, code, value);
+}
+
+void frmStatus::cmdExit_Click()
+{
+    cmdStop_Click();
+    CloseSerialPorts();
+    Forms::unload<frmStatus>();
+    Forms::unload<frmStatusEC>();
+    Forms::unload<frmStatusIOM>();
+    Forms::unload<frmstatusIOM2>();
+    ClearAllRREF();
+    CloseAllPorts();
+    CloseUDP();
+    QCoreApplication::quit();
+}
+
+void frmStatus::CmdHide_Click()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void frmStatus::cmdShowECStatus_Click()
+{
+    if (Forms::isLoaded<frmStatusEC>()) Forms::existing<frmStatusEC>()->setVisible(true);
+}
+
+void frmStatus::cmdShowIOM_Click()
+{
+    if (Forms::isLoaded<frmStatusIOM>()) Forms::existing<frmStatusIOM>()->setVisible(true);
+}
+
+void frmStatus::cmdShowIOM2_Click()
+{
+    if (Forms::isLoaded<frmstatusIOM2>()) Forms::existing<frmstatusIOM2>()->setVisible(true);
+}
+
+void frmStatus::cmdShowYokes_Click()
+{
+    Forms::show<frmStatusFFB>();
+}
+
+void frmStatus::cmdShowPorts_Click()
+{
+    Forms::show<SimCom>()->cmdShowPorts_Click();
+}
+
+void frmStatus::SliderXferTimer_Scroll()
+{
+    BoxXferProcessTimer->setText(QString::number(SliderXferTimer->value()));
+    T.XferInterval = int16_t(BoxXferProcessTimer->text().toInt());
+    ProcessTimer->setInterval(T.XferInterval);
+}
+
+void frmStatus::ProcessTimer_Timer()
+{
+    if (tickInProgress()) return;
+    ProcessTick();
+    showValues();
+}
+
+void frmStatus::showValues()
+{
+    const RunDisplay& d = runDisplay;
+    boxBank->setText(d.boxBank);
+    boxPitch->setText(d.boxPitch);
+    BoxVS->setText(d.BoxVS);
+    BoxIAS->setText(d.BoxIAS);
+    BoxHea->setText(d.BoxHea);
+    boxCompass->setText(d.boxCompass);
+    BoxAltitude->setText(d.BoxAltitude);
+    BoxAirPressHg->setText(d.BoxAirPressHg);
+    BoxAirPressmBar->setText(d.BoxAirPressmBar);
+    boxVoltage->setText(d.boxVoltage);
+    BoxInstrLights->setText(d.BoxInstrLights);
+    boxNavLights->setText(d.boxNavLights);
+}
+
+void frmStatus::Timer1_Timer()
+{
+    frmXferCount->setText(QString::number(runTables.TickCount));
+    boxUDPrate->setText(QString::number(PacketCounter));
+    PacketCounter = 0;
+    runTables.TickCount = 0;
+    if (ECRecalCountdown > 0) --ECRecalCountdown;
+    else ECRecalState = 0;
+}
+
+void frmStatus::WriteCmdDuringConfig_Timer()
+{
+    WriteCmdDuringConfigTick();
+}
+
+void frmStatus::MSComm1_OnComm()
+{
+    if (!TakeBusReplyBlock()) return;
+    if (Running == 1 && DecodeReplyBlock) DecodeReplyBlock(InString);
+}

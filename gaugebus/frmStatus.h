@@ -1,0 +1,101 @@
+#pragma once
+// The run window: control panel of a running system and owner of the gauge bus
+// (its serial control, receive event and 5 ms configuration-mode sender). Run
+// starts the run-loop timer, Stop halts it; the activation builds the run tables.
+
+#include "gaugebus/RunTables.h"
+#include "platform/Forms.h"
+
+#include <QDateTime>
+#include <cstdint>
+
+class CommPort;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+class frmStatus : public KForm {
+    Q_OBJECT
+public:
+    frmStatus();
+
+    CommPort& MSComm1;
+    QTimer* ProcessTimer = nullptr;            // the run loop, XferInterval ms
+    QTimer* WriteCmdDuringConfig = nullptr;    // 5 ms, on while halted
+    QTimer* Timer1 = nullptr;                  // one-second displays
+
+    // The run tables' flags, so the receive event, the dump and the window agree.
+    int16_t& Running = runTables.Running;
+    int16_t& Activated = runTables.Activated;
+
+    void Form_Load() override;
+    void Form_Activate() override;
+
+    // Run mode: Running, the sender stops and configuration frames ride with the ticks.
+    void enterRunMode();
+    // Configuration mode: halted, the sender takes over again.
+    void enterConfigMode();
+
+    void DumpKVC(const QString& reason, int code, double value);
+
+public slots:
+    void cmdExit_Click();
+    void cmdRun_Click();
+    void cmdStop_Click();
+    void CmdConfig_Click();
+    void cmdDumpKVC_Click();
+    void CmdHide_Click();
+    void cmdShowECStatus_Click();
+    void cmdShowIOM_Click();
+    void cmdShowIOM2_Click();
+    void cmdShowYokes_Click();
+    void cmdShowPorts_Click();
+    void SliderXferTimer_Scroll();
+    void ProcessTimer_Timer();
+    void Timer1_Timer();
+    void WriteCmdDuringConfig_Timer();
+    // Receive event: frames each block; well-formed blocks raise ReplyReceived
+    // and, while running, go to the reply decoder.
+    void MSComm1_OnComm();
+
+private:
+    void OpenStandardPorts();
+    void showHalted();
+    void showValues();
+
+    QPushButton* CmdConfig;
+    QPushButton* cmdDumpKVC;
+    QPushButton* CmdExit;
+    QPushButton* CmdHide;
+    QPushButton* cmdRun;
+    QPushButton* cmdStop;
+    QPushButton* cmdShowECStatus;
+    QPushButton* cmdShowIOM;
+    QPushButton* cmdShowIOM2;
+    QPushButton* cmdShowPorts;
+    QPushButton* cmdShowYokes;
+
+    QLineEdit* BoxRun;
+    QLineEdit* boxNrofOffsets;
+    QLineEdit* frmXferCount;
+    QLineEdit* boxUDPrate;
+    QLineEdit* BoxXferProcessTimer;
+    QLineEdit* BoxCurrentConfig;
+    QLineEdit* boxBank;
+    QLineEdit* boxPitch;
+    QLineEdit* BoxVS;
+    QLineEdit* BoxIAS;
+    QLineEdit* BoxHea;
+    QLineEdit* boxCompass;
+    QLineEdit* BoxAltitude;
+    QLineEdit* BoxAirPressHg;
+    QLineEdit* BoxAirPressmBar;
+    QLineEdit* boxVoltage;
+    QLineEdit* BoxInstrLights;
+    QLineEdit* boxNavLights;
+
+    QLabel* LabelVersion;
+    QSlider* SliderXferTimer;
+};

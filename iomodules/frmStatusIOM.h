@@ -1,0 +1,76 @@
+#pragma once
+// Link windows of the two stand-alone I/O modules: frmStatusIOM (module 1) and
+// frmstatusIOM2 (module 2) are the same window over their own IomLink.
+
+#include "iomodules/IomLink.h"
+#include "platform/Forms.h"
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CommPort;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class IomStatusWindow : public KForm {
+    Q_OBJECT
+public:
+    explicit IomStatusWindow(int module);
+
+    IomLink& link;
+    CommPort& MSComm1;
+    // Public state of the link.
+    QByteArray& OutBuf;
+    QByteArray& InBuf;
+    int16_t& CmdPending;
+    int16_t& ReplyReceived;
+
+    // Run state.
+    int16_t& LoopRunning;
+    int16_t FrameCount = 0;
+    const int16_t ModuleCode;
+    std::array<int16_t, 48> SwitchRowMap{};
+    std::array<int16_t, 32> OutputRowMap{};
+    std::array<int16_t, 8> AnalogueRowMap{};
+    std::vector<uint8_t> RepeatList;
+    uint8_t RepeatCount = 0;
+    QByteArray InputBytes;
+    QByteArray LastInputBytes;
+    std::array<uint8_t, 49> LastSwitchState{};
+
+    QLineEdit* BoxRun = nullptr;
+    QLineEdit* boxNrOfUpdates = nullptr;
+    QPushButton* cmdHide = nullptr;
+    QTimer* ProcessTimer = nullptr;          // 30 ms run loop
+    QTimer* TimerSeconds = nullptr;          // rate display
+    QTimer* WriteCmdDuringConfig = nullptr;  // 100 ms, while halted
+
+    // How long Run waits for the first one-second tick before it goes on.
+    static constexpr int FirstSecondWaitMs = 2500;
+
+    void OpenCommPort();
+    void ComposeCmd(int ID, int Cmd, double Value);
+    void OpenPorts();
+    void cmdRun_Click();
+    void cmdStop_Click();
+    void QueueCmd(int ID, int Cmd, double Value);
+
+    void Form_Activate() override;
+
+public slots:
+    void WriteCmdDuringConfig_Timer();
+    void TimerSeconds_Timer();
+    void cmdHide_Click();
+    // The run loop and the input reports come with the module's run behaviour.
+    void ProcessTimer_Timer();
+    void MSComm1_OnComm();
+};
+
+class frmStatusIOM : public IomStatusWindow {
+    Q_OBJECT
+public:
+    frmStatusIOM();
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QSerialPort;
+
+// Raised where the serial control raises a run-time error (missing, busy or already
+// open port, bad settings).
+class CommError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Device for port number n: the entry for n in "ComPorts.cfn" in the current
+// directory (records  n,"device path"), else /dev/ttyUSB<n-1>.
+QString serialDeviceFor(int n);
+
+// The serial control. Bytes stay bytes: Input and Output never pass through a text encoding.
+class CommPort : public QObject {
+    Q_OBJECT
+public:
+    enum { comEvReceive = 2, comEvSend = 1, comEventBreak = 1001, comEventFrame = 1004 };
+
+    explicit CommPort(QObject* parent = nullptr);
+    ~CommPort() override;
+
+    // The port number (a getter can't share the class's name).
+    void setCommPort(int n);
+    int commPort() const { return port_; }
+
+    // "baud,parity,data,stop", e.g. "38400,N,8,2". Throws CommError when malformed.
+    void setSettings(const QString& s);
+    QString Settings() const { return settings_; }
+
+    // Throws CommError when the port is missing, busy or already open.
+    void setPortOpen(bool open);
+    bool PortOpen() const;
+
+    void setRThreshold(int n) { rThreshold_ = n; }
+    int RThreshold() const { return rThreshold_; }
+    void setSThreshold(int n) { sThreshold_ = n; }
+    int SThreshold() const { return sThreshold_; }
+    void setInputLen(int n) { inputLen_ = n; }
+    int InputLen() const { return inputLen_; }
+    void setInputMode(int m) { inputMode_ = m; }
+    int InputMode() const { return inputMode_; }
+    void setNullDiscard(bool d) { nullDiscard_ = d; }
+    bool NullDiscard() const { return nullDiscard_; }
+
+    int InBufferCount() const;
+    void setInBufferCount(int n);   // 0 flushes the receive buffer
+    int OutBufferCount() const;
+    void setOutBufferCount(int n);  // 0 drops what hasn't left yet
+
+    // Takes at most InputLen bytes (all when InputLen is 0).
+    QByteArray Input();
+    void Output(const QByteArray& bytes);
+
+    // Carrier detect; false on a device without modem lines.
+    bool CDHolding() const;
+    int CommEvent() const { return commEvent_; }
+
+    // Device path actually used by the last open.
+    QString devicePath() const { return device_; }
+
+signals:
+    // Once per RThreshold bytes buffered.
+    void OnComm();
+
+private:
+    void readIncoming();
+    void raiseEvents();
+
+    QSerialPort* serial_ = nullptr;
+    int port_ = 1;
+    QString settings_ = QStringLiteral("9600,N,8,1");
+    QString device_;
+    int rThreshold_ = 0;
+    int sThreshold_ = 0;
+    int inputLen_ = 0;
+    int inputMode_ = 0;
+    bool nullDiscard_ = false;
+    int commEvent_ = 0;
+    QByteArray rx_;
+    qint64 sinceEvent_ = 0;
+    bool raising_ = false;
+};

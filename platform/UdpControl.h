@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+class QUdpSocket;
+
+class UdpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Address of a host text. Dotted quads may carry leading zeros ("127.000.000.001");
+// their groups are decimal, not octal. Null address when the text names no host.
+QHostAddress resolveHost(const QString& host);
+
+// The UDP control: remote end, bind, send, one DataArrival per datagram.
+class UdpControl : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxDatagram = 2048;
+
+    explicit UdpControl(QObject* parent = nullptr);
+    ~UdpControl() override;
+
+    void setRemoteHost(const QString& host) { remoteHost_ = host; }
+    QString RemoteHost() const { return remoteHost_; }
+    void setRemotePort(int port) { remotePort_ = port; }
+    int RemotePort() const { return remotePort_; }
+    void setLocalPort(int port) { localPort_ = port; }
+    // The bound port while bound, else the port set last.
+    int LocalPort() const;
+
+    // Throws UdpError when the port can't be bound.
+    void Bind(int localPort);
+    bool isBound() const;
+    void Close();
+
+    // Nothing is sent while closed.
+    void SendData(const QByteArray& bytes);
+    // The pending datagram, at most MaxDatagram bytes (the rest of a longer one is lost).
+    QByteArray GetData();
+
+    QHostAddress lastSenderAddress() const { return lastSender_; }
+    int lastSenderPort() const { return lastSenderPort_; }
+
+signals:
+    void DataArrival(int bytesTotal);
+    void Error(int number, QString description);
+
+private:
+    void onReadyRead();
+
+    QUdpSocket* socket_ = nullptr;
+    QString remoteHost_;
+    int remotePort_ = 0;
+    int localPort_ = 0;
+    QHostAddress lastSender_;
+    int lastSenderPort_ = 0;
+    bool inArrival_ = false;
+    quint64 taken_ = 0;
+};

@@ -1,0 +1,70 @@
+#pragma once
+// The one UDP socket to X-Plane and every datagram the program sends.
+//
+// Senders that fail (index or value number out of range, a command line that can't be
+// cut, a path too long) send nothing and say nothing; only OpenUDP and SendXplaneRREF
+// report their failures. Every datagram leaves from the port bound to LocalPortNr, so
+// X-Plane's RREF answers come back to it.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class UdpControl;
+
+// Created on first use; its DataArrival and Error events go to the receiver.
+UdpControl& WinsockUDP();
+
+// Endpoint as the last OpenUDP converted it.
+inline int32_t RemotePortNr = 0;
+inline int32_t LocalPortNr = 0;
+// The address RemoteHostText resolved to when the socket was last set up; the receiver
+// takes datagrams from this address only. Null when the text names no host.
+inline QHostAddress SimulatorAddress;
+
+// Scratch: the name cut from a full name by the port operations.
+inline QString UdpPacket;
+inline QByteArray UselPacket;
+inline QByteArray DselPacket;
+inline QByteArray DrefFill;  // 508 NUL bytes
+
+void OpenUDP();
+void CloseUDP();
+void OpenSimCom();
+void RunSimcom();
+void StopSimcom();
+
+void CommandStopAll();
+void SendUSEL(int index);
+void SendDSEL(int index);
+void SendDataFloat(int index, int valueNr, float value);
+void SendDataInt(int index, int valueNr, int32_t value);
+void SendDataChar(int code);
+void SendXplaneCommand(const QString& text, int n);
+void SendXplaneDREF(const QString& path, float value);
+// Mode 1 with frequency 1 or more first enters the subscription in the table; a taken
+// identifier is reported there and nothing is sent.
+void SendXplaneRREF(const QString& path, int32_t frequency, int32_t identifier, uint8_t mode);
+
+void BytesToSingle(uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3, float& value);
+void SingleToBytes(float value, uint8_t& b0, uint8_t& b1, uint8_t& b2, uint8_t& b3);
+void LongToBytes4(int32_t value, QByteArray& text);
+
+// Line n (0..9) of a command or dataref full name: the text between "#n:" and the CR LF
+// after it. Empty optional when there is no such marker or no CR LF follows it.
+std::optional<QString> cutSlotLine(const QString& fullName, int n);
+
+// The datagram builders behind the senders (byte-exact, no socket). An empty optional
+// means the sender sends nothing.
+std::optional<QByteArray> buildSelPacket(const char* kind, int index);
+std::optional<QByteArray> buildDataFloat(int index, int valueNr, float value);
+std::optional<QByteArray> buildDataInt(int index, int valueNr, int32_t value);
+std::optional<QByteArray> buildDataChar(int code, const QString& hostText);
+std::optional<QByteArray> buildCommand(const QString& text, int n);
+std::optional<QByteArray> buildDref(const QString& path, float value);
+QByteArray buildRref(const QString& path, int32_t frequency, int32_t identifier);
+
+// Closes the socket and forgets the endpoint (tests start from here).
+void resetUdpLink();

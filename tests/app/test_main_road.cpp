@@ -1,0 +1,208 @@
+// The main road: the pilot starts the program, X-Plane answers, and the cockpit comes alive
+// by itself. Everything crosses real boundaries: files in the current directory, UDP to a
+// fake X-Plane on loopback, the gauge bus on a pseudo-terminal held by a simulated unit.
+
+#include "StartTestKit.h"
+
+#include "peers/BusUnits.h"
+
+using namespace startkit;
+
+namespace {
+
+class MainRoad : public StartFixture {
+protected:
+    // One single-needle gauge (type 1) at bus ID 5, needle 1 bound to the airspeed
+    // dataref through a two-point plate: 0 kt at step 100, 200 kt at step 1000.
+    void needleConfiguration(bool withVersion = true)
+    {
+        baseConfiguration(withVersion);
+        ASSERT_TRUE(bus.isValid());
+        mapComPort(BusPort, bus.slavePath());
+        T.ComPortBus = BusPort;
+        defineDataref(AirspeedFunction, QStringLiteral("IAS"), AirspeedRef);
+        T.rebuildPlateTable(1);
+        PlateEntry& p = T.PlateTable[0];
+        p.PlateName = QStringLiteral("Airspeed 0-200");
+        p.PlateValue[1] = 2;  // last point index
+        p.PlateValue[2] = 0;
+        p.PlateStep[2] = 100;
+        p.PlateValue[3] = 200;
+        p.PlateStep[3] = 1000;
+        p.PlateValue[4] = 0;
+        p.PlateStep[4] = 100;
+        p.PlateValue[5] = 200;
+        p.PlateStep[5] = 1000;
+        GaugeEntry& g = T.GaugeRecord[NeedleId];
+        g.GaugeType = 1;
+        g.GaugeModel = 1;
+        g.GaugeVersion = 1;
+        g.GaugeFunction1 = AirspeedFunction;
+        g.GaugeSeqNr1 = 1;
+        g.GaugePlate1 = 0;
+        bus.addUnit(NeedleId, BusUnits::Unit{});
+    }
+
+    // USEL datagrams from index from on.
+    static int uselCount(const QList<QByteArray>& ds, int from)
+    {
+        int n = 0;
+        for (int i = from; i < ds.size(); ++i)
+            n += ds[i].startsWith("USEL") ? 1 : 0;
+        return n;
+    }
+
+    BusUnits bus;
+};
+
+TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
+{
+    needleConfiguration();
+    writeFiles(QStringLiteral("Cockpit.cfg"), 2);
+    xp.setDataref(VersionRef, 110501.0f);
+
+    frmMain* w = startProgram();
+    // First activation: the start file's configuration is loaded and the countdown runs.
+    EXPECT_EQ(boxText(w, "FileName"), "Cockpit.cfg");
+    EXPECT_EQ(T.GaugeRecord[NeedleId].GaugeFunction1, AirspeedFunction);
+    EXPECT_EQ(boxText(w, "BoxAutoStartTime"), "2");
+    EXPECT_TRUE(w->WaitForAutostart->isActive());
+
+    // Detection: open, subscribe function 300, read the version, close the link.
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; }, 5000)) << "state " << w->DetectState;
+    EXPECT_EQ(labelText(w, "LabelSimulatorName"), "X-Plane");
+    EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "11.05.01");
+    EXPECT_FALSE(WinsockUDP().isBound());
+    QList<QByteArray> expected{rref(2, 0, VersionRef), rref(0, 0, VersionRef)};
+    for (int g = 0; g <= 135; ++g)
+        expected.append(usel(g));
+    ASSERT_TRUE(xp.waitForDatagrams(int(expected.size()), 3000));
+    EXPECT_EQ(sent(), expected);
+    EXPECT_TRUE(Forms::isLoaded<frmMain>()) << "the countdown is still running";
+
+    // The countdown ends with the version seen: the run starts by itself.
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 5000));
+    frmStatus* run = Forms::existing<frmStatus>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->isVisible());
+    EXPECT_TRUE(run->isMinimized());
+    EXPECT_EQ(run->Running, 1);
+    EXPECT_TRUE(run->ProcessTimer->isActive());
+    EXPECT_EQ(boxText(run, "BoxCurrentConfig"), "Cockpit.cfg");
+    EXPECT_FALSE(w->WaitForAutostart->isActive());
+    EXPECT_FALSE(w->TimerWaitForFS->isActive());
+    EXPECT_TRUE(WinsockUDP().isBound());
+    EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
+    // Of the run's subscriptions only the needle's: port 0 is the needle's first value.
+    EXPECT_EQ(rrefsFrom(int(expected.size())), QList<QByteArray>{rref(2, 0, AirspeedRef)});
+    EXPECT_EQ(uselCount(sent(), int(expected.size())) % 136, 0) << "USELs come in whole bursts";
+
+    // The needle's first frame: no value yet, so 0 kt, step 100 (run mode: 255 before the frame).
+    const QByteArray firstFrame = QByteArray::fromHex("ff0005586502ff");
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size(); }, 3000));
+    EXPECT_EQ(bus.line().received(), firstFrame);
+
+    // X-Plane reports 150 kt: step 100 + 0.75 x 900 = 775 = 0x0307.
+    xp.setDataref(AirspeedRef, 150.0f);
+    const QByteArray secondFrame = QByteArray::fromHex("ff00055b0703ff");
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size() + secondFrame.size(); }, 3000));
+    EXPECT_EQ(bus.line().received(), firstFrame + secondFrame);
+    settle(60);  // several ticks: an unchanged value sends nothing
+    EXPECT_EQ(bus.line().received(), firstFrame + secondFrame);
+
+    // Exit from the run window: the needle is unsubscribed, ports and link closed.
+    const int before = int(xp.datagrams().size());
+    run->cmdExit_Click();
+    EXPECT_FALSE(WinsockUDP().isBound());
+    EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+    EXPECT_EQ(RrefCount, 0);
+    EXPECT_EQ(PortCount, 0);
+    ASSERT_TRUE(xp.waitForDatagrams(before + 1, 3000));
+    settle(20);
+    EXPECT_EQ(rrefsFrom(before), QList<QByteArray>{rref(0, 0, AirspeedRef)});
+    EXPECT_TRUE(xp.subscriptions().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(MainRoad, WithoutAnAnswerItWaitsAndRetriesInThreeTicksThenStartsOnTheFirstValue)
+{
+    needleConfiguration();
+    writeFiles(QStringLiteral("Cockpit.cfg"), 1);
+    frmMain* w = startProgram(10, 60);
+
+    // After the countdown: the waiting text, the seconds counted up, the link opened,
+    // subscribed and tested in turn.
+    struct Tick {
+        QString box;
+        int state;
+        bool bound;
+        int subscriptions;
+    };
+    QList<Tick> ticks;
+    QObject::connect(w->TimerWaitForFS, &QTimer::timeout, w, [&] {
+        ticks.append({boxText(w, "BoxAutoStartTime"), w->DetectState, WinsockUDP().isBound(), int(RrefCount)});
+    });
+    ASSERT_TRUE(waitFor([&] { return ticks.size() >= 6; }, 8000));
+    EXPECT_EQ(labelText(w, "TextAutostart"), "                            Waiting for X-Plane ready: ");
+    EXPECT_FALSE(child(w, "BoxAutoStartTime")->isHidden());
+    EXPECT_FALSE(w->WaitForAutostart->isActive());
+    const Tick cycle[6] = {
+        {"1", 1, true, 0}, {"2", 2, true, 1}, {"3", 0, false, 0},
+        {"4", 1, true, 0}, {"5", 2, true, 1}, {"6", 0, false, 0},
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(ticks[i].box, cycle[i].box) << "tick " << i;
+        EXPECT_EQ(ticks[i].state, cycle[i].state) << "tick " << i;
+        EXPECT_EQ(ticks[i].bound, cycle[i].bound) << "tick " << i;
+        EXPECT_EQ(ticks[i].subscriptions, cycle[i].subscriptions) << "tick " << i;
+    }
+    EXPECT_EQ(labelText(w, "LabelSimulatorName"), "Checking");
+    EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "Checking");
+    EXPECT_TRUE(Forms::isLoaded<frmMain>());
+    // Each test cycle subscribes and unsubscribes function 300.
+    const auto rrefs = rrefsFrom(0);
+    ASSERT_GE(rrefs.size(), 4);
+    EXPECT_EQ(rrefs.mid(rrefs.size() - 4),
+              (QList<QByteArray>{rref(2, 0, VersionRef), rref(0, 0, VersionRef), rref(2, 0, VersionRef),
+                                 rref(0, 0, VersionRef)}));
+
+    // X-Plane comes up: the next test tick that reads the version starts the run.
+    xp.setDataref(VersionRef, 120105.0f);
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 5000));
+    EXPECT_EQ(labelText(w, "LabelSimulatorName"), "X-Plane");
+    EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "12.01.05");
+    frmStatus* run = Forms::existing<frmStatus>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->Running, 1);
+    EXPECT_TRUE(run->isMinimized());
+    EXPECT_FALSE(w->TimerWaitForFS->isActive());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(MainRoad, WithoutFunction300ItCannotDetectXPlaneAndStops)
+{
+    needleConfiguration(false);
+    writeFiles(QStringLiteral("NoVersion.cfg"), 1);
+    frmMain* w = startProgram(10, 60);
+
+    // The countdown finds no function 300 and leaves the detection idle.
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; }, 3000));
+    EXPECT_EQ(w->SimVersionPort, -1);
+    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }, 5000));
+    EXPECT_EQ(boxes.texts(), QStringList{"Cannot detect X-Plane status."});
+    EXPECT_FALSE(w->TimerWaitForFS->isActive());
+    EXPECT_FALSE(w->WaitForAutostart->isActive());
+    EXPECT_EQ(w->DetectState, 1);
+    EXPECT_FALSE(WinsockUDP().isBound());
+    EXPECT_EQ(boxText(w, "BoxAutoStartTime"), "2");
+
+    // Nothing runs any more until the user acts.
+    settle(200);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxText(w, "BoxAutoStartTime"), "2");
+    EXPECT_TRUE(Forms::isLoaded<frmMain>());
+    EXPECT_EQ(Forms::existing<frmStatus>(), nullptr);
+    EXPECT_TRUE(rrefsFrom(0).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "FunctionsKit.h"
+
+#include "config/SaveConfig.h"
+#include "configui/FunctionListing.h"
+#include "configui/frmListFunctions.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString FirstSeparator =
+    QStringLiteral("----------------- Standard Functions for internal use ------------------------");
+const QString SecondSeparator =
+    QStringLiteral("051----------------------- Configurable Functions -------------------------------");
+
+class FunctionList : public FunctionsFixture {
+protected:
+    void defineSome()
+    {
+        define(0, QStringLiteral("Zero"));  // never listed
+        define(5, QStringLiteral("Airspeed"), 4, 4, 8).FunctionFullName = QStringLiteral("Indicated airspeed");
+        define(51, QStringLiteral("Gear"), 0, 1, 7).FunctionFullName = QStringLiteral("Gear lever");
+        define(60, QStringLiteral("Beacon"), 6, 1, 6).FunctionFullName = QStringLiteral("#0:sim/b_on\r\n#1:sim/b_off\r\n");
+        define(61, QStringLiteral("Rpm"), 4, 4, 1);
+        define(62, QStringLiteral("Fuel"), 4, 4, 3);
+    }
+    frmListFunctions* open()
+    {
+        w = Forms::show<frmListFunctions>();
+        list = child<QListWidget>(w, "Configlist");
+        return w;
+    }
+    QStringList lines() const
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out.append(list->item(i)->text());
+        return out;
+    }
+    // Clicks the line that starts with the text.
+    void clickLine(const QString& start)
+    {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().startsWith(start)) {
+                list->setCurrentRow(i);
+                w->Configlist_Click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line " << start.toStdString();
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(w, name); }
+    void click(const char* name) { child<QPushButton>(w, name)->click(); }
+
+    frmListFunctions* w = nullptr;
+    QListWidget* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FunctionList, ListsDefinedFunctionsUnderTwoSeparators)
+{
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("List available functions"));
+    EXPECT_EQ(lines(), (QStringList{FirstSeparator, SecondSeparator}));
+
+    defineSome();
+    click("Command1");
+    EXPECT_EQ(lines(), (QStringList{
+                           FirstSeparator,
+                           QStringLiteral("005\tAirspeed\tPosition\tGauge\tIndicated airspeed"),
+                           SecondSeparator,
+                           QStringLiteral("051\tGear\tPlane\tInput Switch\tGear lever"),
+                           QStringLiteral("060\tBeacon\tCockpit\tInput Switch\t#0:sim/b_on\r\n#1:sim/b_off\r\n"),
+                           QStringLiteral("061\tRpm\tEngines\tGauge\t"),
+                           QStringLiteral("062\tFuel\tFuel\tGauge\t"),
+                       }));
+}
+
+TEST_F(FunctionList, FiltersMatchNamesExactly)
+{
+    defineSome();
+    FunctionListFilter f;
+    f.typeOn = true;
+    f.type = QStringLiteral("Gauge");
+    EXPECT_EQ(functionListingLines(f).size(), 2 + 3);
+    f.categoryOn = true;
+    f.category = QStringLiteral("Engines");
+    EXPECT_EQ(functionListingLines(f),
+              (QStringList{FirstSeparator, SecondSeparator, QStringLiteral("061\tRpm\tEngines\tGauge\t")}));
+    f.category = QStringLiteral("engines");
+    EXPECT_EQ(functionListingLines(f).size(), 2);
+    f.typeOn = false;
+    f.category = QStringLiteral("Plane");
+    EXPECT_EQ(functionListingLines(f).size(), 3);
+
+    // Through the window: a clicked line gives the criteria.
+    open();
+    clickLine(QStringLiteral("061"));
+    EXPECT_EQ(edit("Category")->text(), QStringLiteral("Engines"));
+    EXPECT_EQ(edit("Signaltype")->text(), QStringLiteral("Gauge"));
+    click("CmdFilterTypeOn");
+    EXPECT_EQ(w->TypeFilterOn, 1);
+    EXPECT_EQ(list->count(), 2 + 3);
+    click("CmdFilterClassOn");
+    EXPECT_EQ(list->count(), 3);
+    edit("Category")->setText(QStringLiteral("ENGINES"));
+    click("Command1");
+    EXPECT_EQ(list->count(), 2);
+    click("CmdFilterTypeOff");
+    edit("Category")->setText(QStringLiteral("Cockpit"));
+    click("Command1");
+    EXPECT_EQ(lines().last(), QStringLiteral("060\tBeacon\tCockpit\tInput Switch\t#0:sim/b_on\r\n#1:sim/b_off\r\n"));
+    click("cmdFilterClassOff");
+    EXPECT_EQ(w->CategoryFilterOn, 0);
+    EXPECT_EQ(list->count(), 7);
+}
+
+TEST_F(FunctionList, LineClickShowsTheFunction)
+{
+    defineSome();
+    open();
+    clickLine(QStringLiteral("005"));
+    EXPECT_EQ(w->SelectedFunction, 5);
+    EXPECT_EQ(edit("BoxFxNr")->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit("ShortName")->text(), QStringLiteral("Airspeed"));
+    EXPECT_EQ(w->fullNameText(), QStringLiteral("Indicated airspeed"));
+    clickLine(QStringLiteral("---"));  // no number: the boxes stay
+    EXPECT_EQ(w->SelectedFunction, 0);
+    EXPECT_EQ(edit("ShortName")->text(), QStringLiteral("Airspeed"));
+    clickLine(SecondSeparator);  // the second separator stands for 51
+    EXPECT_EQ(w->SelectedFunction, 51);
+    EXPECT_EQ(edit("ShortName")->text(), QStringLiteral("Gear"));
+    clickLine(QStringLiteral("060"));
+    EXPECT_EQ(w->fullNameText(), QStringLiteral("#0:sim/b_on\r\n#1:sim/b_off\r\n"));
+}
+
+TEST_F(FunctionList, UpdateChangesOnlyTheFunctionShown)
+{
+    defineSome();
+    T.FunctionTable[0].FunctionFullName = QStringLiteral("zero");
+    open();
+    click("CmdSave");  // nothing shown yet
+    EXPECT_EQ(T.FunctionTable[0].FunctionFullName, QStringLiteral("zero"));
+    EXPECT_EQ(w->DescriptionsChanged, 0);
+
+    clickLine(QStringLiteral("005"));
+    clickLine(QStringLiteral("---"));
+    w->setFullNameText(QStringLiteral("IAS in knots\nsecond line"));
+    click("CmdSave");
+    EXPECT_EQ(T.FunctionTable[5].FunctionFullName, QStringLiteral("IAS in knots\r\nsecond line"));
+    EXPECT_EQ(T.FunctionTable[0].FunctionFullName, QStringLiteral("zero"));
+    EXPECT_EQ(lines()[1], QStringLiteral("005\tAirspeed\tPosition\tGauge\tIAS in knots\r\nsecond line"));
+    EXPECT_EQ(w->DescriptionsChanged, 1);
+    EXPECT_EQ(T.ConfigChanged, 0);
+
+    clickLine(QStringLiteral("060"));
+    click("CmdSave");  // slot lines come back unchanged
+    EXPECT_EQ(T.FunctionTable[60].FunctionFullName, QStringLiteral("#0:sim/b_on\r\n#1:sim/b_off\r\n"));
+}
+
+TEST_F(FunctionList, CloseAsksAfterAnUnsavedUpdate)
+{
+    defineSome();
+    open();
+    clickLine(QStringLiteral("051"));
+    click("CmdSave");
+    boxes.queueYesNo(false);
+    click("CmdClose");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved yet; Continue?")});
+    EXPECT_TRUE(Forms::isLoaded<frmListFunctions>());
+    click("CmdClose");
+    EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+
+    open();
+    clickLine(QStringLiteral("051"));
+    click("CmdSave");
+    click("CmdFile");
+    EXPECT_TRUE(Forms::isLoaded<SaveConfig>());
+    Forms::unload<SaveConfig>();
+    boxes.clear();
+    click("CmdClose");
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+}

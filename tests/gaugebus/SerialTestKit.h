@@ -1,0 +1,66 @@
+#pragma once
+// Serial lines on pseudo-terminals: port numbers mapped through "ComPorts.cfn"
+// in the test's temporary directory, the bus state reset around each test.
+
+#include "config/Tables.h"
+#include "gaugebus/Serial.h"
+#include "iomodules/EngineCluster.h"
+#include "iomodules/IomLink.h"
+#include "platform/CommPort.h"
+#include "simlink/SimPorts.h"
+#include "ScriptedBoxes.h"
+#include "TempDirFixture.h"
+#include "WaitFor.h"
+
+#include <QFile>
+#include <QMap>
+
+class SerialLinesFixture : public TempDirFixture {
+protected:
+    void SetUp() override
+    {
+        TempDirFixture::SetUp();
+        resetTables();
+        resetBusState();
+        resetEngineClusterState();
+        resetSimPorts();
+        IomLinkOf(1).reset();
+        IomLinkOf(2).reset();
+    }
+
+    void TearDown() override
+    {
+        CloseSerialPorts();
+        resetBusState();
+        IomLinkOf(1).reset();
+        IomLinkOf(2).reset();
+        TempDirFixture::TearDown();
+    }
+
+    // Port number n opens `path`.
+    void mapPort(int n, const QString& path)
+    {
+        map_[n] = path;
+        QFile f(QStringLiteral("ComPorts.cfn"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (auto it = map_.cbegin(); it != map_.cend(); ++it)
+            f.write(QStringLiteral("%1,\"%2\"\r\n").arg(it.key()).arg(it.value()).toLatin1());
+    }
+
+    QMap<int, QString> map_;
+};
+
+inline QByteArray hexBytes(const char* h) { return QByteArray::fromHex(h); }
+
+// Functions defined as plain float values, so their simulator ports open.
+inline void defineFunctions(int first, int last)
+{
+    for (int f = first; f <= last; ++f) {
+        FunctionEntry& e = T.FunctionTable[size_t(f)];
+        e.FunctionShortName = QStringLiteral("F%1").arg(f);
+        e.FunctionDataType = 4;
+        e.FunctionMultiplier = 1;
+        e.FunctionDivisor = 1;
+        e.FunctionXPIndex1 = 1;
+    }
+}

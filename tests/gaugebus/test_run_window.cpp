@@ -1,0 +1,267 @@
+#include "RunTestKit.h"
+
+#include "configui/FrmMainConfigure.h"
+#include "gaugebus/RunLoop.h"
+#include "gaugebus/frmStatus.h"
+#include "iomodules/EngineCluster.h"
+#include "iomodules/frmStatusEC.h"
+#include "platform/CommPort.h"
+#include "platform/UdpControl.h"
+#include "simlink/ConvertUDP.h"
+#include "simlink/SimlinkHooks.h"
+
+#include "ScriptedBoxes.h"
+#include "TempDirFixture.h"
+#include "WaitFor.h"
+#include "peers/FakeXPlane.h"
+#include "peers/SimUnit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+using runkit::group;
+
+namespace {
+
+quint16 freeUdpPort()
+{
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
+}
+
+// A configuration with a bus on a pseudo-terminal and X-Plane on loopback.
+class RunWindowTest : public TempDirFixture {
+protected:
+    void SetUp() override
+    {
+        TempDirFixture::SetUp();
+        Forms::destroyAll();
+        runkit::resetAll();
+        runkit::defineAllFunctions(7);
+        ASSERT_TRUE(line.isValid());
+        ASSERT_TRUE(xplane.isBound());
+        runkit::mapComPort(3, line.slavePath());
+        T.ComPortBus = 3;
+        T.RemoteHostText = QStringLiteral("127.0.0.1");
+        T.RemotePortText = QString::number(xplane.port());
+        T.LocalPortText = QString::number(freeUdpPort());
+        T.LightsMode = 2;
+        T.XferInterval = 10;
+        T.GaugeRecord[4].GaugeType = 110;   // a radio: polled every second tick
+        T.GaugeRecord[4].GaugeFunction1 = 20;
+        T.GaugeRecord[4].GaugeSeqNr1 = 1;
+    }
+    void TearDown() override
+    {
+        Forms::destroyAll();
+        simlinkHooks = SimlinkHooks{};
+        CloseSerialPorts();
+        CloseUDP();
+        runkit::resetAll();
+        TempDirFixture::TearDown();
+    }
+
+    frmStatus* openRunWindow()
+    {
+        frmStatus* w = Forms::show<frmStatus>();
+        return w;
+    }
+    template <class W>
+    W* child(frmStatus* w, const char* name)
+    {
+        W* c = w->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QString text(frmStatus* w, const char* box) { return child<QLineEdit>(w, box)->text(); }
+    QColor colour(frmStatus* w, const char* box) { return child<QLineEdit>(w, box)->palette().color(QPalette::Base); }
+
+    SimUnit line;
+    FakeXPlane xplane;
+    ScriptedBoxes boxes;
+};
+
+TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
+{
+    T.ComPortBus = 0;
+    frmStatus* w = Forms::get<frmStatus>();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"CmdConfig", "Configuration"}, {"cmdDumpKVC", "Force Dump"}, {"CmdExit", "Exit"}, {"CmdHide", "Hide"},
+        {"cmdRun", "Run"}, {"cmdStop", "Stop"}, {"cmdShowECStatus", "Show EC"}, {"cmdShowIOM", "Show IOM #1"},
+        {"cmdShowIOM2", "Show IOM #2"}, {"cmdShowPorts", "Show"}, {"cmdShowYokes", "Show Yoke(s)"},
+    };
+    for (const auto& [name, caption] : buttons) EXPECT_EQ(child<QPushButton>(w, name)->text(), caption) << name;
+    EXPECT_EQ(text(w, "BoxRun"), "Halted");
+    EXPECT_EQ(colour(w, "BoxRun"), QColor(0, 192, 0));
+    auto* slider = child<QSlider>(w, "SliderXferTimer");
+    EXPECT_EQ(slider->minimum(), 10);
+    EXPECT_EQ(slider->maximum(), 200);
+    EXPECT_EQ(slider->toolTip(), "Set interval between gauge updates; Lower is faster");
+    EXPECT_TRUE(child<QLabel>(w, "LabelVersion")->text().startsWith("Version: "));
+    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_EQ(w->WriteCmdDuringConfig->interval(), 5);
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 1000);
+}
+
+TEST_F(RunWindowTest, ActivationBuildsOncePerLoad)
+{
+    frmStatus* w = openRunWindow();
+    EXPECT_EQ(runTables.Activated, 1);
+    EXPECT_EQ(runTables.Unit[0].ActiveGaugeID, 4);
+    EXPECT_EQ(runkit::portsOfUser(4).size(), 1);
+    EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
+    EXPECT_TRUE(WinsockUDP().isBound());
+    EXPECT_EQ(w->ProcessTimer->interval(), 10);
+    EXPECT_EQ(text(w, "BoxXferProcessTimer"), "10");
+    // No device ports: their windows are not loaded and their buttons are hidden.
+    EXPECT_FALSE(Forms::isLoaded<frmStatusEC>());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdShowECStatus")->isHidden());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdShowYokes")->isHidden());
+
+    const int ports = PortCount;
+    w->Form_Activate();   // switching between windows changes nothing
+    EXPECT_EQ(PortCount, ports);
+
+    Forms::unload<frmStatus>();
+    T.GaugeRecord[5].GaugeType = 101;
+    Forms::show<frmStatus>();
+    EXPECT_EQ(runTables.Unit[1].ActiveGaugeID, 5);
+}
+
+TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    EXPECT_EQ(runTables.Running, 1);
+    EXPECT_EQ(text(w, "BoxRun"), "Running");
+    EXPECT_EQ(colour(w, "BoxRun"), QColor(255, 0, 0));
+    EXPECT_TRUE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_EQ(text(w, "boxNrofOffsets"), QString::number(OpenPortCount));
+    EXPECT_TRUE(WinsockUDP().isBound());
+
+    const QByteArray poll4 = group({0x00, 0x04, 0x78, 0x01, 0x02, 0xFF});
+    ASSERT_TRUE(waitFor([&] { return line.received().count(poll4) >= 3; }, 5000));
+    EXPECT_EQ(text(w, "BoxInstrLights"), "OFF");
+
+    w->cmdStop_Click();
+    EXPECT_EQ(runTables.Running, 0);
+    EXPECT_EQ(text(w, "BoxRun"), "Halted");
+    EXPECT_EQ(colour(w, "BoxRun"), QColor(0, 192, 0));
+    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_FALSE(WinsockUDP().isBound());
+    EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());   // Stop leaves the lines open
+    line.clearReceived();
+    settle(60);
+    EXPECT_TRUE(line.received().isEmpty());
+
+    // Halted again: a configuration-mode frame goes out through the 5 ms sender.
+    ComposeGaugeCmd(9, 7, 0);
+    const QByteArray frame9 = QByteArray::fromHex("0009780102ff");
+    EXPECT_TRUE(waitFor([&] { return line.received() == frame9; }, 2000)) << line.received().toHex().constData();
+
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return line.received().contains(poll4); }, 5000));
+    w->cmdExit_Click();
+    EXPECT_EQ(runTables.Running, 0);
+    EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+    EXPECT_FALSE(WinsockUDP().isBound());
+    EXPECT_EQ(PortCount, 0);
+    EXPECT_FALSE(Forms::isLoaded<frmStatus>());
+}
+
+TEST_F(RunWindowTest, RunWhileRunningOnlyRefreshesCountAndUdp)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    runTables.PollIndex = 1;
+    UdpPause = 1;
+    CloseUDP();
+    w->cmdRun_Click();
+    EXPECT_EQ(UdpPause, 0);
+    EXPECT_TRUE(WinsockUDP().isBound());
+    EXPECT_EQ(text(w, "BoxRun"), "Running");
+    w->cmdStop_Click();
+    w->cmdStop_Click();   // halted: nothing
+    EXPECT_EQ(text(w, "BoxRun"), "Halted");
+}
+
+TEST_F(RunWindowTest, SliderSetsTheIntervalAtOnce)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    child<QSlider>(w, "SliderXferTimer")->setValue(25);
+    EXPECT_EQ(text(w, "BoxXferProcessTimer"), "25");
+    EXPECT_EQ(T.XferInterval, 25);
+    EXPECT_EQ(w->ProcessTimer->interval(), 25);
+    EXPECT_TRUE(w->ProcessTimer->isActive());
+}
+
+TEST_F(RunWindowTest, OneSecondDisplayShowsAndClearsTheCounters)
+{
+    frmStatus* w = openRunWindow();
+    runTables.TickCount = 25;
+    PacketCounter = 17;
+    ECRecalCountdown = 2;
+    ECRecalState = 3;
+    w->Timer1_Timer();
+    EXPECT_EQ(text(w, "frmXferCount"), "25");
+    EXPECT_EQ(text(w, "boxUDPrate"), "17");
+    EXPECT_EQ(runTables.TickCount, 0);
+    EXPECT_EQ(PacketCounter, 0);
+    EXPECT_EQ(ECRecalCountdown, 1);
+    EXPECT_EQ(ECRecalState, 3);
+    w->Timer1_Timer();
+    w->Timer1_Timer();
+    EXPECT_EQ(ECRecalCountdown, 0);
+    EXPECT_EQ(ECRecalState, 0);
+}
+
+TEST_F(RunWindowTest, ConfigurationClosesEverythingAndUnloadsTheRunWindow)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    w->CmdConfig_Click();
+    EXPECT_EQ(runTables.Running, 0);
+    EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+    EXPECT_FALSE(WinsockUDP().isBound());
+    EXPECT_EQ(PortCount, 0);
+    EXPECT_EQ(ConfigFromRunWindow, 1);
+    EXPECT_FALSE(Forms::isLoaded<frmStatus>());
+    EXPECT_TRUE(Forms::isLoaded<FrmMainConfigure>());
+}
+
+TEST_F(RunWindowTest, ForceDumpWritesTheDumpFileWithTheUserReason)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdDumpKVC_Click();
+    QFile f(QStringLiteral("KVCDumpFile.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Dump on User Request, Date: "));
+}
+
+TEST_F(RunWindowTest, DeviceWindowsFollowTheirPortNumbers)
+{
+    SimUnit ec;
+    runkit::mapComPort(5, ec.slavePath());
+    T.ComPortEC = 5;
+    frmStatus* w = openRunWindow();
+    EXPECT_TRUE(Forms::isLoaded<frmStatusEC>());
+    EXPECT_FALSE(Forms::existing<frmStatusEC>()->isVisible());
+    EXPECT_FALSE(child<QPushButton>(w, "cmdShowECStatus")->isHidden());
+    EXPECT_TRUE(child<QPushButton>(w, "cmdShowIOM")->isHidden());
+    w->cmdShowECStatus_Click();
+    EXPECT_TRUE(Forms::existing<frmStatusEC>()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+#include "SerialTestKit.h"
+
+#include "gaugebus/GaugeFrames.h"
+#include "gaugebus/frmStatus.h"
+#include "peers/BusUnits.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+class GaugebusSerial : public SerialLinesFixture {
+protected:
+    void SetUp() override
+    {
+        SerialLinesFixture::SetUp();
+        ASSERT_TRUE(bus.isValid());
+        mapPort(1, bus.slavePath());
+        T.ComPortBus = 1;
+        status = Forms::get<frmStatus>();
+        status->enterConfigMode();
+    }
+
+    void TearDown() override
+    {
+        status->enterConfigMode();
+        DecodeReplyBlock = {};
+        SerialLinesFixture::TearDown();
+    }
+
+    QByteArray lineBytes() { bus.line().poll(); return bus.line().received(); }
+
+    BusUnits bus;
+    ScriptedBoxes boxes;
+    frmStatus* status = nullptr;
+};
+
+TEST_F(GaugebusSerial, ConfigurationFramesLeaveOnePerSenderTickWithoutPrefix)
+{
+    OpenSerialPorts();
+    EXPECT_EQ(OutString, QByteArray(40, ' '));
+
+    ComposeGaugeCmd(5, 5, 1079);
+    EXPECT_EQ(SendPending, 1);
+    // The second waits for the sender to take the first.
+    ComposeGaugeCmd(12, 8, -2);
+    EXPECT_EQ(SendPending, 1);
+    EXPECT_EQ(OutString, hexBytes("000c8c0302ff"));
+    int16_t newId = 20;
+    ComposeSetIdCmd(12, newId);
+    EXPECT_EQ(newId, 20);
+
+    const QByteArray expected = hexBytes("0005593706ff" "000c8c0302ff" "000c2c14aaff20");
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }, 2000));
+    EXPECT_EQ(lineBytes().toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(SendPending, 0);
+    ASSERT_EQ(bus.frames().size(), 3);
+    for (const BusUnits::Frame& f : bus.frames())
+        EXPECT_FALSE(f.prefixed);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_F(GaugebusSerial, IdsOutsideTheBusSendNothingAndModuleIdsGoToTheModules)
+{
+    OpenSerialPorts();
+    for (int id : {256, 300, 999, -1, 1001, 65535})
+        ComposeGaugeCmd(id, 5, 10);
+    EXPECT_EQ(SendPending, 0);
+    EXPECT_EQ(OutString, QByteArray(40, ' '));
+
+    ComposeGaugeCmd(1000, 10, 5 * 256 + 1);
+    ComposeGaugeCmd(2000, 13, -3);
+    EXPECT_EQ(SendPending, 0);
+    EXPECT_EQ(OutString, QByteArray(40, ' '));
+    EXPECT_EQ(IomLinkOf(1).OutBuf, hexBytes("000aa90107ff"));
+    EXPECT_EQ(IomLinkOf(1).CmdPending, 1);
+    EXPECT_EQ(IomLinkOf(2).OutBuf, hexBytes("000add0302ff"));
+
+    settle(30);
+    EXPECT_TRUE(lineBytes().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(GaugebusSerial, SetIdRefusesWhatIsNoId)
+{
+    OpenSerialPorts();
+    ComposeSetIdCmd(QStringLiteral("12"), QStringLiteral("abc"));
+    int16_t newId = 300;
+    ComposeSetIdCmd(12, newId);
+    int16_t typed = 5;
+    ComposeSetIdCmd(QStringLiteral("12"), QStringLiteral("-4"), &typed);
+    EXPECT_EQ(boxes.texts(), QStringList(3, WrongGaugeIdMessage));
+    EXPECT_EQ(newId, -1);
+    EXPECT_EQ(typed, -1);
+    EXPECT_EQ(SendPending, 0);
+
+    ComposeSetIdCmd(QStringLiteral(" 12"), QStringLiteral("7"));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    EXPECT_EQ(lineBytes(), hexBytes("000c2c07aaff20"));
+}
+
+TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
+{
+    OpenSerialPorts();
+    status->enterRunMode();
+    EXPECT_FALSE(status->WriteCmdDuringConfig->isActive());
+
+    OutString.clear();
+    PollCmd.clear();
+    QueueGaugeCmd(3, 8, 128);
+    SetPollCmd(4, 7, 0);
+    QueueGaugeCmd(5, 5, 1079);
+    SetPollCmd(7, 7, 0);   // the last one wins
+    // A dialog command during the run waits for nothing and rides with the tick.
+    QElapsedTimer t;
+    t.start();
+    ComposeGaugeCmd(9, 2, 3);
+    ComposeGaugeCmd(9, 3, 4);
+    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_EQ(SendPending, 0);
+    OutString += PollCmd;
+    SendOutString();
+
+    const QByteArray expected = hexBytes("ff" "0003888102ff" "ff" "0005593706ff" "ff" "0009290302ff"
+                                         "ff" "0009380502ff" "ff" "0007780102ff");
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }, 2000));
+    EXPECT_EQ(lineBytes().toHex(' '), expected.toHex(' '));
+    for (const BusUnits::Frame& f : bus.frames())
+        EXPECT_TRUE(f.prefixed);
+
+    // The next tick carries only its own frames.
+    bus.line().clearReceived();
+    OutString = QByteArray(1, char(255)) + *GaugeFrames::commandFrame(3, 8, 0);
+    SendOutString();
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    settle(20);
+    EXPECT_EQ(lineBytes(), OutString);
+}
+
+TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
+{
+    OpenSerialPorts();
+    status->WriteCmdDuringConfig->stop();   // the sender hasn't come round yet
+    ComposeGaugeCmd(6, 4, 100);
+    ASSERT_EQ(SendPending, 1);
+    status->enterRunMode();
+    EXPECT_EQ(SendPending, 0);
+
+    OutString.clear();
+    SendOutString();   // a tick with nothing of its own
+    const QByteArray moved = hexBytes("ff" "0006486502ff");
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= moved.size(); }, 2000));
+    EXPECT_EQ(lineBytes(), moved);
+
+    // Composed after the last tick: written when the run stops.
+    bus.line().clearReceived();
+    ComposeGaugeCmd(6, 4, 0);
+    status->enterConfigMode();
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    EXPECT_EQ(lineBytes(), hexBytes("ff" "0006480102ff"));
+    EXPECT_TRUE(status->WriteCmdDuringConfig->isActive());
+}
+
+TEST_F(GaugebusSerial, SendOutStringFlushesAndWritesNothingWhenEmpty)
+{
+    OpenSerialPorts();
+    status->enterRunMode();
+    bus.line().write(QByteArray("\x01\x02\x03", 3));
+    CommPort& p = SerialControl(SerialDevice::Bus);
+    ASSERT_TRUE(waitFor([&] { return p.InBufferCount() == 3; }, 2000));
+    OutString.clear();
+    SendOutString();
+    EXPECT_EQ(p.InBufferCount(), 0);
+    settle(20);
+    EXPECT_TRUE(lineBytes().isEmpty());
+}
+
+TEST_F(GaugebusSerial, CheckGaugeRespondsGetsTheReplyOfASimulatedUnit)
+{
+    bus.addUnit(9, BusUnits::Unit{101, 2, 5, QByteArray(20, 'x')});
+    OpenSerialPorts();
+    CheckGaugeResponds(9);
+    EXPECT_EQ(ReplyReceived, 1);
+    EXPECT_EQ(InString, BusUnits::pollReply(9, bus.units().at(9)));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    ASSERT_EQ(bus.frames().size(), 1);
+    EXPECT_EQ(bus.frames()[0].command, 7);
+}
+
+TEST_F(GaugebusSerial, CheckGaugeRespondsGivesUpAtItsDeadlineWithoutTheConfigurationWindow)
+{
+    OpenSerialPorts();
+    QElapsedTimer t;
+    t.start();
+    CheckGaugeResponds(9);
+    const qint64 ms = t.elapsed();
+    EXPECT_EQ(ReplyReceived, 0);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Gauge with ID: 9 doesn't respond.")});
+    EXPECT_GE(ms, ReplyWaitMs - 20);
+    EXPECT_LT(ms, ReplyWaitMs + 400);
+    // The poll did go out.
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }, 1000));
+}
+
+TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)
+{
+    OpenSerialPorts();
+    QTimer countdown;   // stands in for the configuration window's timer, faster
+    countdown.setInterval(1);
+    QObject::connect(&countdown, &QTimer::timeout, [] { if (ReplyTimeout > 0) --ReplyTimeout; });
+    countdown.start();
+    QElapsedTimer t;
+    t.start();
+    CheckGaugeResponds(9);
+    EXPECT_LT(t.elapsed(), ReplyWaitMs - 100);
+    EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(9)});
+}
+
+TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
+{
+    OpenSerialPorts();
+    status->WriteCmdDuringConfig->stop();
+    ComposeGaugeCmd(6, 4, 100);
+    const QByteArray pending = OutString;
+
+    QElapsedTimer t;
+    t.start();
+    ComposeGaugeCmd(6, 4, 200);
+    int16_t id = 8;
+    ComposeSetIdCmd(6, id);
+    const qint64 ms = t.elapsed();
+    EXPECT_GE(ms, 2 * ComposeWaitMs - 40);
+    EXPECT_LT(ms, 2 * ComposeWaitMs + 800);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Command 4 for gauge ID 6 was not sent."))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("New ID 8 for gauge ID 6 was not sent.")));
+    // The frame that was waiting is still the one to go.
+    EXPECT_EQ(OutString, pending);
+    EXPECT_EQ(SendPending, 1);
+
+    status->WriteCmdDuringConfig->start();
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }, 2000));
+    settle(30);
+    EXPECT_EQ(lineBytes(), pending);
+}
+
+TEST_F(GaugebusSerial, ReopeningThePortsKeepsAPendingFrame)
+{
+    OpenSerialPorts();
+    status->WriteCmdDuringConfig->stop();
+    ComposeGaugeCmd(6, 4, 100);
+    const QByteArray pending = OutString;
+    OpenSerialPorts();
+    EXPECT_EQ(OutString, pending);
+    EXPECT_EQ(SendPending, 1);
+    status->WriteCmdDuringConfig->start();
+    ASSERT_TRUE(waitFor([&] { return lineBytes() == pending; }, 2000));
+}
+
+TEST_F(GaugebusSerial, PortSettingsAndResets)
+{
+    InString = "old";
+    OpenSerialPorts();
+    CommPort& p = SerialControl(SerialDevice::Bus);
+    EXPECT_TRUE(p.PortOpen());
+    EXPECT_EQ(p.commPort(), 1);
+    EXPECT_EQ(p.Settings(), QStringLiteral("38400,N,8,2"));
+    EXPECT_EQ(p.RThreshold(), 25);
+    EXPECT_EQ(p.InputLen(), 25);
+    EXPECT_FALSE(p.NullDiscard());
+    EXPECT_EQ(p.SThreshold(), 0);
+    EXPECT_EQ(p.InputMode(), 0);
+    EXPECT_TRUE(InString.isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());   // no carrier on a pseudo-terminal
+
+    CloseSerialPorts();
+    EXPECT_FALSE(p.PortOpen());
+}
+
+TEST_F(GaugebusSerial, OnlyConfiguredDevicesAreOpened)
+{
+    BusUnits ec;
+    mapPort(3, ec.slavePath());
+    T.ComPortBus = 0;
+    T.ComPortEC = 3;
+    OutString = "keep";
+    OpenSerialPorts();
+    EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+    EXPECT_EQ(OutString, QByteArray("keep"));
+    CommPort& e = SerialControl(SerialDevice::EC);
+    EXPECT_TRUE(e.PortOpen());
+    EXPECT_EQ(e.RThreshold(), 16);
+    EXPECT_EQ(e.InputLen(), 16);
+    EXPECT_EQ(ECOutString, QByteArray(40, ' '));
+    EXPECT_EQ(ECReplied, 0);
+    for (SerialDevice d : {SerialDevice::IOM1, SerialDevice::IOM2, SerialDevice::Yoke1, SerialDevice::Yoke2})
+        EXPECT_FALSE(SerialControl(d).PortOpen());
+
+    T.ComPortEC = 0;
+    CloseSerialPorts();
+    OpenSerialPorts();   // nothing configured: nothing at all
+    EXPECT_FALSE(e.PortOpen());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(GaugebusSerial, AMissingDeviceGivesTheCommunicationMessage)
+{
+    mapPort(7, QStringLiteral("/nonexistent/kavix-tty"));
+    T.ComPortBus = 0;
+    T.ComPortIOM1 = 7;
+    OpenSerialPorts();
+    ASSERT_GE(boxes.count(), 1);
+    for (const QString& text : boxes.texts()) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Commmunicaton error COM port nr: 7\r\n"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nCheck for correct portnumbers\r\n"
+                                                 "Current ComPort does not exist or isn't operational")));
+    }
+    EXPECT_FALSE(SerialControl(SerialDevice::IOM1).PortOpen());
+}
+
+TEST_F(GaugebusSerial, ReceiveEventPassesWellFormedBlocksOnly)
+{
+    OpenSerialPorts();
+    QList<QByteArray> decoded;
+    DecodeReplyBlock = [&](const QByteArray& b) { decoded.append(b); };
+
+    QByteArray bad = BusUnits::pollReply(4, BusUnits::Unit{});
+    bad[0] = 1;
+    bus.line().write(bad);
+    settle(50);
+    EXPECT_EQ(ReplyReceived, 0);
+    EXPECT_EQ(InString, bad);
+
+    const QByteArray good = BusUnits::pollReply(4, BusUnits::Unit{105, 1, 1, {}});
+    bus.line().write(good);
+    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }, 2000));
+    EXPECT_EQ(InString, good);
+    EXPECT_TRUE(decoded.isEmpty());   // halted: the configuration users read InString
+
+    ReplyReceived = 0;
+    status->enterRunMode();
+    bus.line().write(good);
+    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }, 2000));
+    ASSERT_EQ(decoded.size(), 1);
+    EXPECT_EQ(decoded[0], good);
+}
+
+} // namespace

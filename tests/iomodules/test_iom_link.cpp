@@ -1,0 +1,191 @@
+#include "gaugebus/SerialTestKit.h"
+
+#include "iomodules/frmStatusIOM.h"
+#include "iomodules/frmstatusIOM2.h"
+#include "gaugebus/GaugeFrames.h"
+#include "peers/BusUnits.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+class IomodulesLink : public SerialLinesFixture {
+protected:
+    void SetUp() override
+    {
+        SerialLinesFixture::SetUp();
+        ASSERT_TRUE(module.isValid());
+        mapPort(2, module.slavePath());
+        T.ComPortIOM1 = 2;
+        w = Forms::get<frmStatusIOM>();
+        w->cmdStop_Click();
+        w->boxNrOfUpdates->clear();
+        w->SwitchRowMap.fill(0);
+        w->OutputRowMap.fill(0);
+        w->AnalogueRowMap.fill(0);
+    }
+    void TearDown() override
+    {
+        w->cmdStop_Click();
+        SerialLinesFixture::TearDown();
+    }
+
+    QByteArray lineBytes() { module.line().poll(); return module.line().received(); }
+
+    BusUnits module;
+    ScriptedBoxes boxes;
+    frmStatusIOM* w = nullptr;
+};
+
+TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
+{
+    OpenSerialPorts();
+    ComposeGaugeCmd(1000, 10, 5 * 256 + 1);
+    ComposeGaugeCmd(1000, 13, -3);
+    // The second waited for the sender to take the first, and waits for the next tick itself.
+    EXPECT_EQ(w->CmdPending, 1);
+    EXPECT_EQ(w->OutBuf, hexBytes("000add0302ff"));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }, 2000));
+    EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff"));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }, 2000));
+    EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff" "000add0302ff"));
+    EXPECT_EQ(w->CmdPending, 0);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)
+{
+    OpenSerialPorts();
+    w->WriteCmdDuringConfig->stop();
+    w->ComposeCmd(1000, 10, 1);
+    const QByteArray pending = w->OutBuf;
+    QElapsedTimer t;
+    t.start();
+    w->ComposeCmd(1000, 10, 2);
+    EXPECT_GE(t.elapsed(), ComposeWaitMs - 20);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs + 500);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("IO Module #1 busy"))) << boxes.texts()[0].toStdString();
+    EXPECT_EQ(w->OutBuf, pending);
+    EXPECT_EQ(w->CmdPending, 1);
+}
+
+TEST_F(IomodulesLink, RunAndStop)
+{
+    OpenSerialPorts();
+    w->cmdRun_Click();
+    EXPECT_EQ(w->LoopRunning, 1);
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_TRUE(w->ProcessTimer->isActive());
+    EXPECT_EQ(w->ProcessTimer->interval(), 30);
+    EXPECT_TRUE(w->TimerSeconds->isActive());
+    EXPECT_FALSE(w->WriteCmdDuringConfig->isActive());
+    // Run waited for the first one-second tick, which showed the rate.
+    EXPECT_FALSE(w->boxNrOfUpdates->text().isEmpty());
+    EXPECT_EQ(w->InputBytes, QByteArray(6, char(255)));
+
+    // Already running: nothing happens, nothing waits.
+    QElapsedTimer t;
+    t.start();
+    w->cmdRun_Click();
+    EXPECT_LT(t.elapsed(), 100);
+
+    // A command during the run doesn't wait; it leaves when the link halts.
+    w->ComposeCmd(1000, 10, 5 * 256 + 1);
+    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_EQ(w->CmdPending, 0);
+
+    w->cmdStop_Click();
+    EXPECT_EQ(w->LoopRunning, 0);
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Halted"));
+    EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(0, 192, 0));
+    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(w->TimerSeconds->isActive());
+    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    EXPECT_EQ(lineBytes(), hexBytes("ff" "000aa90107ff"));
+    EXPECT_TRUE(w->MSComm1.PortOpen());
+}
+
+TEST_F(IomodulesLink, StopDuringTheRunWaitEndsIt)
+{
+    OpenSerialPorts();
+    QTimer::singleShot(50, w, [this] { w->cmdStop_Click(); });
+    QElapsedTimer t;
+    t.start();
+    w->cmdRun_Click();
+    EXPECT_LT(t.elapsed(), 900);
+    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+}
+
+TEST_F(IomodulesLink, OpenPortsMapsTheModulesRows)
+{
+    defineFunctions(1, 20);
+    T.FunctionTable[4].FunctionMacroNr = 3;
+    auto row = [](int16_t owner, int16_t kind, int16_t index, int16_t fn, int16_t type = 0, int16_t flags = 0) {
+        IomRow r;
+        r.IomOwner = owner;
+        r.IomKind = kind;
+        r.IomIndex = index;
+        r.IomFunction = fn;
+        r.IomSeqNr = 0;
+        r.IomSwitchType = type;
+        r.IomIncDecFlags = flags;
+        return r;
+    };
+    T.rebuildIomTable(8);
+    T.IomTable[1] = row(1000, 1, 5, 1);           // plain switch: not read
+    T.IomTable[2] = row(2000, 1, 6, 2, 4);        // the other module's
+    T.IomTable[3] = row(1000, 1, 7, 3, 4, 1);     // Repeat, increment: read
+    T.IomTable[4] = row(1000, 7, 8, 4);           // switch with lamp, macro: read
+    T.IomTable[5] = row(1000, 2, 2, 5);
+    T.IomTable[6] = row(1000, 3, 31, 6);
+    T.IomTable[7] = row(1000, 1, 9, 400);         // function beyond the table
+    w->OpenPorts();
+
+    EXPECT_EQ(CurrentPortUser, 1000);
+    EXPECT_EQ(w->SwitchRowMap[5], 1);
+    EXPECT_EQ(w->SwitchRowMap[6], 0);
+    EXPECT_EQ(w->SwitchRowMap[7], 3);
+    EXPECT_EQ(w->SwitchRowMap[8], 4);
+    EXPECT_EQ(w->SwitchRowMap[9], 7);
+    EXPECT_EQ(w->AnalogueRowMap[2], 5);
+    EXPECT_EQ(w->OutputRowMap[31], 6);
+    EXPECT_EQ(w->RepeatCount, 1);
+    EXPECT_EQ(w->RepeatList, std::vector<uint8_t>{7});
+    EXPECT_EQ(T.IomTable[6].IomLastValue, -1234567.0f);
+    EXPECT_EQ(T.IomTable[7].IomPort, -1);
+    EXPECT_EQ(T.IomTable[1].IomSeqNr, 1);   // slot 0 opens as slot 1
+    auto readOf = [](int r) { return PortReadEnabled[size_t(T.IomTable[size_t(r)].IomPort)]; };
+    EXPECT_EQ(readOf(1), 0);
+    EXPECT_NE(readOf(3), 0);
+    EXPECT_NE(readOf(4), 0);
+    EXPECT_EQ(readOf(5), 0);
+    EXPECT_NE(readOf(6), 0);
+    for (int r : {1, 3, 4, 5, 6})
+        EXPECT_EQ(PortUsedBy[size_t(T.IomTable[size_t(r)].IomPort)], 1000);
+}
+
+TEST_F(IomodulesLink, ModuleTwoIsItsOwnLink)
+{
+    BusUnits second;
+    mapPort(4, second.slavePath());
+    T.ComPortIOM2 = 4;
+    frmstatusIOM2* w2 = Forms::get<frmstatusIOM2>();
+    EXPECT_EQ(w2->objectName(), QStringLiteral("frmstatusIOM2"));
+    EXPECT_EQ(w2->windowTitle(), QStringLiteral("Stand Alone IO Module #2. USB version "));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Stand Alone IO Module. USB version "));
+    EXPECT_EQ(w2->ModuleCode, 2000);
+    OpenSerialPorts();
+    ComposeGaugeCmd(2000, 14, 5 * 256 + 5);
+    ASSERT_TRUE(waitFor([&] { second.line().poll(); return second.line().received().size() >= 6; }, 2000));
+    EXPECT_EQ(second.line().received(), *GaugeFrames::commandFrame(10, 14, 5 * 256 + 5));
+    settle(20);
+    EXPECT_TRUE(lineBytes().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// Simulated units on a gauge bus: one pseudo-terminal line (SimUnit) with any
+// number of units behind it. Reads the frames the program sends, answers
+// identify frames and polls (command 7) of the units present with 25-byte
+// reply blocks, and moves a unit on a set-ID frame.
+
+#include "peers/SimUnit.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+
+class BusUnits : public QObject {
+    Q_OBJECT
+public:
+    struct Unit {
+        int type = 1;
+        int model = 1;
+        int version = 1;
+        // Bytes 5..24 of the poll reply (20 bytes; zeros when shorter).
+        QByteArray content;
+    };
+
+    struct Frame {
+        enum Kind { Command, SetId, Identify } kind = Command;
+        int id = 0;
+        int command = 0;   // Command only
+        int value = 0;     // Command only; signed
+        int newId = 0;     // SetId only
+        bool prefixed = false;   // came behind a 255 (run-mode group)
+        QByteArray raw;
+    };
+
+    explicit BusUnits(QObject* parent = nullptr);
+
+    bool isValid() const { return line_.isValid(); }
+    QString slavePath() const { return line_.slavePath(); }
+    SimUnit& line() { return line_; }
+
+    void addUnit(int id, const Unit& u) { units_[id] = u; }
+    void removeUnit(int id) { units_.erase(id); }
+    bool hasUnit(int id) const { return units_.count(id) != 0; }
+    const std::map<int, Unit>& units() const { return units_; }
+
+    // Every frame read so far, in order.
+    const QList<Frame>& frames() const { return frames_; }
+    void clearFrames() { frames_.clear(); }
+    // The bytes that were no frame (line noise, stray bytes).
+    QByteArray junk() const { return junk_; }
+
+    // Called for each frame as it is read.
+    std::function<void(const Frame&)> onFrame;
+
+    // Reply blocks (pure; also for tests that feed the program by hand).
+    static QByteArray identifyReply(int id, const Unit& u);
+    static QByteArray pollReply(int id, const Unit& u);
+    static QString describe(const Frame& f);
+
+private:
+    QByteArray takeFrames();
+
+    SimUnit line_;
+    std::map<int, Unit> units_;
+    QList<Frame> frames_;
+    QByteArray pending_;
+    QByteArray junk_;
+};
