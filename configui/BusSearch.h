@@ -13,10 +13,11 @@ public:
     int16_t IdCounter = 0;
     int16_t Countdown = 0;
 
-    // Ticks of the window's timer an ID gets to answer.
-    static constexpr int16_t AnswerTicks = 2;
+    // Ticks of the window's timer an ID gets to answer. Not const: tests on a loaded
+    // machine give a pseudo-terminal round trip more time.
+    static inline int16_t AnswerTicks = 2;
     // Wall-clock bound of one ID's wait, so the search ends even when no timer ticks.
-    static constexpr int AnswerDeadlineMs = 100;
+    static inline int AnswerDeadlineMs = 100;
 
     struct Hooks {
         std::function<void(int id)> progress;              // the ID being asked

@@ -4,12 +4,16 @@
 #include "config/Constants.h"
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
+#include "configui/GetOffsetlist.h"
 #include "configui/UnitList.h"
+#include "configui/frmListFunctions.h"
+#include "configui/frmTestGauges.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/frmStatusEC.h"
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
+#include "simlink/frmTestXplaneInterface.h"
 #include "yokes/frmStatusFFB.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
@@ -612,15 +616,9 @@ void FrmMainConfigure::showUnitDialog(UnitDialog dialog)
 
 void FrmMainConfigure::cmdSaveConfig_Click() { Forms::show<SaveConfig>(); }
 
-void FrmMainConfigure::CmdConfig_Click()
-{
-    // frmListFunctions
-}
+void FrmMainConfigure::CmdConfig_Click() { Forms::show<frmListFunctions>(); }
 
-void FrmMainConfigure::cmdGetOffset_Click()
-{
-    // GetOffsetlist
-}
+void FrmMainConfigure::cmdGetOffset_Click() { Forms::show<GetOffsetlist>(); }
 
 void FrmMainConfigure::cmdClearConfig_Click()
 {
@@ -638,12 +636,12 @@ void FrmMainConfigure::cmdClearConfig_Click()
 void FrmMainConfigure::cmdStartTest_Click()
 {
     OpenSerialPorts();
-    // frmTestGauges
+    Forms::show<frmTestGauges>();
 }
 
 void FrmMainConfigure::cmdTestXplaneInterface_Click()
 {
-    // frmTestXplaneInterface
+    Forms::show<frmTestXplaneInterface>();
 }
 
 void FrmMainConfigure::cmdGotoEC_Click()

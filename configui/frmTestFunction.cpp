@@ -167,6 +167,14 @@ void frmTestFunction::Form_Unload()
 
 bool frmTestFunction::testFunctionValid() const { return TestFunction >= 1 && TestFunction <= FunctionStoredLast; }
 
+// After the port table was emptied elsewhere, the number may name another user's port.
+int16_t frmTestFunction::ownPort() const
+{
+    const bool mine = TestPort >= 0 && TestPort < PortCount && PortUsedBy[TestPort] == TestToolPortUser &&
+                      PortFunction[TestPort] == TestFunction;
+    return mine ? TestPort : int16_t(-1);
+}
+
 void frmTestFunction::StartScan(int16_t fn, uint8_t valNr)
 {
     // Only stored functions can be tested; any other number would lie outside the table.
@@ -225,9 +233,10 @@ void frmTestFunction::Timer1_Timer()
         return;
     if (testFunctionValid() && T.FunctionTable[TestFunction].FunctionDataType > 8)
         CmdStopRead_Click();
-    GetPort(TestPort, TestValue);
+    const int16_t port = ownPort();
+    GetPort(port, TestValue);
     boxCorrectedValue->setText(readingText(TestValue));
-    GetPortRaw(TestPort, TestValue);
+    GetPortRaw(port, TestValue);
     const QString raw = readingText(TestValue);
     boxRaw->setText(raw);
     if (ReadTicks <= 5) {
@@ -290,7 +299,7 @@ bool frmTestFunction::writeOnce()
         stopSweepWith(*refused);
         return false;
     }
-    PutPort(TestPort, TestValue);
+    PutPort(ownPort(), TestValue);
     return true;
 }
 

@@ -54,6 +54,7 @@ private:
     // Write once; false when the value was refused (the sweep is then stopped).
     bool writeOnce();
     bool testFunctionValid() const;
+    int16_t ownPort() const;
     void setReading(bool on);
     void stopSweepWith(const QString& message);
 

@@ -137,7 +137,8 @@ void decodeAltimeter(const QByteArray& block)
 
 void decodeAirlinerClock(const QByteArray& block)
 {
-    ClockYear = int16_t(b(block, 7) + 2000);
+    // Two digits, as the PC date is kept: the date word packs the year into 5 bits.
+    ClockYear = int16_t(b(block, 7));
     ClockMonth = int16_t(b(block, 8));
     ClockDay = int16_t(b(block, 9));
     ClockHour = uint8_t(b(block, 11));
@@ -421,8 +422,11 @@ void decodeTrimWheel(const QByteArray& block)
     // For this unit the port words hold its status and wheel position, not ports.
     runTables.GaugePortC[id] = b(block, 13);
     const int16_t p = signedWord(block, 7, 8);
+    // Before the first report the word holds "none" (-1), which a position of 0 or 1
+    // would be within 2 of: the first report is always taken.
+    const bool first = runTables.GaugePortB[id] < 0;
     const int16_t diff = int16_t(p - int16_t(runTables.GaugePortB[id]));
-    if (std::abs(int(diff)) > 2) runTables.GaugePortB[id] = p;
+    if (first || std::abs(int(diff)) > 2) runTables.GaugePortB[id] = p;
 }
 
 void decodeReplyBlock(const QByteArray& block)

@@ -30,11 +30,6 @@ int openPort(int f, int s, bool read)
     return port;
 }
 
-bool validPlate(int p)
-{
-    return p >= 0 && p < T.PlateCount;
-}
-
 void buildBusModule(ActiveUnit& u, int id, int m)
 {
     RunTables& rt = runTables;
@@ -118,9 +113,10 @@ void buildUnit(int i, int& m)
 
     switch (g.GaugeType) {
     case 1: case 2: case 3: case 4: case 5: case 6:
-        // A needle whose plate is not in the table gets no port, so it never moves.
-        if (F1 != 0 && validPlate(P1)) { u.GaugePort1 = openPort(F1, S1, true); u.LastSent1 = -1; }
-        if (F2 != 0 && validPlate(P2)) { u.GaugePort2 = openPort(F2, S2, true); u.LastSent2 = -1; }
+        // A needle whose plate is missing still gets its port: the tick then reports
+        // the bad plate as an error of this unit instead of leaving the needle still.
+        if (F1 != 0) { u.GaugePort1 = openPort(F1, S1, true); u.LastSent1 = -1; }
+        if (F2 != 0) { u.GaugePort2 = openPort(F2, S2, true); u.LastSent2 = -1; }
         break;
     case 8: {
         // Eight consecutive ports from G1: functions 40..46 slot 1, then 46 slot 2.

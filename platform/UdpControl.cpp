@@ -64,8 +64,10 @@ void UdpControl::Bind(int localPort)
     if (localPort < 0 || localPort > 65535)
         throw UdpError("Invalid port");
     socket_ = new QUdpSocket(this);
+    // Exclusive: a port in use elsewhere is a failure, not a second listener that
+    // silently takes the other's datagrams.
     if (!socket_->bind(QHostAddress(QHostAddress::AnyIPv4), quint16(localPort),
-                       QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+                       QUdpSocket::DontShareAddress)) {
         const QString why = socket_->errorString();
         delete socket_;
         socket_ = nullptr;
@@ -77,7 +79,7 @@ void UdpControl::Bind(int localPort)
         // An ICMP "port unreachable" from a peer not yet listening is no failure of ours.
         if (e == QAbstractSocket::ConnectionRefusedError || !socket_)
             return;
-        emit Error(int(e), socket_->errorString());
+        raiseError(int(e), socket_->errorString());
     });
 }
 
@@ -97,14 +99,30 @@ void UdpControl::SendData(const QByteArray& bytes)
         return;
     const QHostAddress to = resolveHost(remoteHost_);
     if (to.isNull() || remotePort_ <= 0 || remotePort_ > 65535) {
-        emit Error(11001, QStringLiteral("Host not found"));
+        raiseError(11001, QStringLiteral("Host not found"));
         return;
     }
     if (socket_->writeDatagram(bytes, to, quint16(remotePort_)) < 0) {
         if (socket_->error() == QAbstractSocket::ConnectionRefusedError)
             return;
-        emit Error(int(socket_->error()), socket_->errorString());
+        raiseError(int(socket_->error()), socket_->errorString());
     }
+}
+
+void UdpControl::raiseError(int number, const QString& description)
+{
+    // Never from inside the failing call: a handler that stops the run and sends again
+    // would re-enter itself once per datagram of a burst.
+    if (errorPending_)
+        return;
+    errorPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, number, description] {
+            emit Error(number, description);
+            errorPending_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 QByteArray UdpControl::GetData()

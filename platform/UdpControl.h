@@ -49,10 +49,13 @@ public:
 
 signals:
     void DataArrival(int bytesTotal);
+    // Raised after the failing call has returned, as the control's error events were;
+    // failures while one is pending or being handled are folded into it.
     void Error(int number, QString description);
 
 private:
     void onReadyRead();
+    void raiseError(int number, const QString& description);
 
     QUdpSocket* socket_ = nullptr;
     QString remoteHost_;
@@ -61,5 +64,6 @@ private:
     QHostAddress lastSender_;
     int lastSenderPort_ = 0;
     bool inArrival_ = false;
+    bool errorPending_ = false;
     quint64 taken_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "platform/MsgBox.h"
+#include "platform/Wait.h"
 #include "platform/Num.h"
 #include "platform/UdpControl.h"
 #include "simlink/ConvertUDP.h"
@@ -111,6 +112,12 @@ void WinsockUDP_DataArrival(int /*bytesTotal*/)
 
 void WinsockUDP_Error(int number, const QString& description)
 {
+    // The stop and the dump may send again through the failing link while the message
+    // is open: their errors belong to this one.
+    static ReentryGuard errorGuard;
+    if (errorGuard.busy())
+        return;
+    ReentryGuard::Scope scope(errorGuard);
     MsgBox(QStringLiteral("Error reading data via UDP: ") + description + QStringLiteral("\r\nErrorcode= ") +
            QString::number(number));
     callDump(QStringLiteral("UDP Error, Stopcode: "), int16_t(number), 0);

@@ -259,6 +259,7 @@ void frmTestXplaneInterface::Form_Unload()
     // A window closed while it owned the datagrams would leave the cockpit deaf.
     if (Running == 1)
         CmdStopUDP_Click();
+    DisplayTimer->stop();
 }
 
 void frmTestXplaneInterface::OptionByteOrder_Click()

@@ -1,11 +1,143 @@
 // A stand-in for X-Plane on 127.0.0.1: prints every datagram in hex and answers
-// dataref subscriptions from a name=value file.
+// dataref subscriptions from a name=value file; datarefs can sweep slowly between two
+// values. Can also write the small demonstration configuration that tools/demo.sh runs.
+#include "config/FileAccess.h"
+#include "config/Tables.h"
 #include "peers/FakeXPlane.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+#include <cmath>
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Sweep {
+    QString name;
+    float min = 0;
+    float max = 0;
+    double seconds = 1;
+};
+
+// "name=min:max:seconds"
+bool parseSweep(const QString& spec, Sweep& out)
+{
+    const int eq = spec.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0) return false;
+    const QStringList f = spec.mid(eq + 1).split(QLatin1Char(':'));
+    if (f.size() != 3) return false;
+    bool a = false, b = false, c = false;
+    out.name = spec.left(eq).trimmed();
+    out.min = f[0].toFloat(&a);
+    out.max = f[1].toFloat(&b);
+    out.seconds = f[2].toDouble(&c);
+    return a && b && c && std::isfinite(out.min) && std::isfinite(out.max) && out.seconds > 0;
+}
+
+// Triangle wave: min to max and back in one period.
+float sweepValue(const Sweep& s, double t)
+{
+    double phase = std::fmod(t / s.seconds, 1.0) * 2.0;
+    if (phase > 1.0) phase = 2.0 - phase;
+    return float(s.min + (s.max - s.min) * phase);
+}
+
+// Demonstration panel: the bus IDs, gauge types and dataref sweeps tools/demo.sh uses.
+struct DemoNeedle {
+    int id;
+    int type;
+    const char* name;
+    const char* path;
+    double min;
+    double max;
+};
+const DemoNeedle DemoNeedles[] = {
+    {1, 1, "Airspeed", "sim/cockpit2/gauges/indicators/airspeed_kts_pilot", 0, 200},
+    {2, 4, "Engine RPM", "sim/cockpit2/engine/indicators/engine_speed_rpm[0]", 0, 3000},
+    {3, 3, "Fuel left", "sim/cockpit2/fuel/fuel_quantity[0]", 0, 100},
+    {4, 1, "Vert speed", "sim/cockpit2/gauges/indicators/vvi_fpm_pilot", -2000, 2000},
+};
+constexpr int DemoFirstFunction = 51;
+const char* const DemoFuelRight = "sim/cockpit2/fuel/fuel_quantity[1]";
+
+void defineDataref(int fn, const QString& shortName, const QString& path, int frequency, double max)
+{
+    FunctionEntry& f = T.FunctionTable[fn];
+    f.FunctionShortName = shortName;
+    f.FunctionFullName = QStringLiteral("#1:") + path + QStringLiteral("\r\n");
+    f.FunctionNumber = int16_t(fn);
+    f.FunctionKind = 4;   // gauge
+    f.FunctionDataType = 7;
+    f.FunctionXPIndex1 = 1;
+    f.FunctionXPValue1 = uint8_t(frequency);
+    f.FunctionMultiplier = 1;
+    f.FunctionDivisor = 1;
+    f.FunctionMaximum = max;
+}
+
+// Writes "Demo.cfg" and "DefaultStartFile.cfn" into dir through the program's own writers.
+bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
+{
+    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) return false;
+    resetTables();
+    T.ComPortBus = 1;
+    T.XferInterval = 40;
+    T.LightsMode = 2;   // lights always on: no power and lights functions needed
+    T.RemoteHostText = QStringLiteral("127.0.0.1");
+    T.RemotePortText = QString::number(simPort);
+    T.LocalPortText = QString::number(localPort);
+    // Function 300 is the simulator's version: the start window runs once it reads above 0.
+    defineDataref(300, QStringLiteral("XP version"), QStringLiteral("sim/version/xplane_internal_version"), 1,
+                  10000000);
+    int fn = DemoFirstFunction;
+    T.rebuildPlateTable(int16_t(std::size(DemoNeedles)));
+    int plate = 0;
+    for (const DemoNeedle& n : DemoNeedles) {
+        defineDataref(fn, QString::fromLatin1(n.name), QString::fromLatin1(n.path), 10, n.max);
+        T.FunctionTable[fn].FunctionMinimum = n.min;
+        PlateEntry& p = T.PlateTable[plate];
+        p.PlateName = QString::fromLatin1(n.name);
+        p.PlateValue[1] = 1; p.PlateStep[1] = 1;
+        p.PlateValue[2] = n.min; p.PlateStep[2] = 0;
+        p.PlateValue[3] = n.max; p.PlateStep[3] = 1000;
+        p.PlateValue[4] = n.min; p.PlateStep[4] = 0;
+        p.PlateValue[5] = n.max; p.PlateStep[5] = 1000;
+        GaugeEntry& g = T.GaugeRecord[n.id];
+        g.GaugeType = uint8_t(n.type);
+        g.GaugeModel = 1;
+        g.GaugeVersion = 1;
+        g.GaugeFunction1 = int16_t(fn);
+        g.GaugeSeqNr1 = 1;
+        g.GaugePlate1 = int16_t(plate);
+        if (n.type == 3) {   // dual needle: the right tank on the second
+            defineDataref(fn + 10, QStringLiteral("Fuel right"), QString::fromLatin1(DemoFuelRight), 10, n.max);
+            g.GaugeFunction2 = int16_t(fn + 10);
+            g.GaugeSeqNr2 = 1;
+            g.GaugePlate2 = int16_t(plate);
+        }
+        ++fn;
+        ++plate;
+    }
+    // The header the configuration file dialog writes; the reader checks title and version.
+    T.ConfigHeader = QStringLiteral("Program Name: ") + ProgramTitleText + QStringLiteral(" , Version: ") +
+                     ProgramVersionText + QStringLiteral("      ,Connected Simulator: X-Plane ,Version: 12.00.12") +
+                     QStringLiteral(" ,Date/Time saved: ") +
+                     QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
+                     QStringLiteral("\r\n");
+    T.StartDelay = 3;   // a short countdown in the start window
+    T.CurrentConfigFile = QStringLiteral("Demo.cfg");
+    if (!SaveConfiguration()) return false;
+    WriteStartFile(T.CurrentConfigFile);
+    return QFile::exists(StartFileName);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,8 +153,22 @@ int main(int argc, char** argv)
     QCommandLineOption valuesOpt(QStringLiteral("values"),
                                  QStringLiteral("File of dataref values, one name=value per line."),
                                  QStringLiteral("file"));
+    QCommandLineOption sweepOpt(QStringLiteral("sweep"),
+                                QStringLiteral("A dataref that moves from min to max and back every seconds\n"
+                                               "(sent to its subscribers ten times a second); repeatable."),
+                                QStringLiteral("name=min:max:seconds"));
+    QCommandLineOption demoOpt(QStringLiteral("write-demo-config"),
+                               QStringLiteral("Write Demo.cfg and DefaultStartFile.cfn (bus on port 1, X-Plane at\n"
+                                              "127.0.0.1:--port, program on --local-port) into dir and exit."),
+                               QStringLiteral("dir"));
+    QCommandLineOption localOpt(QStringLiteral("local-port"),
+                                QStringLiteral("The program's own UDP port in the demo configuration (default 49003)."),
+                                QStringLiteral("port"), QStringLiteral("49003"));
     cl.addOption(portOpt);
     cl.addOption(valuesOpt);
+    cl.addOption(sweepOpt);
+    cl.addOption(demoOpt);
+    cl.addOption(localOpt);
     cl.process(app);
 
     bool ok = false;
@@ -30,6 +176,28 @@ int main(int argc, char** argv)
     if (!ok || port > 65535) {
         std::fprintf(stderr, "xplane-sim: bad port %s\n", qPrintable(cl.value(portOpt)));
         return 2;
+    }
+    if (cl.isSet(demoOpt)) {
+        const uint local = cl.value(localOpt).toUInt(&ok);
+        if (!ok || local > 65535) {
+            std::fprintf(stderr, "xplane-sim: bad local port %s\n", qPrintable(cl.value(localOpt)));
+            return 2;
+        }
+        if (!writeDemoConfig(cl.value(demoOpt), quint16(port), quint16(local))) {
+            std::fprintf(stderr, "xplane-sim: can't write the demo configuration into %s\n",
+                         qPrintable(cl.value(demoOpt)));
+            return 1;
+        }
+        return 0;
+    }
+    std::vector<Sweep> sweeps;
+    for (const QString& spec : cl.values(sweepOpt)) {
+        Sweep s;
+        if (!parseSweep(spec, s)) {
+            std::fprintf(stderr, "xplane-sim: bad sweep '%s' (want name=min:max:seconds)\n", qPrintable(spec));
+            return 2;
+        }
+        sweeps.push_back(s);
     }
     FakeXPlane sim{quint16(port)};
     if (!sim.isBound()) {
@@ -60,5 +228,16 @@ int main(int argc, char** argv)
                     bytes.toHex(' ').constData());
         std::fflush(stdout);
     });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer sweepTimer;
+    QObject::connect(&sweepTimer, &QTimer::timeout, [&] {
+        const double t = double(clock.elapsed()) / 1000.0;
+        for (const Sweep& s : sweeps) sim.setDataref(s.name, sweepValue(s, t));
+    });
+    if (!sweeps.empty()) {
+        for (const Sweep& s : sweeps) sim.setDataref(s.name, s.min);
+        sweepTimer.start(100);
+    }
     return app.exec();
 }

@@ -93,6 +93,13 @@ TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
     EXPECT_FALSE(w->TimerWaitForFS->isActive());
     EXPECT_TRUE(WinsockUDP().isBound());
     EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
+    auto subscribed = [&](const QString& path) {
+        for (const auto& s : xp.subscriptions())
+            if (s.name == path)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return subscribed(AirspeedRef); }, 3000));
     // Of the run's subscriptions only the needle's: port 0 is the needle's first value.
     EXPECT_EQ(rrefsFrom(int(expected.size())), QList<QByteArray>{rref(2, 0, AirspeedRef)});
     EXPECT_EQ(uselCount(sent(), int(expected.size())) % 136, 0) << "USELs come in whole bursts";
@@ -159,12 +166,11 @@ TEST_F(MainRoad, WithoutAnAnswerItWaitsAndRetriesInThreeTicksThenStartsOnTheFirs
     EXPECT_EQ(labelText(w, "LabelSimulatorName"), "Checking");
     EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "Checking");
     EXPECT_TRUE(Forms::isLoaded<frmMain>());
-    // Each test cycle subscribes and unsubscribes function 300.
+    // Each test cycle subscribes and unsubscribes function 300, nothing else.
+    ASSERT_TRUE(waitFor([&] { return rrefsFrom(0).size() >= 4; }, 3000));
     const auto rrefs = rrefsFrom(0);
-    ASSERT_GE(rrefs.size(), 4);
-    EXPECT_EQ(rrefs.mid(rrefs.size() - 4),
-              (QList<QByteArray>{rref(2, 0, VersionRef), rref(0, 0, VersionRef), rref(2, 0, VersionRef),
-                                 rref(0, 0, VersionRef)}));
+    for (int i = 0; i < rrefs.size(); ++i)
+        EXPECT_EQ(rrefs[i], rref(i % 2 == 0 ? 2 : 0, 0, VersionRef)) << "RREF " << i;
 
     // X-Plane comes up: the next test tick that reads the version starts the run.
     xp.setDataref(VersionRef, 120105.0f);

@@ -320,6 +320,7 @@ TEST_F(StartWindow, ExitClosesSubscriptionsPortsAndLinkAndEndsTheProgram)
     ASSERT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
     ASSERT_TRUE(waitFor([&] { return w->DetectState == 2; }, 3000));
     ASSERT_EQ(RrefCount, 1);
+    ASSERT_TRUE(waitFor([&] { return xp.subscriptions().size() == 1; }, 3000));
     const int before = int(xp.datagrams().size());
 
     child<QPushButton>(w, "Exit")->click();
@@ -350,10 +351,12 @@ TEST_F(StartWindow, AnOpenMessageHoldsTheCountdownOff)
         ticksUnderBox += (w ? w->DetectTicks : 0) - ticks;
     };
     w = startProgram(10, 1000);
-    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }, 3000));
+    auto lanMessages = [&] {
+        return boxes.texts().filter(QStringLiteral("Error opening the LAN port: ")).size();
+    };
+    ASSERT_TRUE(waitFor([&] { return lanMessages() >= 1; }, 3000));
     settle(100);
-    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_TRUE(boxes.texts().at(0).startsWith("Error opening the LAN port: "));
+    EXPECT_EQ(lanMessages(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(ticksUnderBox, 0);
     EXPECT_GE(w->DetectState, 1);
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 
@@ -40,6 +41,8 @@ protected:
         T.FunctionTable[60].FunctionShortName = QStringLiteral("RPM");
         T.FunctionTable[60].FunctionMinimum = 0;
         T.FunctionTable[60].FunctionMaximum = 3000;
+        // The configuration-mode sender: every needle move leaves, even with no bus line.
+        Forms::get<frmStatus>();
     }
     void TearDown() override
     {

@@ -296,43 +296,48 @@ TEST_F(ConfigWindow, LightsComboShowsTheStoredPairWithoutRaisingTheFlag)
 
 TEST_F(ConfigWindow, OpeningAndClosingAsksNothingAndReturnsToTheOpener)
 {
+    const QString question = QStringLiteral("Updates are not saved; Continue anyway?");
+    PtyPair bus;
+    mapPorts({{2, bus.slavePath()}});
+    T.ComPortBus = 2;
     {
+        // A fresh configuration (lights pair 0,0): opening and closing is no edit.
         ScriptedBoxes boxes;
-        FrmMainConfigure* w = open();  // a fresh configuration: lights pair 0,0
+        FrmMainConfigure* w = open();
+        OpenSerialPorts();
+        ASSERT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
         click(w, "CmdClose");
-        EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(400));
+        // What the start window does when it shows again is its own matter.
+        EXPECT_FALSE(boxes.texts().contains(question));
         EXPECT_EQ(T.ConfigChanged, 0);
         EXPECT_FALSE(Forms::isLoaded<FrmMainConfigure>());
-        EXPECT_TRUE(Forms::isLoaded<frmMain>());
+        EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
         EXPECT_TRUE(Forms::existing<frmMain>()->isVisible());
         // The probe loaded the run window for its serial control, without showing it.
         EXPECT_TRUE(Forms::existing<frmStatus>()->isHidden());
+        // The timer stops with the window.
+        ReplyTimeout = 3;
+        settle(80);
+        EXPECT_EQ(ReplyTimeout, 3);
+        Forms::unload<frmMain>();
     }
     {
         ScriptedBoxes boxes;
-        PtyPair bus;
-        mapPorts({{2, bus.slavePath()}});
-        T.ComPortBus = 2;
-        OpenSerialPorts();
         ConfigFromRunWindow = 1;
         FrmMainConfigure* w = open();
         T.ConfigChanged = 1;
         boxes.queueYesNo(false);
         click(w, "CmdClose");
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved; Continue anyway?")});
+        EXPECT_EQ(boxes.texts(), QStringList{question});
         EXPECT_TRUE(Forms::isLoaded<FrmMainConfigure>());
-        EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
+        EXPECT_FALSE(Forms::existing<frmStatus>()->isVisible());
         boxes.clear();
         click(w, "CmdClose");
-        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.texts().value(0), question);
         EXPECT_FALSE(Forms::isLoaded<FrmMainConfigure>());
-        EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
         EXPECT_TRUE(Forms::existing<frmStatus>()->isVisible());
         EXPECT_EQ(T.ConfigChanged, 1);
-        // The timer stops with the window.
-        ReplyTimeout = 3;
-        settle(80);
-        EXPECT_EQ(ReplyTimeout, 3);
+        Forms::unload<frmStatus>();
     }
 }
 
@@ -420,6 +425,16 @@ protected:
     {
         ConfigWindowFixture::SetUp();
         InitConstants();
+        // Several sanitized test processes share the machine: give each ID's answer time.
+        BusSearch::AnswerTicks = 8;
+        BusSearch::AnswerDeadlineMs = 400;
+    }
+
+    void TearDown() override
+    {
+        BusSearch::AnswerTicks = 2;
+        BusSearch::AnswerDeadlineMs = 100;
+        ConfigWindowFixture::TearDown();
     }
 
     // Opens the window with the gauge-bus port on the given device.

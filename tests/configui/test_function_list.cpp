@@ -1,7 +1,9 @@
 #include "FunctionsKit.h"
 
 #include "config/SaveConfig.h"
+#include "configui/FrmMainConfigure.h"
 #include "configui/FunctionListing.h"
+#include "configui/GetOffsetlist.h"
 #include "configui/frmListFunctions.h"
 
 #include <QLineEdit>
@@ -185,4 +187,14 @@ TEST_F(FunctionList, CloseAsksAfterAnUnsavedUpdate)
     click("CmdClose");
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+}
+
+TEST_F(FunctionList, ConfigurationWindowOpensTheFunctionWindows)
+{
+    auto* config = Forms::get<FrmMainConfigure>();
+    config->CmdConfig_Click();
+    EXPECT_TRUE(Forms::isLoaded<frmListFunctions>());
+    config->cmdGetOffset_Click();
+    ASSERT_TRUE(Forms::isLoaded<GetOffsetlist>());
+    EXPECT_EQ(child<QListWidget>(Forms::existing<GetOffsetlist>(), "Configlist")->count(), 301);
 }

@@ -403,3 +403,28 @@ TEST_F(FunctionTestTool, CloseDuringARunEndsOnlyTheToolsOwnPorts)
     click("CmdClose");
     EXPECT_EQ(PortReadEnabled[0], 1);
 }
+
+TEST_F(FunctionTestTool, AHeldPortNumberOfAnotherUserIsNotWritten)
+{
+    define(51, QStringLiteral("Speed"), 4).FunctionXPIndex1 = 3;
+    define(54, QStringLiteral("Flaps"), 4).FunctionXPIndex1 = 8;
+    tool->StartScan(54, 1);
+    ASSERT_EQ(tool->TestPort, 0);
+    CloseAllPorts();  // e.g. the run window went to configuration
+    CurrentPortUser = 3000;
+    uint8_t slot = 1;
+    int16_t port = -1;
+    OpenSimPort(51, slot, port);
+    ASSERT_EQ(port, 0);
+    flush();
+    xp->clear();
+    set("boxWriteValueOnce", QStringLiteral("5"));
+    click("CmdWriteOnce");
+    flush();
+    EXPECT_TRUE(dataSent().isEmpty());
+
+    tool->StartScan(54, 1);
+    click("CmdWriteOnce");
+    ASSERT_TRUE(waitForData(1));
+    EXPECT_EQ(dataSent().first(), *buildDataFloat(8, 0, 5));
+}

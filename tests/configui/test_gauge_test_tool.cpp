@@ -4,10 +4,12 @@
 #include "peers/BusUnits.h"
 
 #include "config/Constants.h"
+#include "configui/FrmMainConfigure.h"
 #include "configui/GaugeTestCmd.h"
 #include "configui/frmTestGauges.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
+#include "simlink/frmTestXplaneInterface.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -249,7 +251,7 @@ TEST_F(GaugeTestWindow, IdListAndAddToConfig)
     EXPECT_EQ(w->ManualGaugeID->count(), 253);
     EXPECT_EQ(w->ManualGaugeID->itemText(0), QStringLiteral("3"));
 
-    w->ComboGaugeType->setCurrentIndex(4);
+    w->ComboGaugeType->setCurrentIndex(w->ComboGaugeType->findText(QStringLiteral("005: "), Qt::MatchStartsWith));
     EXPECT_TRUE(w->ComboGaugeType->currentText().startsWith(QStringLiteral("005: ")));
     T.GaugeRecord[12].GaugeStatus = 2;
     click("cmdAddToConfig");
@@ -285,6 +287,20 @@ TEST_F(GaugeTestWindow, IdListAndAddToConfig)
     w = Forms::show<frmTestGauges>();
     EXPECT_TRUE(w->ManualGaugeID->isEnabled());
     EXPECT_EQ(w->CommandNumber->text(), QStringLiteral("7"));
+}
+
+TEST_F(GaugeTestWindow, ConfigurationWindowOpensTheTools)
+{
+    Forms::unload<frmTestGauges>();
+    auto* config = Forms::show<FrmMainConfigure>();
+    config->findChild<QPushButton*>(QStringLiteral("cmdStartTest"))->click();
+    EXPECT_TRUE(Forms::isLoaded<frmTestGauges>());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(status->MSComm1.PortOpen());
+    config->findChild<QPushButton*>(QStringLiteral("cmdTestXplaneInterface"))->click();
+    EXPECT_TRUE(Forms::isLoaded<frmTestXplaneInterface>());
+    Forms::destroy<frmTestXplaneInterface>();
+    Forms::destroy<FrmMainConfigure>();
 }
 
 }  // namespace

@@ -523,13 +523,26 @@ TEST_F(ReplyDecoderSim, TrimWheelKeepsStatusAndPosition)
     expectQuietThenSentinel();
 }
 
+TEST_F(ReplyDecoderSim, TrimWheelTakesItsFirstPositionWhateverItIs)
+{
+    // The run tables start the position at "none" (-1); a wheel at its end stop reports 0.
+    for (int first : {0, 1}) {
+        const int id = 81;
+        runTables.GaugePortB[id] = NoSimPort;
+        QByteArray block = replyBlock(id, 140, 0, 'T', 'P');
+        setWord(block, 7, first);
+        decodeReplyBlock(block);
+        EXPECT_EQ(runTables.GaugePortB[id], first) << first;
+    }
+}
+
 TEST_F(ReplyDecoderSim, AirlinerClockReportsDateAndTime)
 {
     QByteArray block = replyBlock(90, 104, 0);
     const char t[] = {24, 6, 15, 0, 13, 45, 30};
     for (int k = 0; k < 7; ++k) block[6 + k] = t[k];
     decodeReplyBlock(block);
-    EXPECT_EQ(ClockYear, 2024);
+    EXPECT_EQ(ClockYear, 24);   // kept in two digits, like the PC date
     EXPECT_EQ(ClockMonth, 6);
     EXPECT_EQ(ClockDay, 15);
     EXPECT_EQ(ClockHour, 13);

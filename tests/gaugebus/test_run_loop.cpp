@@ -67,8 +67,9 @@ protected:
         const QByteArray before = line.received();
         ProcessTick();
         const QByteArray written = OutString;
-        if (!written.isEmpty())
+        if (!written.isEmpty()) {
             EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }, 2000));
+        }
         EXPECT_EQ(line.received().mid(before.size()), written);
         return written;
     }

@@ -209,11 +209,6 @@ TEST_F(RunTablesTest, BadBindingsGetNoPortInsteadOfPortZero)
     a.GaugeFunction1 = 400;     // beyond the function table
     a.GaugeFunction2 = 60;
     a.GaugeSeqNr2 = 9;          // no such slot
-    GaugeEntry& b = unit(6, 2);
-    b.GaugeFunction1 = 61;
-    b.GaugePlate1 = 7;          // beyond the plate table
-    b.GaugeFunction2 = 62;
-    b.GaugePlate2 = -3;
     GaugeEntry& c = unit(7, 4);
     c.GaugeFunction1 = 63;
     c.GaugeSeqNr1 = 1;
@@ -222,12 +217,31 @@ TEST_F(RunTablesTest, BadBindingsGetNoPortInsteadOfPortZero)
     BuildRunTables();
 
     EXPECT_TRUE(portsOfUser(5).isEmpty());
-    EXPECT_TRUE(portsOfUser(6).isEmpty());
     EXPECT_TRUE(portsOfUser(7).isEmpty());
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(runTables.Unit[i].GaugePort1, NoSimPort) << i;
         EXPECT_EQ(runTables.Unit[i].GaugePort2, NoSimPort) << i;
     }
+}
+
+TEST_F(RunTablesTest, NeedlesWithMissingPlatesStillGetTheirPorts)
+{
+    // The tick checks the plate and reports it as this unit's error; without a port
+    // the needle would just stand still.
+    GaugeEntry& b = unit(6, 2);
+    b.GaugeFunction1 = 61;
+    b.GaugeSeqNr1 = 1;
+    b.GaugePlate1 = 7;          // beyond the plate table
+    b.GaugeFunction2 = 62;
+    b.GaugeSeqNr2 = 1;
+    b.GaugePlate2 = -3;
+
+    BuildRunTables();
+
+    EXPECT_EQ(portsOfUser(6).size(), 2);
+    EXPECT_NE(runTables.Unit[0].GaugePort1, NoSimPort);
+    EXPECT_NE(runTables.Unit[0].GaugePort2, NoSimPort);
+    EXPECT_EQ(runTables.Unit[0].LastSent1, -1);
 }
 
 TEST_F(RunTablesTest, BusModulesMapTheirPointsAndSkipBadRows)

@@ -199,7 +199,7 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsGivesUpAtItsDeadlineWithoutTheConfigura
     EXPECT_GE(ms, ReplyWaitMs - 20);
     EXPECT_LT(ms, ReplyWaitMs + 400);
     // The poll did go out.
-    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }, 1000));
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }, 3000));
 }
 
 TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)

@@ -392,8 +392,11 @@ TEST_F(OutputsUnits, AirlinerClockWithSimulatorTime)
             const Cmds c = tick(i);
             all.insert(all.end(), c.begin(), c.end());
         }
-        if (zulu != last) EXPECT_EQ(all, (Cmds{{5, int(zulu * 3600)}})) << zulu;
-        else EXPECT_EQ(all, Cmds{}) << zulu;
+        if (zulu != last) {
+            EXPECT_EQ(all, (Cmds{{5, int(zulu * 3600)}})) << zulu;
+        } else {
+            EXPECT_EQ(all, Cmds{}) << zulu;
+        }
         last = zulu;
     }
 }

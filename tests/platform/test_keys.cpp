@@ -30,7 +30,9 @@ class KeyWindow {
 public:
     KeyWindow()
     {
-        dpy = XOpenDisplay(nullptr);
+        // Xvfb resets when the previous test's last connection closes and refuses new
+        // ones for a moment.
+        waitFor([&] { return (dpy = XOpenDisplay(nullptr)) != nullptr; }, 3000);
         if (!dpy)
             return;
         win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 120, 60, 0, 0, 0);

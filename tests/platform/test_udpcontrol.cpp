@@ -3,6 +3,7 @@
 #include "support/WaitFor.h"
 #include "peers/FakeXPlane.h"
 
+#include <QCoreApplication>
 #include <QUdpSocket>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -146,9 +147,43 @@ TEST_F(PlatformUdp, BindFailsOnBadOrTakenPort)
     EXPECT_FALSE(u.isBound());
     u.Bind(0);
     const int port = u.LocalPort();
+    // A second control on a port in use fails instead of sharing its datagrams.
+    UdpControl other;
+    EXPECT_THROW(other.Bind(port), UdpError);
     u.Close();
     u.Bind(port);
     EXPECT_EQ(u.LocalPort(), port);
+}
+
+TEST_F(PlatformUdp, SendErrorsArriveAfterTheCallOnceForABurst)
+{
+    UdpControl u;
+    u.setRemotePort(xp.port());   // no host: every send fails
+    u.Bind(0);
+    QList<int> errors;
+    bool inSend = false;
+    bool raisedInside = false;
+    QObject::connect(&u, &UdpControl::Error, [&](int number, const QString&) {
+        raisedInside = raisedInside || inSend;
+        errors.append(number);
+        // A handler that sends again through the failing link does not re-enter.
+        u.SendData("again");
+    });
+    inSend = true;
+    for (int i = 0; i < 136; ++i)
+        u.SendData("burst");
+    inSend = false;
+    EXPECT_TRUE(errors.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(raisedInside);
+    EXPECT_EQ(errors, QList<int>{11001});
+
+    // A later failure is reported again.
+    u.SendData("later");
+    ASSERT_TRUE(waitFor([&] { return errors.size() == 2; }));
+    EXPECT_TRUE(xp.datagrams().isEmpty());
 }
 
 TEST(PlatformUdpHost, DottedQuadsAreDecimalWhateverTheirZeros)

@@ -84,7 +84,12 @@ class FocusedXWindow {
 public:
     FocusedXWindow()
     {
-        dpy_ = XOpenDisplay(nullptr);
+        // Xvfb resets when the previous test's last connection closes and refuses new
+        // ones for a moment.
+        QElapsedTimer t;
+        t.start();
+        while (!(dpy_ = XOpenDisplay(nullptr)) && t.elapsed() < 3000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (!dpy_) return;
         win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 100, 100, 0, 0, 0);
         XSelectInput(dpy_, win_, KeyPressMask | StructureNotifyMask | FocusChangeMask);

@@ -204,6 +204,24 @@ TEST_F(SimlinkReceiver, SocketErrorReportsDumpsAndStops)
     EXPECT_EQ(hooks.stops, 1);
 }
 
+TEST_F(SimlinkReceiver, AFailingBurstGivesOneMessageOneDumpOneStop)
+{
+    // The stop sends the burst again, as the run window's would through CloseAllPorts.
+    simlinkHooks.stopRun = [this] {
+        ++hooks.stops;
+        CommandStopAll();
+    };
+    T.RemoteHostText.clear();   // no simulator address set
+    CommandStopAll();
+    EXPECT_TRUE(boxes.texts().isEmpty());   // reported after the sends, not inside them
+    ASSERT_TRUE(waitFor([&] { return hooks.stops > 0; }, 3000));
+    settle(100);
+    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("Error reading data via UDP: Host not found\r\nErrorcode= 11001")));
+    EXPECT_EQ(hooks.dumps.size(), 1);
+    EXPECT_EQ(hooks.stops, 1);
+    EXPECT_TRUE(xp->datagrams().isEmpty());
+}
+
 TEST_F(SimlinkReceiver, RefusedByAnAbsentPeerIsNoError)
 {
     // Nobody listens on the remote port: Linux answers with ICMP port unreachable.

@@ -4,6 +4,7 @@
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QVariant>
 #include <QtEndian>
 #include <cstring>
 
@@ -31,6 +32,9 @@ FakeXPlane::FakeXPlane(quint16 port, QObject* parent) : QObject(parent)
 {
     socket_ = new QUdpSocket(this);
     socket_->bind(QHostAddress(QHostAddress::LocalHost), port);
+    // Room for a whole burst (136 USEL, a run's RREF subscriptions) sent while this
+    // peer, on the same thread, can't read: the kernel drops what doesn't fit.
+    socket_->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 * 1024 * 1024);
     connect(socket_, &QUdpSocket::readyRead, this, &FakeXPlane::onReadyRead);
 }
 

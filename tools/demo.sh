@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Demonstration without X-Plane or hardware: a simulated X-Plane (xplane-sim) with a few
+# slowly moving values, a simulated gauge bus (bus-sim) with four units on a
+# pseudo-terminal, a small configuration in a fresh directory, and the program started
+# there. The start window counts down and starts the run by itself once xplane-sim has
+# answered the version dataref; bus-sim prints every frame the run loop writes.
+#
+#   bash tools/demo.sh [directory]        (default: a new /tmp/kavix-demo.XXXXXX)
+#
+# Environment: KAVIX_BUILD (build directory, default build-release), DEMO_XPLANE_PORT
+# (49000), DEMO_LOCAL_PORT (49003), DEMO_SECONDS (stop after this many seconds; 0 or
+# unset: run until the program is closed). Headless: QT_QPA_PLATFORM=offscreen.
+set -euo pipefail
+
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KAVIX_BUILD:-$top/build-release}"
+xp_port="${DEMO_XPLANE_PORT:-49000}"
+local_port="${DEMO_LOCAL_PORT:-49003}"
+run_seconds="${DEMO_SECONDS:-0}"
+
+if [[ ! -x "$build/kavix" || ! -x "$build/tools/xplane-sim" || ! -x "$build/tools/bus-sim" ]]; then
+    echo "demo: building in $build"
+    cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVIX_TESTS=OFF >/dev/null
+    cmake --build "$build" --target kavix xplane-sim bus-sim
+fi
+
+if [[ $# -ge 1 ]]; then
+    dir="$1"
+    mkdir -p "$dir"
+    if [[ -n "$(ls -A "$dir")" ]]; then
+        echo "demo: $dir is not empty; give a fresh directory" >&2
+        exit 2
+    fi
+else
+    dir="$(mktemp -d /tmp/kavix-demo.XXXXXX)"
+fi
+dir="$(cd "$dir" && pwd)"
+
+children=()
+cleanup() {
+    local pid
+    for pid in "${children[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${children[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Waits up to 5 s for a file to have a first line.
+first_line() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        if [[ -s "$1" ]] && IFS= read -r line <"$1"; then
+            printf '%s\n' "$line"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# The simulated gauge bus: airspeed (ID 1), engine RPM (2), fuel left/right (3), vertical
+# speed (4), as in the configuration xplane-sim writes.
+"$build/tools/bus-sim" --unit 1:1:1:1 --unit 2:4:1:1 --unit 3:3:1:1 --unit 4:1:1:1 >"$dir/bus-sim.log" 2>&1 &
+children+=($!)
+if ! pty="$(first_line "$dir/bus-sim.log")" || [[ "$pty" != /dev/* ]]; then
+    echo "demo: bus-sim did not start:" >&2
+    cat "$dir/bus-sim.log" >&2
+    exit 1
+fi
+
+"$build/tools/xplane-sim" --write-demo-config "$dir" --port "$xp_port" --local-port "$local_port"
+printf '1,"%s"\r\n' "$pty" >"$dir/ComPorts.cfn"
+printf 'sim/version/xplane_internal_version=120012\n' >"$dir/xplane-values.txt"
+
+"$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" \
+    --sweep sim/cockpit2/gauges/indicators/airspeed_kts_pilot=40:160:20 \
+    --sweep "sim/cockpit2/engine/indicators/engine_speed_rpm[0]=700:2500:30" \
+    --sweep "sim/cockpit2/fuel/fuel_quantity[0]=80:20:60" \
+    --sweep "sim/cockpit2/fuel/fuel_quantity[1]=20:80:45" \
+    --sweep sim/cockpit2/gauges/indicators/vvi_fpm_pilot=-1500:1500:25 \
+    >"$dir/xplane-sim.log" 2>&1 &
+children+=($!)
+if ! first_line "$dir/xplane-sim.log" | grep -q '^listening'; then
+    echo "demo: xplane-sim did not start (UDP port $xp_port in use? set DEMO_XPLANE_PORT):" >&2
+    cat "$dir/xplane-sim.log" >&2
+    exit 1
+fi
+
+echo "demo: directory $dir"
+echo "demo: gauge bus on $pty, X-Plane on 127.0.0.1:$xp_port, program on UDP port $local_port"
+echo "demo: the run starts by itself after the start window's countdown; frames on the bus follow"
+echo "demo: (datagrams X-Plane receives are in $dir/xplane-sim.log)"
+
+# Frames on the simulated bus, as they arrive.
+tail -n +2 -f "$dir/bus-sim.log" &
+children+=($!)
+
+cd "$dir"
+"$build/kavix" &
+kavix_pid=$!
+children+=("$kavix_pid")
+if [[ "$run_seconds" -gt 0 ]]; then
+    for ((i = 0; i < run_seconds * 10; i++)); do
+        kill -0 "$kavix_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$kavix_pid" 2>/dev/null; then
+        echo "demo: $run_seconds s are up, stopping"
+        exit 0
+    fi
+fi
+status=0
+wait "$kavix_pid" || status=$?
+exit "$status"
