@@ -4,6 +4,7 @@
 #include "config/Constants.h"
 #include "config/Tables.h"
 #include "configui/FrmMainConfigure.h"
+#include "configui/frmTestFunction.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"
@@ -275,6 +276,7 @@ void frmStatus::cmdRun_Click()
     if (Running == 0) {
         try {
             Forms::unload<FrmMainConfigure>();
+            Forms::unload<frmTestFunction>();
             BoxRun->setText(QStringLiteral("Running"));
             setBoxColour(BoxRun, RunningColour);
             runTables.PollIndex = 0;

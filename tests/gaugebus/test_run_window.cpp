@@ -1,6 +1,7 @@
 #include "RunTestKit.h"
 
 #include "configui/FrmMainConfigure.h"
+#include "configui/frmTestFunction.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/EngineCluster.h"
@@ -178,6 +179,18 @@ TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
     EXPECT_FALSE(WinsockUDP().isBound());
     EXPECT_EQ(PortCount, 0);
     EXPECT_FALSE(Forms::isLoaded<frmStatus>());
+}
+
+TEST_F(RunWindowTest, RunClosesTheConfigurationWindowAndTheFunctionTestTool)
+{
+    frmStatus* w = openRunWindow();
+    Forms::show<frmTestFunction>();
+    ASSERT_TRUE(Forms::isLoaded<frmTestFunction>());
+    w->cmdRun_Click();
+    EXPECT_EQ(runTables.Running, 1);
+    EXPECT_FALSE(Forms::isLoaded<frmTestFunction>());
+    EXPECT_FALSE(Forms::isLoaded<FrmMainConfigure>());
+    w->cmdStop_Click();
 }
 
 TEST_F(RunWindowTest, RunWhileRunningOnlyRefreshesCountAndUdp)
