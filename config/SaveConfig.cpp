@@ -91,6 +91,26 @@ bool hasPathSeparator(const QString& name)
     return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
 }
 
+namespace {
+// Save and Delete work only on a "*.cfg" name in the current directory; says why otherwise.
+bool acceptFileName(const QString& name)
+{
+    if (name.isEmpty()) {
+        MsgBox(NoFilename);
+        return false;
+    }
+    if (!isValidConfigFileName(name)) {
+        MsgBox(BadFiletype);
+        return false;
+    }
+    if (hasPathSeparator(name)) {
+        MsgBox(PathRefused + name);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 void ImportPartialConfiguration(const ImportBoxes& box)
 {
     T.LoadFailed = 0;
@@ -273,18 +293,8 @@ void SaveConfig::CmdSave_Click()
 {
     T.LoadFailed = 0;
     const QString name = FileName->text();
-    if (name.isEmpty()) {
-        MsgBox(NoFilename);
+    if (!acceptFileName(name))
         return;
-    }
-    if (!isValidConfigFileName(name)) {
-        MsgBox(BadFiletype);
-        return;
-    }
-    if (hasPathSeparator(name)) {
-        MsgBox(PathRefused + name);
-        return;
-    }
     const QString previousHeader = T.ConfigHeader;
     const QString previousFile = T.CurrentConfigFile;
     T.ConfigHeader = configHeader();
@@ -311,18 +321,8 @@ void SaveConfig::CmdSave_Click()
 void SaveConfig::cmdKill_Click()
 {
     const QString name = FileName->text();
-    if (name.isEmpty()) {
-        MsgBox(NoFilename);
+    if (!acceptFileName(name))
         return;
-    }
-    if (!isValidConfigFileName(name)) {
-        MsgBox(BadFiletype);
-        return;
-    }
-    if (hasPathSeparator(name)) {
-        MsgBox(PathRefused + name);
-        return;
-    }
     if (!MsgBoxYesNo(QStringLiteral("This will delete the file: ") + name + QStringLiteral(" ; Are you sure? ")))
         return;
     // A file that is already gone or can't be removed leaves nothing to do.

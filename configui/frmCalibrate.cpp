@@ -414,32 +414,20 @@ void frmCalibrate::cmdLoadPlate_Click()
     UpDown1->setValue(Grid.LastPoint);
 }
 
-void frmCalibrate::cmdSetValue_Click()
+void frmCalibrate::applyToGrid(QString (PlateGrid::*operation)())
 {
     pullGrid();
-    const QString message = Grid.range();
+    const QString message = (Grid.*operation)();
     pushGrid();
     if (!message.isEmpty())
         MsgBox(message);
 }
 
-void frmCalibrate::cmdLinearVal_Click()
-{
-    pullGrid();
-    const QString message = Grid.divideValues();
-    pushGrid();
-    if (!message.isEmpty())
-        MsgBox(message);
-}
+void frmCalibrate::cmdSetValue_Click() { applyToGrid(&PlateGrid::range); }
 
-void frmCalibrate::cmdLinearSteps_Click()
-{
-    pullGrid();
-    const QString message = Grid.divideSteps();
-    pushGrid();
-    if (!message.isEmpty())
-        MsgBox(message);
-}
+void frmCalibrate::cmdLinearVal_Click() { applyToGrid(&PlateGrid::divideValues); }
+
+void frmCalibrate::cmdLinearSteps_Click() { applyToGrid(&PlateGrid::divideSteps); }
 
 void frmCalibrate::cmdResetVal_Click()
 {

@@ -85,6 +85,8 @@ public slots:
 private:
     void loadWindow();
     void pullGrid();
+    // Runs one grid operation on the boxes and shows its message, if any.
+    void applyToGrid(QString (PlateGrid::*operation)());
     void pushGrid();
     void setRowEnabled(int k, bool on);
     void highlight(std::array<QLineEdit*, PlateRows>& column, int k);
