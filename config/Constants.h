@@ -10,14 +10,7 @@ extern const std::array<QString, 12> CategoryNames;
 extern const std::array<QString, 8> SignalTypeNames;
 extern const std::array<QString, 9> DataTypeNames;
 
-struct BuiltInGaugeType {
-    int16_t number;
-    const char* name;
-};
-// Entries 1..29 of the gauge-type table, in order.
-extern const std::array<BuiltInGaugeType, 29> BuiltInGaugeTypes;
-
-// Writes the categories 0..11 and gauge-type entries 1..29 of the tables.
+// Writes the categories 0..11 and, from the unit-type table, gauge-type entries 1..29.
 void InitConstants();
 
 // Sets name to the name of the last entry among 1..29 whose number matches; leaves it

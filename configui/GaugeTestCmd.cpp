@@ -1,6 +1,7 @@
 #include "configui/GaugeTestCmd.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "configui/PlateGrid.h"
 #include "platform/Num.h"
 
@@ -72,11 +73,7 @@ std::optional<QString> replyHex(const QByteArray& block)
 
 QString replyTypeName(int typeNumber)
 {
-    QString name = QStringLiteral(" Unknown ");
-    for (int i = 1; i <= 50; ++i)
-        if (T.GaugeTypeTable[size_t(i)].GaugeTypeNumber == typeNumber)
-            name = T.GaugeTypeTable[size_t(i)].GaugeTypeName;
-    return name;
+    return gaugeTypeNameIn(typeNumber, 50).value_or(QStringLiteral(" Unknown "));
 }
 
 QString typeLine(int16_t number, const QString& name)

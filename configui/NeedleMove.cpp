@@ -1,5 +1,7 @@
 #include "configui/NeedleMove.h"
 
+#include "config/UnitTypes.h"
+
 std::optional<NeedleMove> needleMoveFor(int gaugeID, int gaugeType, int needleNr, int position)
 {
     NeedleMove m;
@@ -14,7 +16,7 @@ std::optional<NeedleMove> needleMoveFor(int gaugeID, int gaugeType, int needleNr
     }
     m.busID = gaugeID;
     m.value = position;
-    if (gaugeType == 8) {
+    if (gaugeType == int(UnitType::EngineClusterGauge)) {
         static constexpr int meterCommands[8] = {4, 5, 6, 9, 10, 11, 12, 13};
         if (needleNr < 1 || needleNr > 8)
             return std::nullopt;

@@ -1,25 +1,18 @@
 #include "configui/UnitList.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 
 namespace UnitList {
 
 namespace {
 
+// The list names a type from gauge-type entries 1..50 only.
+constexpr int ListedTypeLast = 50;
+
 QString digits(int v, int width)
 {
     return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
-}
-
-// The last of entries 1..50 with this number wins.
-std::optional<QString> typeNameFromTable(int type)
-{
-    std::optional<QString> name;
-    for (int k = 1; k <= 50; ++k) {
-        if (T.GaugeTypeTable[k].GaugeTypeNumber == type)
-            name = T.GaugeTypeTable[k].GaugeTypeName;
-    }
-    return name;
 }
 
 QString functionText(int16_t function, const QString& unset)
@@ -54,13 +47,13 @@ QString statusText(uint8_t status)
 
 QString listTypeName(int type)
 {
-    return typeNameFromTable(type).value_or(QStringLiteral("Unknown"));
+    return gaugeTypeNameIn(type, ListedTypeLast).value_or(QStringLiteral("Unknown"));
 }
 
 QString unitLine(int id)
 {
     const GaugeEntry& g = T.GaugeRecord[id];
-    const bool ioModule = g.GaugeType == 10;
+    const bool ioModule = UnitType(g.GaugeType) == UnitType::BusIoModule;
     const QString f1 = functionText(g.GaugeFunction1, ioModule ? QStringLiteral("Input/Switches") : QStringLiteral("Not Assigned"));
     const QString f2 = functionText(g.GaugeFunction2, ioModule ? QStringLiteral("Output/Leds") : QString());
     const QChar tab(u'\t');
@@ -81,7 +74,7 @@ QStringList unitLines()
 
 QString progressLine(int askedId, uint8_t type)
 {
-    const QString name = typeNameFromTable(type).value_or(QStringLiteral(" Unknown "));
+    const QString name = gaugeTypeNameIn(type, ListedTypeLast).value_or(QStringLiteral(" Unknown "));
     return QLatin1Char(' ') + digits(askedId, 3) + QStringLiteral("   ") + digits(type, 3) + QString(9, QLatin1Char(' ')) + name;
 }
 

@@ -1,6 +1,7 @@
 #include "gaugebus/ReplyDecoder.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "gaugebus/RunTables.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/InstrumentValues.h"
@@ -37,18 +38,6 @@ void sendToFunction(int n, float value)
 
 QString fiveDigits(uint16_t w) { return QStringLiteral("%1").arg(w, 5, 10, QLatin1Char('0')); }
 
-struct Markers {
-    int type;
-    char at9;
-    char at6;
-};
-// Units that carry two marker letters; the others have none.
-constexpr Markers MarkerTable[] = {
-    {101, 'P', 'P'}, {106, 'A', 'C'}, {107, 'A', 'C'}, {108, 'A', 'C'}, {110, 'S', 'A'},
-    {111, 'S', 'A'}, {121, 'S', 'A'}, {112, 'Y', 'X'}, {113, 'D', 'S'}, {114, 'Y', 'X'},
-    {120, 'S', 'C'}, {122, 'F', 'X'}, {123, 'D', 'S'}, {124, 'V', 'A'}, {140, 'T', 'P'},
-};
-
 } // namespace
 
 ReplyCheck checkReplyBlock(const QByteArray& block)
@@ -60,14 +49,11 @@ ReplyCheck checkReplyBlock(const QByteArray& block)
 
 bool replyMarkersMatch(const QByteArray& block)
 {
-    const int type = b(block, 3);
-    for (const Markers& m : MarkerTable) {
-        if (m.type != type) continue;
-        if (b(block, 9) != uint8_t(m.at9) || b(block, 6) != uint8_t(m.at6)) return false;
-        // The COM/NAV radio also flags a block it does not mean to be read.
-        if (type == 120 && (b(block, 23) & 32) != 0) return false;
-        return true;
-    }
+    const UnitTypeInfo* t = unitTypeInfo(b(block, 3));
+    if (!t || t->replyMarker9 == 0) return true;
+    if (b(block, 9) != uint8_t(t->replyMarker9) || b(block, 6) != uint8_t(t->replyMarker6)) return false;
+    // The COM/NAV radio also flags a block it does not mean to be read.
+    if (t->type == UnitType::BkComNavRadio && (b(block, 23) & 32) != 0) return false;
     return true;
 }
 
@@ -213,7 +199,7 @@ void decodeTransponder(const QByteArray& block)
     if (portOpen(runTables.GaugePortC[id]) && float(m) != runTables.GaugeRunValue[id]) {
         runTables.GaugeRunValue[id] = float(m);
         // Mode 3 is standby; the 737 unit's "on" is the simulator's mode 3, the CTL30's mode 1.
-        const float on = b(block, 3) == 114 ? 3.0f : 1.0f;
+        const float on = UnitType(b(block, 3)) == UnitType::Transponder737 ? 3.0f : 1.0f;
         put(runTables.GaugePortC[id], m == 3 ? 0.0f : on);
     }
     put(runTables.GaugePortD[id], float(b(block, 13)));
@@ -432,27 +418,28 @@ void decodeTrimWheel(const QByteArray& block)
 void decodeReplyBlock(const QByteArray& block)
 {
     if (checkReplyBlock(block) != ReplyCheck::WellFormed || !replyMarkersMatch(block)) return;
-    switch (b(block, 3)) {
-    case 10: decodeBusIoModule(block); break;
-    case 101: decodeAltimeter(block); break;
-    case 104: decodeAirlinerClock(block); break;
-    case 105: decodeHeadingIndicator(block); break;
-    case 106: decodeVor1(block); break;
-    case 107: decodeVor2(block); break;
-    case 108: decodeAdfGauge(block); break;
-    case 110:
-    case 111:
-    case 121: decodeRadio(block); break;
-    case 112:
-    case 114: decodeTransponder(block); break;
-    case 113: decodeDme(block); break;
-    case 120: decodeBkComNav(block); break;
-    case 122: decodeBkTransponder(block); break;
-    case 123: decodeBkDme(block); break;
-    case 124: decodeBkAutopilot(block); break;
-    case 125: decodeBkAudioPanel(block); break;
-    case 140: decodeTrimWheel(block); break;
-    default: break;
+    using U = UnitType;
+    switch (UnitType(b(block, 3))) {
+    case U::BusIoModule: decodeBusIoModule(block); break;
+    case U::Altimeter: decodeAltimeter(block); break;
+    case U::AirlinerClock: decodeAirlinerClock(block); break;
+    case U::HeadingIndicator: decodeHeadingIndicator(block); break;
+    case U::Vor1Indicator: decodeVor1(block); break;
+    case U::Vor2Indicator: decodeVor2(block); break;
+    case U::AdfIndicator: decodeAdfGauge(block); break;
+    case U::GenericRadio:
+    case U::Ctl30Radio:
+    case U::BkAdfRadio: decodeRadio(block); break;
+    case U::Ctl30Transponder:
+    case U::Transponder737: decodeTransponder(block); break;
+    case U::DmeIndicator: decodeDme(block); break;
+    case U::BkComNavRadio: decodeBkComNav(block); break;
+    case U::BkTransponder: decodeBkTransponder(block); break;
+    case U::BkDme: decodeBkDme(block); break;
+    case U::BkAutopilot: decodeBkAutopilot(block); break;
+    case U::BkAudioPanel: decodeBkAudioPanel(block); break;
+    case U::TrimWheel: decodeTrimWheel(block); break;
+    default: break;  // units that send nothing to decode, and unknown type numbers
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gaugebus/RunTables.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "gaugebus/Serial.h"
 #include "platform/MsgBox.h"
 #include "platform/Wait.h"
@@ -95,6 +96,252 @@ void nextPollSlot(ActiveUnit& u)
     runTables.PollIndex = int16_t(runTables.PollIndex + 1);
 }
 
+// What the per-type builders need of one unit: its entry, its gauge record and the
+// reply decoder's ports of its bus ID.
+struct UnitBuild {
+    ActiveUnit& u;
+    int id;
+    const GaugeEntry& g;
+    int& A;
+    int& B;
+    int& C;
+    int& D;
+};
+
+void buildNeedleGauge(const UnitBuild& x)
+{
+    // A needle whose plate is missing still gets its port: the tick then reports
+    // the bad plate as an error of this unit instead of leaving the needle still.
+    if (x.g.GaugeFunction1 != 0) { x.u.GaugePort1 = openPort(x.g.GaugeFunction1, x.g.GaugeSeqNr1, true); x.u.LastSent1 = -1; }
+    if (x.g.GaugeFunction2 != 0) { x.u.GaugePort2 = openPort(x.g.GaugeFunction2, x.g.GaugeSeqNr2, true); x.u.LastSent2 = -1; }
+}
+
+void buildEngineClusterGauge(const UnitBuild& x)
+{
+    // Eight consecutive ports from G1: functions 40..46 slot 1, then 46 slot 2.
+    x.u.GaugePort1 = openPort(40, 1, true);
+    for (int f = 41; f <= 46; ++f) openPort(f, 1, true);
+    openPort(46, 2, true);
+    x.u.GaugePort2 = 1;
+}
+
+void buildAirlinerClock(const UnitBuild& x)
+{
+    openPort(10, 1, true);
+    x.u.GaugePort1 = 0;
+    const int mode = x.g.GaugePlate1 & 15;
+    if (mode == 1 || mode == 2) { x.u.LastSent1 = -1; x.u.LastSent2 = -1; }
+    if (mode == 3) ComposeGaugeCmd(x.id, 7, 0);
+}
+
+void buildHeadingIndicator(const UnitBuild& x)
+{
+    ActiveUnit& u = x.u;
+    bool opened = false;
+    if (x.g.GaugeFunction2 != 0) {
+        u.GaugePort1 = openPort(x.g.GaugeFunction2, x.g.GaugeSeqNr2, false);
+        x.A = u.GaugePort1;
+        opened = u.GaugePort1 >= 0;
+    } else {
+        u.GaugePort1 = NoSimPort;
+        x.A = NoSimPort;
+    }
+    u.GaugePort2 = NoSimPort;
+    x.B = NoSimPort;
+    if (x.g.GaugePlate2 & 4) {
+        u.GaugePort2 = openPort(12, 1, false);
+        x.B = u.GaugePort2;
+        opened = opened || u.GaugePort2 >= 0;
+    }
+    if (opened) nextPollSlot(u);
+    else u.PollSlot = PollNever;
+}
+
+// VOR 1 uses slot 1 of functions 33..36, VOR 2 slot 2 of 33 and 35; a unit with its own
+// heading (P1 not 0) is never polled.
+void buildVor(const UnitBuild& x, int slot)
+{
+    ActiveUnit& u = x.u;
+    u.GaugePort1 = openPort(33, slot, true);
+    if (slot == 1) {
+        u.GaugePort2 = openPort(34, 1, true);
+        u.GaugePort3 = openPort(35, 1, true);
+        u.GaugePort4 = openPort(36, 1, true);
+    } else {
+        u.GaugePort2 = openPort(35, 2, true);
+    }
+    if (x.g.GaugePlate1 == 0) { x.A = openPort(37, slot, false); nextPollSlot(u); }
+    else u.PollSlot = PollNever;
+}
+
+void buildAdfIndicator(const UnitBuild& x)
+{
+    x.u.GaugePort1 = openPort(31, 1, true);
+    x.u.GaugePort2 = openPort(32, 1, false);
+    x.B = x.u.GaugePort2;
+    nextPollSlot(x.u);
+}
+
+void buildLightAircraftClock(const UnitBuild& x)
+{
+    RunTables& rt = runTables;
+    x.u.GaugePort1 = 0;
+    const int mode = x.g.GaugePlate1 & 15;
+    if (mode == 1) {
+        rt.ClockNow = QDateTime::currentDateTime();
+        const QTime t = rt.ClockNow.time();
+        int32_t secs = t.hour() * 3600 + t.minute() * 60 + t.second();
+        if (secs > 65535) secs = 65535 - secs;
+        rt.ClockLocalSeconds = secs;
+        rt.ClockZuluSeconds = secs;
+        rt.ClockHour = uint8_t(t.hour());
+        x.u.GaugePort1 = 27;
+    }
+    if (mode == 3) ComposeGaugeCmd(x.id, 7, 0);
+}
+
+void buildRadio(const UnitBuild& x)
+{
+    ActiveUnit& u = x.u;
+    const GaugeEntry& g = x.g;
+    u.GaugePort1 = openPort(g.GaugeFunction1, g.GaugeSeqNr1, false);
+    x.A = u.GaugePort1;
+    if (g.GaugePlate2 == 0) {
+        u.GaugePort2 = NoSimPort;
+        x.B = NoSimPort;
+    } else {
+        u.GaugePort2 = openPort(g.GaugeFunction2, g.GaugeSeqNr2, false);
+        x.B = u.GaugePort2;
+    }
+    if (g.GaugeModel > 1) {
+        u.GaugePort3 = openPort(g.GaugeFunction1, g.GaugeSeqNr1 + 2, false);
+        x.C = u.GaugePort3;
+        u.GaugePort4 = openPort(g.GaugeFunction2, g.GaugeSeqNr2 + 2, false);
+        x.D = u.GaugePort4;
+    }
+    nextPollSlot(u);
+}
+
+// Squawk code (26) on A and B, ident (47) on C and D. The CTL30 unit also keeps its
+// code ports in G1, G2 and its first ident port in G3; the Bendix/King unit opens an
+// ident port only where the function has that slot.
+void buildTransponder(const UnitBuild& x, bool keepsPorts, bool identOnlyWhereBound)
+{
+    ActiveUnit& u = x.u;
+    const int P1 = x.g.GaugePlate1;
+    const FunctionEntry& ident = T.FunctionTable[47];
+    x.A = openPort(26, 1, false);
+    if (keepsPorts) u.GaugePort1 = x.A;
+    x.B = NoSimPort;
+    if (T.FunctionTable[26].FunctionXPIndex2 > 1) { x.B = openPort(26, 2, false); if (keepsPorts) u.GaugePort2 = x.B; }
+    x.C = NoSimPort;
+    if ((P1 & 1) && (!identOnlyWhereBound || ident.FunctionXPIndex1 > 0)) {
+        x.C = openPort(47, 1, false);
+        if (keepsPorts) u.GaugePort3 = x.C;
+    }
+    x.D = NoSimPort;
+    if ((P1 & 2) && (!identOnlyWhereBound || ident.FunctionXPIndex2 > 0)) x.D = openPort(47, 2, false);
+    nextPollSlot(u);
+}
+
+void buildTransponder737(const UnitBuild& x)
+{
+    buildTransponder(x, false, false);
+    // The 737 unit's G3 holds function 46, not an ident port.
+    x.u.GaugePort3 = NoSimPort;
+    if (x.g.GaugePlate1 & 4) x.u.GaugePort3 = openPort(46, 1, true);
+}
+
+void buildDme(const UnitBuild& x)
+{
+    ActiveUnit& u = x.u;
+    const int S1 = x.g.GaugeSeqNr1;
+    u.GaugePort1 = openPort(27, S1, true);
+    u.GaugePort2 = openPort(28, S1, true);
+    u.GaugePort3 = openPort(29, S1, true);
+    x.D = openPort(30, S1, false);
+    u.LastSent1 = 0;
+    if (T.FunctionTable[27].FunctionXPIndex4 != 0) u.GaugePort4 = openPort(27, 4, true);
+    runTables.DmeSeqNr = 1;
+    nextPollSlot(u);
+}
+
+void buildBkComNavRadio(const UnitBuild& x)
+{
+    ActiveUnit& u = x.u;
+    const int S1 = x.g.GaugeSeqNr1;
+    u.GaugePort1 = openPort(20, S1, false);
+    x.A = u.GaugePort1;
+    u.GaugePort2 = openPort(22, S1, false);
+    x.B = u.GaugePort2;
+    if (x.g.GaugePlate2 != 0) {
+        u.GaugePort3 = openPort(21, S1, false);
+        x.C = u.GaugePort3;
+        u.GaugePort4 = openPort(23, S1, false);
+        x.D = u.GaugePort4;
+    }
+    nextPollSlot(u);
+}
+
+void buildBkAutopilot(const UnitBuild& x)
+{
+    for (int j : {0, 1, 2, 3, 4, 5, 8, 9, 10}) runTables.APPorts[j] = int16_t(openPort(90 + j, 1, true));
+    nextPollSlot(x.u);
+}
+
+void buildBkAudioPanel(const UnitBuild& x)
+{
+    ActiveUnit& u = x.u;
+    u.GaugePort1 = openPort(38, 1, true);
+    u.GaugePort2 = openPort(38, 2, true);
+    u.GaugePort3 = openPort(38, 3, true);
+    runTables.AudioPanelStateSent = int16_t(-1);  // 65535 as a 16-bit word: matches no panel state
+    u.LastSent1 = 0;
+    u.LastSent2 = -1;
+    nextPollSlot(u);
+}
+
+void buildRadioMagneticIndicator(const UnitBuild& x)
+{
+    RunTables& rt = runTables;
+    ActiveUnit& u = x.u;
+    const int P1 = x.g.GaugePlate1, P2 = x.g.GaugePlate2;
+    if (x.g.GaugeModel == 3) {
+        rt.RmiOption8 = int16_t(P1 & 8);
+        rt.RmiOption16 = int16_t(P1 & 16);
+        u.GaugePhase = 0;
+        openPort(143, 1, true);
+        openPort(144, 1, true);
+    } else {
+        u.GaugePort1 = openPort(x.g.GaugeFunction1, (P2 & 1) ? 2 : 1, true);
+        u.GaugePort2 = openPort(x.g.GaugeFunction1, (P2 & 2) ? 2 : 1, true);
+        u.GaugePort3 = openPort(x.g.GaugeFunction2, x.g.GaugeSeqNr2, true);
+        u.GaugePort4 = 0;
+    }
+    u.LastSent1 = u.LastSent2 = u.LastSent3 = u.LastSent4 = u.LastSent5 = -1;
+    rt.GaugeRunValue[x.id] = -100;
+    if (P1 & 1) {
+        rt.RmiDmePort1 = openPort(27, (P2 & 1) ? 2 : 1, true);
+        rt.RmiDmePort2 = openPort(27, (P2 & 2) ? 2 : 1, true);
+    }
+    u.PollSlot = PollNever;
+}
+
+void buildTrimWheel(const UnitBuild& x)
+{
+    RunTables& rt = runTables;
+    ActiveUnit& u = x.u;
+    if (x.g.GaugeFunction1 != 0) {
+        u.GaugePort1 = openPort(x.g.GaugeFunction1, x.g.GaugeSeqNr1, true);
+        x.A = u.GaugePort1;
+    }
+    rt.TrimWheelRequest1 = 0;
+    rt.TrimWheelRequest2 = 0;
+    u.LastSent4 = -1;
+    u.GaugePort2 = openPort(281, 1, true);
+    nextPollSlot(u);
+}
+
 void buildUnit(int i, int& m)
 {
     RunTables& rt = runTables;
@@ -102,239 +349,43 @@ void buildUnit(int i, int& m)
     const int id = u.ActiveGaugeID;
     if (id < 1 || id > GaugeStoredLast) return;
     const GaugeEntry& g = T.GaugeRecord[id];
-    const int F1 = g.GaugeFunction1, S1 = g.GaugeSeqNr1;
-    const int F2 = g.GaugeFunction2, S2 = g.GaugeSeqNr2;
-    const int P1 = g.GaugePlate1, P2 = g.GaugePlate2;
-    const int M = g.GaugeModel;
-    int& A = rt.GaugePortA[id];
-    int& B = rt.GaugePortB[id];
-    int& C = rt.GaugePortC[id];
-    int& D = rt.GaugePortD[id];
+    const UnitTypeInfo* info = unitTypeInfo(g.GaugeType);
+    if (!info) return;
+    const UnitBuild x{u, id, g, rt.GaugePortA[id], rt.GaugePortB[id], rt.GaugePortC[id], rt.GaugePortD[id]};
 
-    switch (g.GaugeType) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
-        // A needle whose plate is missing still gets its port: the tick then reports
-        // the bad plate as an error of this unit instead of leaving the needle still.
-        if (F1 != 0) { u.GaugePort1 = openPort(F1, S1, true); u.LastSent1 = -1; }
-        if (F2 != 0) { u.GaugePort2 = openPort(F2, S2, true); u.LastSent2 = -1; }
-        break;
-    case 8: {
-        // Eight consecutive ports from G1: functions 40..46 slot 1, then 46 slot 2.
-        u.GaugePort1 = openPort(40, 1, true);
-        for (int f = 41; f <= 46; ++f) openPort(f, 1, true);
-        openPort(46, 2, true);
-        u.GaugePort2 = 1;
-        break;
+    using U = UnitType;
+    switch (info->type) {
+    case U::SmallSingleNeedle:
+    case U::SmallSingleNeedleDisplay:
+    case U::SmallDualNeedle:
+    case U::LargeSingleNeedle:
+    case U::LargeConcentricDualNeedle:
+    case U::SmallConcentricDualNeedle: buildNeedleGauge(x); break;
+    case U::EngineClusterGauge: buildEngineClusterGauge(x); break;
+    case U::BusIoModule: buildBusModule(u, id, m++); break;
+    case U::Altimeter: nextPollSlot(u); break;
+    case U::AttitudeIndicator: break;
+    case U::AirlinerClock: buildAirlinerClock(x); break;
+    case U::HeadingIndicator: buildHeadingIndicator(x); break;
+    case U::Vor1Indicator: buildVor(x, 1); break;
+    case U::Vor2Indicator: buildVor(x, 2); break;
+    case U::AdfIndicator: buildAdfIndicator(x); break;
+    case U::LightAircraftClock: buildLightAircraftClock(x); break;
+    case U::GenericRadio:
+    case U::Ctl30Radio:
+    case U::BkAdfRadio: buildRadio(x); break;
+    case U::Ctl30Transponder: buildTransponder(x, true, false); break;
+    case U::BkTransponder: buildTransponder(x, true, true); break;
+    case U::Transponder737: buildTransponder737(x); break;
+    case U::DmeIndicator:
+    case U::BkDme: buildDme(x); break;
+    case U::BkComNavRadio: buildBkComNavRadio(x); break;
+    case U::BkAutopilot: buildBkAutopilot(x); break;
+    case U::BkAudioPanel: buildBkAudioPanel(x); break;
+    case U::RadioMagneticIndicator: buildRadioMagneticIndicator(x); break;
+    case U::TrimWheel: buildTrimWheel(x); break;
     }
-    case 10:
-        buildBusModule(u, id, m);
-        ++m;
-        break;
-    case 101:
-        nextPollSlot(u);
-        break;
-    case 103:
-        break;
-    case 104: {
-        openPort(10, 1, true);
-        u.GaugePort1 = 0;
-        const int mode = P1 & 15;
-        if (mode == 1 || mode == 2) { u.LastSent1 = -1; u.LastSent2 = -1; }
-        if (mode == 3) ComposeGaugeCmd(id, 7, 0);
-        break;
-    }
-    case 105: {
-        bool opened = false;
-        if (F2 != 0) {
-            u.GaugePort1 = openPort(F2, S2, false);
-            A = u.GaugePort1;
-            opened = u.GaugePort1 >= 0;
-        } else {
-            u.GaugePort1 = NoSimPort;
-            A = NoSimPort;
-        }
-        u.GaugePort2 = NoSimPort;
-        B = NoSimPort;
-        if (P2 & 4) {
-            u.GaugePort2 = openPort(12, 1, false);
-            B = u.GaugePort2;
-            opened = opened || u.GaugePort2 >= 0;
-        }
-        if (opened) nextPollSlot(u);
-        else u.PollSlot = PollNever;
-        break;
-    }
-    case 106:
-        u.GaugePort1 = openPort(33, 1, true);
-        u.GaugePort2 = openPort(34, 1, true);
-        u.GaugePort3 = openPort(35, 1, true);
-        u.GaugePort4 = openPort(36, 1, true);
-        if (P1 == 0) { A = openPort(37, 1, false); nextPollSlot(u); }
-        else u.PollSlot = PollNever;
-        u.OnAvionicsBus = 1;
-        break;
-    case 107:
-        u.GaugePort1 = openPort(33, 2, true);
-        u.GaugePort2 = openPort(35, 2, true);
-        if (P1 == 0) { A = openPort(37, 2, false); nextPollSlot(u); }
-        else u.PollSlot = PollNever;
-        u.OnAvionicsBus = 1;
-        break;
-    case 108:
-        u.GaugePort1 = openPort(31, 1, true);
-        u.GaugePort2 = openPort(32, 1, false);
-        B = u.GaugePort2;
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 109: {
-        u.GaugePort1 = 0;
-        const int mode = P1 & 15;
-        if (mode == 1) {
-            rt.ClockNow = QDateTime::currentDateTime();
-            const QTime t = rt.ClockNow.time();
-            int32_t secs = t.hour() * 3600 + t.minute() * 60 + t.second();
-            if (secs > 65535) secs = 65535 - secs;
-            rt.ClockLocalSeconds = secs;
-            rt.ClockZuluSeconds = secs;
-            rt.ClockHour = uint8_t(t.hour());
-            u.GaugePort1 = 27;
-        }
-        if (mode == 3) ComposeGaugeCmd(id, 7, 0);
-        break;
-    }
-    case 110: case 111: case 121:
-        u.GaugePort1 = openPort(F1, S1, false);
-        A = u.GaugePort1;
-        if (P2 == 0) {
-            u.GaugePort2 = NoSimPort;
-            B = NoSimPort;
-        } else {
-            u.GaugePort2 = openPort(F2, S2, false);
-            B = u.GaugePort2;
-        }
-        if (M > 1) {
-            u.GaugePort3 = openPort(F1, S1 + 2, false);
-            C = u.GaugePort3;
-            u.GaugePort4 = openPort(F2, S2 + 2, false);
-            D = u.GaugePort4;
-        }
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 112:
-        u.GaugePort1 = openPort(26, 1, false);
-        A = u.GaugePort1;
-        B = NoSimPort;
-        if (T.FunctionTable[26].FunctionXPIndex2 > 1) { u.GaugePort2 = openPort(26, 2, false); B = u.GaugePort2; }
-        C = NoSimPort;
-        if (P1 & 1) { u.GaugePort3 = openPort(47, 1, false); C = u.GaugePort3; }
-        D = NoSimPort;
-        if (P1 & 2) D = openPort(47, 2, false);
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 113: case 123:
-        u.GaugePort1 = openPort(27, S1, true);
-        u.GaugePort2 = openPort(28, S1, true);
-        u.GaugePort3 = openPort(29, S1, true);
-        D = openPort(30, S1, false);
-        u.LastSent1 = 0;
-        if (T.FunctionTable[27].FunctionXPIndex4 != 0) u.GaugePort4 = openPort(27, 4, true);
-        rt.DmeSeqNr = 1;
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 114:
-        A = openPort(26, 1, false);
-        B = NoSimPort;
-        if (T.FunctionTable[26].FunctionXPIndex2 > 1) B = openPort(26, 2, false);
-        C = NoSimPort;
-        if (P1 & 1) C = openPort(47, 1, false);
-        D = NoSimPort;
-        if (P1 & 2) D = openPort(47, 2, false);
-        u.GaugePort3 = NoSimPort;
-        if (P1 & 4) u.GaugePort3 = openPort(46, 1, true);
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 120:
-        u.GaugePort1 = openPort(20, S1, false);
-        A = u.GaugePort1;
-        u.GaugePort2 = openPort(22, S1, false);
-        B = u.GaugePort2;
-        if (P2 != 0) {
-            u.GaugePort3 = openPort(21, S1, false);
-            C = u.GaugePort3;
-            u.GaugePort4 = openPort(23, S1, false);
-            D = u.GaugePort4;
-        }
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 122:
-        u.GaugePort1 = openPort(26, 1, false);
-        A = u.GaugePort1;
-        B = NoSimPort;
-        if (T.FunctionTable[26].FunctionXPIndex2 > 1) { u.GaugePort2 = openPort(26, 2, false); B = u.GaugePort2; }
-        C = NoSimPort;
-        if ((P1 & 1) && T.FunctionTable[47].FunctionXPIndex1 > 0) { u.GaugePort3 = openPort(47, 1, false); C = u.GaugePort3; }
-        D = NoSimPort;
-        if ((P1 & 2) && T.FunctionTable[47].FunctionXPIndex2 > 0) D = openPort(47, 2, false);
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 124:
-        for (int j : {0, 1, 2, 3, 4, 5, 8, 9, 10}) rt.APPorts[j] = int16_t(openPort(90 + j, 1, true));
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 125:
-        u.GaugePort1 = openPort(38, 1, true);
-        u.GaugePort2 = openPort(38, 2, true);
-        u.GaugePort3 = openPort(38, 3, true);
-        rt.AudioPanelStateSent = int16_t(-1);  // 65535 as a 16-bit word: matches no panel state
-        u.LastSent1 = 0;
-        u.LastSent2 = -1;
-        nextPollSlot(u);
-        u.OnAvionicsBus = 1;
-        break;
-    case 130:
-        if (M == 3) {
-            rt.RmiOption8 = int16_t(P1 & 8);
-            rt.RmiOption16 = int16_t(P1 & 16);
-            u.GaugePhase = 0;
-            openPort(143, 1, true);
-            openPort(144, 1, true);
-        } else {
-            u.GaugePort1 = openPort(F1, (P2 & 1) ? 2 : 1, true);
-            u.GaugePort2 = openPort(F1, (P2 & 2) ? 2 : 1, true);
-            u.GaugePort3 = openPort(F2, S2, true);
-            u.GaugePort4 = 0;
-        }
-        u.LastSent1 = u.LastSent2 = u.LastSent3 = u.LastSent4 = u.LastSent5 = -1;
-        rt.GaugeRunValue[id] = -100;
-        if (P1 & 1) {
-            rt.RmiDmePort1 = openPort(27, (P2 & 1) ? 2 : 1, true);
-            rt.RmiDmePort2 = openPort(27, (P2 & 2) ? 2 : 1, true);
-        }
-        u.PollSlot = PollNever;
-        u.OnAvionicsBus = 1;
-        break;
-    case 140:
-        if (F1 != 0) {
-            u.GaugePort1 = openPort(F1, S1, true);
-            A = u.GaugePort1;
-        }
-        rt.TrimWheelRequest1 = 0;
-        rt.TrimWheelRequest2 = 0;
-        u.LastSent4 = -1;
-        u.GaugePort2 = openPort(281, 1, true);
-        nextPollSlot(u);
-        break;
-    default:
-        break;
-    }
+    u.OnAvionicsBus = info->avionicsBus ? 1 : 0;
 }
 
 } // namespace
@@ -394,7 +445,7 @@ void BuildRunTables(const std::function<void()>& openStandardPorts)
     for (int id = 1; id <= GaugeStoredLast; ++id) {
         if (T.GaugeRecord[id].GaugeType == 0) continue;
         ++n;
-        if (T.GaugeRecord[id].GaugeType == 10) ++modules;
+        if (UnitType(T.GaugeRecord[id].GaugeType) == UnitType::BusIoModule) ++modules;
     }
     rt.UnitCount = int16_t(modules);
     rt.ActiveMax = int16_t(std::max(n - 1, 1));

@@ -1,6 +1,7 @@
 #include "gaugebus/UnitOutputs.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "gaugebus/DisplayWords.h"
 #include "gaugebus/NeedleMath.h"
 #include "gaugebus/ReplyDecoder.h"
@@ -60,7 +61,7 @@ struct Unit {
     ActiveUnit& u;
     int id;
     const GaugeEntry& g;
-    int type;
+    UnitType type;
 
     bool atPollSlot() const { return u.PollSlot != PollNever && u.PollSlot == runTables.PollIndex; }
     void poll() const
@@ -85,7 +86,7 @@ void needleGauge(const Unit& x)
             x.send(5, steps);
         }
     }
-    if (x.type == 2) x.send(6, gaugeDisplayWord(current));
+    if (x.type == UnitType::SmallSingleNeedleDisplay) x.send(6, gaugeDisplayWord(current));
     if (x.g.GaugeFunction2 != 0) {
         requirePlate(x.g.GaugePlate2);
         float v = readPort(u.GaugePort2);
@@ -434,7 +435,7 @@ void dme(const Unit& x)
         u.LastSent1 = u.LastSent1 + 1;
         if (u.LastSent1 > 4) u.LastSent1 = 0;
     }};
-    const bool doubleDme = x.type == 113 && x.g.GaugePlate1 != 0;
+    const bool doubleDme = x.type == UnitType::DmeIndicator && x.g.GaugePlate1 != 0;
     switch (ph) {
     case 0: {
         int slot = 0;
@@ -461,7 +462,7 @@ void dme(const Unit& x)
         break;
     }
     case 3:
-        x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == 123, u.LastSent4 < 0));
+        x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == UnitType::BkDme, u.LastSent4 < 0));
         break;
     case 4:
         x.send(5, dmeTimeWord(readPort(u.GaugePort3), u.LastSent4 < 0));
@@ -598,28 +599,39 @@ void UnitOutputs(int unitIndex)
     const int id = u.ActiveGaugeID;
     if (id < 1 || id > GaugeStoredLast) return;
     const GaugeEntry& g = T.GaugeRecord[id];
-    const Unit x{u, id, g, g.GaugeType};
+    const Unit x{u, id, g, UnitType(g.GaugeType)};
+    using U = UnitType;
     switch (x.type) {
-    case 1: case 2: case 3: case 4: case 5: case 6: needleGauge(x); break;
-    case 8: engineClusterGauge(x); break;
-    case 103: attitudeIndicator(x); break;
-    case 105: headingIndicator(x); break;
-    case 106: vor1(x); break;
-    case 107: vor2(x); break;
-    case 108: adfGauge(x); break;
-    case 101: altimeter(x); break;
-    case 104: airlinerClock(x); break;
-    case 109: lightAircraftClock(x); break;
-    case 130: radioMagneticIndicator(x); break;
-    case 140: trimWheel(x); break;
-    case 110: case 111: case 112: case 120: case 121: x.poll(); break;
-    case 114: transponder737(x); break;
-    case 122: bkTransponder(x); break;
-    case 113: case 123: dme(x); break;
-    case 124: bkAutopilot(x); break;
-    case 125: bkAudioPanel(x); break;
-    case 10: busModuleLeds(x); break;
-    default: break;
+    case U::SmallSingleNeedle:
+    case U::SmallSingleNeedleDisplay:
+    case U::SmallDualNeedle:
+    case U::LargeSingleNeedle:
+    case U::LargeConcentricDualNeedle:
+    case U::SmallConcentricDualNeedle: needleGauge(x); break;
+    case U::EngineClusterGauge: engineClusterGauge(x); break;
+    case U::AttitudeIndicator: attitudeIndicator(x); break;
+    case U::HeadingIndicator: headingIndicator(x); break;
+    case U::Vor1Indicator: vor1(x); break;
+    case U::Vor2Indicator: vor2(x); break;
+    case U::AdfIndicator: adfGauge(x); break;
+    case U::Altimeter: altimeter(x); break;
+    case U::AirlinerClock: airlinerClock(x); break;
+    case U::LightAircraftClock: lightAircraftClock(x); break;
+    case U::RadioMagneticIndicator: radioMagneticIndicator(x); break;
+    case U::TrimWheel: trimWheel(x); break;
+    case U::GenericRadio:
+    case U::Ctl30Radio:
+    case U::Ctl30Transponder:
+    case U::BkComNavRadio:
+    case U::BkAdfRadio: x.poll(); break;
+    case U::Transponder737: transponder737(x); break;
+    case U::BkTransponder: bkTransponder(x); break;
+    case U::DmeIndicator:
+    case U::BkDme: dme(x); break;
+    case U::BkAutopilot: bkAutopilot(x); break;
+    case U::BkAudioPanel: bkAudioPanel(x); break;
+    case U::BusIoModule: busModuleLeds(x); break;
+    default: break;  // a type number without a unit type
     }
 }
 
