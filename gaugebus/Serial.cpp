@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,10 +123,8 @@ bool sendConfigFrame(const QByteArray& frame, const QString& what)
 
 bool composeGauge(int busID, int command, double value)
 {
-    if (busID == 1000 || busID == 2000) {
-        IomLinkOf(busID / 1000).ComposeCmd(busID, command, value);
-        return true;
-    }
+    if (busID == 1000 || busID == 2000)
+        return IomLinkOf(busID / 1000).ComposeCmd(busID, command, value);
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value);
     if (!frame)
         return false;
@@ -152,6 +151,31 @@ std::optional<int> typedId(const QString& text)
     if (!b)
         return std::nullopt;
     return int(*b);
+}
+
+// A read-back waiting for the block of one bus ID; nested waits each get theirs.
+struct ReadBack {
+    int busID;
+    std::optional<QByteArray> block;
+};
+std::vector<ReadBack*> readBacks;
+
+// Sends the poll and waits for `got` with the reply deadline; the message when
+// nothing came.
+bool pollAndWait(int busID, const std::function<bool()>& got)
+{
+    ReplyReceived = 0;
+    const bool sent = composeGauge(busID, 7, 0);
+    ReplyTimeout = 20;
+    if (sent) {
+        // The configuration window's 20 ms timer counts ReplyTimeout down; the
+        // wall clock ends the wait when that window is not there.
+        const WaitEnd end = waitUntil(got, ReplyWaitMs, [] { return ReplyTimeout <= 0; });
+        if (end == WaitEnd::Flag)
+            return true;
+    }
+    MsgBox(noResponseMessage(busID));
+    return false;
 }
 
 } // namespace
@@ -199,27 +223,27 @@ void CloseSerialPorts()
     }
 }
 
-void ComposeGaugeCmd(int busID, int command, double value)
+bool ComposeGaugeCmd(int busID, int command, double value)
 {
-    composeGauge(busID, command, value);
+    return composeGauge(busID, command, value);
 }
 
-void ComposeSetIdCmd(int oldID, int newID)
+bool ComposeSetIdCmd(int oldID, int newID)
 {
-    composeSetId(oldID, newID);
+    return composeSetId(oldID, newID);
 }
 
-void ComposeSetIdCmd(int oldID, int16_t& newID)
+bool ComposeSetIdCmd(int oldID, int16_t& newID)
 {
     if (!GaugeFrames::setIdFrame(oldID, newID)) {
         MsgBox(WrongGaugeIdMessage);
         newID = -1;
-        return;
+        return false;
     }
-    composeSetId(oldID, newID);
+    return composeSetId(oldID, newID);
 }
 
-void ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDVar)
+bool ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDVar)
 {
     const std::optional<int> o = typedId(oldID);
     const std::optional<int> n = typedId(newID);
@@ -227,25 +251,25 @@ void ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDV
         MsgBox(WrongGaugeIdMessage);
         if (newIDVar)
             *newIDVar = -1;
-        return;
+        return false;
     }
-    composeSetId(*o, *n);
+    return composeSetId(*o, *n);
 }
 
-void CheckGaugeResponds(int busID)
+bool CheckGaugeResponds(int busID)
 {
-    ReplyReceived = 0;
-    const bool sent = composeGauge(busID, 7, 0);
-    ReplyTimeout = 20;
-    if (sent) {
-        // The configuration window's 20 ms timer counts ReplyTimeout down; the
-        // wall clock ends the wait when that window is not there.
-        const WaitEnd end = waitUntil([] { return ReplyReceived == 1; }, ReplyWaitMs,
-                                      [] { return ReplyTimeout <= 0; });
-        if (end == WaitEnd::Flag)
-            return;
-    }
-    MsgBox(noResponseMessage(busID));
+    return pollAndWait(busID, [] { return ReplyReceived == 1; });
+}
+
+std::optional<QByteArray> ReadBackFor(int busID)
+{
+    ReadBack mine{busID, std::nullopt};
+    readBacks.push_back(&mine);
+    const bool answered = pollAndWait(busID, [&mine] { return mine.block.has_value(); });
+    std::erase(readBacks, &mine);
+    if (!answered)
+        return std::nullopt;
+    return mine.block;
 }
 
 void QueueGaugeCmd(int busID, int command, double value)
@@ -347,6 +371,9 @@ bool TakeBusReplyBlock()
         return false;
     }
     ReplyReceived = 1;
+    for (ReadBack* r : readBacks)
+        if (!r->block && uint8_t(InString[1]) == r->busID)
+            r->block = InString;
     return true;
 }
 

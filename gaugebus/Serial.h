@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CommPort;
 
@@ -39,13 +40,21 @@ void CloseSerialPorts();
 
 // Configuration-mode sends. IDs 1000 and 2000 go to the stand-alone I/O
 // modules; any other ID outside 0..255 sends nothing. While the run loop runs
-// the frame goes out with the next tick's write instead.
-void ComposeGaugeCmd(int busID, int command, double value);
-void ComposeSetIdCmd(int oldID, int newID);
-void ComposeSetIdCmd(int oldID, int16_t& newID);   // newID := -1 on failure
+// the frame goes out with the next tick's write instead. Each returns whether
+// the frame was queued (false: refused, or the wait ended with its message).
+bool ComposeGaugeCmd(int busID, int command, double value);
+bool ComposeSetIdCmd(int oldID, int newID);
+bool ComposeSetIdCmd(int oldID, int16_t& newID);   // newID := -1 on a bad ID
 // IDs as typed by the user; a text that isn't an ID 0..255 is refused.
-void ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDVar = nullptr);
-void CheckGaugeResponds(int busID);
+bool ComposeSetIdCmd(const QString& oldID, const QString& newID, int16_t* newIDVar = nullptr);
+// Polls the unit (command 7) and waits for any well-formed reply; true when
+// one came (it is in InString), false after the "doesn't respond" message.
+bool CheckGaugeResponds(int busID);
+// Polls the unit and waits, with the same deadline and message, only for a
+// reply block that carries busID in byte 2 (another unit's block doesn't end
+// the wait); returns that block. ReplyReceived and InString behave as for
+// CheckGaugeResponds.
+std::optional<QByteArray> ReadBackFor(int busID);
 
 // Run mode.
 void QueueGaugeCmd(int busID, int command, double value);

@@ -24,14 +24,14 @@ QString IomLink::portErrorText() const
                        : QStringLiteral("Error opening Com Port for IO Module #2.");
 }
 
-void IomLink::ComposeCmd(int /*ID: the frame always carries 10*/, int Cmd, double Value)
+bool IomLink::ComposeCmd(int /*ID: the frame always carries 10*/, int Cmd, double Value)
 {
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(IomFrameID, Cmd, Value);
     if (!frame)
-        return;
+        return false;
     if (LoopRunning == 1) {
         DeferredOut.append(GaugeFrames::GroupPrefix).append(*frame);
-        return;
+        return true;
     }
     if (CmdPending == 1) {
         const WaitEnd end = waitUntil([this] { return CmdPending != 1 || LoopRunning == 1; }, ComposeWaitMs);
@@ -39,15 +39,16 @@ void IomLink::ComposeCmd(int /*ID: the frame always carries 10*/, int Cmd, doubl
             MsgBox(QStringLiteral("IO Module #%1 busy: the previous command was not sent within %2 second.\r\n"
                                   "Command %3 was not sent.")
                        .arg(Module).arg(ComposeWaitMs / 1000).arg(Cmd));
-            return;
+            return false;
         }
         if (LoopRunning == 1) {
             DeferredOut.append(GaugeFrames::GroupPrefix).append(*frame);
-            return;
+            return true;
         }
     }
     OutBuf = *frame;
     CmdPending = 1;
+    return true;
 }
 
 void IomLink::QueueCmd(int ID, int Cmd, double Value)

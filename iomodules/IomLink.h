@@ -32,7 +32,8 @@ struct IomLink {
 
     // Configuration-time send: waits (at most ComposeWaitMs) for the previous
     // frame to leave, then puts this one in OutBuf. While running, defers it.
-    void ComposeCmd(int ID, int Cmd, double Value);
+    // False when the frame was not queued.
+    bool ComposeCmd(int ID, int Cmd, double Value);
     // Run time: appends 255 and a frame with the given ID byte to OutBuf.
     void QueueCmd(int ID, int Cmd, double Value);
     // One tick of the 100 ms halted-link sender.

@@ -179,7 +179,7 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsGetsTheReplyOfASimulatedUnit)
 {
     bus.addUnit(9, BusUnits::Unit{101, 2, 5, QByteArray(20, 'x')});
     OpenSerialPorts();
-    CheckGaugeResponds(9);
+    EXPECT_TRUE(CheckGaugeResponds(9));
     EXPECT_EQ(ReplyReceived, 1);
     EXPECT_EQ(InString, BusUnits::pollReply(9, bus.units().at(9)));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
@@ -192,7 +192,7 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsGivesUpAtItsDeadlineWithoutTheConfigura
     OpenSerialPorts();
     QElapsedTimer t;
     t.start();
-    CheckGaugeResponds(9);
+    EXPECT_FALSE(CheckGaugeResponds(9));
     const qint64 ms = t.elapsed();
     EXPECT_EQ(ReplyReceived, 0);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Gauge with ID: 9 doesn't respond.")});
@@ -216,6 +216,69 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)
     EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(9)});
 }
 
+TEST_F(GaugebusSerial, ReadBackWaitsForTheBlockOfItsOwnUnit)
+{
+    // Another unit's block arrives just before the asked unit's (a second open
+    // dialog's poll, a late reply): it ends CheckGaugeResponds but not a read-back.
+    const BusUnits::Unit other{102, 1, 1, QByteArray(20, 'o')};
+    bus.onFrame = [&](const BusUnits::Frame& f) {
+        if (f.command == 7)
+            bus.line().write(BusUnits::pollReply(4, other));
+    };
+    OpenSerialPorts();
+
+    struct Case {
+        bool unitPresent;
+        bool answered;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.unitPresent);
+        boxes.clear();
+        if (c.unitPresent)
+            bus.addUnit(9, BusUnits::Unit{101, 2, 5, QByteArray(20, 'x')});
+        else
+            bus.removeUnit(9);
+        const std::optional<QByteArray> block = ReadBackFor(9);
+        EXPECT_EQ(block.has_value(), c.answered);
+        if (c.answered) {
+            EXPECT_EQ(*block, BusUnits::pollReply(9, bus.units().at(9)));
+            EXPECT_EQ(InString, *block);
+            EXPECT_EQ(ReplyReceived, 1);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(9)});
+            EXPECT_EQ(InString, BusUnits::pollReply(4, other));   // the last block that came
+        }
+        settle(30);   // let the other unit's block of this round go by
+    }
+    // The same silence with only another unit talking counts as an answer for the plain check.
+    boxes.clear();
+    EXPECT_TRUE(CheckGaugeResponds(9));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(GaugebusSerial, ComposeTellsWhetherTheFrameWasQueued)
+{
+    OpenSerialPorts();
+    status->WriteCmdDuringConfig->stop();
+    struct Case {
+        int id;
+        bool queued;
+    };
+    for (const Case c : {Case{300, false}, Case{-1, false}, Case{1000, true}, Case{2000, true}, Case{6, true}})
+        EXPECT_EQ(ComposeGaugeCmd(c.id, 4, 100), c.queued) << c.id;
+    int16_t bad = 300;
+    EXPECT_FALSE(ComposeSetIdCmd(6, bad));
+    EXPECT_FALSE(ComposeSetIdCmd(QStringLiteral("6"), QStringLiteral("x")));
+    EXPECT_EQ(boxes.texts(), QStringList(2, WrongGaugeIdMessage));
+    // The sender is off and a frame waits: the next one is not queued.
+    EXPECT_FALSE(ComposeSetIdCmd(6, 7));
+    boxes.clear();
+    status->WriteCmdDuringConfig->start();
+    EXPECT_TRUE(ComposeSetIdCmd(QStringLiteral("6"), QStringLiteral("7")));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
 {
     OpenSerialPorts();
@@ -225,9 +288,9 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
 
     QElapsedTimer t;
     t.start();
-    ComposeGaugeCmd(6, 4, 200);
+    EXPECT_FALSE(ComposeGaugeCmd(6, 4, 200));
     int16_t id = 8;
-    ComposeSetIdCmd(6, id);
+    EXPECT_FALSE(ComposeSetIdCmd(6, id));
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 2 * ComposeWaitMs - 40);
     EXPECT_LT(ms, 2 * ComposeWaitMs + 800);
