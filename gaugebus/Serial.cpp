@@ -35,8 +35,9 @@ const std::array<DeviceLine, 6> Devices{{
     {SerialDevice::EC, &StoredTables::ComPortEC, ECReplyLen},
     {SerialDevice::IOM1, &StoredTables::ComPortIOM1, 25},
     {SerialDevice::IOM2, &StoredTables::ComPortIOM2, 25},
-    {SerialDevice::Yoke1, &StoredTables::ComPortYoke1, 25},
-    {SerialDevice::Yoke2, &StoredTables::ComPortYoke2, 25},
+    // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
+    {SerialDevice::Yoke1, &StoredTables::ComPortYoke1, 1},
+    {SerialDevice::Yoke2, &StoredTables::ComPortYoke2, 1},
 }};
 
 // One step of the port set-up: a failure is reported and the next step runs.

@@ -2,9 +2,11 @@
 // serial port, with simulated units behind it that answer identify frames and polls.
 // Every frame that arrives is printed decoded.
 #include "peers/BusUnits.h"
+#include "peers/SimYoke.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -22,7 +24,37 @@ int main(int argc, char** argv)
                                QStringLiteral("A unit: bus ID, gauge type, model and version, e.g. 12:1:1:3."),
                                QStringLiteral("id:type:model:version"));
     cl.addOption(unitOpt);
+    QCommandLineOption yokeOpt(QStringLiteral("yoke"),
+                               QStringLiteral("Simulate a force-feedback yoke instead of a gauge bus: prints the address,\n"
+                                              "command and four values of every 13-byte frame and answers each with a\n"
+                                              "25-byte reply."));
+    QCommandLineOption followOpt(QStringLiteral("follow"),
+                                 QStringLiteral("Yoke: move the raw positions toward the commanded targets by this many units per frame."),
+                                 QStringLiteral("step"), QStringLiteral("0"));
+    QCommandLineOption everyOpt(QStringLiteral("every"),
+                                QStringLiteral("Yoke: also reply every this many milliseconds of its own (yoke 2 uses 40)."),
+                                QStringLiteral("ms"), QStringLiteral("0"));
+    cl.addOption(yokeOpt);
+    cl.addOption(followOpt);
+    cl.addOption(everyOpt);
     cl.process(app);
+
+    if (cl.isSet(yokeOpt)) {
+        SimYoke yoke;
+        if (!yoke.isValid()) {
+            std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
+            return 1;
+        }
+        yoke.followStep = std::max(0, cl.value(followOpt).toInt());
+        yoke.replyEvery(cl.value(everyOpt).toInt());
+        std::printf("%s\n", qPrintable(yoke.slavePath()));
+        std::fflush(stdout);
+        yoke.onFrame = [](const SimYoke::Frame& f) {
+            std::printf("%s   [%s]\n", qPrintable(SimYoke::describe(f)), f.raw.toHex(' ').constData());
+            std::fflush(stdout);
+        };
+        return app.exec();
+    }
 
     BusUnits bus;
     if (!bus.isValid()) {

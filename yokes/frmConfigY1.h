@@ -1,6 +1,7 @@
 #pragma once
-// Yoke windows. Here: the serial control each owns, its run state box and the
-// timers of its control loop; the loop, link and settings come with the yokes.
+// Yoke windows: the serial control each owns, its run state box and the timers
+// of its control loop. The link and yoke 1's loop are plain logic
+// (yokes/YokeLink, yokes/YokeLoop); the windows drive them and show their view.
 
 #include "platform/Forms.h"
 
@@ -9,14 +10,17 @@
 class CommPort;
 class QLineEdit;
 class QTimer;
+class YokeLink;
+class YokeLoop;
 enum class SerialDevice;
 
 class YokeWindow : public KForm {
     Q_OBJECT
 public:
-    explicit YokeWindow(SerialDevice device);
+    YokeWindow(SerialDevice device, int yoke);
 
     CommPort& MSComm1;
+    YokeLink& link;
     QLineEdit* boxRunning = nullptr;
     QTimer* ProcessTimer = nullptr;          // 40 ms control loop
     QTimer* SwichPowerOffTimer = nullptr;    // 1 s standby countdown
@@ -24,14 +28,37 @@ public:
     virtual void cmdRun_Click();
     virtual void cmdStop_Click();
 
+    // Copies the link's and loop's view into the controls that exist.
+    void showView();
+
 public slots:
-    // The control loop and its one-second tick come with the yoke behaviour.
-    void ProcessTimer_Timer();
-    void SwichPowerOffTimer_Timer();
+    virtual void ProcessTimer_Timer() {}
+    virtual void SwichPowerOffTimer_Timer() {}
 };
 
 class frmConfigY1 : public YokeWindow {
     Q_OBJECT
 public:
     frmConfigY1();
+
+    YokeLoop& loop;
+
+    void Form_Activate() override;
+    void cmdRun_Click() override;
+    void cmdStop_Click() override;
+
+    // The five mode operations.
+    void OptionCentre_Click();
+    void OptionFFB_Click();
+    void OptionFollowAPMode_Click();
+    void OptionServoMode_Click();
+    void OptionOFF_Click();
+
+public slots:
+    void ProcessTimer_Timer() override;
+    void SwichPowerOffTimer_Timer() override;
+
+private:
+    void selectMode(int mode);
+    void followLoopTimer();
 };

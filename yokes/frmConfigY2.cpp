@@ -2,7 +2,7 @@
 
 #include "gaugebus/Serial.h"
 
-frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2)
+frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2)
 {
     setObjectName(QStringLiteral("frmConfigY2"));
 }

@@ -3,6 +3,7 @@
 #include "config/Tables.h"
 #include "simlink/SimPorts.h"
 #include "yokes/frmConfigY1.h"
+#include "yokes/YokeLoop.h"
 #include "yokes/frmConfigY2.h"
 
 #include <QLineEdit>
@@ -41,15 +42,7 @@ frmStatusFFB::frmStatusFFB()
 
 void frmStatusFFB::OpenPortsFFB()
 {
-    CurrentPortUser = 5000;
-    for (int i = 0; i <= 17; ++i) {
-        uint8_t slot = 1;
-        int16_t port = -1;
-        OpenSimPort(int16_t(280 + i), slot, port);
-        FFBPorts[size_t(i)] = port;
-        if (i <= 11 || i == 14)
-            EnableReadSimPort(port);
-    }
+    openFFBItemPorts();
 }
 
 void frmStatusFFB::Form_Load()

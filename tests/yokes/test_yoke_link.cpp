@@ -1,0 +1,275 @@
+#include "YokeTestKit.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using YokeLinkTest = YokeKit;
+
+TEST_F(YokeLinkTest, FramesPackSevenBitValuesWithTheAddress)
+{
+    struct Case {
+        int icmd;
+        std::array<int, 4> v;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {11, {512, 0, 512, 0}, "000f8b808480808084808 0ff ff"},
+        {13, {2, 0, 0, 0}, "000f8d8280808080808080ffff"},
+        {10, {16383, 127, 128, 1}, "000f8affff ff80 8081 8180 ffff"},
+    };
+    for (const Case& c : cases) {
+        QByteArray expected = QByteArray(c.bytes).replace(" ", "");
+        link.PendingOutput.clear();
+        link.ComposeCmd(15, c.icmd, c.v[0], c.v[1], c.v[2], c.v[3]);
+        EXPECT_EQ(link.PendingOutput.toHex(), expected) << c.icmd;
+    }
+}
+
+TEST_F(YokeLinkTest, ValuesOutsideFourteenBitsGoOutAs16383AndAreWrittenBack)
+{
+    int high = 16384;
+    int16_t negative = -1;
+    int ok = 5;
+    link.ComposeCmd(15, 11, high, negative, ok, 0);
+    EXPECT_EQ(high, 16383);
+    EXPECT_EQ(negative, 16383);
+    EXPECT_EQ(ok, 5);
+    EXPECT_EQ(link.PendingOutput.mid(3, 4).toHex(), "ffffffff");
+    // Every byte between the header and the end mark has bit 7 set.
+    for (int i = 2; i <= 10; ++i)
+        EXPECT_TRUE(uint8_t(link.PendingOutput[i]) & 0x80) << i;
+}
+
+TEST_F(YokeLinkTest, AValueThatIsNoNumberEndsTheProgramWithTheMessage)
+{
+    link.ComposeCmd(15, 11, std::numeric_limits<double>::quiet_NaN(), 0, 0, 0);
+    link.ComposeCmd(15, 11, 0, std::numeric_limits<double>::infinity(), 0, 0);
+    EXPECT_TRUE(link.PendingOutput.isEmpty());
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error Yoke1 Port: ")));
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(YokeLinkTest, SendWritesOnceAndKeepsTheFramesWhenItFails)
+{
+    link.ComposeCmd(15, 7, 0, 0, 0, 0);
+    link.ComposeCmd(15, 9, 1, 0, 2, 0);
+    port.failWrite = true;
+    link.SendSerial();
+    EXPECT_EQ(link.PendingOutput.size(), 26);
+    port.failWrite = false;
+    port.open_ = false;
+    link.SendSerial();
+    EXPECT_EQ(link.PendingOutput.size(), 26);
+    port.open_ = true;
+    const int drops = port.drops;
+    link.SendSerial();
+    ASSERT_EQ(port.writes.size(), 1);
+    EXPECT_EQ(port.writes[0].size(), 26);
+    EXPECT_TRUE(link.PendingOutput.isEmpty());
+    EXPECT_EQ(port.drops, drops + 1);
+    link.SendSerial();   // nothing pending: no write
+    EXPECT_EQ(port.writes.size(), 1);
+}
+
+TEST_F(YokeLinkTest, PositionsAreScaledAroundTheCentreAndLimited)
+{
+    // Calibration 100..900: centre 500, scale 1.28.
+    struct Case {
+        int raw;
+        int16_t expected;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {500, 0, "0.0"},       {600, 128, "25.0"},   {400, -128, "-25.0"}, {1023, 511, "100.0"},
+        {0, -511, "-100.0"},   {0x7FFF, 511, "100.0"}, {501, 1, "0.2"},
+    };
+    for (const Case& c : cases) {
+        reply(yokeReply(c.raw, c.raw));
+        EXPECT_EQ(YokeState.Yoke1.Roll, c.expected) << c.raw;
+        EXPECT_EQ(YokeState.Yoke1.Pitch, c.expected) << c.raw;
+        EXPECT_EQ(link.view.textOf("boxBank"), QString::fromLatin1(c.shown)) << c.raw;
+        EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Correct");
+    }
+}
+
+TEST_F(YokeLinkTest, AnInvalidCalibrationGivesPositionZeroNeverInfinity)
+{
+    for (auto [lo, hi] : {std::pair{500, 500}, std::pair{600, 100}}) {
+        calibrate(YokeState.Yoke1Cal, lo, hi, lo, hi);
+        EXPECT_FALSE(YokeState.Yoke1Cal.valid());
+        EXPECT_EQ(YokeState.Yoke1Cal.AilScale, 0.0f);
+        reply(yokeReply(1000, 0));
+        EXPECT_EQ(YokeState.Yoke1.Roll, 0);
+        EXPECT_EQ(YokeState.Yoke1.Pitch, 0);
+    }
+    YokeState.Yoke1Cal.AilScale = std::numeric_limits<float>::infinity();
+    reply(yokeReply(1000, 0));
+    EXPECT_EQ(YokeState.Yoke1.Roll, 0);
+}
+
+TEST_F(YokeLinkTest, CalibrationDerivesScaleAndCentreHalfToEven)
+{
+    YokeCalibration c;
+    c.ElevMin = 103;
+    c.ElevMax = 900;
+    c.AilMin = 0;
+    c.AilMax = 1023;
+    c.derive();
+    EXPECT_EQ(c.ElevCentre, 502);   // 398.5 + 103
+    EXPECT_EQ(c.ElevScale, 1024.0f / 797.0f);
+    EXPECT_EQ(c.AilCentre, 512);    // 511.5 to the even 512
+    EXPECT_TRUE(c.valid());
+    EXPECT_EQ(c.rollLow(), 0);
+    EXPECT_EQ(c.pitchLow(), 103);
+    c.AilMin = 2000;   // beyond the sensor: no usable range
+    c.AilMax = 3000;
+    EXPECT_FALSE(c.valid());
+    EXPECT_EQ(c.rollHigh(), 1023);
+}
+
+TEST_F(YokeLinkTest, ForcesFollowTheHighBitRule)
+{
+    struct Case {
+        int raw;
+        int32_t force;
+        const char* shown;
+    };
+    const Case cases[] = {{0x8000, -32767, "-6412.3"}, {0xFFFF, 0, "0.0"}, {0x7FFF, 32767, "6412.3"}, {100, 100, "19.6"}};
+    for (const Case& c : cases) {
+        reply(yokeReply(500, 500, c.raw, c.raw));
+        EXPECT_EQ(YokeState.Yoke1.RollForce, c.force) << c.raw;
+        EXPECT_EQ(YokeState.Yoke1.PitchForce, c.force) << c.raw;
+        EXPECT_EQ(link.view.textOf("boxBankForce"), QString::fromLatin1(c.shown)) << c.raw;
+    }
+}
+
+TEST_F(YokeLinkTest, ProgressTurnsAndRepliesAreCountedPerSecond)
+{
+    const char* texts[] = {"---", " \\", " |", " /", "---"};
+    for (const char* t : texts) {
+        reply(yokeReply(500, 500));
+        EXPECT_EQ(link.view.textOf("ProgressIndicator"), QString::fromLatin1(t));
+    }
+    link.showReplyRate();
+    EXPECT_EQ(link.view.textOf("boxUpdatesPerSecond"), "5");
+    EXPECT_EQ(link.ReplyCount, 0);
+    for (int i = 0; i < 3; ++i)
+        reply(yokeReply(500, 500));
+    link.showReplyRate();
+    EXPECT_EQ(link.view.textOf("boxUpdatesPerSecond"), "3");
+}
+
+TEST_F(YokeLinkTest, SixteenSwitchUnitsAreActiveHighSixSwitchUnitsActiveLow)
+{
+    reply(yokeReply(500, 500, 0, 0, 3, 0x00, 0x03));
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(link.SwitchState[size_t(i)], i < 2 ? 1 : 0) << i;
+        EXPECT_EQ(link.view.backOf(elementName("SwitchIndicator", i)), i < 2 ? YokeRed : YokeGreen) << i;
+    }
+    reply(yokeReply(500, 500, 0, 0, 3, 0x80, 0x00));
+    EXPECT_EQ(link.SwitchState[15], 1);
+    // Six switches: 0x3C and 0x11 hold every bit high, so all six are released;
+    // switches 6..15 keep what they were.
+    reply(yokeReply(500, 500, 0, 0, 1, 0x3C, 0x11));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(link.SwitchState[size_t(i)], 0) << i;
+    EXPECT_EQ(link.SwitchState[15], 1);
+    struct Bit {
+        int sw13, sw14, pressed;
+    };
+    for (Bit b : {Bit{0x1C, 0x11, 0}, Bit{0x2C, 0x11, 1}, Bit{0x34, 0x11, 2}, Bit{0x38, 0x11, 3}, Bit{0x3C, 0x10, 4},
+                  Bit{0x3C, 0x01, 5}}) {
+        reply(yokeReply(500, 500, 0, 0, 0, b.sw13, b.sw14));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(link.SwitchState[size_t(i)], i == b.pressed ? 1 : 0) << b.pressed << " " << i;
+    }
+}
+
+TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
+{
+    reply(yokeReply(600, 600, 50, 50));
+    const YokeAxes before = YokeState.Yoke1;
+    const uint32_t sound = link.SoundReplies;
+    QByteArray garbled = yokeReply(900, 900, 10, 10);
+    garbled[8] = 'p';
+    QByteArray noS = yokeReply(900, 900);
+    noS[11] = 's';
+    struct Case {
+        int event;
+        QByteArray block;
+        const char* text;
+    };
+    const Case cases[] = {
+        {CommPort::comEvReceive, yokeReply(900, 900).left(24), "Inc. reply"},
+        {CommPort::comEvReceive, yokeReply(900, 900) + QByteArray(1, '\0'), "Inc. reply"},
+        {CommPort::comEvReceive, garbled, "Garbled reply"},
+        {CommPort::comEvReceive, noS, "Garbled reply"},
+        {CommPort::comEventBreak, {}, "Break rcvd."},
+        {CommPort::comEventFrame, {}, "Framing err."},
+    };
+    for (const Case& c : cases) {
+        link.LinkErrorState = 0;
+        link.MSComm1_OnComm(c.event, c.block);
+        EXPECT_EQ(link.view.textOf("ReceivedMessage"), QString::fromLatin1(c.text));
+        EXPECT_EQ(link.LinkErrorState, 3) << c.text;
+        EXPECT_EQ(YokeState.Yoke1.Roll, before.Roll);
+        EXPECT_EQ(YokeState.Yoke1.RollForce, before.RollForce);
+    }
+    link.LinkErrorState = 0;
+    link.MSComm1_OnComm(1, {});   // any other event: nothing
+    EXPECT_EQ(link.LinkErrorState, 0);
+    EXPECT_EQ(link.SoundReplies, sound);
+}
+
+TEST_F(YokeLinkTest, ARawPositionBeyondSixteenBitsIsAWrongReply)
+{
+    reply(yokeReply(600, 600));
+    const uint32_t sound = link.SoundReplies;
+    reply(yokeReply(0x8000, 0x9000, 7, 7));
+    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Wrong Reply");
+    EXPECT_EQ(link.LinkErrorState, 3);
+    EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+    EXPECT_EQ(YokeState.Yoke1.Pitch, 128);
+    EXPECT_EQ(link.SoundReplies, sound);
+    // The steps after the positions still run.
+    EXPECT_EQ(YokeState.Yoke1.RollForce, 7);
+}
+
+TEST_F(YokeLinkTest, YokeTwoRepliesFillYokeTwosFields)
+{
+    calibrate(YokeState.Yoke2Cal, 0, 1024, 0, 1024);
+    link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 256, 3, 4));
+    EXPECT_EQ(YokeState.Yoke2.Roll, 256);
+    EXPECT_EQ(YokeState.Yoke2.Pitch, -256);
+    EXPECT_EQ(YokeState.Yoke2.RollForce, 3);
+    EXPECT_EQ(YokeState.Yoke1.Roll, 0);
+}
+
+TEST_F(YokeLinkTest, RecoveryClosesAndReopensOverThreeTicks)
+{
+    struct Step {
+        bool failClose, failOpen;
+        int16_t before, after;
+        bool openAfter;
+    };
+    const Step steps[] = {
+        {true, false, 3, 3, true},   // a failed close is tried again
+        {false, false, 3, 2, false}, {false, false, 2, 1, false},
+        {false, true, 1, 1, false},  // a failed open too
+        {false, false, 1, 0, true},  {false, false, 0, 0, true},
+    };
+    link.LinkErrorState = 3;
+    for (const Step& s : steps) {
+        port.failClose = s.failClose;
+        port.failOpen = s.failOpen;
+        EXPECT_EQ(link.LinkErrorState, s.before);
+        link.RecoverCommPort();
+        EXPECT_EQ(link.LinkErrorState, s.after);
+        EXPECT_EQ(port.isOpen(), s.openAfter);
+    }
+}
+
+} // namespace

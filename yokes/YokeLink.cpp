@@ -1,0 +1,323 @@
+#include "yokes/YokeLink.h"
+
+#include "gaugebus/Serial.h"
+#include "platform/CommPort.h"
+#include "platform/MsgBox.h"
+#include "platform/Num.h"
+#include "simlink/SimlinkHooks.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A reply takes 7 ms at 38400 baud; a silence of this length ends it.
+constexpr int ReplyGapMs = 4;
+
+const QString ProgressTexts[4] = {QStringLiteral("---"), QStringLiteral(" \\"), QStringLiteral(" |"),
+                                  QStringLiteral(" /")};
+
+int code(const QByteArray& r, int pos1)
+{
+    return uint8_t(r.at(pos1 - 1));
+}
+
+QString percentText(double v)
+{
+    return Format(v, QStringLiteral("#0.0"));
+}
+
+} // namespace
+
+// ---- the CommPort line ---------------------------------------------------------------
+
+CommPortYokePort::CommPortYokePort(CommPort& port, QObject* parent) : QObject(parent), port_(port)
+{
+    gap_ = new QTimer(this);
+    gap_->setSingleShot(true);
+    gap_->setInterval(ReplyGapMs);
+    connect(gap_, &QTimer::timeout, this, &CommPortYokePort::endOfBlock);
+    connect(&port_, &CommPort::OnComm, this, &CommPortYokePort::arrived);
+}
+
+bool CommPortYokePort::isOpen() const { return port_.PortOpen(); }
+
+bool CommPortYokePort::open()
+{
+    try {
+        // Every byte raises the event, so a block is cut by silence, not by count.
+        port_.setRThreshold(1);
+        port_.setInputLen(0);
+        port_.setPortOpen(true);
+    } catch (const CommError&) {
+        return false;
+    }
+    block_.clear();
+    return true;
+}
+
+bool CommPortYokePort::close()
+{
+    try {
+        port_.setPortOpen(false);
+    } catch (const CommError&) {
+        return false;
+    }
+    block_.clear();
+    gap_->stop();
+    return true;
+}
+
+bool CommPortYokePort::write(const QByteArray& bytes)
+{
+    try {
+        port_.Output(bytes);
+    } catch (const CommError&) {
+        return false;
+    }
+    return true;
+}
+
+void CommPortYokePort::dropInput()
+{
+    port_.setInBufferCount(0);
+    block_.clear();
+    gap_->stop();
+}
+
+void CommPortYokePort::arrived()
+{
+    // The port may have been opened elsewhere with a reply-length threshold.
+    if (port_.RThreshold() != 1 || port_.InputLen() != 0) {
+        port_.setRThreshold(1);
+        port_.setInputLen(0);
+    }
+    const int ev = port_.CommEvent();
+    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
+        block_.clear();
+        if (onBlock)
+            onBlock(ev, {});
+        return;
+    }
+    block_.append(port_.Input());
+    gap_->start();
+}
+
+void CommPortYokePort::endOfBlock()
+{
+    const QByteArray b = block_;
+    block_.clear();
+    if (!b.isEmpty() && onBlock)
+        onBlock(CommPort::comEvReceive, b);
+}
+
+// ---- frames --------------------------------------------------------------------------
+
+QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
+{
+    QByteArray f;
+    f.reserve(YokeFrameLen);
+    f.append(char(0x00));
+    f.append(char(address));
+    f.append(char((icmd & 0x7F) | 0x80));
+    for (double& x : v) {
+        if (!std::isfinite(x))
+            return {};
+        if (x < 0 || x > YokeMaxValue)
+            x = YokeMaxValue;
+        const int n = std::clamp(int(roundHalfEven(x)), 0, YokeMaxValue);
+        f.append(char((n & 0x7F) | 0x80));
+        f.append(char((n / 128) | 0x80));
+    }
+    f.append(char(0xFF));
+    f.append(char(0xFF));
+    return f;
+}
+
+// ---- the link ------------------------------------------------------------------------
+
+YokeLink::YokeLink(int yoke, YokePort& p)
+    : Yoke(yoke), port(p), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
+      cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
+{
+    port.onBlock = [this](int event, const QByteArray& block) { MSComm1_OnComm(event, block); };
+    reset();
+}
+
+QString YokeLink::packErrorText() const
+{
+    return QStringLiteral("Error Yoke%1 Port: ").arg(Yoke) + QStringLiteral("value is not a number");
+}
+
+void YokeLink::packFailed()
+{
+    // Only a value that is not a number gets here; the loop's limits keep it out.
+    PendingOutput.clear();
+    MsgBox(packErrorText());
+    callEndProgram();
+}
+
+void YokeLink::SendSerial()
+{
+    if (PendingOutput.isEmpty())
+        return;
+    if (!port.isOpen())
+        return;
+    port.dropInput();
+    if (!port.write(PendingOutput))
+        return;
+    PendingOutput.clear();
+}
+
+void YokeLink::RecoverCommPort()
+{
+    switch (LinkErrorState) {
+    case 3:
+        if (port.close())
+            LinkErrorState = 2;
+        break;
+    case 2:
+        LinkErrorState = 1;
+        break;
+    case 1:
+        if (port.open())
+            LinkErrorState = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
+{
+    onComm(event, block);
+    if (changed)
+        changed();
+}
+
+void YokeLink::onComm(int event, const QByteArray& block)
+{
+    if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
+        port.dropInput();
+        view.setText(QStringLiteral("ReceivedMessage"), event == CommPort::comEventBreak
+                                                            ? QStringLiteral("Break rcvd.")
+                                                            : QStringLiteral("Framing err."));
+        LinkErrorState = 3;
+        return;
+    }
+    if (event != CommPort::comEvReceive)
+        return;
+    ReplyText = block;
+    if (block.size() != YokeReplyLen) {
+        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Inc. reply"));
+        LinkErrorState = 3;
+        return;
+    }
+    if (block.at(8) != 'P' || block.at(11) != 'S') {
+        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Garbled reply"));
+        LinkErrorState = 3;
+        return;
+    }
+    view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
+    decode(block);
+}
+
+int16_t YokeLink::position(int raw, int16_t centre, float scale) const
+{
+    // An unusable scale gives position 0 rather than an infinity or NaN to round.
+    if (!std::isfinite(scale))
+        scale = 0;
+    const float p = float(raw - centre) * scale;
+    const double r = roundHalfEven(double(p));
+    return int16_t(std::clamp(r, -511.0, 511.0));
+}
+
+void YokeLink::decode(const QByteArray& r)
+{
+    bool sound = true;
+    YokeType = uint8_t(code(r, 4));
+
+    // A raw position is a 16-bit number: a high byte of 0x80 or more overflows it.
+    auto axis = [&](int pos, int16_t centre, float scale, int16_t& into, const QString& box) {
+        const int hi = code(r, pos);
+        if (hi >= 0x80) {
+            view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Wrong Reply"));
+            LinkErrorState = 3;
+            sound = false;
+            return;
+        }
+        into = position(hi * 256 + code(r, pos + 1), centre, scale);
+        view.setText(box, percentText(double(into) / 511 * 100));
+    };
+    axis(7, cal.AilCentre, cal.AilScale, axes.Roll, QStringLiteral("boxBank"));
+    axis(10, cal.ElevCentre, cal.ElevScale, axes.Pitch, QStringLiteral("boxPitch"));
+
+    auto force = [&](int pos, int32_t& into, const QString& box) {
+        int32_t f = code(r, pos) * 256 + code(r, pos + 1);
+        if (f > 32767)
+            f = (f & 0x7FFF) - 32767;
+        into = f;
+        view.setText(box, percentText(double(f) / 511 * 100));
+    };
+    force(16, axes.RollForce, QStringLiteral("boxBankForce"));
+    force(18, axes.PitchForce, QStringLiteral("boxPitchForce"));
+
+    view.setText(QStringLiteral("ProgressIndicator"), ProgressTexts[ProgressStep & 3]);
+    ReplyCount = int16_t(ReplyCount + 1);
+    ProgressStep = int16_t((ProgressStep + 1) & 3);
+
+    auto setSwitch = [&](int i, bool pressed) {
+        SwitchState[size_t(i)] = pressed ? 1 : 0;
+        view.setBack(elementName(QStringLiteral("SwitchIndicator"), i), pressed ? YokeRed : YokeGreen);
+    };
+    const int c13 = code(r, 13);
+    const int c14 = code(r, 14);
+    if (YokeType != 3) {
+        // Six switches, active low.
+        const int bits13[4] = {0x20, 0x10, 0x08, 0x04};
+        for (int i = 0; i < 4; ++i)
+            setSwitch(i, (c13 & bits13[i]) == 0);
+        setSwitch(4, (c14 & 0x01) == 0);
+        setSwitch(5, (c14 & 0x10) == 0);
+    } else {
+        const int word = c13 * 256 + c14;
+        for (int i = 0; i < 16; ++i)
+            setSwitch(i, (word >> i) & 1);
+    }
+    if (sound)
+        ++SoundReplies;
+}
+
+void YokeLink::showReplyRate()
+{
+    view.setText(QStringLiteral("boxUpdatesPerSecond"), QString::number(ReplyCount));
+    ReplyCount = 0;
+}
+
+void YokeLink::reset()
+{
+    GaugeIDYoke = 0;
+    PendingOutput.clear();
+    ReplyText.clear();
+    LinkErrorState = 0;
+    ProgressStep = 0;
+    ReplyCount = 0;
+    YokeType = 0;
+    SwitchState.fill(0);
+    SoundReplies = 0;
+    view = YokeView{};
+}
+
+YokeLink& YokeLinkOf(int yoke)
+{
+    // Never destroyed, like the serial controls they sit on.
+    static CommPortYokePort* ports[2] = {};
+    static YokeLink* links[2] = {};
+    const int i = yoke == 2 ? 1 : 0;
+    if (!links[i]) {
+        ports[i] = new CommPortYokePort(SerialControl(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
+        links[i] = new YokeLink(i + 1, *ports[i]);
+    }
+    return *links[i];
+}

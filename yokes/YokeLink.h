@@ -1,0 +1,155 @@
+#pragma once
+// The serial link of one yoke: 13-byte command frames with 7-bit packed values,
+// collected per tick and written at once; 25-byte replies with positions,
+// forces and switches; the three-tick recovery after a link error.
+
+#include "yokes/YokeState.h"
+#include "yokes/YokeView.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+
+class CommPort;
+class QTimer;
+
+// What the link needs of its serial line. Blocks arrive through onBlock: one
+// reply as the yoke sent it (never glued to the next one), or a line event.
+class YokePort {
+public:
+    virtual ~YokePort() = default;
+    virtual bool isOpen() const = 0;
+    virtual bool open() = 0;    // false when it fails
+    virtual bool close() = 0;   // false when it fails
+    virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
+    virtual void dropInput() = 0;
+
+    // Event code (CommPort::comEvReceive with the block, or a break/framing event).
+    std::function<void(int event, const QByteArray& block)> onBlock;
+};
+
+// A yoke's CommPort. A reply ends where the line falls silent, so a short or
+// long reply stays one block of its own length.
+class CommPortYokePort : public QObject, public YokePort {
+    Q_OBJECT
+public:
+    explicit CommPortYokePort(CommPort& port, QObject* parent = nullptr);
+
+    bool isOpen() const override;
+    bool open() override;
+    bool close() override;
+    bool write(const QByteArray& bytes) override;
+    void dropInput() override;
+
+    CommPort& control() { return port_; }
+
+private:
+    void arrived();
+    void endOfBlock();
+
+    CommPort& port_;
+    QTimer* gap_ = nullptr;
+    QByteArray block_;
+};
+
+constexpr int YokeReplyLen = 25;
+constexpr int YokeFrameLen = 13;
+constexpr int YokeMaxValue = 16383;
+
+enum YokeCommand : int {
+    YokeCmdStandbyTimer = 2,
+    YokeCmdKeep = 7,
+    YokeCmdDeadband = 9,
+    YokeCmdForceLimits = 10,
+    YokeCmdSetPoints = 11,
+    YokeCmdRollPower = 13,
+    YokeCmdPitchPower = 14,
+};
+
+// One frame; nullopt-like empty array when a value is not a number. Values below 0
+// or above 16383 become 16383 in v.
+QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v);
+
+class YokeLink {
+public:
+    // yoke: 1 or 2; axes and calibration of that yoke in YokeState.
+    YokeLink(int yoke, YokePort& port);
+
+    const int Yoke;
+    YokePort& port;
+    YokeAxes& axes;
+    YokeCalibration& cal;
+
+    uint8_t GaugeIDYoke = 0;
+    QByteArray PendingOutput;
+    QByteArray ReplyText;
+    int16_t LinkErrorState = 0;
+    int16_t ProgressStep = 0;
+    int16_t ReplyCount = 0;
+    uint8_t YokeType = 0;
+    std::array<uint8_t, 16> SwitchState{};
+    // Sound replies since the program started (the loops' reply watchdogs).
+    uint32_t SoundReplies = 0;
+
+    YokeView view;
+    // Called after each receive event (the window refreshes what it shows).
+    std::function<void()> changed;
+
+    // Appends one frame to PendingOutput. Values are taken by reference where the
+    // caller passes a variable, so the 16383 rule is written back. A value that is
+    // not a number ends the program with "Error YokeN Port: ".
+    template <class A, class B, class C, class D>
+    void ComposeCmd(uint8_t address, int icmd, A&& v1, B&& v2, C&& v3, D&& v4)
+    {
+        std::array<double, 4> v{double(v1), double(v2), double(v3), double(v4)};
+        const QByteArray f = packYokeFrame(address, icmd, v);
+        writeBack(std::forward<A>(v1), v[0]);
+        writeBack(std::forward<B>(v2), v[1]);
+        writeBack(std::forward<C>(v3), v[2]);
+        writeBack(std::forward<D>(v4), v[3]);
+        if (f.isEmpty()) {
+            packFailed();
+            return;
+        }
+        PendingOutput.append(f);
+    }
+
+    // Empties the receive buffer and writes PendingOutput in one write; a failed
+    // write keeps the frames.
+    void SendSerial();
+    // The receive event.
+    void MSComm1_OnComm(int event, const QByteArray& block);
+    // One recovery step.
+    void RecoverCommPort();
+    // The one-second tick's part: the reply rate.
+    void showReplyRate();
+
+    // The message shown before the program ends on a frame that cannot be built.
+    QString packErrorText() const;
+
+    void reset();
+
+private:
+    template <class X>
+    static void writeBack(X&& x, double v)
+    {
+        using T = std::remove_reference_t<X>;
+        if constexpr (std::is_lvalue_reference_v<X> && !std::is_const_v<T> && std::is_arithmetic_v<T>) {
+            if (std::isfinite(v) && double(x) != v)
+                x = T(v);
+        }
+    }
+    void packFailed();
+    void onComm(int event, const QByteArray& block);
+    void decode(const QByteArray& r);
+    int16_t position(int raw, int16_t centre, float scale) const;
+};
+
+// The links of yoke 1 and yoke 2 on their serial controls; they exist as long
+// as the program, so replies are decoded whether or not a window or loop runs.
+YokeLink& YokeLinkOf(int yoke);

@@ -1,0 +1,780 @@
+#include "yokes/YokeLoop.h"
+
+#include "config/Tables.h"
+#include "gaugebus/RunTables.h"
+#include "platform/Num.h"
+#include "simlink/SimPorts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr int16_t NoTarget = 9999;
+constexpr int ShockForce = 200;
+constexpr int GroundElevatorForce = 120;
+
+std::mt19937_64& generator()
+{
+    static std::mt19937_64 g(20260101u);
+    return g;
+}
+
+// A value from the simulator that is not a number counts as missing (0).
+double fin(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// CInt and Int on values the limits keep small; a non-number gives 0, never UB.
+int cint(double v) { return int(roundHalfEven(std::clamp(fin(v), -1e6, 1e6))); }
+int intf(double v) { return int(std::floor(std::clamp(fin(v), -1e6, 1e6))); }
+
+double limd(double v, double lo, double hi) { return std::clamp(fin(v), lo, hi); }
+
+// A setting from the file, held to its slider's range before use.
+int pct(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+// The value as a "#0.0" box shows it.
+double shown(double v)
+{
+    bool ok = false;
+    const double d = Format(fin(v), QStringLiteral("#0.0")).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+QString f1(double v) { return Format(v, QStringLiteral("#0.0")); }
+
+const QString ModeIndicators[4] = {QStringLiteral("BoxCenterActive"), QStringLiteral("boxFFBactive"),
+                                   QStringLiteral("boxFollowAPActive"), QStringLiteral("boxServoActive")};
+
+} // namespace
+
+void openFFBItemPorts()
+{
+    CurrentPortUser = 5000;
+    for (int i = 0; i <= 17; ++i) {
+        uint8_t slot = 1;
+        int16_t port = -1;
+        OpenSimPort(int16_t(280 + i), slot, port);
+        FFBPorts[size_t(i)] = port;
+        if (i <= 11 || i == 14)
+            EnableReadSimPort(port);
+    }
+}
+
+double yokeRandom()
+{
+    // 53 random bits over 2^53: uniform in [0, 1), never 1.
+    return double(generator()() >> 11) * 0x1.0p-53;
+}
+
+void resetYokeRandom()
+{
+    generator().seed(20260101u);
+}
+
+YokeLoop::YokeLoop(YokeLink& l, YokeLink* o) : link(l), other(o), view(l.view) {}
+
+const YokeSettings& YokeLoop::settings() const { return T.Yoke1; }
+
+bool YokeLoop::master() const { return YokeState.Yoke1Slave == 0; }
+
+int YokeLoop::effectiveMode() const
+{
+    return link.cal.valid() ? YokeState.Yoke1Mode : int(ModeOff);
+}
+
+double YokeLoop::airspeedShown() const { return shown(runTables.SimAirspeed); }
+
+// ---- operations ------------------------------------------------------------------------
+
+void YokeLoop::run()
+{
+    const int16_t t = int16_t(pct(settings().StandbyTimer, 0, 999));
+    RollStandbyCountdown = t;
+    PitchStandbyCountdown = t;
+    RollOnRequest = 1;
+    PitchOnRequest = 1;
+    StartPhase = 1;
+    running = true;
+    timerOn = true;
+    // Until the yoke answers it is powering up, not lost.
+    answered = false;
+    lost = false;
+    silentTicks = 0;
+    lastSound = link.SoundReplies;
+}
+
+void YokeLoop::selectMode(int mode)
+{
+    Ramp = 0;
+    YokeState.Yoke1Mode = int16_t(mode);
+    StartPhase = 1;
+    if (mode != ModeOff) {
+        RollLastPercent = 1000;
+        PitchLastPercent = 1000;
+        RollStandbyRequest = 0;
+        PitchStandbyRequest = 0;
+        RollOnRequest = 1;
+        PitchOnRequest = 1;
+    }
+    if (mode == ModeFollowAP) {
+        RollSlew = 512;
+        PitchSlew = 512;
+    }
+    for (int i = 0; i < 4; ++i)
+        view.setBack(ModeIndicators[i], i == mode ? YokeRed : YokeGreen);
+    timerOn = true;
+}
+
+void YokeLoop::SwichPowerOffTimer_Timer()
+{
+    const int mode = effectiveMode();
+    if (mode == ModeCentre || mode == ModeFFB) {
+        if (RollStandbyCountdown >= 1)
+            --RollStandbyCountdown;
+        else
+            RollStandbyRequest = 1;
+        if (PitchStandbyCountdown >= 1)
+            --PitchStandbyCountdown;
+        else
+            PitchStandbyRequest = 1;
+    }
+    link.showReplyRate();
+}
+
+void YokeLoop::ProcessTimer_Timer()
+{
+    // A "Continue?" question of the simulator link is open: its answer comes first.
+    if (simlinkQuestionOpen())
+        return;
+    link.RecoverCommPort();
+    watchdog();
+    if (StartPhase >= 1 && StartPhase <= 4) {
+        startupPhase();
+        return;
+    }
+    if (RampCount > 0) {
+        --RampCount;
+        Ramp = float(Ramp + 0.01f);
+    }
+    link.PendingOutput.clear();
+    displays();
+    if (master())
+        for (int16_t i = 0; i <= 3; ++i)
+            GetPortFFB(i);
+    statusDisplays();
+    powerManagement();
+    if (powerAction())
+        return;
+    autoSwitch();
+    if (YokeState.Yoke1Slave == 1)
+        YokeState.Yoke1Follows = settings().SlaveFollowsMaster == 1 ? 2 : 3;
+    modeStep(effectiveMode());
+    switches();
+    trim();
+    shakerStep();
+    if (master() && settings().CheckRudderPedalsExternal != 0 && SendPedalsToSim)
+        SendPedalsToSim();
+    if (!link.PendingOutput.isEmpty())
+        link.SendSerial();
+}
+
+// ---- watchdog ------------------------------------------------------------------------
+
+void YokeLoop::watchdog()
+{
+    if (link.SoundReplies != lastSound) {
+        lastSound = link.SoundReplies;
+        silentTicks = 0;
+        answered = true;
+        if (lost) {
+            // Back: forces return only through a fresh start-up and ramp.
+            lost = false;
+            selectMode(YokeState.Yoke1Mode);
+        }
+    } else if (answered && !lost && ++silentTicks >= YokeWatchdogTicks) {
+        lost = true;
+        RollForceCmd = 0;
+        PitchForceCmd = 0;
+        OverruleTicks = 0;
+        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("No reply"));
+    }
+    if (other) {
+        if (other->SoundReplies != otherLastSound) {
+            otherLastSound = other->SoundReplies;
+            otherSilentTicks = 0;
+        } else if (otherSilentTicks < YokeWatchdogTicks) {
+            ++otherSilentTicks;
+        }
+    }
+}
+
+// ---- start-up ------------------------------------------------------------------------
+
+void YokeLoop::startupPhase()
+{
+    const YokeSettings& s = settings();
+    const YokeCalibration& c = link.cal;
+    switch (StartPhase) {
+    case 1:
+        Ramp = 0;
+        RollPosCmd = std::clamp(cint((c.AilMax - c.AilMin) * (pct(s.CentreCorrAil, -100, 100) / 100.0) + c.AilCentre),
+                                c.rollLow(), c.rollHigh());
+        RollForceCmd = 0;
+        PitchPosCmd = std::clamp(
+            cint((c.ElevMax - c.ElevMin) * (pct(s.CentreCorrElev, -100, 100) / 100.0) + c.ElevCentre), c.pitchLow(),
+            c.pitchHigh());
+        PitchForceCmd = 0;
+        composeSetPoints();
+        link.SendSerial();
+        StartPhase = 2;
+        break;
+    case 2:
+        composeCmd(YokeCmdDeadband, pct(s.DeadbandAil, 0, 25), 0, pct(s.DeadbandElev, 0, 25), 0);
+        link.SendSerial();
+        StartPhase = 3;
+        break;
+    case 3: {
+        const int rollThreshold = cint(pct(s.ForceThresholdAil, 0, 20) / 100.0 * 512);
+        const int pitchThreshold = cint(pct(s.ForceThresholdElev, 0, 20) / 100.0 * 512);
+        int mAil = 0;
+        int mElev = 0;
+        switch (effectiveMode()) {
+        case ModeCentre: mAil = s.MaxForceCentreAil; mElev = s.MaxForceCentreElev; break;
+        case ModeFFB: mAil = s.MaxForceFFBAil; mElev = s.MaxForceFFBElev; break;
+        case ModeFollowAP: mAil = s.MaxForceFollowAPAil; mElev = s.MaxForceFollowAPElev; break;
+        case ModeServo: mAil = s.MaxForceServoAil; mElev = s.MaxForceServoElev; break;
+        default: break;
+        }
+        if (lost)
+            mAil = mElev = 0;
+        const int rollMax = std::clamp(cint(pct(mAil, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
+        const int pitchMax = std::clamp(cint(pct(mElev, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
+        composeCmd(YokeCmdForceLimits, rollMax, rollThreshold, pitchMax, pitchThreshold);
+        link.SendSerial();
+        StartPhase = 4;
+        break;
+    }
+    default:
+        if (!running)
+            timerOn = false;
+        StartPhase = 0;
+        RampCount = 100;
+        Ramp = 0;
+        break;
+    }
+}
+
+// ---- displays ----------------------------------------------------------------------------
+
+void YokeLoop::displays()
+{
+    view.setText(QStringLiteral("BoxIAS"), Format(runTables.SimAirspeed, QStringLiteral("###.0")));
+    view.setText(QStringLiteral("BoxAltitude"), Format(runTables.SimAltitude, QStringLiteral("####0")));
+    view.setText(QStringLiteral("boxAirspeed"), f1(runTables.SimAirspeed));
+}
+
+void YokeLoop::statusDisplays()
+{
+    if (FFBOnGround) {
+        view.setText(QStringLiteral("boxOnGroundAirborne"), QStringLiteral("On Ground"));
+        view.setBack(QStringLiteral("boxOnGroundAirborne"), YokeColour{192, 64, 0});
+    } else {
+        view.setText(QStringLiteral("boxOnGroundAirborne"), QStringLiteral("Airborne"));
+        view.setBack(QStringLiteral("boxOnGroundAirborne"), YokeColour{0, 255, 255});
+    }
+    view.setBack(QStringLiteral("boxAPMasterSwitch"), FFBAPMaster ? YokeRed : YokeGreen);
+    view.setBack(QStringLiteral("boxAutoHeading"), FFBHeadingHold ? YokeRed : YokeGreen);
+    view.setBack(QStringLiteral("boxAutoAltitude"), FFBAltitudeHold ? YokeRed : YokeGreen);
+    for (const char* name : {"IndicatorReadAileronsTrim", "IndicatorReadElevatorTrim", "IndicatorWriteAilerons",
+                             "IndicatorWriteElevator", "boxServoFollowAP", "IndicatorReadAilerons",
+                             "IndicatorReadElevator", "boxServoFollowSimulator", "boxServoFollowMaster",
+                             "StallWarningIndicator", "OverspeedWarningIndicator"})
+        view.setBack(QString::fromLatin1(name), YokeGreen);
+}
+
+// ---- power -------------------------------------------------------------------------------
+
+void YokeLoop::powerManagement()
+{
+    if (effectiveMode() == ModeOff || lost) {
+        if (YokeState.Yoke1RollPower != 0)
+            RollStandbyRequest = 1;
+        if (YokeState.Yoke1PitchPower != 0)
+            PitchStandbyRequest = 1;
+        return;
+    }
+    const int threshold = pct(settings().StandbyThreshold, 0, 100);
+    const int16_t timer = int16_t(pct(settings().StandbyTimer, 0, 999));
+    auto axis = [&](int16_t position, int16_t& last, int16_t& countdown, uint8_t& onRequest) {
+        const int p = cint(std::fabs(shown(double(position) / 511 * 100)));
+        const int d = std::abs(last - p);
+        if (countdown > 0) {
+            if (d > threshold)
+                countdown = timer;
+            last = int16_t(p);
+        } else if (d > threshold) {
+            onRequest = 1;
+            countdown = timer;
+        }
+    };
+    axis(link.axes.Roll, RollLastPercent, RollStandbyCountdown, RollOnRequest);
+    axis(link.axes.Pitch, PitchLastPercent, PitchStandbyCountdown, PitchOnRequest);
+}
+
+bool YokeLoop::powerAction()
+{
+    auto act = [&](const char* box, uint8_t& power, uint8_t value, int icmd, uint8_t& request) {
+        view.setBack(QString::fromLatin1(box), value == 1 ? YokeGreen : YokeRed);
+        power = value == 1 ? 1 : 0;
+        composeCmd(icmd, value, 0, 0, 0);
+        link.SendSerial();
+        request = 0;
+        return true;
+    };
+    if (PitchStandbyRequest == 1)
+        return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 2, YokeCmdPitchPower, PitchStandbyRequest);
+    if (RollStandbyRequest == 1)
+        return act("boxStandbyBank", YokeState.Yoke1RollPower, 2, YokeCmdRollPower, RollStandbyRequest);
+    if (PitchOnRequest == 1)
+        return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 1, YokeCmdPitchPower, PitchOnRequest);
+    if (RollOnRequest == 1)
+        return act("boxStandbyBank", YokeState.Yoke1RollPower, 1, YokeCmdRollPower, RollOnRequest);
+    return false;
+}
+
+// ---- automatic FFB <-> Follow AP ------------------------------------------------------
+
+void YokeLoop::autoSwitch()
+{
+    const YokeSettings& s = settings();
+    if (!master() || s.AutoSwitchFFBAP != 1)
+        return;
+    if (FFBAPMaster == 1) {
+        if (YokeState.Yoke1Mode == ModeFFB) {
+            selectMode(ModeFollowAP);
+            YokeState.Yoke1Follows = 1;
+        }
+        // A force from a yoke that stopped answering is stale: it must not switch the autopilot off.
+        if (YokeState.Yoke1Mode == ModeFollowAP && s.EnableAPOverrule != 0 && !lost) {
+            const double a = std::fabs(shown(double(link.axes.RollForce) / 511 * 100));
+            const double b = std::fabs(shown(double(link.axes.PitchForce) / 511 * 100));
+            const int force = pct(s.APOverruleForce, 10, 100);
+            if (a > force || b > force) {
+                if (OverruleTicks < INT16_MAX)
+                    ++OverruleTicks;
+            } else {
+                OverruleTicks = 0;
+            }
+            if (OverruleTicks > OverruleDelay * 20) {
+                FFBAPMaster = 0;
+                PutPortFFB(1);
+            }
+        }
+    } else if (YokeState.Yoke1Mode == ModeFollowAP) {
+        selectMode(ModeFFB);
+        YokeState.Yoke1Follows = 0;
+    }
+}
+
+// ---- modes -------------------------------------------------------------------------------
+
+void YokeLoop::modeStep(int mode)
+{
+    switch (mode) {
+    case ModeCentre: centreMode(); break;
+    case ModeFFB: ffbMode(); break;
+    case ModeFollowAP: followAPMode(); break;
+    case ModeServo: servoMode(); break;
+    case ModeOff: offMode(); break;
+    default: break;
+    }
+}
+
+void YokeLoop::positionReport()
+{
+    const YokeSettings& s = settings();
+    FFBRoll = float(link.axes.Roll) / 512.0f;
+    if (master()) {
+        PutPortFFB(5);
+        view.setText(QStringLiteral("boxFSAilerons"), f1(double(link.axes.Roll) / 512 * 100));
+        view.setBack(QStringLiteral("IndicatorWriteAilerons"), YokeRed);
+        if ((FFBOnGround != 1 && s.CheckCombineRudderPedalsbyYokeAirborne != 0)
+            || (FFBOnGround == 1 && s.CheckCombineRudderPedalsbyYokeOnGround != 0)) {
+            FFBRudder = FFBRoll / 5;
+            PutPortFFB(15);
+        }
+    }
+    FFBPitch = -(float(link.axes.Pitch) / 512.0f);
+    if (master()) {
+        PutPortFFB(4);
+        view.setText(QStringLiteral("boxFSElevator"), f1(double(link.axes.Pitch) / 512 * 100));
+        view.setBack(QStringLiteral("IndicatorWriteElevator"), YokeRed);
+    }
+}
+
+void YokeLoop::centreMode()
+{
+    const YokeSettings& s = settings();
+    const YokeCalibration& c = link.cal;
+    if (RampCount > 0) {
+        RollPosCmd = std::clamp(cint((c.AilMax - c.AilMin) * (pct(s.CentreCorrAil, -100, 100) / 100.0) + c.AilCentre),
+                                c.rollLow(), c.rollHigh());
+        PitchPosCmd = std::clamp(
+            cint((c.ElevMax - c.ElevMin) * (pct(s.CentreCorrElev, -100, 100) / 100.0) + c.ElevCentre), c.pitchLow(),
+            c.pitchHigh());
+        RollForceCmd = std::clamp(cint(pct(s.SensCentreAil, 0, 100) / 100.0 * 512 * double(Ramp)), 0,
+                                  CentreForceCeiling);
+        PitchForceCmd = std::clamp(cint(pct(s.SensCentreElev, 0, 100) / 100.0 * 512 * double(Ramp)), 0,
+                                   CentreForceCeiling);
+        composeSetPoints();
+        link.SendSerial();
+    } else {
+        composeCmd(YokeCmdKeep, 0, 0, 0, 0);
+    }
+    positionReport();
+}
+
+void YokeLoop::offMode()
+{
+    const YokeCalibration& c = link.cal;
+    if (RampCount > 0) {
+        RollPosCmd = std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh());
+        RollForceCmd = 0;
+        PitchPosCmd = std::clamp<int>(c.ElevCentre, c.pitchLow(), c.pitchHigh());
+        PitchForceCmd = 0;
+        composeSetPoints();
+        link.SendSerial();
+    } else {
+        composeCmd(YokeCmdKeep, 0, 0, 0, 0);
+    }
+    positionReport();
+}
+
+double YokeLoop::profileForce(double v, const std::array<int16_t, 11>& S, const std::array<float, 11>& F)
+{
+    int k = 0;
+    for (int i = 1; i <= 10; ++i)
+        if (k == 0 && v <= S[size_t(i)])
+            k = i;
+    if (S[10] < v)
+        k = 10;
+    double f = 0;
+    if (k > 0) {
+        const double w = double(S[size_t(k)]) - double(S[size_t(k - 1)]);
+        const double t = w > 1 ? (v - S[size_t(k - 1)]) / w : 0.0;
+        f = double(F[size_t(k - 1)]) + (double(F[size_t(k)]) - double(F[size_t(k - 1)])) * t;
+    }
+    return fin(f);
+}
+
+void YokeLoop::ffbMode()
+{
+    const YokeSettings& s = settings();
+    const YokeCalibration& c = link.cal;
+    for (int16_t i : {6, 7, 8, 9, 14})
+        GetPortFFB(i);
+    if (FFBStall == 1)
+        view.setBack(QStringLiteral("StallWarningIndicator"), YokeRed);
+    if (FFBOverspeed == 1)
+        view.setBack(QStringLiteral("OverspeedWarningIndicator"), YokeRed);
+    positionReport();
+    view.setText(QStringLiteral("BoxAileronsPosition"), view.textOf(QStringLiteral("boxFSAilerons")));
+    view.setText(QStringLiteral("boxElevatorPosition"), view.textOf(QStringLiteral("boxFSElevator")));
+
+    const double airspeed = airspeedShown();
+    const int shockFreq = pct(s.WheelsShockFreq, 0, 100);
+    const int shockForce = pct(s.WheelsShockForce, 0, 100);
+    ShockValue = 0;
+    ShockBase = int16_t((100 - shockFreq) * 2);
+
+    if (FFBOnGround != 1) {
+        auto turbulence = [&](int16_t& hold, float& offset, float& last, float item, int setting, const char* box) {
+            if (hold >= 0) {
+                --hold;
+                return;
+            }
+            hold = int16_t(intf(random() * 8 + 1));
+            const double now = fin(item);
+            offset = float(limd(pct(setting, 0, 100) * ((now - double(last)) / 1000), -50, 50));
+            last = float(now);
+            view.setText(QString::fromLatin1(box), Format(offset, QStringLiteral("00.0")));
+        };
+        turbulence(RollTurbulenceHold, RollTurbulence, RollTurbulenceLast, FFBRollTurbulence, s.TurbulenceAil,
+                   "boxBankTurbulence");
+        turbulence(PitchTurbulenceHold, PitchTurbulence, PitchTurbulenceLast, FFBPitchTurbulence, s.TurbulenceElev,
+                   "boxPitchTurbulence");
+        if ((s.StickShakerStall == 1 && FFBStall == 1) || (s.StickShakerOverspeed == 1 && FFBOverspeed == 1)) {
+            ShakerActive = 1;
+        } else {
+            ShakerActive = 0;
+            ShakerPhase = 0;
+            ShakerOffset = 0;
+        }
+    }
+    if (FFBOnGround == 1 && WasOnGround != 0) {
+        if (ShockCountdown >= 1) {
+            --ShockCountdown;
+        } else if (fin(FFBGroundSpeed) > 2.0) {
+            ShockCountdown = int16_t(cint((ShockBase - airspeed) / 16));
+            const int r = intf(random() * 3) + 1;
+            if (r == 1)
+                ShockValue = int16_t(shockForce);
+            else if (r == 3)
+                ShockValue = int16_t(-shockForce);
+        }
+    }
+    if (FFBOnGround == 1 && WasOnGround == 0)
+        ShockValue = int16_t(shockForce * 2);
+    WasOnGround = FFBOnGround;
+
+    const double ramp = double(Ramp);
+    if (ShockValue != 0) {
+        RollPosCmd = std::clamp(RollCentre + ShockValue, c.rollLow(), c.rollHigh());
+        RollForceCmd = ShockForce;
+    } else {
+        RollPosCmd = std::clamp(cint(RollCentre + double(RollTurbulence) + limd(RollCentreOffset, -50, 50) / 100 * 512),
+                                c.rollLow(), c.rollHigh());
+        const double f = profileForce(airspeed, AilProfileSpeed, AilProfileForce);
+        view.setText(QStringLiteral("BoxCurveAilerons"), f1(f));
+        AilProfileFraction = float(limd(f / 100, 0, 1));
+        const double g = limd(double(AilProfileFraction) * (pct(s.FFBEffectAil, 0, 100) / 100.0), 0, 1);
+        RollForceCmd = std::clamp(intf(g * ramp * 1150), 0, FFBForceCeiling);
+        view.setText(QStringLiteral("boxFFBSetBankForce"), view.textOf(QStringLiteral("boxBankForce")));
+    }
+    PitchPosCmd = std::clamp(cint(PitchCentre + double(PitchTurbulence) + ShakerOffset
+                                  + limd(PitchCentreOffset, -50, 50) / 100 * 512),
+                             c.pitchLow(), c.pitchHigh());
+    const double f = profileForce(airspeed, ElevProfileSpeed, ElevProfileForce);
+    view.setText(QStringLiteral("boxCurveElevator"), f1(f));
+    ElevProfileFraction = float(limd(f / 100, 0, 1));
+    const double g = limd(double(ElevProfileFraction) * (pct(s.FFBEffectElev, 0, 100) / 100.0), 0, 1);
+    PitchForceCmd = std::clamp(intf(g * ramp * 1150), 0, FFBForceCeiling);
+    view.setText(QStringLiteral("boxFFBSetPitchForce"), view.textOf(QStringLiteral("boxPitchForce")));
+
+    if (FFBOnGround != 0) {
+        // The elevator's weight pulls the yoke when the profile force is small.
+        const int cw = std::abs(pct(s.ElevatorCorrection, -100, 0));
+        if (PitchForceCmd < cw) {
+            PitchPosCmd = std::clamp(cint(intf((cw - PitchForceCmd) / 100.0 * 512) + 512), c.pitchLow(), c.pitchHigh());
+            PitchForceCmd = GroundElevatorForce;
+        }
+    }
+
+    if (s.CheckForceLimit != 0) {
+        if (ForceLimitToggle != 0) {
+            const int rollMax = std::clamp(cint(double(AilProfileFraction) * 511), 0, ForceLimitCeiling);
+            const int pitchMax = std::clamp(cint(double(ElevProfileFraction) * 511), 0, ForceLimitCeiling);
+            composeCmd(YokeCmdForceLimits, lost ? 0 : rollMax, 1, lost ? 0 : pitchMax, 1);
+            ForceLimitToggle = 0;
+        } else {
+            composeSetPoints();
+            ForceLimitToggle = 1;
+        }
+    } else {
+        composeSetPoints();
+    }
+}
+
+void YokeLoop::followAPMode()
+{
+    const YokeSettings& s = settings();
+    const YokeCalibration& c = link.cal;
+    GetPortFFB(10);
+    GetPortFFB(11);
+    RollTarget = NoTarget;
+    PitchTarget = NoTarget;
+    const QString apRoll = Format(FFBAPRoll, QStringLiteral("000.0"));
+    const QString apPitch = Format(FFBAPPitch, QStringLiteral("000.0"));
+    for (int i = 0; i < 2; ++i) {
+        view.setText(elementName(QStringLiteral("boxFSAileronsTrim"), i), apRoll);
+        view.setText(elementName(QStringLiteral("boxFSElevatorTrim"), i), apPitch);
+    }
+    view.setBack(QStringLiteral("IndicatorReadAileronsTrim"), YokeRed);
+    view.setBack(QStringLiteral("IndicatorReadElevatorTrim"), YokeRed);
+    view.setBack(QStringLiteral("boxServoFollowAP"), YokeRed);
+    const int swingAil = pct(s.SwingAPAil, 0, 200);
+    const int swingElev = pct(s.SwingAPElev, 0, 200);
+    view.setText(elementName(QStringLiteral("boxSwing"), 0), QString::number(swingAil));
+    view.setText(elementName(QStringLiteral("boxSwing"), 1), QString::number(swingElev));
+
+    if (FFBHeadingHold == 1) {
+        const double r = limd(swingAil * fin(FFBAPRoll) / 10, -100, 100);
+        view.setText(QStringLiteral("boxServoYokePositionAilerons"), f1(r));
+        const double t = limd((c.AilMax - c.AilMin) * (r / 100) / 2 + c.AilCentre, c.rollLow(), c.rollHigh());
+        RollTarget = int16_t(intf(t));
+        view.setText(elementName(QStringLiteral("boxSwing"), 3), QString::number(RollTarget - 512));
+    }
+    if (FFBAltitudeHold == 1) {
+        const double p = limd(-(swingElev * fin(FFBAPPitch) / 10), -100, 100);
+        view.setText(QStringLiteral("boxServoYokePositionElevator"), f1(-p));
+        const double t = limd((c.ElevMax - c.ElevMin) * (p / 100) / 2 + c.ElevCentre, c.pitchLow(), c.pitchHigh());
+        PitchTarget = int16_t(intf(t));
+        view.setText(elementName(QStringLiteral("boxSwing"), 2), QString::number(-(PitchTarget - 512)));
+    }
+    // A yoke that stopped answering is not slewed on.
+    auto slew = [&](int16_t target, int16_t& pos) {
+        if (lost)
+            return;
+        if (pos < target)
+            ++pos;
+        else if (pos > target)
+            --pos;
+    };
+    if (RollTarget != NoTarget) {
+        slew(RollTarget, RollSlew);
+        RollPosCmd = std::clamp<int>(RollSlew, c.rollLow(), c.rollHigh());
+    } else {
+        RollPosCmd = std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh());
+    }
+    const int sensAil = pct(s.SensFollowAPAil, 0, 100);
+    RollForceCmd = std::clamp(cint(sensAil * 20 * double(Ramp)), 0, sensAil * 20);
+    if (PitchTarget != NoTarget) {
+        slew(PitchTarget, PitchSlew);
+        PitchPosCmd = std::clamp<int>(PitchSlew, c.pitchLow(), c.pitchHigh());
+    } else {
+        PitchPosCmd = std::clamp<int>(c.ElevCentre, c.pitchLow(), c.pitchHigh());
+    }
+    const int sensElev = pct(s.SensFollowAPElev, 0, 100);
+    PitchForceCmd = std::clamp(cint(sensElev * 20 * double(Ramp)), 0, sensElev * 20);
+    composeSetPoints();
+}
+
+void YokeLoop::servoMode()
+{
+    const YokeSettings& s = settings();
+    const YokeCalibration& c = link.cal;
+    RollTarget = NoTarget;
+    PitchTarget = NoTarget;
+    // Following a yoke 2 that has not answered for a second: hold the centres without force.
+    const bool masterSilent = YokeState.Yoke1Follows == 2 && (!other || otherSilent());
+    if (YokeState.Yoke1Follows == 2) {
+        view.setBack(QStringLiteral("boxServoFollowMaster"), YokeRed);
+        if (!masterSilent) {
+            const double r = limd(double(YokeState.Yoke2.Roll) / 512 * 100, -100, 100);
+            view.setText(QStringLiteral("boxServoYokePositionAilerons"), f1(r));
+            RollTarget = int16_t(
+                intf(limd((c.AilMax - c.AilMin) * (r / 100) / 2 + c.AilCentre, c.rollLow(), c.rollHigh())));
+            const double p = limd(double(YokeState.Yoke2.Pitch) / 512 * 100, -100, 100);
+            view.setText(QStringLiteral("boxServoYokePositionElevator"), f1(p));
+            PitchTarget = int16_t(
+                intf(limd((c.ElevMax - c.ElevMin) * (p / 100) / 2 + c.ElevCentre, c.pitchLow(), c.pitchHigh())));
+        }
+    } else if (YokeState.Yoke1Follows == 3) {
+        GetPortFFB(4);
+        GetPortFFB(5);
+        view.setBack(QStringLiteral("boxServoFollowSimulator"), YokeRed);
+        // The items are the ratios the master's position report writes (-1..1).
+        const double a = fin(FFBRoll) * 100;
+        const double e = fin(FFBPitch) * 100;
+        view.setText(QStringLiteral("boxFSAilerons"), f1(a));
+        const double r = limd(a, -100, 100);
+        view.setText(QStringLiteral("boxServoYokePositionAilerons"), f1(r));
+        RollTarget = int16_t(
+            cint(limd((c.AilMax - c.AilMin) * (r / 100) / 2 + c.AilCentre, c.rollLow(), c.rollHigh())));
+        view.setBack(QStringLiteral("IndicatorReadAilerons"), YokeRed);
+        view.setText(QStringLiteral("boxFSElevator"), f1(e));
+        const double p = limd(-e, -100, 100);
+        view.setText(QStringLiteral("boxServoYokePositionElevator"), f1(p));
+        PitchTarget = int16_t(
+            intf(limd((c.ElevMax - c.ElevMin) * (p / 100) / 2 + c.ElevCentre, c.pitchLow(), c.pitchHigh())));
+        view.setBack(QStringLiteral("IndicatorReadElevator"), YokeRed);
+    }
+    RollPosCmd = std::clamp<int>(RollTarget == NoTarget ? c.AilCentre : RollTarget, c.rollLow(), c.rollHigh());
+    PitchPosCmd = std::clamp<int>(PitchTarget == NoTarget ? c.ElevCentre : PitchTarget, c.pitchLow(), c.pitchHigh());
+    const int sensAil = pct(s.SensServoAil, 0, 50);
+    const int sensElev = pct(s.SensServoElev, 0, 50);
+    RollForceCmd = masterSilent ? 0 : std::clamp(cint(sensAil * 20 * double(Ramp)), 0, sensAil * 20);
+    PitchForceCmd = masterSilent ? 0 : std::clamp(cint(sensElev * 20 * double(Ramp)), 0, sensElev * 20);
+    composeSetPoints();
+}
+
+void YokeLoop::shakerStep()
+{
+    if (ShakerActive != 1)
+        return;
+    const int pitch = link.axes.Pitch;
+    switch (ShakerPhase) {
+    case 0: {
+        ShakerPhase = 1;
+        ShakerOffset = int16_t(ShakerCarry + 100);
+        const int t = pitch + 100;
+        if (t > 512) {
+            ShakerOffset = int16_t(ShakerOffset - (t - 512));
+            ShakerCarry = int16_t(t - 512);
+        } else {
+            ShakerCarry = 0;
+        }
+        break;
+    }
+    case 1: {
+        ShakerPhase = 2;
+        ShakerOffset = int16_t(-100 - ShakerCarry);
+        const int t = pitch - 100;
+        if (t < -512) {
+            const int a = std::abs(t + 512);
+            ShakerOffset = int16_t(ShakerOffset + a);
+            ShakerCarry = int16_t(a);
+        } else {
+            ShakerCarry = 0;
+        }
+        break;
+    }
+    default:
+        ShakerPhase = 0;
+        break;
+    }
+}
+
+// ---- switches and trim ---------------------------------------------------------------
+
+void YokeLoop::switches()
+{
+    const YokeSettings& s = settings();
+    if (!master() && s.EnableSwitches != 1)
+        return;
+    for (SwitchIndex = 0; SwitchIndex <= 15; ++SwitchIndex) {
+        SwitchLevel = link.SwitchState[size_t(SwitchIndex)];
+        const int fn = s.SwitchFunction[size_t(SwitchIndex)];
+        if (fn >= 1 && fn <= 16 && switchFunctions[size_t(fn)])
+            switchFunctions[size_t(fn)](*this, SwitchLevel);
+    }
+}
+
+void YokeLoop::trim()
+{
+    if (!master() || TrimValue == TrimSent)
+        return;
+    TrimSent = TrimValue;
+    FFBTrim = float(TrimValue) / 1000.0f;
+    PutPortFFB(12);
+    view.setText(QStringLiteral("boxTrimValue"), f1(double(TrimValue) / 10));
+}
+
+// ---- frames ------------------------------------------------------------------------------
+
+void YokeLoop::composeSetPoints()
+{
+    if (lost) {
+        RollForceCmd = 0;
+        PitchForceCmd = 0;
+    }
+    link.ComposeCmd(link.GaugeIDYoke, YokeCmdSetPoints, RollPosCmd, RollForceCmd, PitchPosCmd, PitchForceCmd);
+}
+
+void YokeLoop::composeCmd(int icmd, int v1, int v2, int v3, int v4)
+{
+    link.ComposeCmd(link.GaugeIDYoke, icmd, v1, v2, v3, v4);
+}
+
+void YokeLoop::reset()
+{
+    static_cast<YokeLoopFields&>(*this) = YokeLoopFields{};
+}
+
+YokeLoop& Yoke1Loop()
+{
+    static YokeLoop* loop = new YokeLoop(YokeLinkOf(1), &YokeLinkOf(2));
+    return *loop;
+}

@@ -1,0 +1,175 @@
+#pragma once
+// Yoke 1's control loop: the 40 ms tick (recovery, start-up, ramp, power
+// management, autopilot switch, the force mode, switches, trim, shaker, pedals,
+// one send) and the one-second tick, as plain logic. The window's timers drive
+// it and copy what it shows from the link's view.
+//
+// Safety: every force and every target is limited where it is computed, forces
+// to their mode's ceiling and targets to the calibrated range. An invalid
+// calibration runs the yoke as OFF. Once the yoke has answered in a run, a
+// second without a sound reply zeroes every force and puts the motors to
+// standby until it answers again, which restarts the start-up.
+
+#include "yokes/YokeLink.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+struct YokeSettings;
+
+// Ceilings of the yoke's force units.
+constexpr int CentreForceCeiling = 512;
+constexpr int ForceLimitCeiling = 511;
+constexpr int FFBForceCeiling = 1150;
+// Ticks without a sound reply after which the link counts as lost (one second).
+constexpr int YokeWatchdogTicks = 25;
+
+// Opens the simulator ports of the eighteen force-feedback items (functions
+// 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
+void openFFBItemPorts();
+
+// Uniform 0 <= R < 1 for turbulence and shocks; fixed seed, so the sequence
+// repeats from program start.
+double yokeRandom();
+void resetYokeRandom();
+
+// The loop's fields, all back to their start values by reset().
+struct YokeLoopFields {
+    // ---- run fields -------------------------------------------------------------
+    int16_t StartPhase = 0;
+    int16_t RampCount = 0;
+    float Ramp = 0;
+    int16_t RollStandbyCountdown = 0;
+    int16_t PitchStandbyCountdown = 0;
+    int16_t RollLastPercent = 0;
+    int16_t PitchLastPercent = 0;
+    uint8_t RollStandbyRequest = 0;
+    uint8_t PitchStandbyRequest = 0;
+    uint8_t RollOnRequest = 0;
+    uint8_t PitchOnRequest = 0;
+    int16_t OverruleTicks = 0;
+    int16_t OverruleDelay = 0;
+    int16_t TrimValue = 0;
+    int16_t TrimSent = 0;
+    int16_t SwitchIndex = 0;
+    int16_t SwitchLevel = 0;
+    int RollPosCmd = 0;
+    int RollForceCmd = 0;
+    int PitchPosCmd = 0;
+    int PitchForceCmd = 0;
+
+    // ---- mode fields ------------------------------------------------------------
+    int16_t RollCentre = 0;
+    int16_t PitchCentre = 0;
+    float RollCentreOffset = 0;
+    float PitchCentreOffset = 0;
+    std::array<int16_t, 11> AilProfileSpeed{};
+    std::array<float, 11> AilProfileForce{};
+    std::array<int16_t, 11> ElevProfileSpeed{};
+    std::array<float, 11> ElevProfileForce{};
+    float AilProfileFraction = 0;
+    float ElevProfileFraction = 0;
+    float RollTurbulence = 0;
+    float PitchTurbulence = 0;
+    int16_t RollTurbulenceHold = 0;
+    int16_t PitchTurbulenceHold = 0;
+    float RollTurbulenceLast = 0;
+    float PitchTurbulenceLast = 0;
+    uint8_t ShakerActive = 0;
+    int16_t ShakerPhase = 0;
+    int16_t ShakerOffset = 0;
+    int16_t ShakerCarry = 0;
+    uint8_t WasOnGround = 0;
+    int16_t ShockCountdown = 0;
+    int16_t ShockValue = 0;
+    int16_t ShockBase = 0;
+    uint8_t ForceLimitToggle = 0;
+    int16_t RollTarget = 0;
+    int16_t PitchTarget = 0;
+    int16_t RollSlew = 0;
+    int16_t PitchSlew = 0;
+
+    // ---- what the window holds ----------------------------------------------------
+    // boxRunning reads "Running".
+    bool running = false;
+    // The loop's timer is on (Run, a mode selection); the tick switches it off in
+    // start-up phase 4 when not running.
+    bool timerOn = false;
+
+    // ---- watchdog state -----------------------------------------------------------------
+    bool answered = false;   // the yoke answered in this run
+    bool lost = false;
+    int silentTicks = 0;
+    uint32_t lastSound = 0;
+    int otherSilentTicks = 25;   // yoke 2 counts as silent until it answers
+    uint32_t otherLastSound = 0;
+};
+
+class YokeLoop : public YokeLoopFields {
+public:
+    // link: yoke 1's; other: yoke 2's (its positions for Servo following the master).
+    YokeLoop(YokeLink& link, YokeLink* other = nullptr);
+
+    YokeLink& link;
+    YokeLink* other;
+    YokeView& view;
+
+    // Replaceable in tests.
+    std::function<double()> random = yokeRandom;
+    // Switch functions 1..16 (the switch issue fills them); empty ones do nothing.
+    std::array<std::function<void(YokeLoop&, int16_t level)>, 17> switchFunctions;
+    // The rudder pedals, when they exist.
+    std::function<void()> SendPedalsToSim;
+
+    // ---- operations ------------------------------------------------------------------
+    // Run's effect on the loop (the window opens the port and starts its timers).
+    void run();
+    // A mode option's effect (Centre 0 .. OFF 4).
+    void selectMode(int mode);
+    // The 40 ms tick.
+    void ProcessTimer_Timer();
+    // The one-second tick.
+    void SwichPowerOffTimer_Timer();
+
+    // The mode the loop runs: OFF while the calibration is invalid.
+    int effectiveMode() const;
+    // True while the yoke has stopped answering in this run.
+    bool linkLost() const { return lost; }
+    // True while yoke 2 has not answered for a second.
+    bool otherSilent() const { return otherSilentTicks >= YokeWatchdogTicks; }
+
+    // Profile force at airspeed v (exposed for tests and the benchmark).
+    static double profileForce(double v, const std::array<int16_t, 11>& S, const std::array<float, 11>& F);
+
+    void reset();
+
+private:
+    const YokeSettings& settings() const;
+    bool master() const;
+    void watchdog();
+    void startupPhase();
+    void displays();
+    void statusDisplays();
+    void powerManagement();
+    bool powerAction();
+    void autoSwitch();
+    void modeStep(int mode);
+    void positionReport();
+    void centreMode();
+    void offMode();
+    void ffbMode();
+    void followAPMode();
+    void servoMode();
+    void shakerStep();
+    void switches();
+    void trim();
+    // Composes command 11 from the set-points (forces 0 while the link is lost).
+    void composeSetPoints();
+    void composeCmd(int icmd, int v1, int v2, int v3, int v4);
+
+    double airspeedShown() const;
+};
+
+// Yoke 1's loop on yoke 1's link, following yoke 2's.
+YokeLoop& Yoke1Loop();
