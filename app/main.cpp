@@ -3,6 +3,7 @@
 #include "platform/Forms.h"
 #include "platform/WidgetDialogs.h"
 #include "simlink/SimlinkHooks.h"
+#include "yokes/YokeStartup.h"
 
 #include <QApplication>
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
         else
             QCoreApplication::quit();
     };
+    // The last window closed ends the program without Exit: the yokes still get their safe frames.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { sendYokesSafeState(); });
     Main();
     const int rc = app.exec();
     Forms::destroyAll();

@@ -9,6 +9,7 @@
 #include "platform/Num.h"
 #include "platform/Wait.h"
 #include "simlink/SimlinkHooks.h"
+#include "yokes/YokeStartup.h"
 
 #include <array>
 #include <cmath>
@@ -214,6 +215,8 @@ void OpenSerialPorts()
 
 void CloseSerialPorts()
 {
+    // Every way out passes here: no yoke may keep its last force once its port is gone.
+    sendYokesSafeState();
     try {
         for (const DeviceLine& d : Devices) {
             CommPort& p = SerialControl(d.device);

@@ -4,6 +4,7 @@
 #include "gaugebus/RunTables.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
+#include "yokes/YokeStartup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,56 +215,21 @@ void YokeLoop::watchdog()
 
 void YokeLoop::startupPhase()
 {
-    const YokeSettings& s = settings();
-    const YokeCalibration& c = link.cal;
-    switch (StartPhase) {
-    case 1:
-        Ramp = 0;
-        RollPosCmd = std::clamp(cint((c.AilMax - c.AilMin) * (pct(s.CentreCorrAil, -100, 100) / 100.0) + c.AilCentre),
-                                c.rollLow(), c.rollHigh());
-        RollForceCmd = 0;
-        PitchPosCmd = std::clamp(
-            cint((c.ElevMax - c.ElevMin) * (pct(s.CentreCorrElev, -100, 100) / 100.0) + c.ElevCentre), c.pitchLow(),
-            c.pitchHigh());
-        PitchForceCmd = 0;
-        composeSetPoints();
-        link.SendSerial();
-        StartPhase = 2;
-        break;
-    case 2:
-        composeCmd(YokeCmdDeadband, pct(s.DeadbandAil, 0, 25), 0, pct(s.DeadbandElev, 0, 25), 0);
-        link.SendSerial();
-        StartPhase = 3;
-        break;
-    case 3: {
-        const int rollThreshold = cint(pct(s.ForceThresholdAil, 0, 20) / 100.0 * 512);
-        const int pitchThreshold = cint(pct(s.ForceThresholdElev, 0, 20) / 100.0 * 512);
-        int mAil = 0;
-        int mElev = 0;
-        switch (effectiveMode()) {
-        case ModeCentre: mAil = s.MaxForceCentreAil; mElev = s.MaxForceCentreElev; break;
-        case ModeFFB: mAil = s.MaxForceFFBAil; mElev = s.MaxForceFFBElev; break;
-        case ModeFollowAP: mAil = s.MaxForceFollowAPAil; mElev = s.MaxForceFollowAPElev; break;
-        case ModeServo: mAil = s.MaxForceServoAil; mElev = s.MaxForceServoElev; break;
-        default: break;
+    if (StartPhase <= 3) {
+        if (StartPhase == 1) {
+            Ramp = 0;
+            RollForceCmd = 0;
+            PitchForceCmd = 0;
         }
-        if (lost)
-            mAil = mElev = 0;
-        const int rollMax = std::clamp(cint(pct(mAil, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
-        const int pitchMax = std::clamp(cint(pct(mElev, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
-        composeCmd(YokeCmdForceLimits, rollMax, rollThreshold, pitchMax, pitchThreshold);
-        link.SendSerial();
-        StartPhase = 4;
-        break;
+        sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost, RollPosCmd, PitchPosCmd);
+        ++StartPhase;
+        return;
     }
-    default:
-        if (!running)
-            timerOn = false;
-        StartPhase = 0;
-        RampCount = 100;
-        Ramp = 0;
-        break;
-    }
+    if (!running)
+        timerOn = false;
+    StartPhase = 0;
+    RampCount = 100;
+    Ramp = 0;
 }
 
 // ---- displays ----------------------------------------------------------------------------
@@ -417,13 +383,9 @@ void YokeLoop::positionReport()
 void YokeLoop::centreMode()
 {
     const YokeSettings& s = settings();
-    const YokeCalibration& c = link.cal;
     if (RampCount > 0) {
-        RollPosCmd = std::clamp(cint((c.AilMax - c.AilMin) * (pct(s.CentreCorrAil, -100, 100) / 100.0) + c.AilCentre),
-                                c.rollLow(), c.rollHigh());
-        PitchPosCmd = std::clamp(
-            cint((c.ElevMax - c.ElevMin) * (pct(s.CentreCorrElev, -100, 100) / 100.0) + c.ElevCentre), c.pitchLow(),
-            c.pitchHigh());
+        RollPosCmd = startRollTarget(link, s);
+        PitchPosCmd = startPitchTarget(link, s);
         RollForceCmd = std::clamp(cint(pct(s.SensCentreAil, 0, 100) / 100.0 * 512 * double(Ramp)), 0,
                                   CentreForceCeiling);
         PitchForceCmd = std::clamp(cint(pct(s.SensCentreElev, 0, 100) / 100.0 * 512 * double(Ramp)), 0,

@@ -49,6 +49,7 @@ struct YokeStateBlock {
     uint8_t Yoke1RollPower = 0;
     uint8_t Yoke1PitchPower = 0;
     int16_t Yoke2Mode = 0;
+    uint8_t Yoke2Slave = 0;
     uint8_t YokeMasterIndex = 0;
 };
 

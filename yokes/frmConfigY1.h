@@ -22,11 +22,23 @@ public:
     CommPort& MSComm1;
     YokeLink& link;
     QLineEdit* boxRunning = nullptr;
+    QLineEdit* boxYokeAssignment = nullptr;
     QTimer* ProcessTimer = nullptr;          // 40 ms control loop
     QTimer* SwichPowerOffTimer = nullptr;    // 1 s standby countdown
 
     virtual void cmdRun_Click();
     virtual void cmdStop_Click();
+    // Master: this yoke's slave flag 0, "Master", YokeMasterIndex to this yoke.
+    // Slave: the flag 1, "Slave"; YokeMasterIndex stays (the status window pairs them).
+    void cmdSetMaster_Click();
+    void cmdSetSlave_Click();
+
+    // The five mode operations.
+    void OptionCentre_Click();
+    void OptionFFB_Click();
+    void OptionFollowAPMode_Click();
+    void OptionServoMode_Click();
+    void OptionOFF_Click();
 
     // Copies the link's and loop's view into the controls that exist.
     void showView();
@@ -34,6 +46,13 @@ public:
 public slots:
     virtual void ProcessTimer_Timer() {}
     virtual void SwichPowerOffTimer_Timer() {}
+
+protected:
+    virtual void selectMode(int mode) = 0;
+    // The loop switches its own timer on (a mode) and off (end of a start-up while stopped).
+    void followLoopTimer(bool on);
+    // Opens this yoke's port only; the other devices' ports stay as they are.
+    void openOwnPort();
 };
 
 class frmConfigY1 : public YokeWindow {
@@ -47,18 +66,10 @@ public:
     void cmdRun_Click() override;
     void cmdStop_Click() override;
 
-    // The five mode operations.
-    void OptionCentre_Click();
-    void OptionFFB_Click();
-    void OptionFollowAPMode_Click();
-    void OptionServoMode_Click();
-    void OptionOFF_Click();
-
 public slots:
     void ProcessTimer_Timer() override;
     void SwichPowerOffTimer_Timer() override;
 
-private:
-    void selectMode(int mode);
-    void followLoopTimer();
+protected:
+    void selectMode(int mode) override;
 };

@@ -1,0 +1,60 @@
+#include "yokes/Yoke2Loop.h"
+
+#include "config/Tables.h"
+#include "simlink/SimPorts.h"
+#include "yokes/YokeStartup.h"
+
+Yoke2Loop::Yoke2Loop(YokeLink& l) : link(l) {}
+
+void Yoke2Loop::start()
+{
+    link.PendingOutput.clear();
+    StartPhase = 1;
+    timerOn = true;
+}
+
+void Yoke2Loop::selectMode(int mode)
+{
+    YokeState.Yoke2Mode = int16_t(mode);
+    static const char* const indicators[4] = {"BoxCenterActive", "boxFFBactive", "boxFollowAPActive",
+                                              "boxServoActive"};
+    for (int i = 0; i < 4; ++i)
+        link.view.setBack(QString::fromLatin1(indicators[i]), i == mode ? YokeRed : YokeGreen);
+    start();
+}
+
+void Yoke2Loop::ProcessTimer_Timer()
+{
+    if (simlinkQuestionOpen())
+        return;
+    link.RecoverCommPort();
+    if (StartPhase >= 1 && StartPhase <= 3) {
+        if (StartPhase == 1)
+            RollForceCmd = PitchForceCmd = 0;
+        sendStartFrame(link, T.Yoke2, YokeState.Yoke2Mode, StartPhase, false, RollPosCmd, PitchPosCmd);
+        ++StartPhase;
+    } else if (StartPhase == 4) {
+        if (!running)
+            timerOn = false;
+        StartPhase = 0;
+    }
+}
+
+void Yoke2Loop::SwichPowerOffTimer_Timer()
+{
+    link.showReplyRate();
+}
+
+void Yoke2Loop::reset()
+{
+    StartPhase = 0;
+    RollPosCmd = RollForceCmd = PitchPosCmd = PitchForceCmd = 0;
+    running = false;
+    timerOn = false;
+}
+
+Yoke2Loop& Yoke2LoopOf()
+{
+    static Yoke2Loop* loop = new Yoke2Loop(YokeLinkOf(2));
+    return *loop;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Yoke 2's tick: the port recovery and the start-up sequence, nothing after it.
+// Its mode only chooses the maximum forces the start-up sends.
+
+#include "yokes/YokeLink.h"
+
+#include <cstdint>
+
+class Yoke2Loop {
+public:
+    explicit Yoke2Loop(YokeLink& link);
+
+    YokeLink& link;
+    int16_t StartPhase = 0;
+    int RollPosCmd = 0;
+    int RollForceCmd = 0;
+    int PitchPosCmd = 0;
+    int PitchForceCmd = 0;
+    bool running = false;   // boxRunning reads "Running"
+    bool timerOn = false;
+
+    // A new start-up sequence (Run, a mode operation). Frames left from an earlier
+    // one are dropped, so they never go out ahead of the new limits.
+    void start();
+    void selectMode(int mode);
+    void ProcessTimer_Timer();
+    void SwichPowerOffTimer_Timer();
+    void reset();
+};
+
+Yoke2Loop& Yoke2LoopOf();

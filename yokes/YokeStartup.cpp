@@ -1,0 +1,92 @@
+#include "yokes/YokeStartup.h"
+
+#include "config/Tables.h"
+#include "platform/Num.h"
+#include "yokes/YokeLink.h"
+#include "yokes/YokeLoop.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int cint(double v) { return std::isfinite(v) ? int(roundHalfEven(std::clamp(v, -1e6, 1e6))) : 0; }
+int pct(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+
+} // namespace
+
+int startRollTarget(const YokeLink& link, const YokeSettings& s)
+{
+    const YokeCalibration& c = link.cal;
+    return std::clamp(cint((c.AilMax - c.AilMin) * (pct(s.CentreCorrAil, -100, 100) / 100.0) + c.AilCentre),
+                      c.rollLow(), c.rollHigh());
+}
+
+int startPitchTarget(const YokeLink& link, const YokeSettings& s)
+{
+    const YokeCalibration& c = link.cal;
+    return std::clamp(cint((c.ElevMax - c.ElevMin) * (pct(s.CentreCorrElev, -100, 100) / 100.0) + c.ElevCentre),
+                      c.pitchLow(), c.pitchHigh());
+}
+
+void sendStartFrame(YokeLink& link, const YokeSettings& s, int mode, int phase, bool zeroForces, int& rollPos,
+                    int& pitchPos)
+{
+    switch (phase) {
+    case 1: {
+        rollPos = startRollTarget(link, s);
+        pitchPos = startPitchTarget(link, s);
+        int zero = 0;
+        int zero2 = 0;
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdSetPoints, rollPos, zero, pitchPos, zero2);
+        break;
+    }
+    case 2:
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdDeadband, pct(s.DeadbandAil, 0, 25), 0, pct(s.DeadbandElev, 0, 25), 0);
+        break;
+    case 3: {
+        const int rollThreshold = cint(pct(s.ForceThresholdAil, 0, 20) / 100.0 * 512);
+        const int pitchThreshold = cint(pct(s.ForceThresholdElev, 0, 20) / 100.0 * 512);
+        int mAil = 0;
+        int mElev = 0;
+        switch (link.cal.valid() && !zeroForces ? mode : int(ModeOff)) {
+        case ModeCentre: mAil = s.MaxForceCentreAil; mElev = s.MaxForceCentreElev; break;
+        case ModeFFB: mAil = s.MaxForceFFBAil; mElev = s.MaxForceFFBElev; break;
+        case ModeFollowAP: mAil = s.MaxForceFollowAPAil; mElev = s.MaxForceFollowAPElev; break;
+        case ModeServo: mAil = s.MaxForceServoAil; mElev = s.MaxForceServoElev; break;
+        default: break;
+        }
+        const int rollMax = std::clamp(cint(pct(mAil, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
+        const int pitchMax = std::clamp(cint(pct(mElev, 0, 100) / 100.0 * 511), 0, ForceLimitCeiling);
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdForceLimits, rollMax, rollThreshold, pitchMax, pitchThreshold);
+        break;
+    }
+    default:
+        return;
+    }
+    link.SendSerial();
+}
+
+void sendSafeState(YokeLink& link)
+{
+    if (!link.port.isOpen())
+        return;
+    link.PendingOutput.clear();
+    const YokeCalibration& c = link.cal;
+    const int roll = std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh());
+    const int pitch = std::clamp<int>(c.ElevCentre, c.pitchLow(), c.pitchHigh());
+    link.ComposeCmd(link.GaugeIDYoke, YokeCmdSetPoints, roll, 0, pitch, 0);
+    if (link.Yoke == 1) {
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdPitchPower, 2, 0, 0, 0);
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdRollPower, 2, 0, 0, 0);
+    } else {
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdForceLimits, 0, 0, 0, 0);
+    }
+    link.SendSerial();
+}
+
+void sendYokesSafeState()
+{
+    sendSafeState(YokeLinkOf(1));
+    sendSafeState(YokeLinkOf(2));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// What both yokes share beyond the link: the three start-up frames and the safe
+// frames every way out leaves a yoke with.
+
+#include <cstdint>
+
+struct YokeSettings;
+class YokeLink;
+
+// Composes and sends the frame of start-up phase 1, 2 or 3 from the yoke's
+// settings: 1 the centre-corrected targets with forces 0, 2 the deadbands, 3 the
+// force limits of the mode (0 for OFF, an invalid calibration or zeroForces).
+// rollPos/pitchPos receive phase 1's targets.
+void sendStartFrame(YokeLink& link, const YokeSettings& s, int mode, int phase, bool zeroForces, int& rollPos,
+                    int& pitchPos);
+
+// The centre targets of phase 1, limited to the calibrated range.
+int startRollTarget(const YokeLink& link, const YokeSettings& s);
+int startPitchTarget(const YokeLink& link, const YokeSettings& s);
+
+// In one write, dropping what was pending: yoke 1 command 11 with the centres and
+// forces 0, then both motors to standby (14, 13); yoke 2 command 11 with forces 0
+// and command 10 with zero maximum forces. Nothing when the port is closed.
+void sendSafeState(YokeLink& link);
+// Both yokes (called before the serial ports close and when the program quits).
+void sendYokesSafeState();
