@@ -2,64 +2,13 @@
 
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
+#include "iomodules/IomActions.h"
 #include "platform/MsgBox.h"
 #include "platform/Wait.h"
-#include "platform/Num.h"
-#include "simlink/Keystrokes.h"
-#include "simlink/SimPorts.h"
 
-#include <cmath>
 #include <cstdlib>
-#include <optional>
 
 namespace {
-
-// A row or function number the tables have no room for.
-struct SubscriptOutOfRange {};
-
-const IomRow& iomRow(int row)
-{
-    if (row < 0 || row > T.IomCount || size_t(row) >= T.IomTable.size()) throw SubscriptOutOfRange{};
-    return T.IomTable[size_t(row)];
-}
-
-const FunctionEntry& functionOf(const IomRow& r)
-{
-    if (r.IomFunction < 0 || r.IomFunction > FunctionLast) throw SubscriptOutOfRange{};
-    return T.FunctionTable[size_t(r.IomFunction)];
-}
-
-void put(int port, float value) { PutPort(int16_t(port), value); }
-
-float clampTo(float v, float min, float max)
-{
-    if (v < min) v = min;
-    if (v > max) v = max;
-    return v;
-}
-
-void actOnSwitch(int row, bool on)
-{
-    const IomRow& r = iomRow(row);
-    if (r.IomSeqNr == 100) {
-        SendKeystroke(uint16_t(on ? r.IomKeyOn : r.IomKeyOff));
-        return;
-    }
-    const FunctionEntry& f = functionOf(r);
-    const float min = f.FunctionMinimum;
-    const float max = f.FunctionMaximum;
-    const int port = r.IomPort;
-    if (r.IomIncDecFlags != 0) {
-        float v = 0;
-        GetPort(int16_t(port), v);
-        if (on && (r.IomIncDecFlags & 1)) put(port, clampTo(v + r.IomOnValue, min, max));
-        if (!on && (r.IomIncDecFlags & 2)) put(port, clampTo(v + r.IomOffValue, min, max));
-        return;
-    }
-    // A percentage of the function's range; the minimum is not added.
-    const float pct = on ? r.IomOnValue : r.IomOffValue;
-    if (pct != -1.0f) put(port, float((double(max) - double(min)) / 100.0 * double(pct)));
-}
 
 // A switch that keeps failing while held must not pile up message boxes.
 ReentryGuard switchErrorBox;
@@ -97,8 +46,8 @@ void ProcessBusSwitches()
                 const int row = runTables.Module[size_t(i)].SwitchFn[size_t(input)];
                 if (row <= 0) continue;
                 try {
-                    actOnSwitch(row, (n & mask) != 0);
-                } catch (const SubscriptOutOfRange&) {
+                    IomSwitchAction(row, (n & mask) != 0);
+                } catch (const IomSubscriptError&) {
                     reportSwitchError(input);
                 }
             }
@@ -115,33 +64,15 @@ void ProcessBusAnalogues()
         for (int ch = 0; ch < BusAnalogueChannels; ++ch) {
             const int row = m.AnalogueFn[size_t(ch)];
             if (row <= 0 || row > T.IomCount || size_t(row) >= T.IomTable.size()) continue;
-            int raw = m.Analogue[size_t(ch)];
+            const int raw = m.Analogue[size_t(ch)];
             if (std::abs(raw - m.LastAnalogue[size_t(ch)]) <= m.Deadband[size_t(ch)]) continue;
             m.LastAnalogue[size_t(ch)] = int16_t(raw);
 
-            const IomRow& r = T.IomTable[size_t(row)];
-            if (r.IomFunction < 0 || r.IomFunction > FunctionLast) continue;
-            const std::optional<int16_t> lo = toInt16(r.IomOnValue);
-            const std::optional<int16_t> c = toInt16(r.IomOffValue);
-            if (!lo || !c) continue;
-            const int hi = r.IomSwitchType;
-            if (raw > hi) raw = hi;
-            if (raw < *lo) raw = *lo;
-
-            const FunctionEntry& f = T.FunctionTable[size_t(r.IomFunction)];
-            // Limits that would divide by zero give no value for this reading.
-            double value;
-            if (*c <= 0) {
-                if (hi == 0) continue;
-                value = double(raw) / hi * f.FunctionMaximum;
-            } else if (raw < *c) {
-                if (*c == *lo) continue;
-                value = std::fabs(double(*c - raw) / double(*c - *lo)) * f.FunctionMinimum;
-            } else {
-                if (hi == *c) continue;
-                value = std::fabs(double(raw - *c) / double(hi - *c)) * f.FunctionMaximum;
+            try {
+                IomAnalogueAction(row, raw);
+            } catch (const IomSubscriptError&) {
+                // A function number beyond the table sends nothing.
             }
-            put(r.IomPort, float(value));
         }
     }
 }

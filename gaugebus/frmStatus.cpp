@@ -379,12 +379,12 @@ void frmStatus::cmdShowECStatus_Click()
 
 void frmStatus::cmdShowIOM_Click()
 {
-    if (Forms::isLoaded<frmStatusIOM>()) Forms::existing<frmStatusIOM>()->setVisible(true);
+    Forms::show<frmStatusIOM>();
 }
 
 void frmStatus::cmdShowIOM2_Click()
 {
-    if (Forms::isLoaded<frmstatusIOM2>()) Forms::existing<frmstatusIOM2>()->setVisible(true);
+    Forms::show<frmstatusIOM2>();
 }
 
 void frmStatus::cmdShowYokes_Click()

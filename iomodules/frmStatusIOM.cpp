@@ -1,15 +1,18 @@
 #include "iomodules/frmStatusIOM.h"
 
 #include "config/Tables.h"
+#include "gaugebus/frmStatus.h"
 #include "platform/CommPort.h"
 #include "platform/Wait.h"
 #include "simlink/SimPorts.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -23,6 +26,28 @@ void showRunState(QLineEdit* box, const QString& text, const QColor& back)
     box->setPalette(p);
 }
 
+void paint(QLineEdit* cell, const QColor& back)
+{
+    QPalette p = cell->palette();
+    p.setColor(QPalette::Base, back);
+    cell->setPalette(p);
+}
+
+QLineEdit* makeCell(QWidget* owner, const char* name, int index)
+{
+    auto* c = new QLineEdit(owner);
+    c->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index));
+    c->setReadOnly(true);
+    c->setFocusPolicy(Qt::NoFocus);
+    c->setFixedSize(22, 16);
+    return c;
+}
+
+const QColor Active(255, 0, 0);
+const QColor Inactive(0, 255, 0);
+const QColor LedOn(255, 0, 0);
+const QColor LedOff(128, 128, 128);
+
 QTimer* makeTimer(QObject* owner, const char* name, int ms)
 {
     auto* t = new QTimer(owner);
@@ -34,9 +59,14 @@ QTimer* makeTimer(QObject* owner, const char* name, int ms)
 } // namespace
 
 IomStatusWindow::IomStatusWindow(int module)
-    : link(IomLinkOf(module)), MSComm1(link.port()), OutBuf(link.OutBuf), InBuf(link.InBuf),
-      CmdPending(link.CmdPending), ReplyReceived(link.ReplyReceived), LoopRunning(link.LoopRunning),
-      ModuleCode(int16_t(link.ModuleCode))
+    : link(IomLinkOf(module)), loop(IomLoopOf(module)), MSComm1(link.port()), OutBuf(link.OutBuf),
+      InBuf(link.InBuf), CmdPending(link.CmdPending), ReplyReceived(link.ReplyReceived),
+      LoopRunning(link.LoopRunning), FrameCount(loop.FrameCount), ModuleCode(loop.ModuleCode),
+      SwitchRowMap(loop.SwitchRowMap), OutputRowMap(loop.OutputRowMap), AnalogueRowMap(loop.AnalogueRowMap),
+      RepeatList(loop.RepeatList), RepeatCount(loop.RepeatCount), RepeatTick(loop.RepeatTick),
+      InputBytes(loop.InputBytes), LastInputBytes(loop.LastInputBytes), SwitchState(loop.SwitchState),
+      LastSwitchState(loop.LastSwitchState), LastAnalogueBytes(loop.LastAnalogueBytes),
+      AnalogueValue(loop.AnalogueValue), LastAnalogueValue(loop.LastAnalogueValue)
 {
     setObjectName(QStringLiteral("frmStatusIOM"));
     setWindowTitle(QStringLiteral("Stand Alone IO Module. USB version "));
@@ -55,7 +85,42 @@ IomStatusWindow::IomStatusWindow(int module)
     row->addWidget(new QLabel(QStringLiteral("Frames/sec"), status));
     cmdHide = new QPushButton(QStringLiteral("Hide"), this);
     cmdHide->setObjectName(QStringLiteral("cmdHide"));
+
+    auto* switches = new QGroupBox(QStringLiteral("Switches and Contacts"), this);
+    auto* sg = new QGridLayout(switches);
+    sg->setSpacing(3);
+    sg->addWidget(new QLabel(QStringLiteral("   1     2       3       4       5       6      7      8"), switches), 0, 0, 1, 8);
+    for (int i = 0; i < 48; ++i) {
+        boxSwitchIndicator[size_t(i)] = makeCell(switches, "boxSwitchIndicator", i);
+        sg->addWidget(boxSwitchIndicator[size_t(i)], 1 + i / 8, i % 8);
+    }
+
+    auto* leds = new QGroupBox(QStringLiteral("LEDS"), this);
+    auto* lg = new QGridLayout(leds);
+    lg->setSpacing(3);
+    lg->addWidget(new QLabel(QStringLiteral("   A      B      C      D"), leds), 0, 0, 1, 4);
+    for (int i = 0; i < 32; ++i) {
+        boxLedIndicator[size_t(i)] = makeCell(leds, "boxLedIndicator", i);
+        lg->addWidget(boxLedIndicator[size_t(i)], 1 + i % 8, i / 8);
+    }
+
+    auto* analogue = new QGroupBox(QStringLiteral("Aalogue Values"), this);
+    auto* ag = new QHBoxLayout(analogue);
+    for (int c = 0; c < 8; ++c) {
+        auto* sl = new QSlider(Qt::Vertical, analogue);
+        sl->setObjectName(QStringLiteral("SLiderAnalogue(%1)").arg(c));
+        sl->setRange(0, 4095);
+        sl->setEnabled(false);
+        SLiderAnalogue[size_t(c)] = sl;
+        ag->addWidget(sl);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(switches);
+    top->addWidget(leds);
+    top->addWidget(analogue);
     auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
     v->addWidget(status);
     v->addWidget(cmdHide);
     connect(cmdHide, &QPushButton::clicked, this, &IomStatusWindow::cmdHide_Click);
@@ -68,6 +133,21 @@ IomStatusWindow::IomStatusWindow(int module)
     connect(WriteCmdDuringConfig, &QTimer::timeout, this, &IomStatusWindow::WriteCmdDuringConfig_Timer);
     WriteCmdDuringConfig->start();
     connect(&MSComm1, &CommPort::OnComm, this, &IomStatusWindow::MSComm1_OnComm);
+
+    loop.view.visible = [this] { return isVisible(); };
+    loop.view.switchCell = [this](int i, bool active) { paint(boxSwitchIndicator[size_t(i)], active ? Active : Inactive); };
+    loop.view.ledCell = [this](int i, bool on) { paint(boxLedIndicator[size_t(i)], on ? LedOn : LedOff); };
+    loop.view.slider = [this](int c, int reading) { SLiderAnalogue[size_t(c)]->setValue(reading); };
+    loop.exitProgram = [] {
+        if (frmStatus* run = Forms::existing<frmStatus>())
+            run->cmdExit_Click();
+    };
+}
+
+IomStatusWindow::~IomStatusWindow()
+{
+    loop.view = {};
+    loop.exitProgram = {};
 }
 
 void IomStatusWindow::OpenCommPort() { link.OpenCommPort(); }
@@ -76,49 +156,7 @@ void IomStatusWindow::ComposeCmd(int ID, int Cmd, double Value) { link.ComposeCm
 
 void IomStatusWindow::QueueCmd(int ID, int Cmd, double Value) { link.QueueCmd(ID, Cmd, Value); }
 
-void IomStatusWindow::OpenPorts()
-{
-    CurrentPortUser = ModuleCode;
-    RepeatCount = 0;
-    RepeatList.clear();
-    for (int r = 0; r <= T.IomCount && r < int(T.IomTable.size()); ++r) {
-        IomRow& row = T.IomTable[size_t(r)];
-        if (row.IomOwner != ModuleCode)
-            continue;
-        int16_t port = -1;
-        // A function number beyond the table (a hand-edited file) gets no port.
-        const bool known = row.IomFunction >= 0 && row.IomFunction <= FunctionStoredLast;
-        if (known)
-            OpenSimPort(row.IomFunction, row.IomSeqNr, port);
-        row.IomPort = port;
-        const int idx = row.IomIndex;
-        switch (row.IomKind) {
-        case 1:
-        case 7:
-            if (idx >= 0 && idx < int(SwitchRowMap.size()))
-                SwitchRowMap[size_t(idx)] = int16_t(r);
-            if ((known && T.FunctionTable[size_t(row.IomFunction)].FunctionMacroNr != 0) || row.IomIncDecFlags != 0)
-                EnableReadSimPort(port);
-            if (row.IomSwitchType == 4 && RepeatCount < 255) {
-                RepeatList.push_back(uint8_t(idx));
-                ++RepeatCount;
-            }
-            break;
-        case 2:
-            if (idx >= 0 && idx < int(AnalogueRowMap.size()))
-                AnalogueRowMap[size_t(idx)] = int16_t(r);
-            break;
-        case 3:
-            if (idx >= 0 && idx < int(OutputRowMap.size()))
-                OutputRowMap[size_t(idx)] = int16_t(r);
-            row.IomLastValue = -1234567;
-            EnableReadSimPort(port);
-            break;
-        default:
-            break;
-        }
-    }
-}
+void IomStatusWindow::OpenPorts() { loop.OpenPorts(); }
 
 void IomStatusWindow::cmdRun_Click()
 {
@@ -155,15 +193,15 @@ void IomStatusWindow::cmdStop_Click()
     link.flushDeferred();
 }
 
-void IomStatusWindow::Form_Activate()
+void IomStatusWindow::Form_Activate() { loop.activate(); }
+
+void IomStatusWindow::Form_Unload()
 {
-    OutBuf.clear();
-    LastInputBytes = QByteArray(6, '\0');
-    InputBytes = QByteArray(6, char(255));
-    LastSwitchState.fill(255);
-    for (int16_t r : OutputRowMap)
-        if (r != 0 && r < int(T.IomTable.size()))
-            T.IomTable[size_t(r)].IomLastValue = -99999;
+    ProcessTimer->stop();
+    TimerSeconds->stop();
+    LoopRunning = 0;
+    WriteCmdDuringConfig->start();
+    loop.unload();
 }
 
 void IomStatusWindow::WriteCmdDuringConfig_Timer() { link.WriteCmdDuringConfigTick(); }
@@ -176,8 +214,8 @@ void IomStatusWindow::TimerSeconds_Timer()
 
 void IomStatusWindow::cmdHide_Click() { hide(); }
 
-void IomStatusWindow::ProcessTimer_Timer() {}
+void IomStatusWindow::ProcessTimer_Timer() { loop.tick(); }
 
-void IomStatusWindow::MSComm1_OnComm() {}
+void IomStatusWindow::MSComm1_OnComm() { loop.onComm(); }
 
 frmStatusIOM::frmStatusIOM() : IomStatusWindow(1) {}

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -95,6 +99,17 @@ CommPort::CommPort(QObject* parent) : QObject(parent)
 {
     serial_ = new QSerialPort(this);
     connect(serial_, &QSerialPort::readyRead, this, &CommPort::readIncoming);
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    pause_->setTimerType(Qt::PreciseTimer);
+    pause_->setInterval(BlockPauseMs);
+    connect(pause_, &QTimer::timeout, this, &CommPort::burstEnded);
+}
+
+void CommPort::setDeviceLinkFraming(bool on)
+{
+    framing_ = on;
+    dropBuffered();
 }
 
 CommPort::~CommPort()
@@ -125,8 +140,7 @@ void CommPort::setPortOpen(bool open)
     if (!open) {
         if (serial_->isOpen())
             serial_->close();
-        rx_.clear();
-        sinceEvent_ = 0;
+        dropBuffered();
         return;
     }
     if (serial_->isOpen())
@@ -141,8 +155,7 @@ void CommPort::setPortOpen(bool open)
     SerialSettings parsed;
     parseSettings(settings_, parsed);
     applySettings(*serial_, parsed);
-    rx_.clear();
-    sinceEvent_ = 0;
+    dropBuffered();
 }
 
 bool CommPort::PortOpen() const { return serial_->isOpen(); }
@@ -155,8 +168,62 @@ void CommPort::readIncoming()
     if (got.isEmpty())
         return;
     rx_.append(got);
+    if (framing_ && rThreshold_ > 0) {
+        unframed_ += got.size();
+        // A line that never pauses still gets its blocks.
+        if (unframed_ >= 64 * qsizetype(rThreshold_))
+            burstEnded();
+        else
+            pause_->start();
+        return;
+    }
     sinceEvent_ += got.size();
     raiseEvents();
+}
+
+void CommPort::burstEnded()
+{
+    pause_->stop();
+    const qsizetype n = std::exchange(unframed_, 0);
+    if (n <= 0 || rThreshold_ <= 0)
+        return;
+    if (n % rThreshold_ == 0) {
+        for (qsizetype k = 0; k < n / rThreshold_; ++k)
+            blocks_.push_back(rThreshold_);
+    } else {
+        blocks_.push_back(n);
+    }
+    raiseBlocks();
+}
+
+void CommPort::raiseBlocks()
+{
+    // A handler may wait and so bring in more blocks; the outer loop raises their events.
+    if (raising_)
+        return;
+    raising_ = true;
+    while (!blocks_.empty()) {
+        current_ = blocks_.front();
+        blocks_.pop_front();
+        commEvent_ = comEvReceive;
+        emit OnComm();
+        if (current_ > 0)
+            rx_.remove(0, std::min(current_, rx_.size()));
+        current_ = -1;
+    }
+    raising_ = false;
+}
+
+void CommPort::dropBuffered()
+{
+    rx_.clear();
+    sinceEvent_ = 0;
+    unframed_ = 0;
+    blocks_.clear();
+    if (current_ > 0)
+        current_ = 0;
+    if (pause_)
+        pause_->stop();
 }
 
 void CommPort::raiseEvents()
@@ -187,8 +254,7 @@ void CommPort::setInBufferCount(int n)
         serial_->clear(QSerialPort::Input);
         serial_->clearError();
     }
-    rx_.clear();
-    sinceEvent_ = 0;
+    dropBuffered();
 }
 
 int CommPort::OutBufferCount() const { return serial_->isOpen() ? int(serial_->bytesToWrite()) : 0; }
@@ -203,7 +269,22 @@ void CommPort::setOutBufferCount(int n)
 
 QByteArray CommPort::Input()
 {
-    const qsizetype n = (inputLen_ <= 0 || inputLen_ > rx_.size()) ? rx_.size() : inputLen_;
+    qsizetype n = (inputLen_ <= 0 || inputLen_ > rx_.size()) ? rx_.size() : inputLen_;
+    if (framing_ && current_ >= 0) {
+        n = std::min(n, current_);
+        current_ -= n;
+    } else if (framing_) {
+        // Taken outside an event: the bytes leave the blocks they belonged to.
+        qsizetype k = n;
+        while (k > 0 && !blocks_.empty()) {
+            const qsizetype d = std::min(k, blocks_.front());
+            blocks_.front() -= d;
+            k -= d;
+            if (blocks_.front() == 0)
+                blocks_.pop_front();
+        }
+        unframed_ -= std::min(k, unframed_);
+    }
     QByteArray out = rx_.left(n);
     rx_.remove(0, n);
     return out;

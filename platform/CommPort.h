@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <stdexcept>
 
 class QSerialPort;
+class QTimer;
 
 // Raised where the serial control raises a run-time error (missing, busy or already
 // open port, bad settings).
@@ -63,6 +65,15 @@ public:
     bool CDHolding() const;
     int CommEvent() const { return commEvent_; }
 
+    // Device-link framing (off by default): bytes arriving together are handed over in
+    // blocks of RThreshold bytes, one OnComm each; a burst of another length is handed
+    // over as one block of its own length once the line has been quiet for
+    // BlockPauseMs. Input inside OnComm takes from the current block only (at most
+    // InputLen bytes); what the handler leaves of its block is dropped.
+    static constexpr int BlockPauseMs = 4;
+    void setDeviceLinkFraming(bool on);
+    bool DeviceLinkFraming() const { return framing_; }
+
     // Device path actually used by the last open.
     QString devicePath() const { return device_; }
 
@@ -73,6 +84,9 @@ signals:
 private:
     void readIncoming();
     void raiseEvents();
+    void burstEnded();
+    void raiseBlocks();
+    void dropBuffered();
 
     QSerialPort* serial_ = nullptr;
     int port_ = 1;
@@ -87,4 +101,11 @@ private:
     QByteArray rx_;
     qint64 sinceEvent_ = 0;
     bool raising_ = false;
+
+    // Device-link framing.
+    bool framing_ = false;
+    QTimer* pause_ = nullptr;
+    qsizetype unframed_ = 0;       // bytes at the end of rx_ that belong to no block yet
+    std::deque<qsizetype> blocks_; // blocks at the front of rx_, oldest first
+    qsizetype current_ = -1;       // bytes left of the block being handed over; -1: none
 };

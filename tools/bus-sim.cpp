@@ -1,13 +1,79 @@
 // A simulated gauge bus: a pseudo-terminal whose device path the program opens as its
 // serial port, with simulated units behind it that answer identify frames and polls.
-// Every frame that arrives is printed decoded.
+// Every frame that arrives is printed decoded. With --iom it is a stand-alone I/O module.
 #include "peers/BusUnits.h"
+#include "peers/IomModule.h"
 #include "peers/SimYoke.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHash>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// A stand-alone I/O module: answers polls with input reports; lines on standard input
+// change what the reports carry.
+int runModule(QCoreApplication& app, int model)
+{
+    IomModule module;
+    if (!module.isValid()) {
+        std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
+        return 1;
+    }
+    module.model = model;
+    std::printf("%s\n", qPrintable(module.slavePath()));
+    std::fflush(stdout);
+    module.onCommand = [](const IomModule::Command& c) {
+        std::printf("%s   [%s]%s\n", qPrintable(IomModule::describe(c)), c.raw.toHex(' ').constData(),
+                    c.command == 6 ? "  -> report" : "");
+        std::fflush(stdout);
+    };
+
+    QSocketNotifier in(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&in, &QSocketNotifier::activated, [&] {
+        char buf[256];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            in.setEnabled(false);
+            return;
+        }
+        pending.append(buf, n);
+        for (int nl; (nl = int(pending.indexOf('\n'))) >= 0;) {
+            const QStringList f = QString::fromLatin1(pending.left(nl)).simplified().split(QLatin1Char(' '));
+            pending.remove(0, nl + 1);
+            bool ok1 = false, ok2 = false;
+            const int a = f.value(1).toInt(&ok1);
+            const int b = f.value(2).toInt(&ok2);
+            const QString what = f.value(0);
+            if (what == QLatin1String("in") && ok1 && ok2 && a >= 0 && a < 48) {
+                module.inputs[size_t(a)] = b != 0;
+            } else if (what == QLatin1String("an") && ok1 && ok2 && a >= 0 && a < 8 && b >= 0 && b <= 4095) {
+                module.readings[size_t(a)] = b;
+            } else if (what == QLatin1String("reply") && f.size() == 2) {
+                static const QHash<QString, IomModule::Reply> names{
+                    {QStringLiteral("normal"), IomModule::Reply::Normal}, {QStringLiteral("silent"), IomModule::Reply::Silent},
+                    {QStringLiteral("short"), IomModule::Reply::Short}, {QStringLiteral("long"), IomModule::Reply::Long},
+                    {QStringLiteral("badstart"), IomModule::Reply::BadStart}, {QStringLiteral("badend"), IomModule::Reply::BadEnd}};
+                if (!names.contains(f[1])) {
+                    std::fprintf(stderr, "bus-sim: reply is one of normal, silent, short, long, badstart, badend\n");
+                    continue;
+                }
+                module.reply = names.value(f[1]);
+            } else if (!what.isEmpty()) {
+                std::fprintf(stderr, "bus-sim: want  in <input 0..47> <0|1>,  an <channel 0..7> <0..4095>  or  reply <kind>\n");
+            }
+        }
+    });
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,6 +103,14 @@ int main(int argc, char** argv)
     cl.addOption(yokeOpt);
     cl.addOption(followOpt);
     cl.addOption(everyOpt);
+
+    QCommandLineOption iomOpt(QStringLiteral("iom"),
+                              QStringLiteral("Be a stand-alone I/O module of this model number instead of a bus: answer\n"
+                                             "polls (command 6) with 25-byte input reports and print every command.\n"
+                                             "Standard input changes the reports, one line each:  in <input 0..47> <0|1>,\n"
+                                             "an <channel 0..7> <reading 0..4095>,  reply normal|silent|short|long|badstart|badend."),
+                              QStringLiteral("model"));
+    cl.addOption(iomOpt);
     cl.process(app);
 
     if (cl.isSet(yokeOpt)) {
@@ -54,6 +128,16 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         };
         return app.exec();
+    }
+
+    if (cl.isSet(iomOpt)) {
+        bool ok = false;
+        const int model = cl.value(iomOpt).toInt(&ok);
+        if (!ok || model < 0 || model > 255 || cl.isSet(unitOpt)) {
+            std::fprintf(stderr, "bus-sim: --iom wants a model number 0..255 and no --unit\n");
+            return 2;
+        }
+        return runModule(app, model);
     }
 
     BusUnits bus;

@@ -52,7 +52,7 @@ TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }, 2000));
     EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff" "000add0302ff"));
     EXPECT_EQ(w->CmdPending, 0);
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)

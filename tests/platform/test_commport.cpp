@@ -5,6 +5,7 @@
 #include "peers/SimUnit.h"
 
 #include <QFile>
+#include <functional>
 #include <termios.h>
 
 namespace {
@@ -203,6 +204,99 @@ TEST_F(PlatformCommPort, OutputOnClosedPortFails)
     CommPort port;
     EXPECT_THROW(port.Output(QByteArray("x")), CommError);
     EXPECT_FALSE(port.CDHolding());
+}
+
+
+// Device-link framing: whole bursts become blocks, so a short or long one can't shift
+// the blocks that follow.
+class PlatformCommPortFraming : public PlatformCommPort {
+protected:
+    void SetUp() override
+    {
+        PlatformCommPort::SetUp();
+        port.setDeviceLinkFraming(true);
+        openPort(port);
+        QObject::connect(&port, &CommPort::OnComm, [this] {
+            EXPECT_EQ(port.CommEvent(), 2);
+            if (onEvent) onEvent();
+            else blocks.append(port.Input());
+        });
+    }
+    // Writes a burst and waits until n blocks in all have been handed over.
+    void burst(const QByteArray& b, int n)
+    {
+        ASSERT_TRUE(unit.write(b));
+        ASSERT_TRUE(waitFor([&] { return blocks.size() >= n; })) << "blocks: " << blocks.size();
+    }
+
+    CommPort port;
+    QList<QByteArray> blocks;
+    std::function<void()> onEvent;
+};
+
+TEST_F(PlatformCommPortFraming, BurstsOfThresholdMultiplesSplitOthersStayWhole)
+{
+    const QByteArray two = pattern(50);
+    burst(two, 2);
+    burst(pattern(22, 3), 3);          // short: one block of its own
+    burst(pattern(25, 5), 4);          // and the next one is whole again
+    burst(pattern(30, 9), 5);          // long: one event, Input takes 25, the rest goes
+    burst(pattern(25, 11), 6);
+    settle(3 * CommPort::BlockPauseMs);
+    ASSERT_EQ(blocks.size(), 6);
+    EXPECT_EQ(blocks[0], two.left(25));
+    EXPECT_EQ(blocks[1], two.mid(25));
+    EXPECT_EQ(blocks[2], pattern(22, 3));
+    EXPECT_EQ(blocks[3], pattern(25, 5));
+    EXPECT_EQ(blocks[4], pattern(30, 9).left(25));
+    EXPECT_EQ(blocks[5], pattern(25, 11));
+    EXPECT_EQ(port.InBufferCount(), 0);
+}
+
+TEST_F(PlatformCommPortFraming, DiscardInsideTheEventDropsTheQueuedBlocks)
+{
+    int events = 0;
+    onEvent = [&] {
+        ++events;
+        blocks.append(port.Input());
+        port.setInBufferCount(0);
+    };
+    burst(pattern(75), 1);
+    settle(3 * CommPort::BlockPauseMs);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(blocks[0], pattern(75).left(25));
+    EXPECT_EQ(port.InBufferCount(), 0);
+    burst(pattern(25, 1), 2);
+    EXPECT_EQ(blocks[1], pattern(25, 1));
+}
+
+TEST_F(PlatformCommPortFraming, BlocksArrivingWhileAHandlerWaitsFollowInOrder)
+{
+    bool waited = false;
+    onEvent = [&] {
+        blocks.append(port.Input());
+        if (!waited) {
+            waited = true;
+            ASSERT_TRUE(unit.write(pattern(25, 2)));
+            settle(10 * CommPort::BlockPauseMs);
+            EXPECT_EQ(blocks.size(), 1) << "no event inside the running one";
+        }
+    };
+    burst(pattern(25, 1), 2);
+    EXPECT_EQ(blocks[0], pattern(25, 1));
+    EXPECT_EQ(blocks[1], pattern(25, 2));
+}
+
+TEST_F(PlatformCommPortFraming, WhatAHandlerLeavesOfItsBlockIsDropped)
+{
+    int events = 0;
+    onEvent = [&] {
+        if (++events == 2) blocks.append(port.Input());
+    };
+    ASSERT_TRUE(unit.write(pattern(50)));
+    ASSERT_TRUE(waitFor([&] { return events == 2; }));
+    EXPECT_EQ(blocks.value(0), pattern(50).mid(25));
+    EXPECT_EQ(port.InBufferCount(), 0);
 }
 
 } // namespace

@@ -66,6 +66,8 @@ void FakeXPlane::onReadyRead()
         datagrams_.append({d.data(), from});
         if (d.data().startsWith("RREF"))
             handleRref(d.data(), from);
+        else if (d.data().startsWith("DREF"))
+            handleDref(d.data());
         emit datagramReceived(d.data(), from);
     }
 }
@@ -90,6 +92,20 @@ void FakeXPlane::handleRref(const QByteArray& b, quint16 senderPort)
     subs_.append({name, freq, id, senderPort});
     if (values_.contains(name))
         sendRref(senderPort, {{id, values_.value(name)}});
+}
+
+void FakeXPlane::handleDref(const QByteArray& b)
+{
+    // "DREF" 0, value float, 500-byte name: X-Plane sets the dataref and its subscribers
+    // see the new value.
+    if (b.size() < 10)
+        return;
+    const float value = qFromLittleEndian<float>(b.constData() + 5);
+    QByteArray raw = b.mid(9, 500);
+    const int nul = raw.indexOf('\0');
+    if (nul >= 0)
+        raw.truncate(nul);
+    setDataref(QString::fromLatin1(raw), value);
 }
 
 void FakeXPlane::setDataref(const QString& name, float value)

@@ -41,7 +41,8 @@ public:
     bool waitForDatagrams(int n, int ms = 5000);
 
     // Sets a dataref's value; live subscribers get an RREF datagram at once, and a
-    // later subscription to that name is answered at once.
+    // later subscription to that name is answered at once. A DREF datagram from the
+    // program sets the dataref the same way.
     void setDataref(const QString& name, float value);
     QList<Subscription> subscriptions() const { return subs_; }
 
@@ -65,6 +66,7 @@ signals:
 private:
     void onReadyRead();
     void handleRref(const QByteArray& bytes, quint16 senderPort);
+    void handleDref(const QByteArray& bytes);
 
     QUdpSocket* socket_ = nullptr;
     QList<Datagram> datagrams_;

@@ -1,0 +1,444 @@
+// The run loop of a stand-alone I/O module through its window and timers: LED outputs,
+// polls, input reports and their actions, against the simulated module and X-Plane.
+#include "iomodules/IomRunKit.h"
+
+#include "gaugebus/GaugeFrames.h"
+#include "gaugebus/frmStatus.h"
+#include "platform/UdpControl.h"
+#include "simlink/SimPorts.h"
+
+#include <QSlider>
+
+using namespace iomkit;
+
+namespace {
+
+class IomRun : public IomRunFixture {};
+
+QByteArray group(int cmd, int value) { return char(255) + *GaugeFrames::commandFrame(10, cmd, value); }
+
+TEST_F(IomRun, EveryTickIsOneWriteWithThePollLastAndLedsOnlyOnChange)
+{
+    defineRef(20, 0, 1, 1);
+    defineRef(21, 0, 1, 0);
+    led(3, 20, 2);   // on at maximum
+    led(0, 21, 2);
+    run();
+    module.line().clearReceived();
+    w->ProcessTimer_Timer();
+    // LEDs in rising order, then the poll, all in the tick's one buffer.
+    const QByteArray first = group(10, 0 * 256 + 0) + group(10, 3 * 256 + 1) + group(6, 0);
+    EXPECT_EQ(w->OutBuf, first);
+    ASSERT_TRUE(waitFor([&] { module.line().poll(); return module.line().received().size() >= first.size(); }));
+    EXPECT_EQ(module.line().received(), first);
+    EXPECT_EQ(module.led[3], 1);
+    EXPECT_EQ(module.led[0], 0);
+    EXPECT_EQ(cell("boxLedIndicator", 3), QColor(255, 0, 0));
+    EXPECT_EQ(cell("boxLedIndicator", 0), QColor(128, 128, 128));
+
+    // Nothing changed: only the poll.
+    for (int i = 0; i < 3; ++i) {
+        w->ProcessTimer_Timer();
+        EXPECT_EQ(w->OutBuf, group(6, 0));
+    }
+
+    // A value from X-Plane reaches its LED on the next tick.
+    xp->setDataref(path(21), 1);
+    ASSERT_TRUE(waitFor([&] {
+        float v = -1;
+        GetPort(T.IomTable[2].IomPort, v);
+        return v == 1.0f;
+    }));
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->OutBuf, group(10, 0 * 256 + 1) + group(6, 0));
+    ASSERT_TRUE(waitFor([&] { return module.led[0] == 1; }));
+    EXPECT_EQ(cell("boxLedIndicator", 0), QColor(255, 0, 0));
+
+    // Frames a dialog composes during the run go before the poll.
+    w->ComposeCmd(1000, 10, 7 * 256 + 1);
+    w->ProcessTimer_Timer();
+    ASSERT_TRUE(waitFor([&] { return module.led[7] == 1; }));
+    const auto& cmds = module.commands();
+    ASSERT_GE(cmds.size(), 2);
+    EXPECT_EQ(cmds[cmds.size() - 2].command, 10);
+    EXPECT_TRUE(cmds[cmds.size() - 2].prefixed);
+    EXPECT_EQ(cmds.last().command, 6);
+}
+
+TEST_F(IomRun, TheLoopRunsOnItsTimerAndCountsFrames)
+{
+    run(true);
+    const int polls = module.pollCount();
+    ASSERT_TRUE(waitFor([&] { return module.pollCount() >= polls + 5; }));
+    for (const auto& c : module.commands()) {
+        EXPECT_EQ(c.command, 6);
+        EXPECT_TRUE(c.prefixed);
+    }
+    ASSERT_TRUE(waitFor([&] { return w->boxNrOfUpdates->text().toInt() > 0; }));
+    w->cmdStop_Click();
+    const int stopped = module.pollCount();
+    settle(100);
+    EXPECT_EQ(module.pollCount(), stopped);
+}
+
+TEST_F(IomRun, OutputsWithoutAReadablePortGetZeroNotTheValueBeforeThem)
+{
+    defineRef(20, 0, 5, 5);
+    led(0, 20, 2);          // at maximum: on
+    led(1, 55, 1);          // function 55 undefined: port -1, reads 0 = its minimum
+    led(2, 400, 1);         // beyond the table: ignored
+    IomRow& bad = led(3, 20, 2);
+    bad.IomIndex = 40;      // beyond the outputs: ignored
+    run();
+    EXPECT_EQ(T.IomTable[2].IomPort, -1);
+    EXPECT_EQ(T.IomTable[3].IomPort, -1);
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->OutBuf, group(10, 0 * 256 + 1) + group(10, 1 * 256 + 1) + group(6, 0));
+    EXPECT_EQ(T.IomTable[2].IomLastValue, 0.0f);
+}
+
+TEST_F(IomRun, FirstReportAfterRunFiresEveryInputWithAPointThenOnlyEdges)
+{
+    defineRef(30, 0, 10);
+    defineRef(31, 0, 10);
+    defineRef(32, 0, 10);
+    absSwitch(0, 30, 100, 0);    // A1
+    absSwitch(9, 31, 50, 20);    // B2
+    absSwitch(47, 32, 30, -1);   // F8: Off does nothing
+    module.inputs[0] = true;
+    run();
+    w->show();
+    tick();
+    ASSERT_TRUE(waitWrites(30, 1));
+    ASSERT_TRUE(waitWrites(31, 1));
+    EXPECT_EQ(writes(30), QList<float>{10});   // active: On
+    EXPECT_EQ(writes(31), QList<float>{2});    // inactive: Off, 20 % of the width
+    EXPECT_TRUE(writes(32).isEmpty());
+    EXPECT_EQ(cell("boxSwitchIndicator", 0), QColor(255, 0, 0));
+    EXPECT_EQ(cell("boxSwitchIndicator", 9), QColor(0, 255, 0));
+
+    // Steady: B2 goes on, one action.
+    xp->clear();
+    module.inputs[9] = true;
+    tick();
+    ASSERT_TRUE(waitWrites(31, 1));
+    settle(30);
+    EXPECT_EQ(writes(31), QList<float>{5});
+    EXPECT_TRUE(writes(30).isEmpty());
+    EXPECT_EQ(cell("boxSwitchIndicator", 9), QColor(255, 0, 0));
+
+    // F8 on then off: one write, since its Off is -1.
+    xp->clear();
+    module.inputs[47] = true;
+    tick();
+    module.inputs[47] = false;
+    tick();
+    ASSERT_TRUE(waitWrites(32, 1));
+    settle(30);
+    EXPECT_EQ(writes(32), QList<float>{3});
+
+    // Showing the window again re-fires every input with a point.
+    xp->clear();
+    w->Form_Activate();
+    tick();
+    ASSERT_TRUE(waitWrites(30, 1) && waitWrites(31, 1));
+    settle(30);
+    EXPECT_EQ(writes(30), QList<float>{10});
+    EXPECT_EQ(writes(31), QList<float>{5});
+    EXPECT_TRUE(writes(32).isEmpty());
+}
+
+TEST_F(IomRun, IncrementSwitchesReadTheValueBackAndStayInRange)
+{
+    defineRef(40, 0, 10, 10);
+    IomRow& r = point(1, 4, 40);
+    r.IomOnValue = 1;
+    r.IomOffValue = -1;
+    r.IomIncDecFlags = 3;
+    run();
+    tick();    // all inputs off: the first report is all zero and fires nothing
+    settle(30);
+    EXPECT_TRUE(writes(40).isEmpty());
+    module.inputs[4] = true;
+    tick();
+    ASSERT_TRUE(waitWrites(40, 1));
+    EXPECT_EQ(writes(40).last(), 10.0f);   // 10 + 1, held at the maximum
+    module.inputs[4] = false;
+    tick();
+    ASSERT_TRUE(waitWrites(40, 2));
+    EXPECT_EQ(writes(40).last(), 9.0f);
+    // X-Plane took the 9; the next press starts from it.
+    ASSERT_TRUE(waitFor([&] { float v = -1; GetPort(r.IomPort, v); return v == 9.0f; }));
+    module.inputs[4] = true;
+    tick();
+    ASSERT_TRUE(waitWrites(40, 3));
+    EXPECT_EQ(writes(40).last(), 10.0f);
+}
+
+TEST_F(IomRun, AnalogueChannelsMoveBeyondTheirDeadbandFromTheLastValueSent)
+{
+    defineRef(50, 0, 1000);
+    IomRow& r = point(2, 5, 50);
+    r.IomOnValue = 0;
+    r.IomOffValue = 0;
+    r.IomSwitchType = 1000;
+    r.IomKeyOff = 5;
+    run();
+    w->show();
+    module.readings[5] = 400;
+    tick();
+    ASSERT_TRUE(waitWrites(50, 1));
+    EXPECT_EQ(writes(50), QList<float>{400});
+    EXPECT_EQ(w->SLiderAnalogue[5]->value(), 400);
+    for (int reading : {402, 404}) {
+        module.readings[5] = reading;
+        tick();
+    }
+    settle(30);
+    EXPECT_EQ(writes(50).size(), 1);
+    EXPECT_EQ(w->SLiderAnalogue[5]->value(), 404);
+    module.readings[5] = 406;
+    tick();
+    ASSERT_TRUE(waitWrites(50, 2));
+    EXPECT_EQ(writes(50).last(), 406.0f);
+
+    // Stop and Run keep the last readings: nothing is sent until the channel moves.
+    w->cmdStop_Click();
+    run();
+    tick();
+    settle(30);
+    EXPECT_EQ(writes(50).size(), 2);
+}
+
+TEST_F(IomRun, HeldRepeatInputFiresEveryFourTicks)
+{
+    defineRef(60, -1000, 1000);
+    defineRef(61, -1000, 1000);
+    IomRow& held = point(1, 2, 60);
+    held.IomSwitchType = 4;
+    held.IomOnValue = 1;
+    held.IomOffValue = 0;
+    held.IomIncDecFlags = 1;
+    IomRow& other = point(1, 3, 61);
+    other.IomSwitchType = 4;
+    other.IomOnValue = 1;
+    other.IomIncDecFlags = 1;
+    run();
+    EXPECT_EQ(w->RepeatCount, 2);
+    module.inputs[2] = true;
+    tick();
+    ASSERT_TRUE(waitWrites(60, 1));
+    // 12 more ticks: a repeat every 4 ticks of the loop, whatever the phase.
+    for (int i = 0; i < 12; ++i)
+        tick();
+    settle(30);
+    EXPECT_EQ(writes(60).size(), 4);
+    EXPECT_TRUE(writes(61).isEmpty());
+}
+
+TEST_F(IomRun, ModuleWithoutRepeatInputsKeepsItsLastInputBytes)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);
+    module.inputs[0] = true;
+    run();
+    tick();
+    const QByteArray last = w->LastInputBytes;
+    for (int i = 0; i < 6; ++i) {
+        w->ProcessTimer_Timer();
+        EXPECT_EQ(w->LastInputBytes, last);
+    }
+}
+
+TEST_F(IomRun, MalformedReportsChangeNothing)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);
+    run();
+    tick();
+    xp->clear();
+    module.inputs[0] = true;
+    const struct { IomModule::Reply reply; int shortLength; } cases[] = {
+        {IomModule::Reply::Short, 12}, {IomModule::Reply::Short, 19}, {IomModule::Reply::Short, 20},
+        {IomModule::Reply::Short, 24}, {IomModule::Reply::Long, 0}, {IomModule::Reply::BadEnd, 0},
+        {IomModule::Reply::BadStart, 0},
+    };
+    for (const auto& c : cases) {
+        module.reply = c.reply;
+        module.shortLength = c.shortLength;
+        w->ReplyReceived = 0;
+        const int polls = module.pollCount();
+        w->ProcessTimer_Timer();
+        ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
+        // The block is taken (InBuf) but raises no flag and fires nothing.
+        ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }, 1000));
+        settle(20);
+        EXPECT_EQ(w->ReplyReceived, 0) << int(c.reply) << "/" << c.shortLength;
+        EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
+        w->InBuf.clear();
+    }
+    settle(30);
+    EXPECT_TRUE(writes(30).isEmpty());
+    // A good report afterwards is taken whole.
+    module.reply = IomModule::Reply::Normal;
+    tick();
+    ASSERT_TRUE(waitWrites(30, 1));
+}
+
+TEST_F(IomRun, HaltedLinkOnlyTakesTheReport)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);
+    run();
+    tick();
+    w->cmdStop_Click();
+    w->show();
+    const QColor before = cell("boxSwitchIndicator", 0);
+    xp->clear();
+    module.inputs[0] = true;
+    module.model = 7;
+    w->ReplyReceived = 0;
+    w->ComposeCmd(1000, 6, 1);
+    ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; }));
+    EXPECT_EQ(w->InBuf, module.report());
+    EXPECT_EQ(uint8_t(w->InBuf[3]), 7);
+    settle(30);
+    EXPECT_TRUE(writes(30).isEmpty());
+    EXPECT_EQ(cell("boxSwitchIndicator", 0), before);
+}
+
+TEST_F(IomRun, HiddenWindowKeepsItsCellsButActs)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);
+    run();
+    ASSERT_FALSE(w->isVisible());
+    const QColor before = cell("boxSwitchIndicator", 0);
+    module.inputs[0] = true;
+    tick();
+    ASSERT_TRUE(waitWrites(30, 1));
+    EXPECT_EQ(cell("boxSwitchIndicator", 0), before);
+}
+
+TEST_F(IomRun, ErrorQuestionYesGoesOnWithTheNextInput)
+{
+    defineRef(30, 0, 10);
+    point(1, 0, 350);               // a function beyond the table
+    absSwitch(1, 30, 100, 0);
+    module.inputs[0] = true;
+    module.inputs[1] = true;
+    run();
+    boxes.queueYesNo(true);
+    tick();
+    ASSERT_TRUE(waitWrites(30, 1));
+    ASSERT_EQ(boxes.count(), 1);
+    const QByteArray report = module.report();
+    QString dump;
+    for (char c : report) dump += QString::number(uint8_t(c), 16).toUpper() + '.';
+    EXPECT_EQ(boxes.texts()[0],
+              QStringLiteral("Error IO Module: An error has occured processing: the switches\r\n"
+                             "Error: Subscript out of range\r\nSignal number:0\r\nMessage dump:") +
+                  dump + QStringLiteral("\r\nCheck gauge and/or assigned function.\r\nContinue?"));
+    EXPECT_TRUE(w->LoopRunning);
+}
+
+TEST_F(IomRun, ErrorQuestionNoEndsTheProgramThroughTheRunWindow)
+{
+    point(1, 0, 350);
+    module.inputs[0] = true;
+    Forms::get<frmStatus>();
+    run();
+    boxes.queueYesNo(false);
+    w->ReplyReceived = 0;
+    w->ProcessTimer_Timer();
+    ASSERT_TRUE(waitFor([&] { return boxes.count() == 1; }));
+    EXPECT_FALSE(Forms::isLoaded<frmStatusIOM>());
+    EXPECT_FALSE(Forms::isLoaded<frmStatus>());
+    EXPECT_FALSE(w->MSComm1.PortOpen());
+    EXPECT_FALSE(WinsockUDP().isBound());
+    Forms::destroy<frmStatus>();
+}
+
+TEST_F(IomRun, AnOpenMessageHoldsTheLoopAndFurtherReports)
+{
+    IomRow& key = point(1, 0, 0);
+    key.IomSeqNr = 100;
+    key.IomKeyOn = 0x0300;   // BREAK
+    module.inputs[0] = true;
+    run();
+    int polls = -1;
+    int boxesSeen = 0;
+    boxes.onShow = [&](ScriptedBoxes::Kind, const QString&) {
+        // While the keystroke message is open, ticks send nothing and reports do nothing.
+        ++boxesSeen;
+        polls = module.pollCount();
+        w->ProcessTimer_Timer();
+        w->ProcessTimer_Timer();
+        settle(30);
+        EXPECT_EQ(module.pollCount(), polls);
+    };
+    tick();
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Keystroke received from IO module: ")));
+    boxes.onShow = nullptr;
+    w->ProcessTimer_Timer();
+    ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
+}
+
+TEST_F(IomRun, UnloadingClosesThePortAndForgetsTheRows)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);
+    led(1, 30, 1);
+    IomRow& a = point(2, 2, 30);
+    a.IomSwitchType = 100;
+    IomRow& rep = absSwitch(5, 30, 100, 0);
+    rep.IomSwitchType = 4;
+    run();
+    module.readings[2] = 50;
+    tick();
+    tick();
+    w->cmdStop_Click();
+    EXPECT_NE(w->SwitchRowMap[0], 0);
+    EXPECT_NE(w->LastAnalogueValue[2], 0);
+    Forms::unload<frmStatusIOM>();
+    EXPECT_FALSE(w->MSComm1.PortOpen());
+    for (int16_t r : w->SwitchRowMap) EXPECT_EQ(r, 0);
+    for (int16_t r : w->OutputRowMap) EXPECT_EQ(r, 0);
+    for (int16_t r : w->AnalogueRowMap) EXPECT_EQ(r, 0);
+    EXPECT_TRUE(w->RepeatList.empty());
+    EXPECT_EQ(w->RepeatCount, 0);
+    EXPECT_EQ(w->RepeatTick, 0);
+    EXPECT_TRUE(w->LastAnalogueBytes.isEmpty());
+    for (int16_t v : w->LastAnalogueValue) EXPECT_EQ(v, 0);
+
+    // After the table is compacted the old row numbers act on nothing.
+    clearIomRow(1);
+    compactIomTable();
+    w = Forms::get<frmStatusIOM>();
+    T.ComPortIOM1 = 2;
+    run();
+    xp->clear();
+    tick();
+    settle(30);
+    EXPECT_EQ(w->SwitchRowMap[0], 0);
+}
+
+TEST_F(IomRun, ShowButtonShowsAndActivatesTheWindow)
+{
+    defineRef(20, 0, 1, 1);
+    led(0, 20, 2);
+    frmStatus* run0 = Forms::get<frmStatus>();
+    run();
+    w->ProcessTimer_Timer();
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->OutBuf, group(6, 0));
+    run0->cmdShowIOM_Click();
+    EXPECT_TRUE(w->isVisible());
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->OutBuf, group(10, 1) + group(6, 0));
+    run0->cmdExit_Click();
+    Forms::destroy<frmStatus>();
+}
+
+} // namespace
