@@ -3,7 +3,10 @@
 # slowly moving values, a simulated gauge bus (bus-sim) with four units on a
 # pseudo-terminal, a small configuration in a fresh directory, and the program started
 # there. The start window counts down and starts the run by itself once xplane-sim has
-# answered the version dataref; bus-sim prints every frame the run loop writes.
+# answered the version dataref; bus-sim prints every frame the run loop writes. A second
+# bus-sim is stand-alone I/O module 1: its switch A1 sets the landing lights, which LED A1
+# shows; LED B1 lights above 1500 RPM. Flip the switch from another terminal with
+#   echo "in 0 1" > DIR/iom-input      (and "in 0 0"; "an <channel> <reading>" moves a channel)
 #
 #   bash tools/demo.sh [directory]        (default: a new /tmp/kavix-demo.XXXXXX)
 #
@@ -73,8 +76,19 @@ if ! pty="$(first_line "$dir/bus-sim.log")" || [[ "$pty" != /dev/* ]]; then
     exit 1
 fi
 
+# The stand-alone I/O module, fed from a FIFO this script keeps open.
+mkfifo "$dir/iom-input"
+"$build/tools/bus-sim" --iom 1 <"$dir/iom-input" >"$dir/iom-sim.log" 2>&1 &
+children+=($!)
+exec 3>"$dir/iom-input"
+if ! iom_pty="$(first_line "$dir/iom-sim.log")" || [[ "$iom_pty" != /dev/* ]]; then
+    echo "demo: bus-sim --iom did not start:" >&2
+    cat "$dir/iom-sim.log" >&2
+    exit 1
+fi
+
 "$build/tools/xplane-sim" --write-demo-config "$dir" --port "$xp_port" --local-port "$local_port"
-printf '1,"%s"\r\n' "$pty" >"$dir/ComPorts.cfn"
+printf '1,"%s"\r\n2,"%s"\r\n' "$pty" "$iom_pty" >"$dir/ComPorts.cfn"
 printf 'sim/version/xplane_internal_version=120012\n' >"$dir/xplane-values.txt"
 
 "$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" \
@@ -94,7 +108,8 @@ fi
 echo "demo: directory $dir"
 echo "demo: gauge bus on $pty, X-Plane on 127.0.0.1:$xp_port, program on UDP port $local_port"
 echo "demo: the run starts by itself after the start window's countdown; frames on the bus follow"
-echo "demo: (datagrams X-Plane receives are in $dir/xplane-sim.log)"
+echo "demo: I/O module 1 on $iom_pty; switch it with  echo \"in 0 1\" > $dir/iom-input"
+echo "demo: (datagrams X-Plane receives are in $dir/xplane-sim.log, module commands in $dir/iom-sim.log)"
 
 # Frames on the simulated bus, as they arrive.
 tail -n +2 -f "$dir/bus-sim.log" &

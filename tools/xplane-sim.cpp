@@ -3,6 +3,7 @@
 // values. Can also write the small demonstration configuration that tools/demo.sh runs.
 #include "config/FileAccess.h"
 #include "config/Tables.h"
+#include "iomodules/IomTable.h"
 #include "peers/FakeXPlane.h"
 
 #include <QCommandLineParser>
@@ -65,6 +66,10 @@ const DemoNeedle DemoNeedles[] = {
 };
 constexpr int DemoFirstFunction = 51;
 const char* const DemoFuelRight = "sim/cockpit2/fuel/fuel_quantity[1]";
+// Stand-alone I/O module 1: switch A1 sets the landing lights, LED A1 shows them, LED B1
+// lights above half the RPM range.
+constexpr int DemoLightsFunction = 70;
+const char* const DemoLights = "sim/cockpit2/switches/landing_lights_on";
 
 void defineDataref(int fn, const QString& shortName, const QString& path, int frequency, double max)
 {
@@ -124,6 +129,25 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
         ++fn;
         ++plate;
     }
+    T.ComPortIOM1 = 2;
+    defineDataref(DemoLightsFunction, QStringLiteral("Landing lights"), QString::fromLatin1(DemoLights), 10, 1);
+    auto iomPoint = [](int kind, int index, int fn) -> IomRow& {
+        IomRow& row = T.IomTable[size_t(*appendIomRow())];
+        row.IomOwner = 1000;
+        row.IomKind = int16_t(kind);
+        row.IomIndex = int16_t(index);
+        row.IomFunction = int16_t(fn);
+        row.IomSeqNr = 1;
+        return row;
+    };
+    IomRow& sw = iomPoint(1, 0, DemoLightsFunction);
+    sw.IomOnValue = 100;
+    sw.IomOffValue = 0;
+    iomPoint(3, 0, DemoLightsFunction).IomKeyOn = 2;   // on at the maximum
+    IomRow& rpm = iomPoint(3, 8, DemoFirstFunction + 1);
+    rpm.IomKeyOn = 4;                                   // crossover
+    rpm.IomOnValue = 50;
+
     // The header the configuration file dialog writes; the reader checks title and version.
     T.ConfigHeader = QStringLiteral("Program Name: ") + ProgramTitleText + QStringLiteral(" , Version: ") +
                      ProgramVersionText + QStringLiteral("      ,Connected Simulator: X-Plane ,Version: 12.00.12") +
