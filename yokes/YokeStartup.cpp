@@ -4,6 +4,7 @@
 #include "platform/Num.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/YokeState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,4 +90,29 @@ void sendYokesSafeState()
 {
     sendSafeState(YokeLinkOf(1));
     sendSafeState(YokeLinkOf(2));
+}
+
+bool profileFromEditor(const std::array<std::array<float, 13>, 3>& stored, std::array<int16_t, 11>& speed,
+                       std::array<float, 11>& force)
+{
+    bool ok = true;
+    const double top = double(stored[1][12]);
+    for (size_t k = 0; k <= 10; ++k) {
+        const double v = (double(stored[1][k]) - 800) / 10000 * top * 100;
+        if (const auto s = toInt16(v))
+            speed[k] = *s;
+        else
+            ok = false;
+        force[k] = float((5500 - double(stored[2][k])) / 5000 * 100);
+    }
+    return ok;
+}
+
+void loadCalibration(YokeCalibration& c, const std::array<int16_t, 5>& saved)
+{
+    c.ElevMin = saved[0];
+    c.ElevMax = saved[1];
+    c.AilMin = saved[2];
+    c.AilMax = saved[3];
+    c.derive();
 }

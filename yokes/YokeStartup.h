@@ -2,8 +2,10 @@
 // What both yokes share beyond the link: the three start-up frames and the safe
 // frames every way out leaves a yoke with.
 
+#include <array>
 #include <cstdint>
 
+struct YokeCalibration;
 struct YokeSettings;
 class YokeLink;
 
@@ -24,3 +26,14 @@ int startPitchTarget(const YokeLink& link, const YokeSettings& s);
 void sendSafeState(YokeLink& link);
 // Both yokes (called before the serial ports close and when the program quits).
 void sendYokesSafeState();
+
+// The run-time profile of one axis from the editor's stored points: speed
+// (X - 800) / 10000 x X(12) x 100 knots (half to even, 16-bit), force
+// (5500 - Y) / 5000 x 100 %. False when a speed does not fit 16 bits (that
+// point keeps its old speed).
+bool profileFromEditor(const std::array<std::array<float, 13>, 3>& stored, std::array<int16_t, 11>& speed,
+                       std::array<float, 11>& force);
+
+// The saved limits (elevator min, max, aileron min, max) into the calibration,
+// with scales and centres derived from them.
+void loadCalibration(YokeCalibration& c, const std::array<int16_t, 5>& saved);

@@ -8,9 +8,23 @@
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
 
+#include "config/SaveConfig.h"
+#include "platform/Num.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 YokeWindow::YokeWindow(SerialDevice device, int yoke) : MSComm1(SerialControl(device)), link(YokeLinkOf(yoke))
 {
@@ -33,6 +47,12 @@ YokeWindow::YokeWindow(SerialDevice device, int yoke) : MSComm1(SerialControl(de
     connect(ProcessTimer, &QTimer::timeout, this, &YokeWindow::ProcessTimer_Timer);
     connect(SwichPowerOffTimer, &QTimer::timeout, this, &YokeWindow::SwichPowerOffTimer_Timer);
     link.changed = [this] { showView(); };
+}
+
+YokeWindow::~YokeWindow()
+{
+    // The link outlives its window.
+    link.changed = nullptr;
 }
 
 void YokeWindow::openOwnPort()
@@ -117,14 +137,394 @@ void YokeWindow::showView()
         }
 }
 
+namespace {
+
+const QStringList SwitchFunctionNames = {
+    QStringLiteral("------ Not Used/Disabled ------"), QStringLiteral("Trim Switch Up"),
+    QStringLiteral("Trim Switch Down"), QStringLiteral("Yoke Master<->Slave"), QStringLiteral("Toggle AP Master"),
+    QStringLiteral("Enable AP Master"), QStringLiteral("Disable AP Master"), QStringLiteral("(Parking) brakes On"),
+    QStringLiteral("Yoke Center Pitch Up"), QStringLiteral("Yoke Center Pitch Dwn"),
+    QStringLiteral("Yoke Center Roll Left"), QStringLiteral("Yoke Center Roll Rght"),
+    QStringLiteral("Motorized Trim Wheel Down"), QStringLiteral("Motorized Trim Wheel Up"),
+    QStringLiteral("Motorized Trim Wheel Left"), QStringLiteral("Motorized Trim Wheel Right"),
+    QStringLiteral("X-Plane Command")};
+const QStringList AxisNames = {QStringLiteral("-none-"), QStringLiteral("R-Axis"), QStringLiteral("X-Axis"),
+                               QStringLiteral("Y-Axis"), QStringLiteral("Z-Axis"), QStringLiteral("U-Axis"),
+                               QStringLiteral("V-Axis")};
+
+const QString ElevatorNotCalibrated =
+    QStringLiteral("Yoke Elevator control isn't calibrated correctly; please check");
+const QString AileronsNotCalibrated =
+    QStringLiteral("Yoke Ailerons control isn't calibrated correctly; please check");
+const QString TimerRange = QStringLiteral("Timer must be a positive value from 0 to 999 (seconds)");
+const QString ThresholdRange = QStringLiteral("Threshold must be a positive value from 0 to 100(%)");
+
+template <class W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// The number a text starts with (0 when none), half to even; nullopt beyond 16 bits.
+std::optional<int16_t> leadingNumber(const QString& text)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
+    const QRegularExpressionMatch m = lead.match(text);
+    if (!m.hasMatch())
+        return int16_t(0);
+    return toInt16(m.captured(0).trimmed().toDouble());
+}
+
+void setChecked(QCheckBox* box, uint8_t v) { box->setChecked(v != 0); }
+
+} // namespace
+
 frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop())
 {
     setObjectName(QStringLiteral("frmConfigY1"));
+    setWindowTitle(QStringLiteral("FFB Yoke 1 Control"));
+    auto* outer = static_cast<QVBoxLayout*>(layout());
+    SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
+    outer->addWidget(SSTab1);
+    const char* pages[] = {"General", "Aircraft / FFB", "Follow AP / Servo", "Switches", "Rudder Pedals"};
+    std::array<QWidget*, 5> page{};
+    for (int i = 0; i < 5; ++i) {
+        page[size_t(i)] = new QWidget(SSTab1);
+        SSTab1->addTab(page[size_t(i)], QString::fromLatin1(pages[i]));
+    }
+    buildGeneralPage(page[0]);
+    buildDisplayPage(page[1]);
+    buildSwitchPage(page[3]);
+    buildPedalPage(page[4]);
+    // Follow AP / Servo page.
+    auto* g = new QGridLayout(page[2]);
+    int row = 0;
+    for (int i = 0; i < 2; ++i) {
+        display(elementName(QStringLiteral("boxFSAileronsTrim"), i), QStringLiteral("AP roll"), g, row, 0);
+        display(elementName(QStringLiteral("boxFSElevatorTrim"), i), QStringLiteral("AP pitch"), g, row++, 2);
+    }
+    for (int i = 0; i < 4; ++i)
+        display(elementName(QStringLiteral("boxSwing"), i), QStringLiteral("Swing %1").arg(i), g, row + i / 2, 2 * (i % 2));
+    row += 2;
+    display(QStringLiteral("boxServoYokePositionAilerons"), QStringLiteral("Yoke ailerons %"), g, row, 0);
+    display(QStringLiteral("boxServoYokePositionElevator"), QStringLiteral("Yoke elevator %"), g, row++, 2);
+    const char* follow[] = {"IndicatorReadAileronsTrim", "IndicatorReadElevatorTrim", "boxServoFollowAP",
+                            "IndicatorReadAilerons", "IndicatorReadElevator", "boxServoFollowSimulator",
+                            "boxServoFollowMaster", "boxFollowAPActive", "boxServoActive"};
+    for (int i = 0; i < 9; ++i)
+        display(QString::fromLatin1(follow[i]), QString::fromLatin1(follow[i]), g, row + i / 2, 2 * (i % 2));
+    g->setRowStretch(row + 5, 1);
+
+    TimerJS = named(new QTimer(this), QStringLiteral("TimerJS"));
+    TimerJS->setInterval(20);
+    TimerTestPedal = named(new QTimer(this), QStringLiteral("TimerTestPedal"));
+    TimerTestPedal->setInterval(50);
+    resize(1000, 640);
+}
+
+QLineEdit* frmConfigY1::display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col)
+{
+    // Indicators are colours only; value boxes start at "0".
+    static const QRegularExpression indicator(QStringLiteral("Indicator|Active|^box(ServoFollow|APMaster|Auto|Standby)"));
+    auto* box = named(new QLineEdit(indicator.match(name).hasMatch() ? QString() : QStringLiteral("0"), this), name);
+    box->setReadOnly(true);
+    grid->addWidget(new QLabel(caption, this), row, col);
+    grid->addWidget(box, row, col + 1);
+    return box;
+}
+
+void frmConfigY1::buildGeneralPage(QWidget* page)
+{
+    auto* g = new QGridLayout(page);
+    ComPortNr = named(new QLineEdit(this), QStringLiteral("ComPortNr"));
+    ComPortNr->setReadOnly(true);
+    g->addWidget(new QLabel(QStringLiteral("Port Number"), this), 0, 0);
+    g->addWidget(ComPortNr, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Assignment"), this), 1, 0);
+    g->addWidget(boxYokeAssignment, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Status"), this), 2, 0);
+    g->addWidget(boxRunning, 2, 1);
+
+    auto* modes = new QGroupBox(QStringLiteral("Control Mode"), this);
+    auto* mv = new QVBoxLayout(modes);
+    OptionCentre = named(new QRadioButton(QStringLiteral("Center mode"), modes), QStringLiteral("OptionCentre"));
+    OptionFFB = named(new QRadioButton(QStringLiteral("FFB mode"), modes), QStringLiteral("OptionFFB"));
+    OptionFollowAPmode =
+        named(new QRadioButton(QStringLiteral("Follow Auto Pilot"), modes), QStringLiteral("OptionFollowAPmode"));
+    OptionServoMode = named(new QRadioButton(QStringLiteral("Servo mode"), modes), QStringLiteral("OptionServoMode"));
+    OptionOff = named(new QRadioButton(QStringLiteral("Switch Off  forces  "), modes), QStringLiteral("OptionOff"));
+    const std::array<QRadioButton*, 5> options{OptionCentre, OptionFFB, OptionFollowAPmode, OptionServoMode, OptionOff};
+    for (int m = 0; m < 5; ++m) {
+        mv->addWidget(options[size_t(m)]);
+        // A user's pick runs the mode operation; setting the option from code runs it once, via the loop.
+        connect(options[size_t(m)], &QRadioButton::clicked, this, [this, m] { selectMode(m); });
+    }
+    LabelNotCalibrated = named(new QLabel(this), QStringLiteral("LabelNotCalibrated"));
+    LabelNotCalibrated->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+    mv->addWidget(LabelNotCalibrated);
+    g->addWidget(modes, 3, 0, 4, 2);
+
+    auto* ind = new QGroupBox(QStringLiteral("Active"), this);
+    auto* ig = new QGridLayout(ind);
+    display(QStringLiteral("BoxCenterActive"), QStringLiteral("Center"), ig, 0, 0);
+    display(QStringLiteral("boxFFBactive"), QStringLiteral("FFB"), ig, 1, 0);
+    g->addWidget(ind, 7, 0, 1, 2);
+
+    cmdSetMaster = named(new QPushButton(QStringLiteral("Master"), this), QStringLiteral("cmdSetMaster"));
+    cmdSetSlave = named(new QPushButton(QStringLiteral("Slave"), this), QStringLiteral("cmdSetSlave"));
+    g->addWidget(cmdSetMaster, 0, 2);
+    g->addWidget(cmdSetSlave, 0, 3);
+    connect(cmdSetMaster, &QPushButton::clicked, this, [this] { cmdSetMaster_Click(); });
+    connect(cmdSetSlave, &QPushButton::clicked, this, [this] { cmdSetSlave_Click(); });
+
+    auto* slave = new QGroupBox(QStringLiteral("If Yoke is Slave"), this);
+    auto* sv = new QVBoxLayout(slave);
+    optionIfyokeSlaveFollowMaster = named(new QRadioButton(QStringLiteral("Yoke follows Master  "), slave),
+                                          QStringLiteral("optionIfyokeSlaveFollowMaster"));
+    optionIfYokeSlaveFollowSimulator = named(new QRadioButton(QStringLiteral("Yoke follows Simulator "), slave),
+                                             QStringLiteral("optionIfYokeSlaveFollowSimulator"));
+    sv->addWidget(optionIfyokeSlaveFollowMaster);
+    sv->addWidget(optionIfYokeSlaveFollowSimulator);
+    connect(optionIfyokeSlaveFollowMaster, &QRadioButton::toggled, this, [this] { optionIfyokeSlaveFollowMaster_Click(); });
+    connect(optionIfYokeSlaveFollowSimulator, &QRadioButton::toggled, this,
+            [this] { optionIfYokeSlaveFollowSimulator_Click(); });
+    g->addWidget(slave, 1, 2, 2, 2);
+
+    auto* power = new QGroupBox(QStringLiteral("Power Mgt"), this);
+    auto* pg = new QGridLayout(power);
+    boxStbyTimer = named(new QLineEdit(QStringLiteral("200"), power), QStringLiteral("boxStbyTimer"));
+    boxStbyThreshold = named(new QLineEdit(power), QStringLiteral("boxStbyThreshold"));
+    CmdSetTimer = named(new QPushButton(QStringLiteral("Set"), power), QStringLiteral("CmdSetTimer"));
+    pg->addWidget(new QLabel(QStringLiteral("Timer     sec"), power), 0, 0);
+    pg->addWidget(boxStbyTimer, 0, 1);
+    pg->addWidget(new QLabel(QStringLiteral("Threshold"), power), 1, 0);
+    pg->addWidget(boxStbyThreshold, 1, 1);
+    pg->addWidget(CmdSetTimer, 2, 1);
+    connect(CmdSetTimer, &QPushButton::clicked, this, &frmConfigY1::CmdSetTimer_Click);
+    g->addWidget(power, 3, 2, 3, 2);
+
+    auto check = [this, g](QCheckBox*& box, const char* name, const QString& caption, int row, uint8_t YokeSettings::*field) {
+        box = named(new QCheckBox(caption, this), QString::fromLatin1(name));
+        g->addWidget(box, row, 2, 1, 2);
+        connect(box, &QCheckBox::toggled, this, [field](bool on) { T.Yoke1.*field = on ? 1 : 0; });
+    };
+    check(CheckAutoSwitchFFB_AP, "CheckAutoSwitchFFB_AP", QStringLiteral("Auto switch FFB<->Follow AP (If Yoke is Master)"),
+          6, &YokeSettings::AutoSwitchFFBAP);
+    check(CheckForceLimit, "CheckForceLimit", QStringLiteral("Limit Force to Profile"), 7, &YokeSettings::CheckForceLimit);
+    check(CheckRudderPedalsExternal, "CheckRudderPedalsExternal",
+          QStringLiteral("Handle by External Rudder Pedals (see Rudder Pedals Tab)"), 8,
+          &YokeSettings::CheckRudderPedalsExternal);
+    check(CheckCombineRudderPedalsbyYokeOnGround, "CheckCombineRudderPedalsbyYokeOnGround",
+          QStringLiteral("Rudder by Yoke on Ground"), 9, &YokeSettings::CheckCombineRudderPedalsbyYokeOnGround);
+    check(CheckCombineRudderPedalsbyYokeAirborne, "CheckCombineRudderPedalsbyYokeAirborne",
+          QStringLiteral("Rudder by Yoke Airborne"), 10, &YokeSettings::CheckCombineRudderPedalsbyYokeAirborne);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [this, buttons](QPushButton*& b, const char* name, const QString& caption) {
+        b = named(new QPushButton(caption, this), QString::fromLatin1(name));
+        buttons->addWidget(b);
+    };
+    button(cmdRun, "cmdRun", QStringLiteral("Run"));
+    button(cmdStop, "cmdStop", QStringLiteral("Stop"));
+    button(CmdSetProfile, "CmdSetProfile", QStringLiteral("Set Force/Speed  Profile"));
+    button(cmdSaveLoad, "cmdSaveLoad", QStringLiteral("Save / Load  Configuration"));
+    button(cmdHide, "cmdHide", QStringLiteral("Hide"));
+    connect(cmdRun, &QPushButton::clicked, this, [this] { cmdRun_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+    connect(CmdSetProfile, &QPushButton::clicked, this, &frmConfigY1::CmdSetProfile_Click);
+    connect(cmdSaveLoad, &QPushButton::clicked, this, &frmConfigY1::cmdSaveLoad_Click);
+    connect(cmdHide, &QPushButton::clicked, this, &frmConfigY1::cmdHide_Click);
+    g->addLayout(buttons, 11, 0, 1, 4);
+
+    auto* cal = new QGroupBox(QStringLiteral("Yoke Calibration"), this);
+    auto* cg = new QGridLayout(cal);
+    boxMaximumElevator = display(QStringLiteral("boxMaximumElevator"), QStringLiteral("Elevator in"), cg, 0, 0);
+    boxMinimumElevator = display(QStringLiteral("boxMinimumElevator"), QStringLiteral("Elevator out"), cg, 0, 2);
+    boxmaximumailerons = display(QStringLiteral("boxmaximumailerons"), QStringLiteral("Ailerons left"), cg, 1, 0);
+    boxMinimumAilerons = display(QStringLiteral("boxMinimumAilerons"), QStringLiteral("Ailerons right"), cg, 1, 2);
+    g->addWidget(cal, 12, 0, 1, 4);
+    g->setRowStretch(13, 1);
+}
+
+void frmConfigY1::buildDisplayPage(QWidget* page)
+{
+    auto* g = new QGridLayout(page);
+    const char* boxes[][2] = {
+        {"boxBank", "Bank %"}, {"boxPitch", "Pitch %"}, {"boxBankForce", "Bank force %"},
+        {"boxPitchForce", "Pitch force %"}, {"ReceivedMessage", "Reply"}, {"ProgressIndicator", "Progress"},
+        {"boxUpdatesPerSecond", "Replies/s"}, {"BoxIAS", "IAS"}, {"BoxAltitude", "Altitude"},
+        {"boxAirspeed", "Airspeed"}, {"boxOnGroundAirborne", "Aircraft"}, {"boxAPMasterSwitch", "AP master"},
+        {"boxAutoHeading", "AP heading"}, {"boxAutoAltitude", "AP altitude"}, {"boxTrimValue", "Trim %"},
+        {"boxStandbyBank", "Standby roll"}, {"boxStandbyPitch", "Standby pitch"}, {"boxFSAilerons", "Ailerons %"},
+        {"boxFSElevator", "Elevator %"}, {"BoxAileronsPosition", "Ailerons position"},
+        {"boxElevatorPosition", "Elevator position"}, {"boxBankTurbulence", "Bank turbulence"},
+        {"boxPitchTurbulence", "Pitch turbulence"}, {"BoxCurveAilerons", "Profile ailerons %"},
+        {"boxCurveElevator", "Profile elevator %"}, {"boxFFBSetBankForce", "FFB bank force"},
+        {"boxFFBSetPitchForce", "FFB pitch force"}, {"StallWarningIndicator", "Stall"},
+        {"OverspeedWarningIndicator", "Overspeed"}, {"IndicatorWriteAilerons", "Ailerons sent"},
+        {"IndicatorWriteElevator", "Elevator sent"}};
+    int i = 0;
+    for (const auto& b : boxes) {
+        display(QString::fromLatin1(b[0]), QString::fromLatin1(b[1]), g, i / 3, 2 * (i % 3));
+        ++i;
+    }
+    g->setRowStretch(i / 3 + 1, 1);
+}
+
+void frmConfigY1::buildSwitchPage(QWidget* page)
+{
+    auto* g = new QGridLayout(page);
+    for (int i = 0; i < 16; ++i) {
+        SwitchIndicator[size_t(i)] = named(new QLineEdit(QString::number(i), this), elementName(QStringLiteral("SwitchIndicator"), i));
+        SwitchIndicator[size_t(i)]->setReadOnly(true);
+        SwitchIndicator[size_t(i)]->setMaximumWidth(40);
+        ComboSwitchFunction[size_t(i)] =
+            named(new QComboBox(this), elementName(QStringLiteral("ComboSwitchFunction"), i));
+        g->addWidget(SwitchIndicator[size_t(i)], i % 8, 2 * (i / 8));
+        g->addWidget(ComboSwitchFunction[size_t(i)], i % 8, 2 * (i / 8) + 1);
+    }
+    g->setRowStretch(8, 1);
+}
+
+void frmConfigY1::buildPedalPage(QWidget* page)
+{
+    auto* g = new QGridLayout(page);
+    auto combo = [this, g](QComboBox*& c, const char* name, const QString& caption, int row) {
+        c = named(new QComboBox(this), QString::fromLatin1(name));
+        g->addWidget(new QLabel(caption, this), row, 0);
+        g->addWidget(c, row, 1);
+    };
+    combo(ComboJoystickID, "ComboJoystickID", QStringLiteral("Joystick"), 0);
+    combo(ComboRudderAxis, "ComboRudderAxis", QStringLiteral("Rudder axis"), 1);
+    combo(ComboLeftBrake, "ComboLeftBrake", QStringLiteral("Left brake axis"), 2);
+    combo(ComboRightBrake, "ComboRightBrake", QStringLiteral("Right brake axis"), 3);
+    boxDeadBand = named(new QLineEdit(this), QStringLiteral("boxDeadBand"));
+    g->addWidget(new QLabel(QStringLiteral("Dead band "), this), 4, 0);
+    g->addWidget(boxDeadBand, 4, 1);
+    CheckInvertRudder = named(new QCheckBox(QStringLiteral("Invert rudder"), this), QStringLiteral("CheckInvertRudder"));
+    CheckInvertLeftBrake =
+        named(new QCheckBox(QStringLiteral("Invert left brake"), this), QStringLiteral("CheckInvertLeftBrake"));
+    CheckInvertRightBrake =
+        named(new QCheckBox(QStringLiteral("Invert right brake"), this), QStringLiteral("CheckInvertRightBrake"));
+    g->addWidget(CheckInvertRudder, 5, 1);
+    g->addWidget(CheckInvertLeftBrake, 6, 1);
+    g->addWidget(CheckInvertRightBrake, 7, 1);
+    g->setRowStretch(8, 1);
+}
+
+void frmConfigY1::Form_Load()
+{
+    SSTab1->setCurrentIndex(0);
+    for (QComboBox* c : ComboSwitchFunction) {
+        c->clear();
+        c->addItems(SwitchFunctionNames);
+    }
+    for (QComboBox* c : {ComboRudderAxis, ComboLeftBrake, ComboRightBrake}) {
+        c->clear();
+        c->addItems(AxisNames);
+    }
+    ComboJoystickID->clear();
+    for (int i = 0; i <= 15; ++i)
+        ComboJoystickID->addItem(QString::number(i));
 }
 
 void frmConfigY1::Form_Activate()
 {
-    link.GaugeIDYoke = 15;
+    const YokeSettings& s = T.Yoke1;
+    // Each step on its own: one that fails leaves the next to run.
+    const std::function<void()> steps[] = {
+        [&] { ComPortNr->setText(QString::number(T.ComPortYoke1)); },
+        [&] { link.GaugeIDYoke = 15; },
+        [&] {
+            boxStbyTimer->setText(QString::number(s.StandbyTimer));
+            boxStbyThreshold->setText(QString::number(s.StandbyThreshold));
+        },
+        [&] {
+            const int m = YokeState.Yoke1Mode;
+            const std::array<QRadioButton*, 5> options{OptionCentre, OptionFFB, OptionFollowAPmode, OptionServoMode,
+                                                       OptionOff};
+            if (m < 0 || m > 4)
+                return;
+            if (!options[size_t(m)]->isChecked())
+                selectMode(m);
+        },
+        [&] { boxYokeAssignment->setText(YokeState.Yoke1Slave != 0 ? QStringLiteral("Slave") : QStringLiteral("Master")); },
+        [&] { setChecked(CheckAutoSwitchFFB_AP, s.AutoSwitchFFBAP); },
+        [&] {
+            if (s.SlaveFollowsMaster == 1)
+                optionIfyokeSlaveFollowMaster->setChecked(true);
+            else
+                optionIfYokeSlaveFollowSimulator->setChecked(true);
+        },
+        [&] {
+            profileFromEditor(T.ForceProfileAilerons, loop.AilProfileSpeed, loop.AilProfileForce);
+            profileFromEditor(T.ForceProfileElevator, loop.ElevProfileSpeed, loop.ElevProfileForce);
+        },
+        [&] { ShowYokeSettings(); },
+        [&] {
+            const YokeCalibration& c = YokeState.Yoke1Cal;
+            if (c.ElevMax - c.ElevMin < 0)
+                MsgBox(ElevatorNotCalibrated);
+            if (c.AilMax - c.AilMin < 0)
+                MsgBox(AileronsNotCalibrated);
+        },
+        [&] {
+            const auto& cfg = s.PedalConfig;
+            ComboJoystickID->setCurrentIndex(cfg[0] <= 15 ? cfg[0] : -1);
+            ComboRudderAxis->setCurrentIndex(cfg[1] <= 6 ? cfg[1] : -1);
+            ComboLeftBrake->setCurrentIndex(cfg[7] <= 6 ? cfg[7] : -1);
+            ComboRightBrake->setCurrentIndex(cfg[8] <= 6 ? cfg[8] : -1);
+            boxDeadBand->setText(QString::number(double(s.PedalValue[9])));
+            CheckInvertRudder->setChecked(cfg[9] & 1);
+            CheckInvertLeftBrake->setChecked(cfg[9] & 2);
+            CheckInvertRightBrake->setChecked(cfg[9] & 4);
+        },
+    };
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const std::exception&) {
+        }
+    }
+    // The four option boxes show the flags the configuration holds.
+    setChecked(CheckForceLimit, s.CheckForceLimit);
+    setChecked(CheckRudderPedalsExternal, s.CheckRudderPedalsExternal);
+    setChecked(CheckCombineRudderPedalsbyYokeOnGround, s.CheckCombineRudderPedalsbyYokeOnGround);
+    setChecked(CheckCombineRudderPedalsbyYokeAirborne, s.CheckCombineRudderPedalsbyYokeAirborne);
+    showView();
+}
+
+void frmConfigY1::ShowYokeSettings()
+{
+    loop.RollCentreOffset = 0;
+    loop.PitchCentreOffset = 0;
+    YokeCalibration& c = YokeState.Yoke1Cal;
+    loadCalibration(c, T.Yoke1.CalibrationSaved);
+    boxMaximumElevator->setText(QString::number(c.ElevMax));
+    boxMinimumElevator->setText(QString::number(c.ElevMin));
+    boxmaximumailerons->setText(QString::number(c.AilMax));
+    boxMinimumAilerons->setText(QString::number(c.AilMin));
+    loop.RollCentre = c.AilCentre;
+    loop.PitchCentre = c.ElevCentre;
+    showCalibrationState();
+}
+
+void frmConfigY1::showCalibrationState()
+{
+    // An uncalibrated yoke runs as OFF: every mode indicator green and a line saying why.
+    const bool valid = YokeState.Yoke1Cal.valid();
+    LabelNotCalibrated->setText(valid ? QString() : QStringLiteral("The yoke is not calibrated: it runs without force"));
+    const char* names[] = {"BoxCenterActive", "boxFFBactive", "boxFollowAPActive", "boxServoActive"};
+    for (int m = 0; m < 4; ++m)
+        link.view.setBack(QString::fromLatin1(names[m]), valid && m == YokeState.Yoke1Mode ? YokeRed : YokeGreen);
+}
+
+void frmConfigY1::showModeOption(int mode)
+{
+    const std::array<QRadioButton*, 5> options{OptionCentre, OptionFFB, OptionFollowAPmode, OptionServoMode, OptionOff};
+    if (mode >= 0 && mode <= 4)
+        options[size_t(mode)]->setChecked(true);
 }
 
 void frmConfigY1::cmdRun_Click()
@@ -138,19 +538,59 @@ void frmConfigY1::cmdStop_Click()
     loop.running = false;
     loop.timerOn = false;
     YokeWindow::cmdStop_Click();
+    TimerJS->stop();
+    TimerTestPedal->stop();
     // A stopped yoke holds no force: centres with force 0, both motors to standby.
     sendSafeState(link);
     YokeState.Yoke1RollPower = 0;
     YokeState.Yoke1PitchPower = 0;
 }
 
-
 void frmConfigY1::selectMode(int mode)
 {
+    showModeOption(mode);
     loop.selectMode(mode);
+    showCalibrationState();
     followLoopTimer(loop.timerOn);
     showView();
 }
+
+void frmConfigY1::optionIfyokeSlaveFollowMaster_Click()
+{
+    T.Yoke1.SlaveFollowsMaster = optionIfyokeSlaveFollowMaster->isChecked() ? 1 : 0;
+}
+
+void frmConfigY1::optionIfYokeSlaveFollowSimulator_Click()
+{
+    T.Yoke1.SlaveFollowsMaster = optionIfYokeSlaveFollowSimulator->isChecked() ? 0 : 1;
+}
+
+void frmConfigY1::CmdSetTimer_Click()
+{
+    const std::optional<int16_t> t = leadingNumber(boxStbyTimer->text());
+    if (!t || *t < 0 || *t > 999) {
+        MsgBox(TimerRange);
+        return;
+    }
+    T.Yoke1.StandbyTimer = *t;
+    link.ComposeCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
+    link.SendSerial();
+    const std::optional<int16_t> h = leadingNumber(boxStbyThreshold->text());
+    if (h && *h >= 0 && *h <= 100)
+        T.Yoke1.StandbyThreshold = uint8_t(*h);
+    else
+        MsgBox(ThresholdRange);
+}
+
+void frmConfigY1::CmdSetProfile_Click()
+{
+    if (showForceCurve)
+        showForceCurve();
+}
+
+void frmConfigY1::cmdSaveLoad_Click() { Forms::show<SaveConfig>(); }
+
+void frmConfigY1::cmdHide_Click() { hide(); }
 
 void frmConfigY1::ProcessTimer_Timer()
 {

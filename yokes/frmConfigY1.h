@@ -5,10 +5,19 @@
 
 #include "platform/Forms.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 class CommPort;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
 class QTimer;
 class YokeLink;
 class YokeLoop;
@@ -18,6 +27,7 @@ class YokeWindow : public KForm {
     Q_OBJECT
 public:
     YokeWindow(SerialDevice device, int yoke);
+    ~YokeWindow() override;
 
     CommPort& MSComm1;
     YokeLink& link;
@@ -62,9 +72,64 @@ public:
 
     YokeLoop& loop;
 
+    QTabWidget* SSTab1 = nullptr;
+    QLineEdit* ComPortNr = nullptr;
+    QRadioButton* OptionCentre = nullptr;
+    QRadioButton* OptionFFB = nullptr;
+    QRadioButton* OptionFollowAPmode = nullptr;
+    QRadioButton* OptionServoMode = nullptr;
+    QRadioButton* OptionOff = nullptr;
+    QPushButton* cmdSetMaster = nullptr;
+    QPushButton* cmdSetSlave = nullptr;
+    QRadioButton* optionIfyokeSlaveFollowMaster = nullptr;
+    QRadioButton* optionIfYokeSlaveFollowSimulator = nullptr;
+    QLineEdit* boxStbyTimer = nullptr;
+    QLineEdit* boxStbyThreshold = nullptr;
+    QPushButton* CmdSetTimer = nullptr;
+    QCheckBox* CheckAutoSwitchFFB_AP = nullptr;
+    QCheckBox* CheckForceLimit = nullptr;
+    QCheckBox* CheckRudderPedalsExternal = nullptr;
+    QCheckBox* CheckCombineRudderPedalsbyYokeOnGround = nullptr;
+    QCheckBox* CheckCombineRudderPedalsbyYokeAirborne = nullptr;
+    QPushButton* cmdRun = nullptr;
+    QPushButton* cmdStop = nullptr;
+    QPushButton* cmdHide = nullptr;
+    QPushButton* cmdSaveLoad = nullptr;
+    QPushButton* CmdSetProfile = nullptr;
+    QLabel* LabelNotCalibrated = nullptr;
+    QLineEdit* boxMaximumElevator = nullptr;
+    QLineEdit* boxMinimumElevator = nullptr;
+    QLineEdit* boxmaximumailerons = nullptr;
+    QLineEdit* boxMinimumAilerons = nullptr;
+    std::array<QComboBox*, 16> ComboSwitchFunction{};
+    std::array<QLineEdit*, 16> SwitchIndicator{};
+    QComboBox* ComboRudderAxis = nullptr;
+    QComboBox* ComboLeftBrake = nullptr;
+    QComboBox* ComboRightBrake = nullptr;
+    QComboBox* ComboJoystickID = nullptr;
+    QLineEdit* boxDeadBand = nullptr;
+    QCheckBox* CheckInvertRudder = nullptr;
+    QCheckBox* CheckInvertLeftBrake = nullptr;
+    QCheckBox* CheckInvertRightBrake = nullptr;
+    QTimer* TimerJS = nullptr;         // 20 ms pedal axes
+    QTimer* TimerTestPedal = nullptr;  // 50 ms pedal test
+
+    void Form_Load() override;
     void Form_Activate() override;
     void cmdRun_Click() override;
     void cmdStop_Click() override;
+
+    void optionIfyokeSlaveFollowMaster_Click();
+    void optionIfYokeSlaveFollowSimulator_Click();
+    void CmdSetTimer_Click();
+    void CmdSetProfile_Click();
+    void cmdSaveLoad_Click();
+    void cmdHide_Click();
+    // The last two steps of showing the settings: centre offsets 0, the saved calibration.
+    void ShowYokeSettings();
+
+    // Opens the force profile editor once it exists.
+    inline static std::function<void()> showForceCurve;
 
 public slots:
     void ProcessTimer_Timer() override;
@@ -72,4 +137,13 @@ public slots:
 
 protected:
     void selectMode(int mode) override;
+
+private:
+    void buildGeneralPage(QWidget* page);
+    void buildDisplayPage(QWidget* page);
+    void buildSwitchPage(QWidget* page);
+    void buildPedalPage(QWidget* page);
+    void showModeOption(int mode);
+    void showCalibrationState();
+    QLineEdit* display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col);
 };

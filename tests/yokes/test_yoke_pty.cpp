@@ -52,10 +52,8 @@ protected:
         T.Yoke1.StandbyTimer = 200;
         T.Yoke1.SensCentreAil = 100;
         T.Yoke1.SensCentreElev = 100;
-        YokeCalibration& c = YokeState.Yoke1Cal;
-        c.ElevMin = c.AilMin = 100;
-        c.ElevMax = c.AilMax = 900;
-        c.derive();
+        // Elevator out, in, ailerons right, left: loaded by the window's activation.
+        T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
         OpenSerialPorts();
         w = Forms::get<frmConfigY1>();
         w->Form_Activate();
