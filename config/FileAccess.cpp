@@ -538,6 +538,10 @@ void saveAtomically(const QString& name, Body body)
     if (!f.open(QIODevice::WriteOnly))
         throw ConfigWriteError(f.errorString());
     body(f);
+    // commit() can report success when the last buffered block never reached the disk, so the
+    // buffer is pushed out and checked first; a failure here leaves the old file untouched.
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        throw ConfigWriteError(f.errorString());
     if (!f.commit())
         throw ConfigWriteError(f.errorString());
 }

@@ -1,4 +1,5 @@
 #include "ConfigTestData.h"
+#include "FileSizeLimit.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "config/FileAccess.h"
@@ -6,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -490,6 +492,30 @@ TEST_F(ConfigFile, SaveNeverDestroysThePreviousFile)
     // No temporary files are left behind.
     const QStringList left = QDir().entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{QStringLiteral("keep.cfg")});
+}
+
+TEST_F(ConfigFile, SaveThatRunsOutOfDiskKeepsThePreviousFile)
+{
+    const QByteArray old = saveAwkward(QStringLiteral("keep.cfg"), 1, 0);
+    fillAwkwardTables(5, 3);
+    T.CurrentConfigFile = QStringLiteral("new.cfg");
+    ASSERT_TRUE(SaveConfiguration());
+    const rlim_t size = rlim_t(QFileInfo(QStringLiteral("new.cfg")).size());
+    ASSERT_GT(size, rlim_t(40000));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("new.cfg")));
+
+    // The disk fills in the first block, at a block's edge, and in the last block (the one
+    // only the final flush writes).
+    T.CurrentConfigFile = QStringLiteral("keep.cfg");
+    for (rlim_t limit : {rlim_t(1000), size - size % 16384, size - 1}) {
+        SCOPED_TRACE(limit);
+        {
+            FileSizeLimit full(limit);
+            EXPECT_FALSE(SaveConfiguration());
+        }
+        EXPECT_EQ(readAll(QStringLiteral("keep.cfg")), old);
+        EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.cfg")});
+    }
 }
 
 TEST_F(ConfigFile, SaveReplacesAnExistingFile)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "config/FileAccess.h"
@@ -49,6 +50,21 @@ TEST_F(ConfigStartFile, WritesFiveRecordsByteExact)
     ReadStartFile(name);
     EXPECT_EQ(name, QStringLiteral("b.cfg"));
     EXPECT_EQ(T.StartDelay, -32768);
+}
+
+TEST_F(ConfigStartFile, FullDiskKeepsTheOldStartFileAndSaysSo)
+{
+    ScriptedBoxes boxes;
+    T.StartDelay = 15;
+    WriteStartFile(QStringLiteral("a.cfg"));
+    const QByteArray old = get();
+    {
+        FileSizeLimit full(20);
+        WriteStartFile(QStringLiteral("b.cfg"));
+    }
+    EXPECT_EQ(get(), old);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(QStringLiteral("Error writing Default Start file.")));
 }
 
 TEST_F(ConfigStartFile, ReadsWhatItFindsOrFallsBackToDefaults)
