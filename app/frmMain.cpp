@@ -387,10 +387,10 @@ void frmMain::FileBox_Click()
         return;
     WaitForAutostart->stop();
     showCountdownLine(false);
+    if (!loadConfigurationFile(item->text()))
+        return;
     FileName->setText(item->text());
     setRunConfigBox(Forms::existing<frmStatus>(), FileName->text());
-    T.CurrentConfigFile = FileName->text();
-    ReadConfiguration();
 }
 
 void frmMain::CmdConfigure_Click()

@@ -356,6 +356,17 @@ void ReadConfiguration()
     static_cast<StoredTables&>(T) = std::move(staging);
 }
 
+bool loadConfigurationFile(const QString& name)
+{
+    const QString previous = T.CurrentConfigFile;
+    T.CurrentConfigFile = name;
+    ReadConfiguration();
+    if (T.LoadFailed == 0)
+        return true;
+    T.CurrentConfigFile = previous;
+    return false;
+}
+
 void writeConfigurationRecords(QIODevice& out)
 {
     RecordWriter w(out);

@@ -9,6 +9,9 @@ class QIODevice;
 // Reads the file named by T.CurrentConfigFile. The tables change only when the whole file was
 // read; T.LoadFailed is 0 then and 1 after any failure or a "No" to a header question.
 void ReadConfiguration();
+// Reads name; it becomes T.CurrentConfigFile only when the load succeeds, so a later Save
+// never writes the tables over a file that failed to load.
+bool loadConfigurationFile(const QString& name);
 
 // Writes the tables to T.CurrentConfigFile through a temporary file that replaces the old one
 // only when complete. False on any failure (the old file is then left as it was).

@@ -282,9 +282,8 @@ void SaveConfig::CmdLoad_Click()
         MsgBox(NoFilename);
         return;
     }
-    T.CurrentConfigFile = name;
-    ReadConfiguration();
-    setRunWindowConfigBox(name);
+    if (loadConfigurationFile(name))
+        setRunWindowConfigBox(name);
     Forms::unload<SaveConfig>();
     reactivateConfigurationWindow();
 }

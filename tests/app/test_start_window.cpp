@@ -283,6 +283,28 @@ TEST_F(StartWindow, ClickInTheFileListLoadsThatFile)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
+TEST_F(StartWindow, ClickOnAFileThatFailsToLoadKeepsTheLoadedOne)
+{
+    writeCockpit(30);
+    {
+        QFile broken(QStringLiteral("Broken.cfg"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\"General\"\r\n");
+    }
+    frmStatus* run = Forms::get<frmStatus>();
+    frmMain* w = startProgram(10, 1000);
+    auto* list = child<QListWidget>(w, "FileBox");
+    const auto found = list->findItems(QStringLiteral("Broken.cfg"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    list->setCurrentItem(found[0]);
+    w->FileBox_Click();
+
+    EXPECT_EQ(boxes.count(), 1) << "the reader's message only";
+    EXPECT_EQ(T.CurrentConfigFile, "Cockpit.cfg");
+    EXPECT_EQ(boxText(w, "FileName"), "Cockpit.cfg");
+    EXPECT_NE(boxText(run, "BoxCurrentConfig"), "Broken.cfg");
+}
+
 TEST_F(StartWindow, ConfigureOpensTheConfigurationWindowAndClosingItComesBack)
 {
     writeCockpit(30);

@@ -204,6 +204,47 @@ TEST_F(SaveConfigDialog, LoadAsksFirstThenReadsTheFile)
     }
 }
 
+TEST_F(SaveConfigDialog, FailedLoadKeepsTheCurrentFileForSaveAndImport)
+{
+    writeSource(QStringLiteral("other.cfg"));
+    QFile broken(QStringLiteral("broken.cfg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\"General\"\r\n");
+    broken.close();
+    const StoredTables current = T;
+    {
+        ScriptedBoxes boxes;
+        SaveConfig* d = open();
+        fileName(d)->setText(QStringLiteral("broken.cfg"));
+        click(d, "CmdLoad");
+        EXPECT_EQ(boxes.count(), 2) << "the question and the reader's message";
+        EXPECT_EQ(T.LoadFailed, 1);
+        EXPECT_EQ(T.CurrentConfigFile, QStringLiteral("loaded.cfg"));
+        expectStoredTablesEqual(current, T);
+    }
+    {
+        // The dialog offers the file the tables came from, and an import names it.
+        ScriptedBoxes boxes;
+        SaveConfig* d = Forms::show<SaveConfig>();
+        EXPECT_EQ(fileName(d)->text(), QStringLiteral("loaded.cfg"));
+        fileName(d)->setText(QStringLiteral("other.cfg"));
+        tick(d, 0);
+        click(d, "cmdImportPartial");
+        EXPECT_EQ(boxes.texts().value(1), QStringLiteral("Configuration chapters imported into file: \r\nloaded.cfg"));
+        Forms::destroy<SaveConfig>();
+    }
+    {
+        ScriptedBoxes boxes;
+        SaveConfig* d = Forms::show<SaveConfig>();
+        click(d, "CmdSave");
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("File saved as: loaded.cfg")});
+        EXPECT_TRUE(QFile::exists(QStringLiteral("loaded.cfg")));
+    }
+    QFile after(QStringLiteral("broken.cfg"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("\"General\"\r\n"));
+}
+
 TEST_F(SaveConfigDialog, DeleteAsksAndRemovesTheFile)
 {
     writeSource(QStringLiteral("old.cfg"));
