@@ -234,9 +234,17 @@ void frmTestFunction::Timer1_Timer()
     if (testFunctionValid() && T.FunctionTable[TestFunction].FunctionDataType > 8)
         CmdStopRead_Click();
     const int16_t port = ownPort();
+    // A value this tool cannot read stops the reading (after its message) instead of asking
+    // to end the program.
+    float probe = TestValue;
+    if (!GetPortRaw(port, probe)) {
+        CmdStopRead_Click();
+        return;
+    }
     GetPort(port, TestValue);
     boxCorrectedValue->setText(readingText(TestValue));
-    GetPortRaw(port, TestValue);
+    if (!GetPortRaw(port, TestValue))
+        return;
     const QString raw = readingText(TestValue);
     boxRaw->setText(raw);
     if (ReadTicks <= 5) {

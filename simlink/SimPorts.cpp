@@ -65,6 +65,12 @@ std::optional<double> bcdValue(int16_t v)
     return r;
 }
 
+// The number a BCD write stored: one decimal digit in each four bits, the first at the top.
+double bcdFormValue(uint16_t form)
+{
+    return double((form >> 12 & 15) * 1000 + (form >> 8 & 15) * 100 + (form >> 4 & 15) * 10 + (form & 15));
+}
+
 // Raw value of a port by its datatype; nullopt when the datatype has none.
 // why is set when the value could not be converted.
 std::optional<double> rawValue(int port, const FunctionEntry& f, QString& why)
@@ -86,6 +92,8 @@ std::optional<double> rawValue(int port, const FunctionEntry& f, QString& why)
     case 7:
         return PortSingleValue[port];
     case 5:
+        if (PortBcdForm[port] != 0)
+            return bcdFormValue(uint16_t(PortIntValue[port]));
         if (const auto b = bcdValue(PortIntValue[port]))
             return *b;
         why = TypeMismatch;
@@ -140,7 +148,7 @@ void OpenSimPort(int16_t fn, uint8_t& slot, int16_t& port)
     const int p = PortCount;
     for (auto* v : {&PortFunction, &PortIntValue, &PortUsedBy})
         v->resize(p + 2);
-    for (auto* v : {&PortSeqNr, &PortReadEnabled, &PortByteValue})
+    for (auto* v : {&PortSeqNr, &PortReadEnabled, &PortByteValue, &PortBcdForm})
         v->resize(p + 2);
     PortLongValue.resize(p + 2);
     PortSingleValue.resize(p + 2);
@@ -226,10 +234,10 @@ void GetPort(int16_t port, float& value)
     value = toSingle((*raw + double(f.FunctionPreAdd)) * double(f.FunctionMultiplier) / double(f.FunctionDivisor));
 }
 
-void GetPortRaw(int port, float& value)
+bool GetPortRaw(int port, float& value)
 {
     if (!isOpenPort(port) || PortReadEnabled[port] == 0)
-        return;
+        return true;
     const FunctionEntry& f = T.FunctionTable[PortFunction[port]];
     QString why;
     const auto raw = rawValue(port, f, why);
@@ -237,11 +245,11 @@ void GetPortRaw(int port, float& value)
         MsgBox(QStringLiteral("Error at getting Offset:") + QString::number(PortFunction[port]) +
                QStringLiteral(" Sequence number:") + QString::number(PortSeqNr[port]) +
                QStringLiteral(" from simulator"));
-        shutDownAndEnd();
-        return;
+        return false;
     }
     if (raw)
         value = toSingle(*raw);
+    return true;
 }
 
 void PutPort(int16_t port, float& value)
@@ -333,6 +341,7 @@ void PutPort(int16_t port, float& value)
             for (int k = 1; k <= 4; ++k)
                 bcd = uint16_t(bcd << 4 | (t[k].unicode() & 15));
             PortIntValue[port] = int16_t(bcd);
+            PortBcdForm[port] = 1;
         } else if (!failed(n ? TypeMismatch : Overflow)) {
             return;
         }
@@ -437,6 +446,7 @@ void CloseAllPorts()
     PortSeqNr.assign(1, 0);
     PortReadEnabled.assign(1, 0);
     PortByteValue.assign(1, 0);
+    PortBcdForm.assign(1, 0);
     PortIntValue.assign(1, 0);
     PortLongValue.assign(1, 0);
     PortSingleValue.assign(1, 0.0f);
@@ -523,6 +533,7 @@ void resetSimPorts()
     PortSeqNr.clear();
     PortReadEnabled.clear();
     PortByteValue.clear();
+    PortBcdForm.clear();
     PortIntValue.clear();
     PortLongValue.clear();
     PortSingleValue.clear();

@@ -29,6 +29,9 @@ inline std::vector<int16_t> PortIntValue;
 inline std::vector<int32_t> PortLongValue;
 inline std::vector<float> PortSingleValue;
 inline std::vector<int16_t> PortUsedBy;
+// 1 while a "BCD code" port's PortIntValue holds the four-digit form a write stored there
+// (so that it reads back as the value written); a value from X-Plane clears it.
+inline std::vector<uint8_t> PortBcdForm;
 
 inline int16_t PortCount = 0;
 inline int16_t OpenPortCount = 0;
@@ -72,7 +75,9 @@ void EnableReadSimPort(int16_t port);
 void DisableReadSimPort(int16_t port);
 void NewSeqNr(int16_t port, uint8_t slot);
 void GetPort(int16_t port, float& value);
-void GetPortRaw(int port, float& value);
+// The configuration tools' reading: on a failure it shows its message and returns false, and
+// the caller stops that reading (it never ends the program).
+[[nodiscard]] bool GetPortRaw(int port, float& value);
 void PutPort(int16_t port, float& value);
 void GetPortFFB(int16_t item);
 void PutPortFFB(int item);

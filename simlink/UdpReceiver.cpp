@@ -44,7 +44,10 @@ void refreshDataPorts()
         case 1:
         case 2:
         case 5:
-            if (const auto w = toInt16(v)) PortIntValue[i] = *w;
+            if (const auto w = toInt16(v)) {
+                PortIntValue[i] = *w;
+                PortBcdForm[i] = 0;
+            }
             break;
         case 3:
             if (const auto l = toInt32(v)) PortLongValue[i] = *l;

@@ -247,6 +247,38 @@ TEST_F(FunctionTestTool, WriteOnceRefusesValuesOutsideTheDatatype)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
 }
 
+TEST_F(FunctionTestTool, BcdValueWrittenReadsBackAndABadReadingStopsOnlyTheReading)
+{
+    FunctionEntry& f = define(92, QStringLiteral("Squawk"), 5);
+    f.FunctionXPIndex1 = 104;
+    f.FunctionXPValue1 = 0;
+    tool->StartScan(92, 1);
+    for (const char* value : {"8000", "9999", "1234", "7700", "0"}) {
+        SCOPED_TRACE(value);
+        set("boxWriteValueOnce", QString::fromLatin1(value));
+        click("CmdWriteOnce");
+        tool->Timer1_Timer();
+        EXPECT_EQ(text("boxRaw"), QString::fromLatin1(value) + QStringLiteral(".0000"));
+        EXPECT_EQ(text("boxCorrectedValue"), QString::fromLatin1(value) + QStringLiteral(".0000"));
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
+    // X-Plane's own value replaces what was written and reads as the plain number.
+    feedData(104, 0, 4321);
+    tool->Timer1_Timer();
+    EXPECT_EQ(text("boxRaw"), QStringLiteral("4321.0000"));
+
+    // A value that has no BCD reading: its message, the reading stops, the program goes on.
+    click("CmdRead");
+    feedData(104, 0, -5);
+    tool->Timer1_Timer();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error at getting Offset:92 Sequence number:1 from simulator")});
+    EXPECT_EQ(text("boxReading"), QStringLiteral("Stopped"));
+    EXPECT_FALSE(tool->Timer1->isActive());
+    EXPECT_EQ(hooks.ends, 0);
+    EXPECT_TRUE(Forms::isLoaded<frmTestFunction>());
+}
+
 TEST_F(FunctionTestTool, SweepWritesUpAndDownBetweenTheLimits)
 {
     FunctionEntry& f = define(100, QStringLiteral("Pitch"), 4);

@@ -175,7 +175,7 @@ TEST_F(SimlinkPorts, GetPortReadsEveryDatatype)
         GetPort(p, v);
         EXPECT_EQ(v, c.expected);
         float raw = 999;
-        GetPortRaw(p, raw);
+        EXPECT_TRUE(GetPortRaw(p, raw));
         EXPECT_EQ(raw, c.expected);
         ++fn;
     }
@@ -377,14 +377,14 @@ TEST_F(SimlinkPorts, NegativeBcdAsksWithTheGetText)
     EXPECT_EQ(hooks.ends, 1);
     EXPECT_EQ(v, 1);
 
-    // The raw read has its own OK message and ends the program.
+    // The tools' raw read has its own OK message and leaves stopping to its caller.
     boxes.clear();
     open();
     EnableReadSimPort(p);
     nextDatagram();
-    GetPortRaw(p, v);
+    EXPECT_FALSE(GetPortRaw(p, v));
     EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("Error at getting Offset:51 Sequence number:1 from simulator")));
-    EXPECT_EQ(hooks.ends, 2);
+    EXPECT_EQ(hooks.ends, 1);
 }
 
 TEST_F(SimlinkPorts, OnlyOneQuestionAtATime)
