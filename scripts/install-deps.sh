@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, exactly what building and testing Kavix needs.
 # Skips everything that is already installed; runs apt-get update once, only when needed.
+# Every name below is a real package (a virtual one is never reported as installed, and
+# would send each start through apt-get and sudo).
 set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6serialport6-dev
+  qt6-base-dev qt6-serialport-dev
   libsdl2-dev libxtst-dev
   xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
