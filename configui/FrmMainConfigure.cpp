@@ -18,6 +18,7 @@
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/TypedCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -169,9 +170,8 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     };
     for (int i = 0; i < RowCount; ++i) {
         ComRow& row = com_[i];
-        row.combo = new QComboBox;
+        row.combo = typedComboBox();
         row.combo->setObjectName(QLatin1String(rows[i].combo));
-        row.combo->setEditable(true);
         row.set = button(rows[i].set, QStringLiteral("<--"));
         row.current = displayBox(rows[i].current);
         comGrid->addWidget(new QLabel(QLatin1String(rows[i].caption)), i + 1, 0);

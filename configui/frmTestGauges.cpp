@@ -6,6 +6,7 @@
 #include "gaugebus/Serial.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/TypedCombo.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -68,12 +69,8 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
                   3, 0, 1, 6);
 
     auto* manual = new QGroupBox(QStringLiteral("Create and test gauge manually"), this);
-    ManualGaugeID = named(new QComboBox(manual), "ManualGaugeID");
-    ManualGaugeID->setEditable(true);
-    ManualGaugeID->setInsertPolicy(QComboBox::NoInsert);
-    ComboGaugeType = named(new QComboBox(manual), "ComboGaugeType");
-    ComboGaugeType->setEditable(true);
-    ComboGaugeType->setInsertPolicy(QComboBox::NoInsert);
+    ManualGaugeID = named(typedComboBox(manual), "ManualGaugeID");
+    ComboGaugeType = named(typedComboBox(manual), "ComboGaugeType");
     boxAddModel = named(new QLineEdit(manual), "boxAddModel");
     boxAddVersion = named(new QLineEdit(manual), "boxAddVersion");
     auto* add = named(new QPushButton(QStringLiteral("Add to Config"), manual), "cmdAddToConfig");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -221,6 +222,39 @@ TEST_F(GaugeTestWindow, PollShowsTheReplyAndTurnsTheSpinner)
     click("cmdStopPoll");
     EXPECT_FALSE(w->PollTimer->isActive());
     EXPECT_TRUE(w->ManualGaugeID->isEnabled());
+}
+
+TEST_F(GaugeTestWindow, TypedIdStaysAsTypedAndThePollGoesThere)
+{
+    BusUnits::Unit u;
+    u.type = 140;
+    u.model = 3;
+    u.version = 4;
+    bus.addUnit(3, u);
+    bus.addUnit(30, u);
+    for (const char* typed : {"3", "1"}) {
+        QLineEdit* edit = w->ManualGaugeID->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, QLatin1String(typed));
+        EXPECT_EQ(w->ManualGaugeID->currentText(), QLatin1String(typed));
+    }
+    w->ManualGaugeID->lineEdit()->clear();
+    QTest::keyClicks(w->ManualGaugeID->lineEdit(), QStringLiteral("3"));
+    click("cmdPollGauge");
+    ASSERT_TRUE(waitFor([&] { return w->BoxID->text() == QStringLiteral("3"); }, 3000));
+    click("cmdStopPoll");
+    ASSERT_FALSE(bus.frames().isEmpty());
+    for (const auto& f : bus.frames())
+        EXPECT_EQ(f.id, 3);
+
+    // The port number combos of the configuration window take typed text the same way.
+    auto* cfg = Forms::show<FrmMainConfigure>();
+    auto* port = cfg->findChild<QComboBox*>(QStringLiteral("ComboComKV"));
+    ASSERT_NE(port, nullptr);
+    port->addItem(QStringLiteral("10"));
+    port->lineEdit()->clear();
+    QTest::keyClicks(port->lineEdit(), QStringLiteral("1"));
+    EXPECT_EQ(port->currentText(), QStringLiteral("1"));
 }
 
 TEST_F(GaugeTestWindow, PollNeverStartsWhileThePreviousWaits)
