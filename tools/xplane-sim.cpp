@@ -5,6 +5,7 @@
 #include "config/Tables.h"
 #include "iomodules/IomTable.h"
 #include "peers/FakeXPlane.h"
+#include "peers/StarterConfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,40 +72,17 @@ const char* const DemoFuelRight = "sim/cockpit2/fuel/fuel_quantity[1]";
 constexpr int DemoLightsFunction = 70;
 const char* const DemoLights = "sim/cockpit2/switches/landing_lights_on";
 
-void defineDataref(int fn, const QString& shortName, const QString& path, int frequency, double max)
-{
-    FunctionEntry& f = T.FunctionTable[fn];
-    f.FunctionShortName = shortName;
-    f.FunctionFullName = QStringLiteral("#1:") + path + QStringLiteral("\r\n");
-    f.FunctionNumber = int16_t(fn);
-    f.FunctionKind = 4;   // gauge
-    f.FunctionDataType = 7;
-    f.FunctionXPIndex1 = 1;
-    f.FunctionXPValue1 = uint8_t(frequency);
-    f.FunctionMultiplier = 1;
-    f.FunctionDivisor = 1;
-    f.FunctionMaximum = max;
-}
-
 // Writes "Demo.cfg" and "DefaultStartFile.cfn" into dir through the program's own writers.
 bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
 {
     if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) return false;
-    resetTables();
+    setStarterTables(simPort, localPort);
     T.ComPortBus = 1;
-    T.XferInterval = 40;
-    T.LightsMode = 2;   // lights always on: no power and lights functions needed
-    T.RemoteHostText = QStringLiteral("127.0.0.1");
-    T.RemotePortText = QString::number(simPort);
-    T.LocalPortText = QString::number(localPort);
-    // Function 300 is the simulator's version: the start window runs once it reads above 0.
-    defineDataref(300, QStringLiteral("XP version"), QStringLiteral("sim/version/xplane_internal_version"), 1,
-                  10000000);
     int fn = DemoFirstFunction;
     T.rebuildPlateTable(int16_t(std::size(DemoNeedles)));
     int plate = 0;
     for (const DemoNeedle& n : DemoNeedles) {
-        defineDataref(fn, QString::fromLatin1(n.name), QString::fromLatin1(n.path), 10, n.max);
+        defineDatarefFunction(fn, QString::fromLatin1(n.name), QString::fromLatin1(n.path), 10, n.max);
         T.FunctionTable[fn].FunctionMinimum = n.min;
         PlateEntry& p = T.PlateTable[plate];
         p.PlateName = QString::fromLatin1(n.name);
@@ -121,7 +99,7 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
         g.GaugeSeqNr1 = 1;
         g.GaugePlate1 = int16_t(plate);
         if (n.type == 3) {   // dual needle: the right tank on the second
-            defineDataref(fn + 10, QStringLiteral("Fuel right"), QString::fromLatin1(DemoFuelRight), 10, n.max);
+            defineDatarefFunction(fn + 10, QStringLiteral("Fuel right"), QString::fromLatin1(DemoFuelRight), 10, n.max);
             g.GaugeFunction2 = int16_t(fn + 10);
             g.GaugeSeqNr2 = 1;
             g.GaugePlate2 = int16_t(plate);
@@ -130,7 +108,7 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
         ++plate;
     }
     T.ComPortIOM1 = 2;
-    defineDataref(DemoLightsFunction, QStringLiteral("Landing lights"), QString::fromLatin1(DemoLights), 10, 1);
+    defineDatarefFunction(DemoLightsFunction, QStringLiteral("Landing lights"), QString::fromLatin1(DemoLights), 10, 1);
     auto iomPoint = [](int kind, int index, int fn) -> IomRow& {
         IomRow& row = T.IomTable[size_t(*appendIomRow())];
         row.IomOwner = 1000;
@@ -148,17 +126,7 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
     rpm.IomKeyOn = 4;                                   // crossover
     rpm.IomOnValue = 50;
 
-    // The header the configuration file dialog writes; the reader checks title and version.
-    T.ConfigHeader = QStringLiteral("Program Name: ") + ProgramTitleText + QStringLiteral(" , Version: ") +
-                     ProgramVersionText + QStringLiteral("      ,Connected Simulator: X-Plane ,Version: 12.00.12") +
-                     QStringLiteral(" ,Date/Time saved: ") +
-                     QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
-                     QStringLiteral("\r\n");
-    T.StartDelay = 3;   // a short countdown in the start window
-    T.CurrentConfigFile = QStringLiteral("Demo.cfg");
-    if (!SaveConfiguration()) return false;
-    WriteStartFile(T.CurrentConfigFile);
-    return QFile::exists(StartFileName);
+    return saveWithStartFile(QStringLiteral("Demo.cfg"), 3);   // a short countdown in the start window
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "config/FileAccess.h"
+#include "peers/StarterConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,31 @@ TEST_F(ConfigStartFile, FullDiskKeepsTheOldStartFileAndSaysSo)
     EXPECT_EQ(get(), old);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts().at(0).startsWith(QStringLiteral("Error writing Default Start file.")));
+}
+
+TEST_F(ConfigStartFile, StartingConfigurationOfAFirstStartLoadsWithoutAMessage)
+{
+    ScriptedBoxes boxes;
+    ASSERT_TRUE(writeFirstStartConfig(tempPath()));
+    resetTables();
+    T.ProgramTitle = ProgramTitleText;
+
+    QString name;
+    ReadStartFile(name);
+    EXPECT_EQ(name, QStringLiteral("Default.cfg"));
+    EXPECT_EQ(T.StartDelay, 10);
+    T.CurrentConfigFile = name;
+    ReadConfiguration();
+    EXPECT_EQ(T.LoadFailed, 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+
+    EXPECT_EQ(T.RemoteHostText, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(T.RemotePortText, QStringLiteral("49000"));
+    EXPECT_EQ(T.LocalPortText, QStringLiteral("49003"));
+    EXPECT_EQ(T.FunctionTable[300].FunctionFullName, QStringLiteral("#1:sim/version/xplane_internal_version\r\n"));
+    EXPECT_EQ(T.ComPortBus, 0);
+    for (int id = 0; id <= 256; ++id)
+        EXPECT_EQ(T.GaugeRecord[id].GaugeType, 0) << id;
 }
 
 TEST_F(ConfigStartFile, ReadsWhatItFindsOrFallsBackToDefaults)
