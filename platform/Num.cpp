@@ -67,7 +67,7 @@ QString Format(double v, const QString& pattern)
     std::string digits = mant;
     int point = exp10 + 1;
     if (point <= 0) {
-        digits.insert(0, std::string(size_t(1 - point), '0'));
+        digits = std::string(size_t(1 - point), '0') + digits;
         point = 1;
     }
     if (point > int(digits.size()))
@@ -86,7 +86,7 @@ QString Format(double v, const QString& pattern)
             if (i >= 0) {
                 ++digits[size_t(i)];
             } else {
-                digits.insert(0, "1");
+                digits = '1' + digits;
                 ++point;
             }
         }
@@ -109,7 +109,9 @@ QString Format(double v, const QString& pattern)
         out += '.' + decPart;
     // A value that shows as zero carries no sign.
     const bool allZero = out.find_first_not_of("0.") == std::string::npos;
+    // Prepending by concatenation: GCC 12 at -O3 takes insert(0, ...) for an overlapping copy
+    // (a false -Wrestrict warning).
     if (negative && !allZero)
-        out.insert(0, "-");
+        out = '-' + out;
     return QString::fromLatin1(out.c_str());
 }
