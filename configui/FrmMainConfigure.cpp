@@ -93,12 +93,25 @@ public:
         return s;
     }
 
+    // Pixels from the text's left edge to a tab stop given in dialog units.
+    static int stopPixels(int stop, const QFontMetrics& fm) { return qRound(stop * (fm.averageCharWidth() / 4.0)); }
+
+    // Where the list draws a line's text, in the list's own coordinates.
+    static int textLeft(const QListWidget* list)
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(list->viewport());
+        opt.rect = QRect(0, 0, list->viewport()->width(), list->fontMetrics().height());
+        opt.features = QStyleOptionViewItem::HasDisplay;
+        const QRect r = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
+        return list->viewport()->x() + r.left();
+    }
+
 private:
     int nextStop(int x, const QFontMetrics& fm) const
     {
-        const double unit = fm.averageCharWidth() / 4.0;
         for (int stop : stops_) {
-            const int px = qRound(stop * unit);
+            const int px = stopPixels(stop, fm);
             if (px > x)
                 return px;
         }
@@ -106,6 +119,46 @@ private:
     }
 
     QVector<int> stops_;
+};
+
+// The captions over the unit list, each placed where its column's text starts: the first
+// two at the line's start and after its ID (" 012    "), the others at the list's tab stops.
+class UnitListHeader : public QWidget {
+public:
+    UnitListHeader(QListWidget* list, const QStringList& captions) : list_(list)
+    {
+        for (const QString& c : captions) {
+            auto* l = new QLabel(c, this);
+            l->setObjectName(QStringLiteral("ConfiglistCaption(%1)").arg(labels_.size()));
+            labels_.append(l);
+        }
+        setFixedHeight(labels_.first()->sizeHint().height());
+        setMinimumWidth(1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override { place(); }
+
+private:
+    void place()
+    {
+        const QFontMetrics fm(list_->font());
+        // The header and the list share their layout's left edge.
+        const int left = list_->x() - x() + TabStopDelegate::textLeft(list_);
+        for (int i = 0; i < labels_.size(); ++i) {
+            int at = fm.horizontalAdvance(QStringLiteral(" "));
+            if (i == 1)
+                at = fm.horizontalAdvance(QStringLiteral(" 000    "));
+            else if (i >= 2 && i - 2 < int(UnitList::TabStops.size()))
+                at = TabStopDelegate::stopPixels(UnitList::TabStops[size_t(i - 2)], fm);
+            labels_[i]->move(left + at, 0);
+            labels_[i]->resize(labels_[i]->sizeHint());
+        }
+    }
+
+    QListWidget* list_;
+    QList<QLabel*> labels_;
 };
 
 QPushButton* button(const char* name, const QString& caption)
@@ -298,10 +351,10 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     // Currrent Configuraton
     auto* listFrame = new QGroupBox(QStringLiteral("Currrent Configuraton "));
     auto* listLayout = new QVBoxLayout(listFrame);
-    auto* captions = new QHBoxLayout;
-    for (const char* c : {"ID", "Device Type", "Model", "Version", "First Function", "Second Function", "Connection Status"})
-        captions->addWidget(new QLabel(QLatin1String(c)));
     Configlist = new QListWidget;
+    auto* captions = new UnitListHeader(Configlist, {QStringLiteral("ID"), QStringLiteral("Device Type"), QStringLiteral("Model"),
+                                                     QStringLiteral("Version"), QStringLiteral("First Function"),
+                                                     QStringLiteral("Second Function"), QStringLiteral("Connection Status")});
     Configlist->setObjectName(QStringLiteral("Configlist"));
     Configlist->setToolTip(QStringLiteral("Click on module to configure"));
     ProgressBar1 = new QProgressBar;
@@ -313,7 +366,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     progressRow->addWidget(new QLabel(QStringLiteral("Search Progress")));
     progressRow->addWidget(ProgressBar1, 1);
     progressRow->addWidget(CmdSet250);
-    listLayout->addLayout(captions);
+    listLayout->addWidget(captions);
     listLayout->addWidget(Configlist, 1);
     listLayout->addLayout(progressRow);
     connect(Configlist, &QListWidget::itemClicked, this, &FrmMainConfigure::Configlist_Click);
@@ -332,11 +385,11 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     left->addWidget(comFrame);
     left->addWidget(xpFrame);
     left->addWidget(genFrame);
-    left->addWidget(fileFrame);
     auto* middle = new QVBoxLayout;
     middle->addWidget(actFrame);
     middle->addWidget(unitsFrame);
     middle->addStretch(1);
+    middle->addWidget(fileFrame);
     middle->addWidget(CmdClose);
     auto* top = new QHBoxLayout;
     top->addLayout(left);

@@ -58,7 +58,7 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     // Function list.
     auto* listFrame = named(new QGroupBox(QStringLiteral("List of Kavix Functions"), this), "FrameFunctions");
     Configlist = named(new QListWidget(listFrame), "Configlist");
-    Configlist->setMinimumWidth(560);
+    Configlist->setMinimumWidth(420);
     auto* listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(Configlist);
 
@@ -107,8 +107,12 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
         slotGrid->addWidget(XPVal[k], k + 2, 2);
         slotGrid->addWidget(testButtons[k], k + 2, 3);
     }
-    slotGrid->addWidget(new QLabel(QStringLiteral("Click: "), this), 6, 3);
-    slotGrid->addWidget(new QLabel(QStringLiteral("to Test Function"), this), 7, 3);
+    // One line under the buttons, so the column stays within a 768-pixel screen.
+    auto* clickHint = new QHBoxLayout;
+    clickHint->addStretch(1);
+    clickHint->addWidget(new QLabel(QStringLiteral("Click: "), this));
+    clickHint->addWidget(new QLabel(QStringLiteral("to Test Function"), this));
+    slotGrid->addLayout(clickHint, 6, 1, 1, 3);
 
     auto* recalc = named(new QGroupBox(QStringLiteral("Recalculation Parameters at reading"), this), "FrameRecalc");
     BoxAdd = box(recalc, "BoxAdd");
@@ -157,7 +161,7 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     // X-Plane command and dataref list.
     FrameCmdRef = named(new QGroupBox(CaptionCommands, this), "FrameCmdRef");
     ListXplaneCmnds = named(new QListWidget(FrameCmdRef), "ListXplaneCmnds");
-    ListXplaneCmnds->setMinimumWidth(380);
+    ListXplaneCmnds->setMinimumWidth(300);
     auto* xsearch = named(new QGroupBox(QStringLiteral("Search "), FrameCmdRef), "FrameSearchXplane");
     SearchText = box(xsearch, "SearchText");
     Cmdsearch = button(xsearch, "Cmdsearch", QStringLiteral("Next"));

@@ -84,6 +84,25 @@ QString singleText(float v)
     return QString::number(double(v), 'g', 7);
 }
 
+// A box with its caption above it, in grid cells (row, col) and (row + 1, col).
+void addCaptioned(QGridLayout* g, int row, int col, const QString& caption, QWidget* box, int span = 1)
+{
+    g->addWidget(new QLabel(caption, g->parentWidget()), row, col, 1, span);
+    g->addWidget(box, row + 1, col, 1, span);
+}
+
+// "Nr" and "Name" with their boxes on one line.
+QHBoxLayout* numberAndName(QWidget* frame, QLineEdit* number, QLineEdit* name)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Nr"), frame));
+    row->addWidget(number);
+    row->addWidget(new QLabel(QStringLiteral("Name"), frame));
+    row->addWidget(name, 1);
+    number->setMaximumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 14);
+    return row;
+}
+
 }  // namespace
 
 frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
@@ -93,6 +112,7 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
 
     Frame1 = named(new QGroupBox(QStringLiteral("Gauge Calibration"), this), QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(Frame1);
+    grid->setVerticalSpacing(2);  // 21 rows: keeps the window within a 768-pixel screen
     for (int k = 0; k < PlateRows; ++k) {
         const QString label = k == 0 ? QStringLiteral("Min") : k == 20 ? QStringLiteral("Max") : QString::number(k);
         LabelCalibrationPoint[k] = named(new QLabel(label, Frame1), QStringLiteral("LabelCalibrationPoint(%1)").arg(k));
@@ -165,8 +185,7 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     CmdCalibrateNewPlate->setEnabled(false);
     CmdSaveNewPlate->setEnabled(false);
     auto* np = new QGridLayout(FrameNewPlate);
-    np->addWidget(boxNewPlateNumber, 0, 0);
-    np->addWidget(BoxNameNewPlate, 0, 1, 1, 4);
+    np->addLayout(numberAndName(FrameNewPlate, boxNewPlateNumber, BoxNameNewPlate), 0, 0, 1, 5);
     np->addWidget(CmdCreateNewPlate, 1, 0);
     np->addWidget(cmdSetNewName, 1, 1);
     np->addWidget(CmdCalibrateNewPlate, 1, 2);
@@ -183,8 +202,7 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     boxCurrentPlateNr = box(FrameCurrentPlate, "boxCurrentPlateNr", true);
     CurrentPlateName = box(FrameCurrentPlate, "CurrentPlateName", true);
     auto* cp = new QGridLayout(FrameCurrentPlate);
-    cp->addWidget(boxCurrentPlateNr, 0, 0);
-    cp->addWidget(CurrentPlateName, 0, 1, 1, 5);
+    cp->addLayout(numberAndName(FrameCurrentPlate, boxCurrentPlateNr, CurrentPlateName), 0, 0, 1, 6);
     const std::pair<const char*, const char*> cur[] = {{"CmdRenamePlate", "Rename"}, {"CmdUpdatePlate", "Update"},
                                                       {"cmdLoadPlate", "Reload"},    {"cmdSavePlate", "Save"},
                                                       {"CmdCancel2", "Cancel"},      {"cmdSetPlateToGauge", "-> Gauge"}};
@@ -199,6 +217,8 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
 
     auto* plates = new QGroupBox(QStringLiteral("Available Plates"), this);
     ListPlates = named(new QListWidget(plates), QStringLiteral("ListPlates"));
+    ListPlates->setMinimumHeight(ListPlates->fontMetrics().lineSpacing() * 3 + 6);
+    ListPlates->setMaximumHeight(ListPlates->fontMetrics().lineSpacing() * 4 + 6);
     (new QVBoxLayout(plates))->addWidget(ListPlates);
     connect(ListPlates, &QListWidget::itemClicked, this, [this] { ListPlates_Click(); });
 
@@ -239,12 +259,15 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     auto* updMinMax = button(FrameFunction, "cmdUpdateMinMax", QStringLiteral("Update Min/Max in Function"));
     auto* showFn = button(FrameFunction, "cmdShowFunction", QStringLiteral("Show  Function"));
     auto* fl = new QGridLayout(FrameFunction);
-    fl->addWidget(CaliCategoryName, 0, 0);
-    fl->addWidget(CaliFunctionName, 0, 1);
-    fl->addWidget(CalMinimumValue, 1, 0);
-    fl->addWidget(CalMaximumValue, 1, 1);
-    fl->addWidget(updMinMax, 2, 0);
-    fl->addWidget(showFn, 2, 1);
+    // Captions beside the boxes: a row fewer than above them, for a 768-pixel screen.
+    const std::pair<const char*, QLineEdit*> functionBoxes[] = {
+        {"Category", CaliCategoryName}, {"Function", CaliFunctionName}, {"Minimum", CalMinimumValue}, {"Maximum", CalMaximumValue}};
+    for (int i = 0; i < 4; ++i) {
+        fl->addWidget(new QLabel(QString::fromLatin1(functionBoxes[i].first), FrameFunction), i / 2, (i % 2) * 2);
+        fl->addWidget(functionBoxes[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    fl->addWidget(updMinMax, 2, 0, 1, 2);
+    fl->addWidget(showFn, 2, 2, 1, 2);
     connect(updMinMax, &QPushButton::clicked, this, &frmCalibrate::cmdUpdateMinMax_Click);
     connect(showFn, &QPushButton::clicked, this, &frmCalibrate::cmdShowFunction_Click);
 
@@ -257,18 +280,31 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     boxCurrentCategory = box(active, "boxCurrentCategory", true);
     BoxSeqNr = box(active, "BoxSeqNr", true);
     auto* al = new QGridLayout(active);
+    const std::pair<const char*, QLineEdit*> activeBoxes[] = {{"ID", boxGaugeID},           {"Type", boxGaugeType},
+                                                              {"Needle", BoxNeedleNr},      {"Function", boxCurrentFunction},
+                                                              {"Category", boxCurrentCategory}, {"Seq#", BoxSeqNr}};
     int col = 0;
-    for (QLineEdit* b : {boxGaugeID, boxGaugeType, BoxNeedleNr, boxCurrentFunction, boxCurrentCategory, BoxSeqNr})
-        al->addWidget(b, 0, col++);
+    for (const auto& [caption, b] : activeBoxes)
+        addCaptioned(al, 0, col++, QString::fromLatin1(caption), b);
+    // Numbers are short; the type and function names get the room.
+    for (QLineEdit* b : {boxGaugeID, BoxNeedleNr, BoxSeqNr})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 14);
+    al->setColumnStretch(1, 3);
+    al->setColumnStretch(3, 3);
+    al->setColumnStretch(4, 2);
 
     CalibrationAction = named(new QLabel(this), QStringLiteral("CalibrationAction"));
     auto* close = button(this, "CmdClose", QStringLiteral("Close"));
     connect(close, &QPushButton::clicked, this, &frmCalibrate::CmdClose_Click);
 
     auto* left = new QVBoxLayout;
+    left->setSpacing(3);
     left->addWidget(Frame1);
     left->addWidget(new QLabel(QStringLiteral("Use Update or Create Plate to enable"), this));
+    left->addWidget(FrameFunction);
+    left->addStretch(1);
     auto* right = new QVBoxLayout;
+    right->setSpacing(3);
     right->addWidget(CalibrationAction);
     right->addWidget(active);
     right->addWidget(FrameNewPlate);
@@ -276,7 +312,7 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     right->addWidget(plates);
     right->addWidget(needle);
     right->addWidget(transfer);
-    right->addWidget(FrameFunction);
+    right->addStretch(1);
     right->addWidget(close);
     auto* top = new QHBoxLayout(this);
     top->addLayout(left);

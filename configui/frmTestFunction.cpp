@@ -11,6 +11,7 @@
 #include "simlink/UdpReceiver.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ frmTestFunction::frmTestFunction(QWidget* parent) : KForm(parent)
     BoxAdd = box(current, "BoxAdd");
     boxMultiply = box(current, "boxMultiply");
     boxDivide = box(current, "boxDivide");
+    ShortName->setMinimumWidth(ShortName->fontMetrics().averageCharWidth() * 26);
     auto* g1 = new QGridLayout(current);
     row(g1, 0, QStringLiteral("Name:"), ShortName);
     row(g1, 0, QStringLiteral("Nr:"), BoxSeqNr, 2);
@@ -129,14 +131,22 @@ frmTestFunction::frmTestFunction(QWidget* parent) : KForm(parent)
                                            "between Lower and Upper Limit with the Incr/Decr value."),
                             write);
     note->setWordWrap(true);
+    // A wrapped label only gets the height of one line from the grid; room for three.
+    note->setMinimumHeight(note->fontMetrics().lineSpacing() * 3 + 4);
     g3->addWidget(note, 6, 0, 1, 3);
 
+    // Two columns: one column of the three frames is taller than a 768-pixel screen.
     CmdClose = button(this, "CmdClose", QStringLiteral("Close"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(current);
-    layout->addWidget(read);
-    layout->addWidget(write);
-    layout->addWidget(CmdClose);
+    auto* left = new QVBoxLayout;
+    left->addWidget(current);
+    left->addWidget(write);
+    auto* right = new QVBoxLayout;
+    right->addWidget(read);
+    right->addStretch(1);
+    right->addWidget(CmdClose);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

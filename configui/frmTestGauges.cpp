@@ -1,6 +1,7 @@
 #include "configui/frmTestGauges.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "configui/GaugeTestCmd.h"
 #include "configui/PlateGrid.h"
 #include "gaugebus/Serial.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +73,8 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
     auto* manual = new QGroupBox(QStringLiteral("Create and test gauge manually"), this);
     ManualGaugeID = named(typedComboBox(manual), "ManualGaugeID");
     ComboGaugeType = named(typedComboBox(manual), "ComboGaugeType");
+    // "000: " and the longest type names.
+    ComboGaugeType->setMinimumContentsLength(36);
     boxAddModel = named(new QLineEdit(manual), "boxAddModel");
     boxAddVersion = named(new QLineEdit(manual), "boxAddVersion");
     auto* add = named(new QPushButton(QStringLiteral("Add to Config"), manual), "cmdAddToConfig");
@@ -79,6 +83,11 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
     BoxID = named(new QLineEdit(manual), "BoxID");
     BoxType = named(new QLineEdit(manual), "BoxType");
     boxName = named(new QLineEdit(manual), "boxName");
+    // Room for the longest built-in type name.
+    int widestType = 0;
+    for (const UnitTypeInfo& t : UnitTypes)
+        widestType = std::max(widestType, boxName->fontMetrics().horizontalAdvance(QString::fromLatin1(t.name)));
+    boxName->setMinimumWidth(widestType + 12);
     BoxModel = named(new QLineEdit(manual), "BoxModel");
     boxVersion = named(new QLineEdit(manual), "boxVersion");
     auto* poll = named(new QPushButton(QStringLiteral("Poll Gauge"), manual), "cmdPollGauge");
@@ -95,6 +104,8 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
     ml->addWidget(add, 2, 4);
     ml->addWidget(new QLabel(QStringLiteral("Reply: "), manual), 3, 0);
     ml->addWidget(Text7, 3, 1, 1, 4);
+    // The spinner turns beside the reply, inside the frame, in a width that fits every step.
+    ProgressIndicator->setFixedWidth(ProgressIndicator->fontMetrics().horizontalAdvance(QStringLiteral("----")) + 4);
     ml->addWidget(ProgressIndicator, 3, 5);
     const std::pair<const char*, QLineEdit*> replyBoxes[] = {
         {"GaugeID", BoxID}, {"Type", BoxType}, {"Gauge Type", boxName}, {"Model", BoxModel}, {"Version", boxVersion}};

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 SimCom::SimCom(QWidget* parent) : KForm(parent)
@@ -26,6 +27,9 @@ SimCom::SimCom(QWidget* parent) : KForm(parent)
     OffsetsList->setObjectName(QStringLiteral("OffsetsList"));
     OffsetsList->setFont(fixed);
     OffsetsList->setMinimumWidth(720);
+    // The caption line starts where the list's lines do, so its fixed-pitch columns sit over
+    // theirs: the list's frame and its item text margin.
+    LabelPorts->setIndent(OffsetsList->frameWidth() + OffsetsList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, OffsetsList) + 1);
     Label1 = new QLabel(QStringLiteral("Click on Xplane Dataref for details"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     CmdClose = new QPushButton(QStringLiteral("Close"), this);

@@ -147,20 +147,35 @@ frmTestXplaneInterface::frmTestXplaneInterface(QWidget* parent) : KForm(parent)
     cmdStopLog = button(received, "cmdStopLog", "Stop Logging", &frmTestXplaneInterface::cmdStopLog_Click);
     boxLoggingActive = named(new QLineEdit(QStringLiteral("Active"), received), "boxLoggingActive");
     boxLoggingActive->setReadOnly(true);
-    auto* rl = new QGridLayout(received);
-    rl->addWidget(new QLabel(QStringLiteral("Data Received (Raw Decimal Byte) "), received), 0, 0);
-    rl->addWidget(button(received, "cmdClearRaw", "Clear", &frmTestXplaneInterface::cmdClearRaw_Click), 0, 1);
-    rl->addWidget(boxUDPRaw, 1, 0, 1, 4);
-    rl->addWidget(new QLabel(QStringLiteral("Data Received (Formatted)"), received), 2, 0);
-    rl->addWidget(button(received, "cmdClearConverted", "Clear", &frmTestXplaneInterface::cmdClearConverted_Click), 2, 1);
-    rl->addWidget(ListUDPProcessed, 3, 0, 1, 4);
-    rl->addWidget(button(received, "cmdSingleLog", "Single Frame", &frmTestXplaneInterface::cmdSingleLog_Click), 4, 0);
-    rl->addWidget(button(received, "cmdMultiFrame", "Multi Frame", &frmTestXplaneInterface::cmdMultiFrame_Click), 4, 1);
-    rl->addWidget(cmdStopLog, 4, 2);
-    rl->addWidget(boxLoggingActive, 4, 3);
+    // Wide enough for either state's text.
+    boxLoggingActive->setMinimumWidth(boxLoggingActive->fontMetrics().horizontalAdvance(QStringLiteral("Stopped")) + 16);
+    // Rows of their own (not one grid), so the column is no wider than its widest row and
+    // the window fits a 1366-pixel screen.
+    auto* rl = new QVBoxLayout(received);
+    auto* rawRow = new QHBoxLayout;
+    rawRow->addWidget(new QLabel(QStringLiteral("Data Received (Raw Decimal Byte) "), received));
+    rawRow->addWidget(button(received, "cmdClearRaw", "Clear", &frmTestXplaneInterface::cmdClearRaw_Click));
+    rawRow->addStretch(1);
+    rl->addLayout(rawRow);
+    rl->addWidget(boxUDPRaw, 1);
+    auto* convertedRow = new QHBoxLayout;
+    convertedRow->addWidget(new QLabel(QStringLiteral("Data Received (Formatted)"), received));
+    convertedRow->addWidget(button(received, "cmdClearConverted", "Clear", &frmTestXplaneInterface::cmdClearConverted_Click));
+    convertedRow->addStretch(1);
+    rl->addLayout(convertedRow);
+    rl->addWidget(ListUDPProcessed, 1);
+    auto* logRow = new QHBoxLayout;
+    logRow->addWidget(button(received, "cmdSingleLog", "Single Frame", &frmTestXplaneInterface::cmdSingleLog_Click));
+    logRow->addWidget(button(received, "cmdMultiFrame", "Multi Frame", &frmTestXplaneInterface::cmdMultiFrame_Click));
+    logRow->addWidget(cmdStopLog);
+    logRow->addWidget(boxLoggingActive);
+    rl->addLayout(logRow);
 
     auto* refs = new QWidget(this);
     ComboFilter = named(new QComboBox(refs), "ComboFilter");
+    // The longest filter name would otherwise push the window past a 1366-pixel screen.
+    ComboFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboFilter->setMinimumContentsLength(24);
     ListXplaneReferences = named(new QListWidget(refs), "ListXplaneReferences");
     SelectedReference = named(new QLineEdit(refs), "SelectedReference");
     boxReferenceIndex = named(new QLineEdit(refs), "boxReferenceIndex");
