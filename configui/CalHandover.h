@@ -3,6 +3,9 @@
 // before they open frmCalibrate; the editor writes CalPlate when it saves a new plate.
 // T.CurrentGaugeID 0 stands for the stand-alone engine-cluster unit there.
 
+#include "platform/Forms.h"
+
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -12,6 +15,8 @@ inline int16_t CalFunction = 0;
 inline QString CalCategoryName;
 inline int16_t CalSeqNr = 0;
 inline int16_t CalPlate = 0;
+// The dialog that handed the needle over: the editor activates it again when it closes.
+inline QPointer<KForm> CalReturnDialog;
 
 inline void resetCalHandover()
 {
@@ -21,4 +26,5 @@ inline void resetCalHandover()
     CalCategoryName.clear();
     CalSeqNr = 0;
     CalPlate = 0;
+    CalReturnDialog = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "configui/UnitList.h"
 #include "configui/frmListFunctions.h"
 #include "configui/frmTestGauges.h"
+#include "dialogs/UnitDialogs.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/frmStatusEC.h"
@@ -646,6 +647,8 @@ void FrmMainConfigure::Configlist_Click()
     QListWidgetItem* item = Configlist->currentItem();
     if (!item)
         return;
+    // The run window writes the dialogs' frames and takes the replies.
+    Forms::get<frmStatus>();
     OpenSerialPorts();
     const std::optional<int> id = UnitList::idFromLine(item->text());
     if (!id || *id < 1 || *id > GaugeStoredLast)
@@ -657,14 +660,16 @@ void FrmMainConfigure::Configlist_Click()
     showUnitDialog(unitDialogFor(g.GaugeType, g.GaugeModel, g.GaugeVersion));
 }
 
+void returnToConfigWindow()
+{
+    if (auto* config = Forms::existing<FrmMainConfigure>(); config && config->isFormLoaded())
+        Forms::activate(config);
+}
+
 void FrmMainConfigure::showUnitDialog(UnitDialog dialog)
 {
-    // Each unit dialog plugs in here when it exists: load it, call its initializer where it
-    // has one (ConfigGaugeSN, ConfigGaugeSD, ConfigGaugeDN), show it modeless.
-    switch (dialog) {
-    default:
-        break;
-    }
+    // The I/O module dialog (type 10) opens nothing until it exists.
+    openUnitDialog(dialog);
 }
 
 void FrmMainConfigure::cmdSaveConfig_Click() { Forms::show<SaveConfig>(); }

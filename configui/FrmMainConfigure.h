@@ -26,6 +26,10 @@ class QTimer;
 // 1 the run window. Set by whoever opens it.
 inline int16_t ConfigFromRunWindow = 0;
 
+// A unit dialog that closes hands back to the configuration window, when it is loaded:
+// its activation rebuilds the unit list.
+void returnToConfigWindow();
+
 class FrmMainConfigure : public KForm {
     Q_OBJECT
 public:

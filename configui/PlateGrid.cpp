@@ -5,18 +5,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
-std::optional<double> leadingNumber(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toDouble();
-}
-
 double lenientNumber(const QString& text)
 {
-    return leadingNumber(text).value_or(0.0);
+    return leadingNumberOr0(text);
 }
 
 std::optional<double> strictNumber(const QString& text)

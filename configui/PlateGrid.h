@@ -4,6 +4,7 @@
 // after it; every rule of the grid lives here, free of widgets.
 
 #include "config/Tables.h"
+#include "platform/Num.h"
 
 #include <QString>
 #include <array>
@@ -13,8 +14,6 @@
 constexpr int PlateRows = 21;   // points 0..20
 
 // Numbers as the boxes hold them, "." as decimal point.
-// The leading decimal number of the text; nullopt when it does not begin with one.
-std::optional<double> leadingNumber(const QString& text);
 // leadingNumber, 0 when there is none (an empty box reads 0).
 double lenientNumber(const QString& text);
 // The whole text (blanks around it allowed) must be a decimal number.

@@ -329,6 +329,16 @@ void frmCalibrate::Form_Load()
     loadWindow();
 }
 
+void frmCalibrate::Form_Unload()
+{
+    // Back to the dialog that handed the needle over: its activation shows the stored plate.
+    if (KForm* back = CalReturnDialog.data()) {
+        CalReturnDialog = nullptr;
+        if (back->isFormLoaded())
+            Forms::activate(back);
+    }
+}
+
 int frmCalibrate::selectedPlate() const
 {
     const int row = ListPlates->currentRow();

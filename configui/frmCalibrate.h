@@ -26,6 +26,7 @@ public:
     explicit frmCalibrate(QWidget* parent = nullptr);
 
     void Form_Load() override;
+    void Form_Unload() override;
 
     // Window state kept across openings.
     PlateGrid Grid;

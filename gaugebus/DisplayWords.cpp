@@ -90,27 +90,11 @@ int16_t clockDateWord(int year2, int month, int day)
     return int16_t(((year2 & 31) << 10) | ((month & 15) << 6) | (day & 31));
 }
 
-double numberAtStart(const QString& s)
-{
-    int k = 0;
-    while (k < s.size() && s.at(k) == QLatin1Char(' ')) ++k;
-    const int start = k;
-    if (k < s.size() && (s.at(k) == QLatin1Char('-') || s.at(k) == QLatin1Char('+'))) ++k;
-    bool digits = false;
-    while (k < s.size() && s.at(k).isDigit()) { ++k; digits = true; }
-    if (k < s.size() && s.at(k) == QLatin1Char('.')) {
-        ++k;
-        while (k < s.size() && s.at(k).isDigit()) { ++k; digits = true; }
-    }
-    if (!digits) return 0;
-    return s.mid(start, k - start).toDouble();
-}
-
 int16_t clockVoltageWord(float volts)
 {
     requireFinite(volts);
     const QString s = Format(volts, QStringLiteral("00.0"));
-    return wholeInt16(numberAtStart(s.left(2)) * 256 + numberAtStart(s.mid(3, 1)));
+    return wholeInt16(leadingNumberOr0(s.left(2)) * 256 + leadingNumberOr0(s.mid(3, 1)));
 }
 
 int16_t clockCelsius(float oat) { return wholeInt16(oat); }

@@ -54,5 +54,3 @@ float trimFromWheel(int position);
 // LED output of an I/O module: whether the row's conditions hold for value v.
 bool ledOn(float v, const IomRow& row, float min, float max);
 
-// VB's Val of a text: the number at its start, 0 when there is none.
-double numberAtStart(const QString& s);

@@ -19,10 +19,11 @@ bool validFunction(int f)
 }
 
 // Opens (function, slot) for the current port user; -1 when the binding is not a
-// function and slot the port table can hold, or the open failed.
+// function and slot the port table can hold, or the open failed. Sequence number 0 (a
+// needle applied without a chosen number) is slot 1, as the simulator port takes it.
 int openPort(int f, int s, bool read)
 {
-    if (!validFunction(f) || s < 1 || s > 4) return NoSimPort;
+    if (!validFunction(f) || s < 0 || s > 4) return NoSimPort;
     uint8_t slot = uint8_t(s);
     int16_t port = NoSimPort;
     OpenSimPort(int16_t(f), slot, port);

@@ -45,7 +45,7 @@ void newSeqNr(int port, int slot)
 }
 
 // The run window's altitude text read back as a number, as two unit types do.
-double boxAltitude() { return numberAtStart(runDisplay.BoxAltitude); }
+double boxAltitude() { return leadingNumberOr0(runDisplay.BoxAltitude); }
 
 // Cycle counters move on even when a step of the cycle failed, so a bad value costs one
 // step and not the whole cycle.

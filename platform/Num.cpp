@@ -1,5 +1,7 @@
 #include "platform/Num.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,4 +116,54 @@ QString Format(double v, const QString& pattern)
     if (negative && !allZero)
         out = '-' + out;
     return QString::fromLatin1(out.c_str());
+}
+
+std::optional<double> leadingNumber(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+))"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toDouble();
+}
+
+double leadingNumberOr0(const QString& text) { return leadingNumber(text).value_or(0.0); }
+
+namespace {
+
+std::optional<QLocale>& pinnedLocale()
+{
+    static std::optional<QLocale> l;
+    return l;
+}
+
+} // namespace
+
+QLocale systemNumberLocale() { return pinnedLocale() ? *pinnedLocale() : QLocale::system(); }
+
+void setSystemNumberLocale(const QLocale& locale) { pinnedLocale() = locale; }
+
+std::optional<double> systemNumber(const QString& text)
+{
+    QLocale l = systemNumberLocale();
+    l.setNumberOptions(QLocale::DefaultNumberOptions);
+    bool ok = false;
+    const double v = l.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString formatGrouped6(double v)
+{
+    const double r = roundHalfEven(v);
+    if (!std::isfinite(r))
+        return Format(v, QStringLiteral("0"));
+    QString digits = QString::number(std::fabs(r), 'f', 0);
+    if (digits.size() < 6)
+        digits = QString(6 - digits.size(), QLatin1Char('0')) + digits;
+    const QString sep = systemNumberLocale().groupSeparator();
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, sep);
+    return r < 0 ? QStringLiteral("-") + digits : digits;
 }

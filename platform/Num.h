@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -18,3 +19,21 @@ double roundHalfEven(double v);
 // "00.0", "##0.00", "#####0.0#". The last shown decimal is rounded half away from
 // zero on the value's 15-digit decimal form. NaN and infinity give "NaN", "Inf", "-Inf".
 QString Format(double v, const QString& pattern);
+
+// The two ways a typed number is read.
+// Leading number: the decimal number the text starts with (blanks before it skipped, "."
+// as decimal point whatever the system's settings); nullopt when it starts with none.
+std::optional<double> leadingNumber(const QString& text);
+// leadingNumber, 0 when the text starts with no number.
+double leadingNumberOr0(const QString& text);
+
+// The system's number format: decimal and thousands separators as the system has them.
+// Tests pin it with setSystemNumberLocale; the default is the system's locale.
+QLocale systemNumberLocale();
+void setSystemNumberLocale(const QLocale& locale);
+// The whole text (blanks around it allowed) as a number in the system's format,
+// thousands separators accepted; nullopt when it is no number.
+std::optional<double> systemNumber(const QString& text);
+// v rounded half to even, at least six digits, grouped by three with the system's
+// thousands separator: 118000 -> "118,000", 5000 -> "005,000".
+QString formatGrouped6(double v);

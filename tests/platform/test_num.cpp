@@ -122,4 +122,55 @@ TEST(PlatformNum, FormatIgnoresTheLocaleAndNamesNonNumbers)
     EXPECT_EQ(Format(-kInf, QStringLiteral("000")), QStringLiteral("-Inf"));
 }
 
+TEST(PlatformNum, LeadingNumberReadsTheStartWithAPointWhateverTheLocale)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> v;
+    };
+    const Case cases[] = {
+        {"007.  RPM", 7.0}, {"  12.5abc", 12.5}, {"-3", -3.0}, {"+4", 4.0}, {".5", 0.5},
+        {"1,5", 1.0},       {"abc", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"1e3", 1.0},
+    };
+    const QLocale before = systemNumberLocale();
+    setSystemNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case& c : cases) {
+        EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), c.v) << c.text;
+        EXPECT_EQ(leadingNumberOr0(QString::fromLatin1(c.text)), c.v.value_or(0.0)) << c.text;
+    }
+    setSystemNumberLocale(before);
+}
+
+TEST(PlatformNum, SystemNumberFormatFollowsThePinnedLocale)
+{
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* text;
+        std::optional<double> v;
+    };
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "1,075", 1075.0},
+        {QLocale::English, QLocale::UnitedStates, "118,000.5", 118000.5},
+        {QLocale::English, QLocale::UnitedStates, " 270 ", 270.0},
+        {QLocale::English, QLocale::UnitedStates, "12x", std::nullopt},
+        {QLocale::English, QLocale::UnitedStates, "", std::nullopt},
+        {QLocale::German, QLocale::Germany, "1.075", 1075.0},
+        {QLocale::German, QLocale::Germany, "999,9", 999.9},
+        {QLocale::German, QLocale::Germany, "abc", std::nullopt},
+    };
+    const QLocale before = systemNumberLocale();
+    for (const Case& c : cases) {
+        setSystemNumberLocale(QLocale(c.language, c.territory));
+        EXPECT_EQ(systemNumber(QString::fromLatin1(c.text)), c.v) << c.text;
+    }
+    setSystemNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(formatGrouped6(118000), QStringLiteral("118,000"));
+    EXPECT_EQ(formatGrouped6(5000), QStringLiteral("005,000"));
+    EXPECT_EQ(formatGrouped6(1138975), QStringLiteral("1,138,975"));
+    setSystemNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(formatGrouped6(138975), QStringLiteral("138.975"));
+    setSystemNumberLocale(before);
+}
+
 } // namespace

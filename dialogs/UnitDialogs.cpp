@@ -1,0 +1,83 @@
+// The opener table: one row per dialog. A new dialog adds its row here (and its data row
+// in dialogs/needle/UnitDialogSpecs.cpp).
+#include "dialogs/UnitDialogs.h"
+
+#include "configui/frmConfigUnknown.h"
+#include "dialogs/needle/ConfigGaugeSN.h"
+#include "platform/Forms.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+struct Opener {
+    UnitDialog dialog;
+    KForm* (*open)();
+    KForm* (*existing)();
+};
+
+template <class D>
+KForm* open()
+{
+    D* d = Forms::get<D>();
+    Forms::showForm(d);
+    return d;
+}
+
+// The three free-binding dialogs show the stored binding before they come up.
+template <class D, void (D::*Initialize)()>
+KForm* openInitialized()
+{
+    D* d = Forms::get<D>();
+    (d->*Initialize)();
+    Forms::showForm(d);
+    return d;
+}
+
+template <class D>
+KForm* existing()
+{
+    return Forms::existing<D>();
+}
+
+template <class D>
+constexpr Opener row(UnitDialog d)
+{
+    return {d, &open<D>, &existing<D>};
+}
+
+template <class D, void (D::*Initialize)()>
+constexpr Opener row(UnitDialog d)
+{
+    return {d, &openInitialized<D, Initialize>, &existing<D>};
+}
+
+using U = UnitDialog;
+
+const Opener Openers[] = {
+    row<ConfigGaugeSN, &ConfigGaugeSN::GaugeSNInitialize>(U::ConfigGaugeSN),
+    row<frmConfigUnknown>(U::frmConfigUnknown),
+};
+
+const Opener* find(UnitDialog d)
+{
+    const auto it = std::find_if(std::begin(Openers), std::end(Openers), [d](const Opener& o) { return o.dialog == d; });
+    return it == std::end(Openers) ? nullptr : it;
+}
+
+} // namespace
+
+KForm* openUnitDialog(UnitDialog dialog)
+{
+    const Opener* o = find(dialog);
+    return o ? o->open() : nullptr;
+}
+
+bool hasUnitDialog(UnitDialog dialog) { return find(dialog) != nullptr; }
+
+KForm* existingUnitDialog(UnitDialog dialog)
+{
+    const Opener* o = find(dialog);
+    return o ? o->existing() : nullptr;
+}

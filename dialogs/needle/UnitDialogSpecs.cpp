@@ -1,0 +1,82 @@
+// One row per unit dialog. A new dialog adds its row here (and its opener in
+// dialogs/UnitDialogs.cpp).
+#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitWords.h"
+
+#include <algorithm>
+
+int gaugeField(const GaugeEntry& g, GaugeField f)
+{
+    switch (f) {
+    case FType: return g.GaugeType;
+    case FModel: return g.GaugeModel;
+    case FVersion: return g.GaugeVersion;
+    case FClass1: return g.GaugeClass1;
+    case FFunction1: return g.GaugeFunction1;
+    case FSeqNr1: return g.GaugeSeqNr1;
+    case FPlate1: return g.GaugePlate1;
+    case FClass2: return g.GaugeClass2;
+    case FFunction2: return g.GaugeFunction2;
+    case FSeqNr2: return g.GaugeSeqNr2;
+    case FPlate2: return g.GaugePlate2;
+    }
+    return 0;
+}
+
+void setGaugeField(GaugeEntry& g, GaugeField f, int value)
+{
+    const auto byte = uint8_t(value & 0xFF);
+    const auto word = int16_t(uint16_t(value & 0xFFFF));
+    switch (f) {
+    case FType: g.GaugeType = byte; break;
+    case FModel: g.GaugeModel = byte; break;
+    case FVersion: g.GaugeVersion = byte; break;
+    case FClass1: g.GaugeClass1 = byte; break;
+    case FFunction1: g.GaugeFunction1 = word; break;
+    case FSeqNr1: g.GaugeSeqNr1 = byte; break;
+    case FPlate1: g.GaugePlate1 = word; break;
+    case FClass2: g.GaugeClass2 = byte; break;
+    case FFunction2: g.GaugeFunction2 = word; break;
+    case FSeqNr2: g.GaugeSeqNr2 = byte; break;
+    case FPlate2: g.GaugePlate2 = word; break;
+    }
+}
+
+void copyGaugeFields(const GaugeEntry& from, GaugeEntry& to, uint16_t fields)
+{
+    for (uint16_t bit = 1; bit <= FPlate2; bit = uint16_t(bit << 1)) {
+        if (fields & bit)
+            setGaugeField(to, GaugeField(bit), gaugeField(from, GaugeField(bit)));
+    }
+}
+
+namespace {
+
+using S = UnitDialogSpec;
+
+std::vector<UnitDialogSpec> makeSpecs()
+{
+    std::vector<UnitDialogSpec> v;
+
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeSN,
+                  .title = "Configure Single needle Gauge",
+                  .setIdButton = true,
+                  .speed = &UnitWords::speedSingleNeedle});
+
+    return v;
+}
+
+} // namespace
+
+const std::vector<UnitDialogSpec>& unitDialogSpecs()
+{
+    static const std::vector<UnitDialogSpec> specs = makeSpecs();
+    return specs;
+}
+
+const UnitDialogSpec* unitDialogSpec(UnitDialog d)
+{
+    const auto& all = unitDialogSpecs();
+    const auto it = std::find_if(all.begin(), all.end(), [d](const UnitDialogSpec& s) { return s.dialog == d; });
+    return it == all.end() ? nullptr : &*it;
+}

@@ -1,0 +1,280 @@
+// The frame's cases, run over every member of the dialog family.
+#include "DialogTestKit.h"
+
+#include "dialogs/needle/UnitDialogSpec.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Member {
+    UnitDialog dialog;
+    uint8_t type, model, version;
+    // Functions, plates and the stored record that the dialog shows and Apply writes back.
+    std::function<void(GaugeEntry&)> prepare;
+    // Binding fields Apply writes at the (new) ID, as prepare stored them.
+    uint16_t written;
+    // Commands the opening sends.
+    QList<std::pair<int, int>> openingSends;
+    // Leaves the dialog in a state that Apply must refuse as incorrect.
+    std::function<void(KForm*)> breakApply;
+};
+
+void prepareSingleNeedle(GaugeEntry& g)
+{
+    defineGaugeFunction(7, 1, 4, QStringLiteral("RPM"));
+    definePlates({{1, QStringLiteral("Cessna RPM")}, {1, QStringLiteral("Piper RPM")}});
+    g.GaugeClass1 = 1;
+    g.GaugeFunction1 = 7;
+    g.GaugeSeqNr1 = 2;
+    g.GaugePlate1 = 1;
+}
+
+// One row per dialog of the family.
+const std::vector<Member>& members()
+{
+    static const std::vector<Member> m{
+        {UnitDialog::ConfigGaugeSN, 1, 1, 1, prepareSingleNeedle, FNeedle1, {},
+         [](KForm* d) { findControl<QComboBox>(d, "ComboSeqNr")->setEditText(QStringLiteral("9")); }},
+    };
+    return m;
+}
+
+const Member& memberOf(UnitDialog d)
+{
+    for (const Member& m : members())
+        if (m.dialog == d)
+            return m;
+    throw std::runtime_error("no member row");
+}
+
+class UnitDialogFrameCases : public UnitDialogFixture {
+protected:
+    static constexpr int Edited = 3;
+    static constexpr int Other = 8;   // another unit, in use
+
+    // Installs the member at the edited ID and opens its dialog.
+    KForm* openMember(const Member& m, bool connected = true)
+    {
+        install(Edited, m.type, m.model, m.version, connected);
+        install(Other, 1);
+        m.prepare(T.GaugeRecord[Edited]);
+        before_ = T.GaugeRecord[Edited];
+        KForm* d = open(Edited, m.dialog);
+        EXPECT_NE(d, nullptr);
+        if (d)
+            applyButton_ = d->findChild<QPushButton*>(QString::fromUtf8(unitDialogSpec(m.dialog)->applyName));
+        return d;
+    }
+    QList<BusUnits::Frame> setIdFrames() const
+    {
+        QList<BusUnits::Frame> l;
+        for (const BusUnits::Frame& f : bus.frames())
+            if (f.kind == BusUnits::Frame::SetId)
+                l << f;
+        return l;
+    }
+    // The record the member stored at an ID: its identity and written fields as prepared.
+    void expectRecordAt(int id, const Member& m)
+    {
+        const GaugeEntry& g = T.GaugeRecord[size_t(id)];
+        for (uint16_t bit = 1; bit <= FPlate2; bit = uint16_t(bit << 1)) {
+            if ((FIdentity | m.written) & bit) {
+                EXPECT_EQ(gaugeField(g, GaugeField(bit)), gaugeField(before_, GaugeField(bit))) << "field bit " << bit;
+            }
+        }
+    }
+
+    GaugeEntry before_;
+    QPushButton* applyButton_ = nullptr;
+};
+
+TEST_F(UnitDialogFrameCases, EveryDialogWithARowHasAFrameCase)
+{
+    for (const UnitDialogSpec& s : unitDialogSpecs()) {
+        EXPECT_NO_THROW(memberOf(s.dialog)) << qPrintable(unitDialogName(s.dialog));
+        EXPECT_TRUE(hasUnitDialog(s.dialog)) << qPrintable(unitDialogName(s.dialog));
+    }
+}
+
+TEST_F(UnitDialogFrameCases, OpeningListsTheFreeIdsWithAnEmptyText)
+{
+    for (const Member& m : members()) {
+        SCOPED_TRACE(qPrintable(unitDialogName(m.dialog)));
+        for (int id = 1; id <= GaugeStoredLast; ++id)
+            if (id != 2 && id != 5 && id != 200)
+                T.GaugeRecord[size_t(id)].GaugeType = 7;
+        install(Edited, m.type, m.model, m.version);
+        m.prepare(T.GaugeRecord[Edited]);
+        KForm* d = open(Edited, m.dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->objectName(), unitDialogName(m.dialog));
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(unitDialogSpec(m.dialog)->title));
+        EXPECT_EQ(child<QLineEdit>(d, "GaugeID")->text(), QStringLiteral("3"));
+        auto* ids = child<QComboBox>(d, "NewGaugeID");
+        EXPECT_EQ(items(ids), (QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("200")}));
+        EXPECT_EQ(ids->currentText(), QString());
+        EXPECT_EQ(ids->currentIndex(), -1);
+        drain();
+        EXPECT_EQ(commands(), m.openingSends);
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+        bus.clearFrames();
+    }
+}
+
+TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
+{
+    struct Case {
+        const char* typed;
+        bool connected;
+        int target;
+        QString message;
+    };
+    const QString wrongId = WrongGaugeIdMessage;
+    const Case cases[] = {
+        {"", true, Edited, {}},
+        {"40", true, 40, {}},
+        {"40", false, Edited, FrameText::NotConnected},
+        {"abc", true, Edited, wrongId},
+        {"0", true, Edited, wrongId},
+        {"256", true, Edited, wrongId},
+        {"8", true, Edited, wrongId},   // in use
+    };
+    for (const Member& m : members()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 typed '%2' connected %3")
+                             .arg(unitDialogName(m.dialog), QString::fromLatin1(c.typed))
+                             .arg(c.connected)
+                             .toStdString());
+            ScriptedBoxes boxes;
+            KForm* d = openMember(m, c.connected);
+            ASSERT_NE(d, nullptr);
+            ASSERT_NE(applyButton_, nullptr);
+            child<QComboBox>(d, "NewGaugeID")->setEditText(QString::fromLatin1(c.typed));
+            applyButton_->click();
+            drain();
+
+            EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+            EXPECT_FALSE(d->isFormLoaded());
+            expectRecordAt(c.target, m);
+            const QList<BusUnits::Frame> setIds = setIdFrames();
+            if (c.target != Edited) {
+                ASSERT_EQ(setIds.size(), 1);
+                EXPECT_EQ(std::make_pair(setIds[0].id, setIds[0].newId), std::make_pair(Edited, c.target));
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeType, 0);
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, 1);
+                EXPECT_EQ(T.GaugeRecord[size_t(c.target)].GaugeStatus, 2);
+            } else {
+                EXPECT_TRUE(setIds.isEmpty());
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, c.connected ? 2 : 1);
+            }
+            EXPECT_EQ(T.GaugeRecord[Other].GaugeType, 1);
+            // Back in the configuration window, whose list shows the unit where it now is.
+            QList<int> ids;
+            for (const QString& line : unitLines())
+                ids << UnitList::idFromLine(line).value_or(-1);
+            EXPECT_TRUE(ids.contains(c.target));
+            EXPECT_EQ(ids.contains(Edited), c.target == Edited);
+
+            Forms::destroyAll();
+            resetTables();
+            InitConstants();
+            bus.clearFrames();
+            bus.removeUnit(40);
+        }
+    }
+}
+
+TEST_F(UnitDialogFrameCases, AFailedApplyChangesNothingAndStaysOpen)
+{
+    for (const Member& m : members()) {
+        if (!m.breakApply)
+            continue;
+        SCOPED_TRACE(qPrintable(unitDialogName(m.dialog)));
+        ScriptedBoxes boxes;
+        KForm* d = openMember(m);
+        ASSERT_NE(d, nullptr);
+        const GaugeEntry edited = T.GaugeRecord[Edited];
+        const GaugeEntry target = T.GaugeRecord[40];
+        child<QComboBox>(d, "NewGaugeID")->setEditText(QStringLiteral("40"));
+        m.breakApply(d);
+        applyButton_->click();
+        drain();
+        EXPECT_EQ(boxes.texts(), QStringList{FrameText::AssignmentIncorrect});
+        EXPECT_TRUE(d->isFormLoaded());
+        EXPECT_TRUE(setIdFrames().isEmpty());
+        EXPECT_TRUE(sameRecord(T.GaugeRecord[Edited], edited));
+        EXPECT_TRUE(sameRecord(T.GaugeRecord[40], target));
+        EXPECT_EQ(child<QLineEdit>(d, "GaugeID")->text(), QStringLiteral("3"));
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+    }
+}
+
+TEST_F(UnitDialogFrameCases, UninstallZeroesTheMembersFieldsOrNothingOnNo)
+{
+    for (const Member& m : members()) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 answer %2").arg(unitDialogName(m.dialog)).arg(yes).toStdString());
+            ScriptedBoxes boxes;
+            const UnitDialogSpec& spec = *unitDialogSpec(m.dialog);
+            KForm* d = openMember(m);
+            ASSERT_NE(d, nullptr);
+            GaugeEntry& g = T.GaugeRecord[Edited];
+            g.GaugeClass2 = 4;
+            g.GaugeFunction2 = 44;
+            g.GaugeSeqNr2 = 3;
+            g.GaugePlate2 = 2;
+            const GaugeEntry held = g;
+            boxes.queueYesNo(yes);
+            child<QPushButton>(d, "CmdUninstall")->click();
+            EXPECT_EQ(boxes.texts(), spec.uninstallAsks ? QStringList{FrameText::UninstallQuestion} : QStringList{});
+            const bool removed = yes || !spec.uninstallAsks;
+            EXPECT_EQ(d->isFormLoaded(), !removed);
+            uint16_t zeroed = 0;
+            for (GaugeField f : spec.zeroes)
+                zeroed |= f;
+            for (uint16_t bit = 1; bit <= FPlate2; bit = uint16_t(bit << 1)) {
+                const int expected = removed && (zeroed & bit) ? 0 : gaugeField(held, GaugeField(bit));
+                EXPECT_EQ(gaugeField(g, GaugeField(bit)), expected) << "field bit " << bit;
+            }
+            EXPECT_EQ(g.GaugeStatus, 2);
+            Forms::destroyAll();
+            resetTables();
+            InitConstants();
+        }
+    }
+}
+
+TEST_F(UnitDialogFrameCases, CancelAndTheCloseBoxLeaveTheRecordAndReturnToTheList)
+{
+    for (const Member& m : members()) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 close box %2").arg(unitDialogName(m.dialog)).arg(closeBox).toStdString());
+            ScriptedBoxes boxes;
+            KForm* d = openMember(m);
+            ASSERT_NE(d, nullptr);
+            const GaugeEntry held = T.GaugeRecord[Edited];
+            // Another unit disappears meanwhile: the list shows it gone once the dialog closes.
+            T.GaugeRecord[Other].GaugeType = 0;
+            if (closeBox)
+                d->close();
+            else
+                child<QPushButton>(d, unitDialogSpec(m.dialog)->closeName)->click();
+            EXPECT_FALSE(d->isFormLoaded());
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_TRUE(sameRecord(T.GaugeRecord[Edited], held));
+            EXPECT_EQ(unitLines().size(), 1);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QLatin1Char('|')));
+            Forms::destroyAll();
+            resetTables();
+            InitConstants();
+        }
+    }
+}
+
+} // namespace
