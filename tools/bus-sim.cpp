@@ -1,6 +1,7 @@
 // A simulated gauge bus: a pseudo-terminal whose device path the program opens as its
 // serial port, with simulated units behind it that answer identify frames and polls.
-// Every frame that arrives is printed decoded. With --iom it is a stand-alone I/O module.
+// Every frame that arrives is printed decoded; lines on standard input change how the
+// units answer while it runs. With --iom it is a stand-alone I/O module.
 #include "peers/BusUnits.h"
 #include "peers/IomModule.h"
 #include "peers/SimYoke.h"
@@ -8,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -15,6 +17,124 @@
 #include <unistd.h>
 
 namespace {
+
+const char* const StdinHelp =
+    "Commands on standard input, one per line:\n"
+    "  reply ID HEX    the unit's next poll replies carry HEX as bytes 4..24 (up to 21 bytes,\n"
+    "                  e.g. 0146500000 ...); several HEX words answer one poll each, the last stays\n"
+    "  default ID      back to the unit type's default reply\n"
+    "  silent ID       the unit stops answering polls;  answer ID  it answers again\n"
+    "  late ID MS      the unit answers MS milliseconds after a poll (0: at once)\n"
+    "  as ID OTHER     the unit writes OTHER as its ID in byte 2 (as ID ID: its own)\n"
+    "  add ID:TYPE:MODEL:VERSION   a new unit;  remove ID   the unit leaves the bus\n"
+    "  units           lists the units\n";
+
+std::optional<int> byteValue(const QString& text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok && v >= 0 && v <= 255 ? std::optional<int>(v) : std::nullopt;
+}
+
+std::optional<QByteArray> payload(const QString& hex)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9A-Fa-f]{2}){1,21}$"));
+    if (!re.match(hex).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+// id:a:b... with every part 0..255 (and ms parts up to a minute).
+std::optional<QList<int>> parts(const QString& spec, int count)
+{
+    const QStringList f = spec.split(QLatin1Char(':'));
+    if (f.size() != count)
+        return std::nullopt;
+    QList<int> v;
+    for (const QString& p : f) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        if (!ok || n < 0 || n > 60000)
+            return std::nullopt;
+        v << n;
+    }
+    if (v[0] > 255)
+        return std::nullopt;
+    return v;
+}
+
+QString describeUnit(int id, const BusUnits::Unit& u)
+{
+    QString s = QStringLiteral("unit %1: type %2 model %3 version %4").arg(id).arg(u.type).arg(u.model).arg(u.version);
+    if (!u.payloads.isEmpty())
+        s += QStringLiteral(", reply bytes 4..24 %1").arg(QString::fromLatin1(u.payloads.first().toHex(' ')));
+    if (u.silent)
+        s += QStringLiteral(", silent");
+    if (u.lateMs > 0)
+        s += QStringLiteral(", %1 ms late").arg(u.lateMs);
+    if (u.answerAs >= 0)
+        s += QStringLiteral(", answers as %1").arg(u.answerAs);
+    return s;
+}
+
+// One command line from standard input; the answer to print.
+QString command(BusUnits& bus, const QString& line)
+{
+    const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return {};
+    const QString& verb = w[0];
+    if (verb == QLatin1String("units")) {
+        QStringList l;
+        for (const auto& [id, u] : bus.units())
+            l << describeUnit(id, u);
+        return l.isEmpty() ? QStringLiteral("no units") : l.join(QLatin1Char('\n'));
+    }
+    if (verb == QLatin1String("add") && w.size() == 2) {
+        const auto v = parts(w[1], 4);
+        if (!v || (*v)[1] > 255 || (*v)[2] > 255 || (*v)[3] > 255)
+            return QStringLiteral("bad unit '%1' (want id:type:model:version, each 0..255)").arg(w[1]);
+        bus.addUnit((*v)[0], BusUnits::Unit{(*v)[1], (*v)[2], (*v)[3], {}});
+        return describeUnit((*v)[0], bus.unit((*v)[0]));
+    }
+    const std::optional<int> id = w.size() >= 2 ? byteValue(w[1]) : std::nullopt;
+    if (!id || !bus.hasUnit(*id))
+        return QStringLiteral("no such unit; ") + QString::fromLatin1(StdinHelp);
+    BusUnits::Unit& u = bus.unit(*id);
+    if (verb == QLatin1String("reply") && w.size() >= 3) {
+        QList<QByteArray> replies;
+        for (int k = 2; k < w.size(); ++k) {
+            const std::optional<QByteArray> p = payload(w[k]);
+            if (!p)
+                return QStringLiteral("bad reply bytes '%1' (want 1..21 bytes in hex)").arg(w[k]);
+            replies << *p;
+        }
+        u.payloads = replies;
+    } else if (verb == QLatin1String("default") && w.size() == 2) {
+        u.payloads.clear();
+    } else if (verb == QLatin1String("silent") && w.size() == 2) {
+        u.silent = true;
+    } else if (verb == QLatin1String("answer") && w.size() == 2) {
+        u.silent = false;
+    } else if (verb == QLatin1String("late") && w.size() == 3) {
+        bool ok = false;
+        const int ms = w[2].toInt(&ok);
+        if (!ok || ms < 0 || ms > 60000)
+            return QStringLiteral("bad delay '%1' (want 0..60000 ms)").arg(w[2]);
+        u.lateMs = ms;
+    } else if (verb == QLatin1String("as") && w.size() == 3) {
+        const std::optional<int> other = byteValue(w[2]);
+        if (!other)
+            return QStringLiteral("bad ID '%1'").arg(w[2]);
+        u.answerAs = *other == *id ? -1 : *other;
+    } else if (verb == QLatin1String("remove") && w.size() == 2) {
+        bus.removeUnit(*id);
+        return QStringLiteral("unit %1 removed").arg(*id);
+    } else {
+        return QString::fromLatin1(StdinHelp);
+    }
+    return describeUnit(*id, u);
+}
 
 // A stand-alone I/O module: answers polls with input reports; lines on standard input
 // change what the reports carry.
@@ -80,16 +200,32 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bus-sim"));
     QCommandLineParser cl;
-    cl.setApplicationDescription(QStringLiteral(
-        "Simulated gauge bus: creates a pseudo-terminal, prints the device path to give the\n"
-        "program (e.g. in ComPorts.cfn as  1,\"/dev/pts/N\"), then prints every frame that\n"
-        "arrives decoded (ID, command, value). Units given with --unit answer identify\n"
-        "frames and polls (command 7) with 25-byte reply blocks and follow set-ID frames."));
+    cl.setApplicationDescription(
+        QStringLiteral("Simulated gauge bus: creates a pseudo-terminal, prints the device path to give the\n"
+                       "program (e.g. in ComPorts.cfn as  1,\"/dev/pts/N\"), then prints every frame that\n"
+                       "arrives decoded (ID, command, value). Units given with --unit answer identify\n"
+                       "frames and polls (command 7) with 25-byte reply blocks and follow set-ID frames.\n"
+                       "A poll reply is 0, ID, type, bytes 4..24, 255; bytes 4..24 are the type's default\n"
+                       "(plausible values where the unit dialogs read them) unless --reply sets them.\n"
+                       "Example:  bus-sim --unit 12:110:1:1 --reply 12:01000000465000")
+        + QStringLiteral("\n\n") + QString::fromLatin1(StdinHelp));
     cl.addHelpOption();
     QCommandLineOption unitOpt(QStringList{QStringLiteral("u"), QStringLiteral("unit")},
                                QStringLiteral("A unit: bus ID, gauge type, model and version, e.g. 12:1:1:3."),
                                QStringLiteral("id:type:model:version"));
     cl.addOption(unitOpt);
+    QCommandLineOption replyOpt(QStringList{QStringLiteral("r"), QStringLiteral("reply")},
+                                QStringLiteral("Bytes 4..24 of the unit's poll reply in hex (up to 21 bytes); given "
+                                               "several times for one unit, each answers one poll and the last stays."),
+                                QStringLiteral("id:hex"));
+    QCommandLineOption silentOpt(QStringLiteral("silent"), QStringLiteral("The unit does not answer polls."),
+                                 QStringLiteral("id"));
+    QCommandLineOption lateOpt(QStringLiteral("late"), QStringLiteral("The unit answers polls that many ms late."),
+                               QStringLiteral("id:ms"));
+    QCommandLineOption asOpt(QStringLiteral("answer-as"),
+                             QStringLiteral("The unit writes another ID into byte 2 of its poll replies."),
+                             QStringLiteral("id:other"));
+    cl.addOptions({replyOpt, silentOpt, lateOpt, asOpt});
     QCommandLineOption yokeOpt(QStringLiteral("yoke"),
                                QStringLiteral("Simulate a force-feedback yoke instead of a gauge bus: prints the address,\n"
                                               "command and four values of every 13-byte frame and answers each with a\n"
@@ -145,29 +281,78 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
         return 1;
     }
+    auto fail = [](const QString& what) {
+        std::fprintf(stderr, "bus-sim: %s\n", qPrintable(what));
+        return 2;
+    };
     for (const QString& spec : cl.values(unitOpt)) {
-        const QStringList f = spec.split(QLatin1Char(':'));
-        bool ok = f.size() == 4;
-        int v[4] = {};
-        for (int i = 0; ok && i < 4; ++i) {
-            v[i] = f[i].toInt(&ok);
-            ok = ok && v[i] >= 0 && v[i] <= 255;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "bus-sim: bad unit '%s' (want id:type:model:version, each 0..255)\n", qPrintable(spec));
-            return 2;
-        }
-        bus.addUnit(v[0], BusUnits::Unit{v[1], v[2], v[3], {}});
+        const auto v = parts(spec, 4);
+        if (!v || (*v)[1] > 255 || (*v)[2] > 255 || (*v)[3] > 255)
+            return fail(QStringLiteral("bad unit '%1' (want id:type:model:version, each 0..255)").arg(spec));
+        bus.addUnit((*v)[0], BusUnits::Unit{(*v)[1], (*v)[2], (*v)[3], {}});
+    }
+    auto unitOf = [&bus](const QString& spec) -> BusUnits::Unit* {
+        const std::optional<int> id = byteValue(spec.section(QLatin1Char(':'), 0, 0));
+        return id && bus.hasUnit(*id) ? &bus.unit(*id) : nullptr;
+    };
+    for (const QString& spec : cl.values(replyOpt)) {
+        BusUnits::Unit* u = unitOf(spec);
+        const std::optional<QByteArray> p = payload(spec.section(QLatin1Char(':'), 1));
+        if (!u || !p || spec.count(QLatin1Char(':')) != 1)
+            return fail(QStringLiteral("bad reply '%1' (want id:hex of a unit given with --unit, 1..21 bytes)").arg(spec));
+        u->payloads << *p;
+    }
+    for (const QString& spec : cl.values(silentOpt)) {
+        BusUnits::Unit* u = unitOf(spec);
+        if (!u || spec.contains(QLatin1Char(':')))
+            return fail(QStringLiteral("bad --silent '%1' (want the id of a unit given with --unit)").arg(spec));
+        u->silent = true;
+    }
+    for (const QString& spec : cl.values(lateOpt)) {
+        BusUnits::Unit* u = unitOf(spec);
+        const auto v = parts(spec, 2);
+        if (!u || !v)
+            return fail(QStringLiteral("bad --late '%1' (want id:ms, ms 0..60000)").arg(spec));
+        u->lateMs = (*v)[1];
+    }
+    for (const QString& spec : cl.values(asOpt)) {
+        BusUnits::Unit* u = unitOf(spec);
+        const auto v = parts(spec, 2);
+        if (!u || !v || (*v)[1] > 255)
+            return fail(QStringLiteral("bad --answer-as '%1' (want id:other, each 0..255)").arg(spec));
+        u->answerAs = (*v)[1];
     }
 
     std::printf("%s\n", qPrintable(bus.slavePath()));
     std::fflush(stdout);
     bus.onFrame = [&bus](const BusUnits::Frame& f) {
-        const bool answers = bus.hasUnit(f.id) && (f.kind == BusUnits::Frame::Identify
-                                                   || (f.kind == BusUnits::Frame::Command && f.command == 7));
+        const bool polled = f.kind == BusUnits::Frame::Command && f.command == 7;
+        const bool answers = bus.hasUnit(f.id)
+            && (f.kind == BusUnits::Frame::Identify || (polled && !bus.units().at(f.id).silent));
         std::printf("%s   [%s]%s\n", qPrintable(BusUnits::describe(f)), f.raw.toHex(' ').constData(),
                     answers ? "  -> reply" : "");
         std::fflush(stdout);
     };
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[512];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            input.setEnabled(false);   // end of input: the bus keeps running
+            return;
+        }
+        pending.append(buf, n);
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString answer = command(bus, QString::fromLocal8Bit(pending.left(nl)));
+            pending.remove(0, nl + 1);
+            if (!answer.isEmpty()) {
+                std::printf("%s\n", qPrintable(answer));
+                std::fflush(stdout);
+            }
+        }
+    });
     return app.exec();
 }

@@ -20,22 +20,12 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace {
-
-// The bus services, in one place so the dialogs learn whether a frame was queued.
-bool queueGaugeCmd(int id, int command, double value)
-{
-    ComposeGaugeCmd(id, command, value);
-    return true;
-}
-
-bool queueSetId(int oldId, int newId)
-{
-    ComposeSetIdCmd(oldId, newId);
-    return true;
-}
 
 template <class W>
 W* named(W* w, const char* name)
@@ -86,9 +76,13 @@ UnitDialogFrame::UnitDialogFrame(UnitDialog which, QWidget* parent) : KForm(pare
 
 void UnitDialogFrame::Form_Load()
 {
-    // Fresh controls with their design values; the old ones go at once, so nothing
-    // finds them by name any more.
-    delete content_.data();
+    // Fresh controls with their design values. The old ones leave the window at once, so
+    // nothing finds them by name any more; they are deleted once no handler of theirs runs.
+    if (QWidget* old = content_.data()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     content_ = new QWidget(this);
     layout()->addWidget(content_);
     buildFrameControls();
@@ -107,6 +101,8 @@ void UnitDialogFrame::Form_Load()
     }
     fillFreeIds();
     opening();
+    if (auto* backlight = content_->findChild<QGroupBox*>(QStringLiteral("FrameBacklight")))
+        backlight->setVisible(!spec_->backlightShown || spec_->backlightShown(record()));
     adjustSize();
 }
 
@@ -114,6 +110,9 @@ void UnitDialogFrame::Form_Activate() { activation(); }
 
 void UnitDialogFrame::Form_Unload()
 {
+    for (const QPointer<QTimer>& t : std::exchange(polls_, {}))
+        if (t)
+            t->stop();
     onClosing();
     returnToConfigWindow();
 }
@@ -180,7 +179,7 @@ bool UnitDialogFrame::send(int command, double value)
     const int id = editedId();
     if (id < 1)
         return false;
-    return queueGaugeCmd(id, command, value);
+    return ComposeGaugeCmd(id, command, value);
 }
 
 std::optional<QByteArray> UnitDialogFrame::readBack()
@@ -189,12 +188,27 @@ std::optional<QByteArray> UnitDialogFrame::readBack()
     if (id < 1)
         return std::nullopt;
     QPointer<UnitDialogFrame> self(this);
-    CheckGaugeResponds(id);
+    std::optional<QByteArray> block = ReadBackFor(id);
     if (!self || !isFormLoaded())
         return std::nullopt;
-    if (ReplyReceived != 1 || InString.size() < 25 || uint8_t(InString.at(1)) != id)
-        return std::nullopt;
-    return InString.left(25);
+    return block;
+}
+
+QTimer* UnitDialogFrame::startPoll(int intervalMs, std::function<void()> tick)
+{
+    auto* timer = new QTimer(content_);
+    auto guard = std::make_shared<ReentryGuard>();
+    timer->setInterval(intervalMs);
+    QPointer<UnitDialogFrame> self(this);
+    connect(timer, &QTimer::timeout, this, [self, guard, tick = std::move(tick)] {
+        if (!self || !self->isFormLoaded() || guard->busy())
+            return;
+        ReentryGuard::Scope busy(*guard);
+        tick();
+    });
+    polls_.append(timer);
+    timer->start();
+    return timer;
 }
 
 void UnitDialogFrame::fillFreeIds()
@@ -234,7 +248,7 @@ bool UnitDialogFrame::reAddress(int newId)
         return false;
     }
     QPointer<UnitDialogFrame> self(this);
-    if (!queueSetId(old, newId))
+    if (!ComposeSetIdCmd(old, newId))
         return false;
     if (spec_->reAddress == UnitDialogSpec::ReAddress::Checked) {
         T.GaugeRecord[old].GaugeStatus = 1;
@@ -580,9 +594,9 @@ LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(paren
     });
 }
 
-BacklightFrame::BacklightFrame(UnitDialogFrame& dialog, QWidget* parent, const QString& title) : QObject(parent)
+BacklightFrame::BacklightFrame(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent)
 {
-    FrameBacklight = named(new QGroupBox(title, parent), "FrameBacklight");
+    FrameBacklight = named(new QGroupBox(QString::fromUtf8(dialog.spec().backlightTitle), parent), "FrameBacklight");
     SliderBacklight = named(new QSlider(Qt::Horizontal, FrameBacklight), "SliderBacklight");
     SliderBacklight->setRange(0, 15);
     SliderBacklight->setValue(15);

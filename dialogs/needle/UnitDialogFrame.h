@@ -39,6 +39,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QTimer;
 
 class UnitDialogFrame : public KForm {
     Q_OBJECT
@@ -57,8 +58,13 @@ public:
     // One command to the edited unit; false when it was not queued.
     bool send(int command, double value);
     // Asks the edited unit for its reply block; none when it did not answer (the user
-    // has been told) or the dialog was closed meanwhile.
+    // has been told) or the dialog was closed meanwhile. Blocks of other units neither
+    // end the wait nor come back.
     std::optional<QByteArray> readBack();
+
+    // A poll timer that lives with the controls: stopped at every way out, and a tick
+    // never starts while the previous one still waits.
+    QTimer* startPoll(int intervalMs, std::function<void()> tick);
 
     // Frame controls (rebuilt at every loading).
     QLineEdit* GaugeID = nullptr;
@@ -111,6 +117,7 @@ private:
     const UnitDialogSpec* spec_;
     QPointer<QWidget> content_;
     ReentryGuard applying_;
+    QList<QPointer<QTimer>> polls_;
 };
 
 // Free binding of one needle: category, function, sequence number and plate lists, the
@@ -236,7 +243,8 @@ public:
 class BacklightFrame : public QObject {
     Q_OBJECT
 public:
-    BacklightFrame(UnitDialogFrame& dialog, QWidget* parent, const QString& title = QStringLiteral("Backlight Mode and Intensity"));
+    // Captioned and shown as the dialog's row says.
+    BacklightFrame(UnitDialogFrame& dialog, QWidget* parent);
     QGroupBox* FrameBacklight = nullptr;
     QSlider* SliderBacklight = nullptr;
     QCheckBox* CheckSetDefault = nullptr;

@@ -79,6 +79,9 @@ struct UnitDialogSpec {
     int displayBit = 128;
     // Needle speed value for slider position 0..100; nullptr without a speed slider.
     int (*speed)(int s) = nullptr;
+    // FrameBacklight: its caption, and whether the edited unit shows it (nullptr: always).
+    const char* backlightTitle = "Backlight Mode and Intensity";
+    bool (*backlightShown)(const GaugeEntry& unit) = nullptr;
 };
 
 // The row of a dialog; nullptr for a dialog that has none (the fallback dialog, the

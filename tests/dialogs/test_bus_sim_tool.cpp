@@ -1,0 +1,120 @@
+// bus-sim as a new user tries it: its help, a unit with a reply from the command line,
+// and a change typed while it runs.
+#include "WaitFor.h"
+#include "gaugebus/GaugeFrames.h"
+
+#include <QProcess>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class BusSimTool : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (sim_.state() != QProcess::NotRunning) {
+            sim_.kill();
+            sim_.waitForFinished(3000);
+        }
+    }
+
+    // Starts bus-sim and opens the device it prints.
+    bool start(const QStringList& args)
+    {
+        sim_.start(QStringLiteral(KAVIX_BUS_SIM), args);
+        if (!sim_.waitForStarted(5000))
+            return false;
+        if (!waitFor([&] { return sim_.canReadLine(); }, 10000))
+            return false;
+        const QString path = QString::fromLocal8Bit(sim_.readLine()).trimmed();
+        fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0)
+            return false;
+        termios t{};
+        tcgetattr(fd_, &t);
+        cfmakeraw(&t);
+        tcsetattr(fd_, TCSANOW, &t);
+        return true;
+    }
+
+    // Sends a poll and collects what comes back within ms.
+    QByteArray poll(int id, int ms = 1500)
+    {
+        const QByteArray frame = *GaugeFrames::commandFrame(id, 7, 0);
+        EXPECT_EQ(::write(fd_, frame.constData(), size_t(frame.size())), frame.size());
+        QByteArray got;
+        waitFor(
+            [&] {
+                char buf[64];
+                const ssize_t n = ::read(fd_, buf, sizeof buf);
+                if (n > 0)
+                    got.append(buf, n);
+                return got.size() >= 25;
+            },
+            ms);
+        return got;
+    }
+
+    // Waits for bus-sim to print a line containing text.
+    bool printed(const QString& text)
+    {
+        return waitFor(
+            [&] {
+                out_ += QString::fromLocal8Bit(sim_.readAllStandardOutput());
+                return out_.contains(text);
+            },
+            5000);
+    }
+
+    QProcess sim_;
+    int fd_ = -1;
+    QString out_;
+};
+
+TEST_F(BusSimTool, HelpSaysHowToSetRepliesAndChangeThemWhileRunning)
+{
+    sim_.start(QStringLiteral(KAVIX_BUS_SIM), {QStringLiteral("--help")});
+    ASSERT_TRUE(sim_.waitForFinished(10000));
+    const QString help = QString::fromLocal8Bit(sim_.readAllStandardOutput());
+    for (const char* word : {"--unit", "--reply", "--silent", "--late", "--answer-as", "bytes 4..24", "standard input"})
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
+}
+
+TEST_F(BusSimTool, AReplyFromTheCommandLineThenOneTypedWhileItRuns)
+{
+    ASSERT_TRUE(start({QStringLiteral("--unit"), QStringLiteral("12:110:1:1"), QStringLiteral("--reply"),
+                       QStringLiteral("12:01000000465000")}));
+    QByteArray reply = poll(12);
+    ASSERT_EQ(reply.size(), 25);
+    EXPECT_EQ(reply.left(3), QByteArray::fromHex("000c6e"));
+    EXPECT_EQ(reply.mid(3, 7), QByteArray::fromHex("01000000465000"));
+    EXPECT_EQ(uint8_t(reply.at(24)), 255);
+    EXPECT_TRUE(printed(QStringLiteral("ID 12 command 7 value 0")));
+
+    sim_.write("reply 12 0200\n");
+    ASSERT_TRUE(printed(QStringLiteral("reply bytes 4..24 02 00")));
+    reply = poll(12);
+    ASSERT_EQ(reply.size(), 25);
+    EXPECT_EQ(reply.mid(3, 2), QByteArray::fromHex("0200"));
+
+    sim_.write("silent 12\n");
+    ASSERT_TRUE(printed(QStringLiteral("silent")));
+    EXPECT_TRUE(poll(12, 300).isEmpty());
+}
+
+TEST_F(BusSimTool, RefusesWhatItCannotUse)
+{
+    sim_.start(QStringLiteral(KAVIX_BUS_SIM), {QStringLiteral("--unit"), QStringLiteral("12:110:1:1"),
+                                               QStringLiteral("--reply"), QStringLiteral("13:0102")});
+    ASSERT_TRUE(sim_.waitForFinished(10000));
+    EXPECT_EQ(sim_.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(sim_.readAllStandardError()).contains(QLatin1String("bad reply")));
+}
+
+} // namespace
