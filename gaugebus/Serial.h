@@ -33,7 +33,8 @@ inline QByteArray PollCmd;
 // How long a configuration-mode send waits for the previous frame to leave,
 // and how long CheckGaugeResponds waits for a reply.
 constexpr int ComposeWaitMs = 1000;
-constexpr int ReplyWaitMs = 400;
+// Tests on a loaded machine may give a reply more time.
+inline int ReplyWaitMs = 400;
 
 void OpenSerialPorts();
 void CloseSerialPorts();
