@@ -167,7 +167,7 @@ W* named(W* w, const QString& name)
 }
 
 // The number a text starts with (0 when none), half to even; nullopt beyond 16 bits.
-std::optional<int16_t> leadingNumber(const QString& text)
+std::optional<int16_t> leadingInt16(const QString& text)
 {
     static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
     const QRegularExpressionMatch m = lead.match(text);
@@ -567,7 +567,7 @@ void frmConfigY1::optionIfYokeSlaveFollowSimulator_Click()
 
 void frmConfigY1::CmdSetTimer_Click()
 {
-    const std::optional<int16_t> t = leadingNumber(boxStbyTimer->text());
+    const std::optional<int16_t> t = leadingInt16(boxStbyTimer->text());
     if (!t || *t < 0 || *t > 999) {
         MsgBox(TimerRange);
         return;
@@ -575,7 +575,7 @@ void frmConfigY1::CmdSetTimer_Click()
     T.Yoke1.StandbyTimer = *t;
     link.ComposeCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
-    const std::optional<int16_t> h = leadingNumber(boxStbyThreshold->text());
+    const std::optional<int16_t> h = leadingInt16(boxStbyThreshold->text());
     if (h && *h >= 0 && *h <= 100)
         T.Yoke1.StandbyThreshold = uint8_t(*h);
     else
