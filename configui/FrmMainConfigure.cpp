@@ -11,6 +11,7 @@
 #include "dialogs/UnitDialogs.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
+#include "simlink/ConvertUDP.h"
 #include "iomodules/frmStatusEC.h"
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
@@ -571,6 +572,7 @@ void FrmMainConfigure::cmdSetUDP_Click()
     T.LocalPortText = boxLocalPort->text();
     T.ByteOrderReverse = OptionByteOrderNormal->isChecked() ? 0 : 1;
     T.NoUsel = CheckBlockUsel->isChecked() ? 1 : 0;
+    resolveSimulatorHost(true);
 }
 
 void FrmMainConfigure::ComboLights_Click()

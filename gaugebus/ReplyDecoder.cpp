@@ -418,6 +418,9 @@ void decodeTrimWheel(const QByteArray& block)
 void decodeReplyBlock(const QByteArray& block)
 {
     if (checkReplyBlock(block) != ReplyCheck::WellFormed || !replyMarkersMatch(block)) return;
+    // Decoded by the rules of the type installed at its ID only: another type's rules
+    // would write this unit's value to the other unit's ports.
+    if (b(block, 3) != T.GaugeRecord[busId(block)].GaugeType) return;
     using U = UnitType;
     switch (UnitType(b(block, 3))) {
     case U::BusIoModule: decodeBusIoModule(block); break;

@@ -20,8 +20,9 @@ ReplyCheck checkReplyBlock(const QByteArray& block);
 bool replyMarkersMatch(const QByteArray& block);
 
 // Decodes a well-formed block by the unit type in byte 3. Only while the run loop runs.
-// Anything that is not a well-formed block of a known type with the right markers
-// changes nothing; every index taken from the block is checked first.
+// Anything that is not a well-formed block of a known type with the right markers, or
+// whose type is not the one configured at its ID, changes nothing; every index taken
+// from the block is checked first.
 void decodeReplyBlock(const QByteArray& block);
 
 // Per-type decoders; each expects a well-formed 25-byte block.

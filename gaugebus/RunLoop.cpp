@@ -4,6 +4,7 @@
 #include "gaugebus/BusInputs.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
+#include "gaugebus/UnitOutputs.h"
 #include "iomodules/EngineCluster.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
@@ -25,12 +26,12 @@ struct Current {
     int type = 0;
 };
 
-float readPort(int port)
+// A port that is not read-enabled leaves the value as it was: the clock enables its
+// temperature port for a few ticks of its cycle only, and between them the last
+// temperature read must stand.
+void readPortInto(int port, float& value)
 {
-    float v = 0;
-    if (port < 0) return v;
-    GetPort(int16_t(port), v);
-    return v;
+    if (port >= 0) GetPort(int16_t(port), value);
 }
 
 // Asks the Error 10/11 question. True: go on with the next operation; false: the
@@ -59,6 +60,9 @@ bool askContinue(const std::exception& e, const Current& cur)
     callStopRun();
     return false;
 }
+
+// The user chose No inside a unit's output: the tick ends there.
+struct TickStopped {};
 
 // Runs one operation of the tick; false when the user chose to stop.
 template <typename F>
@@ -193,7 +197,14 @@ bool tick()
         Current cur;
         cur.id = rt.Unit[i].ActiveGaugeID;
         if (cur.id >= 0 && cur.id <= GaugeLast) cur.type = T.GaugeRecord[cur.id].GaugeType;
-        if (!step(cur, [i] { UnitOutputs(i); })) return false;
+        const UnitOperation operation = [&cur](const std::function<void()>& op) {
+            if (!step(cur, op)) throw TickStopped{};
+        };
+        try {
+            if (!step(cur, [i, &operation] { UnitOutputs(i, operation); })) return false;
+        } catch (const TickStopped&) {
+            return false;
+        }
     }
 
     rt.ProcessPhase = 4;
@@ -206,7 +217,7 @@ bool tick()
     };
     for (const Read& r : reads) {
         const bool ok = step(none, [&] {
-            *r.value = readPort(rt.StdPort[r.std]);
+            readPortInto(rt.StdPort[r.std], *r.value);
             if (r.std == 7 && rt.SimHeading < 0) rt.SimHeading += 360;
         });
         if (!ok) return false;

@@ -187,8 +187,14 @@ CommPort& SerialControl(SerialDevice device)
     // Never destroyed: the ports outlive every window and the event loop.
     static std::array<CommPort*, 6> controls{};
     CommPort*& c = controls[size_t(device)];
-    if (!c)
+    if (!c) {
         c = new CommPort;
+        // Told once per loss; Run (OpenSerialPorts) opens the port again.
+        CommPort* port = c;
+        QObject::connect(port, &CommPort::DeviceLost, port, [port](const QString& why) {
+            MsgBox(commErrorMessage(port->commPort(), why));
+        });
+    }
     return *c;
 }
 

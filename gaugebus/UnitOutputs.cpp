@@ -62,6 +62,16 @@ struct Unit {
     int id;
     const GaugeEntry& g;
     UnitType type;
+    const UnitOperation* run = nullptr;
+
+    // One operation of the unit's output: a failure is the tick's question, and Yes goes
+    // on with the next operation (the unit's poll included), not with the next unit.
+    template <typename F>
+    void op(F&& f) const
+    {
+        if (run && *run) (*run)(std::function<void()>(std::forward<F>(f)));
+        else f();
+    }
 
     bool atPollSlot() const { return u.PollSlot != PollNever && u.PollSlot == runTables.PollIndex; }
     void poll() const
@@ -77,7 +87,7 @@ void needleGauge(const Unit& x)
 {
     ActiveUnit& u = x.u;
     float current = 0;
-    if (x.g.GaugeFunction1 != 0) {
+    if (x.g.GaugeFunction1 != 0) x.op([&] {
         requirePlate(x.g.GaugePlate1);
         current = readPort(u.GaugePort1);
         const int16_t steps = NeedleLookup(x.g.GaugePlate1, current);
@@ -85,9 +95,9 @@ void needleGauge(const Unit& x)
             u.LastSent1 = steps;
             x.send(5, steps);
         }
-    }
-    if (x.type == UnitType::SmallSingleNeedleDisplay) x.send(6, gaugeDisplayWord(current));
-    if (x.g.GaugeFunction2 != 0) {
+    });
+    if (x.type == UnitType::SmallSingleNeedleDisplay) x.op([&] { x.send(6, gaugeDisplayWord(current)); });
+    if (x.g.GaugeFunction2 != 0) x.op([&] {
         requirePlate(x.g.GaugePlate2);
         float v = readPort(u.GaugePort2);
         const int16_t steps = NeedleLookup(x.g.GaugePlate2, v);
@@ -95,7 +105,7 @@ void needleGauge(const Unit& x)
             u.LastSent2 = steps;
             x.send(6, steps);
         }
-    }
+    });
 }
 
 void engineClusterGauge(const Unit& x)
@@ -117,24 +127,24 @@ void engineClusterGauge(const Unit& x)
     case 2: needles[0] = {2, g.GaugeClass2, 10}; needles[1] = {3, g.GaugeSeqNr2, 11}; break;
     default: needles[0] = {4, hi(g.GaugePlate2), 12}; needles[1] = {5, lo(g.GaugePlate2), 13}; break;
     }
-    for (const Needle& n : needles) {
+    for (const Needle& n : needles) x.op([&] {
         float v = hasPort(first) ? readPort(first + n.offset) : 0;
         if (n.offset == 3 && v < 0) v += 65535.0f;
         x.send(n.command, CalibrateValue(n.plate, v));
-    }
+    });
 }
 
 void attitudeIndicator(const Unit& x)
 {
     const RunTables& rt = runTables;
-    x.send(4, attitudeBankSteps(rt.SimBank, x.g.GaugePlate1));
-    x.send(5, attitudePitchSteps(rt.SimPitch, x.g.GaugePlate2));
+    x.op([&] { x.send(4, attitudeBankSteps(rt.SimBank, x.g.GaugePlate1)); });
+    x.op([&] { x.send(5, attitudePitchSteps(rt.SimPitch, x.g.GaugePlate2)); });
 }
 
 void headingIndicator(const Unit& x)
 {
     const RunTables& rt = runTables;
-    x.send(5, headingSteps(rt.SimHeading, rt.SimCompass, x.g.GaugePlate2));
+    x.op([&] { x.send(5, headingSteps(rt.SimHeading, rt.SimCompass, x.g.GaugePlate2)); });
     if (hasPort(x.u.GaugePort1) || hasPort(x.u.GaugePort2)) x.poll();
 }
 
@@ -145,15 +155,15 @@ void vor1(const Unit& x)
     s.Vor1Cdi = readPort(x.u.GaugePort1);
     if (s.Vor1Cdi != rt.Vor1CdiLast) {
         rt.Vor1CdiLast = s.Vor1Cdi;
-        x.send(5, vorNeedle(rt.Vor1CdiLast, true));
+        x.op([&] { x.send(5, vorNeedle(rt.Vor1CdiLast, true)); });
     }
     s.Vor1GlideSlope = readPort(x.u.GaugePort2);
     if (s.Vor1GlideSlope != rt.Vor1GlideSlopeLast) {
         rt.Vor1GlideSlopeLast = s.Vor1GlideSlope;
-        x.send(6, vorNeedle(rt.Vor1GlideSlopeLast, true));
+        x.op([&] { x.send(6, vorNeedle(rt.Vor1GlideSlopeLast, true)); });
     }
-    s.Vor1FlagA = flagByte(readPort(x.u.GaugePort3));
-    s.Vor1FlagB = flagByte(readPort(x.u.GaugePort4));
+    x.op([&] { s.Vor1FlagA = flagByte(readPort(x.u.GaugePort3)); });
+    x.op([&] { s.Vor1FlagB = flagByte(readPort(x.u.GaugePort4)); });
     if (s.Vor1FlagA != rt.Vor1FlagALast || s.Vor1FlagB != s.Vor1FlagBLast) {
         rt.Vor1FlagALast = s.Vor1FlagA;
         s.Vor1FlagBLast = s.Vor1FlagB;
@@ -170,9 +180,9 @@ void vor2(const Unit& x)
     s.Vor2Cdi = readPort(x.u.GaugePort1);
     if (s.Vor2Cdi != rt.Vor2CdiLast) {
         rt.Vor2CdiLast = s.Vor2Cdi;
-        x.send(5, vorNeedle(rt.Vor2CdiLast, false));
+        x.op([&] { x.send(5, vorNeedle(rt.Vor2CdiLast, false)); });
     }
-    s.Vor2Flag = flagByte(readPort(x.u.GaugePort2));
+    x.op([&] { s.Vor2Flag = flagByte(readPort(x.u.GaugePort2)); });
     if (s.Vor2Flag != rt.Vor2FlagLast) {
         rt.Vor2FlagLast = s.Vor2Flag;
         x.send(12, rt.Vor2FlagLast + 1);
@@ -185,7 +195,7 @@ void adfGauge(const Unit& x)
     const float bearing = readPort(x.u.GaugePort1);
     if (bearing != x.u.LastSent1) {
         x.u.LastSent1 = bearing;
-        x.send(5, adfSteps(bearing));
+        x.op([&] { x.send(5, adfSteps(bearing)); });
     }
     x.poll();
 }
@@ -200,7 +210,7 @@ void altimeter(const Unit& x)
     if (slave || x.g.GaugeSeqNr2 != 0) {
         const bool inHg = x.g.GaugeModel == 1;
         QString& box = inHg ? runDisplay.BoxAirPressHg : runDisplay.BoxAirPressmBar;
-        x.send(12, altimeterPressure(rt.SimBaroInHg, inHg, &box));
+        x.op([&] { x.send(12, altimeterPressure(rt.SimBaroInHg, inHg, &box)); });
     }
     if (!slave) x.poll();
 }
@@ -239,9 +249,7 @@ void airlinerClock(const Unit& x)
             x.send(5, outputState.ClockPcSeconds);
             u.LastSent1 = replyState.ClockSecond;
         }
-        if (m == 2) {
-            timeAndDate(rt.StdPort[10]);
-        }
+        if (m == 2) x.op([&] { timeAndDate(rt.StdPort[10]); });
         break;
     case 3: {
         const int16_t second = replyState.ClockSecond;
@@ -259,7 +267,7 @@ void airlinerClock(const Unit& x)
     case 4:
         if (u.LastSent2 == rt.ClockDateForce) {
             u.LastSent2 = 0;
-            x.send(4, clockDateWord(ClockYear, ClockMonth, ClockDay));
+            x.op([&] { x.send(4, clockDateWord(ClockYear, ClockMonth, ClockDay)); });
         }
         break;
     default:
@@ -279,7 +287,7 @@ void lightAircraftClock(const Unit& x)
         break;
     case 25:
         if (m == 2) {
-            timeAndDate(rt.StdPort[10]);
+            x.op([&] { timeAndDate(rt.StdPort[10]); });
         } else {
             u.GaugePort1 = 28;
         }
@@ -289,15 +297,15 @@ void lightAircraftClock(const Unit& x)
         x.send(4, ClockHour);
         break;
     case 40:
-        x.send(9, clockVoltageWord(rt.BatteryVolts));
+        x.op([&] { x.send(9, clockVoltageWord(rt.BatteryVolts)); });
         enableRead(rt.StdPort[11]);
         break;
     case 50:
         disableRead(rt.StdPort[11]);
-        x.send(11, clockCelsius(rt.OutsideAirTemp));
+        x.op([&] { x.send(11, clockCelsius(rt.OutsideAirTemp)); });
         break;
     case 60:
-        x.send(12, clockFahrenheit(rt.OutsideAirTemp));
+        x.op([&] { x.send(12, clockFahrenheit(rt.OutsideAirTemp)); });
         break;
     default:
         break;
@@ -324,13 +332,15 @@ void radioMagneticIndicator(const Unit& x)
             u.LastSent1 = u.LastSent2 = u.LastSent3 = u.LastSent4 = -1;
             if (airliner) u.LastSent5 = -1;
         }
-        const float a = (options & 4) ? rt.SimCompass : rt.SimHeading;
-        const int16_t card = rmiCardSteps(a);
-        if (airliner) getRMIData();
-        if (float(card) != u.LastSent1) {
-            u.LastSent1 = card;
-            x.send(5, card);
-        }
+        x.op([&] {
+            const float a = (options & 4) ? rt.SimCompass : rt.SimHeading;
+            const int16_t card = rmiCardSteps(a);
+            if (airliner) getRMIData();
+            if (float(card) != u.LastSent1) {
+                u.LastSent1 = card;
+                x.send(5, card);
+            }
+        });
     }
 
     auto needle = [&x](float& last, int v, int selector) {
@@ -349,9 +359,9 @@ void radioMagneticIndicator(const Unit& x)
         }
     } else {
         switch (ph) {
-        case 1: needle(u.LastSent2, rmiNeedleSteps(readPort(u.GaugePort1)), 0x4000); break;
-        case 2: needle(u.LastSent3, rmiNeedleSteps(readPort(u.GaugePort2)), 0x2000); break;
-        case 3: needle(u.LastSent4, rmiNeedleSteps(readPort(u.GaugePort3)), 0); break;
+        case 1: x.op([&] { needle(u.LastSent2, rmiNeedleSteps(readPort(u.GaugePort1)), 0x4000); }); break;
+        case 2: x.op([&] { needle(u.LastSent3, rmiNeedleSteps(readPort(u.GaugePort2)), 0x2000); }); break;
+        case 3: x.op([&] { needle(u.LastSent4, rmiNeedleSteps(readPort(u.GaugePort3)), 0); }); break;
         default: break;
         }
     }
@@ -360,12 +370,12 @@ void radioMagneticIndicator(const Unit& x)
         const float d1 = readPort(rt.RmiDmePort1);
         if (ph == 1 && d1 != s.RmiDmeLast1) {
             s.RmiDmeLast1 = d1;
-            x.send(15, rmiDistanceWord(s.RmiDmeLast1, false));
+            x.op([&] { x.send(15, rmiDistanceWord(s.RmiDmeLast1, false)); });
         }
         const float d2 = readPort(rt.RmiDmePort2);
         if (ph == 2 && d2 != s.RmiDmeLast2) {
             s.RmiDmeLast2 = d2;
-            x.send(15, rmiDistanceWord(s.RmiDmeLast2, true));
+            x.op([&] { x.send(15, rmiDistanceWord(s.RmiDmeLast2, true)); });
         }
     }
 }
@@ -376,7 +386,8 @@ void trimWheel(const Unit& x)
     ActiveUnit& u = x.u;
     const bool trimBound = x.g.GaugeFunction1 != 0 && hasPort(u.GaugePort1);
 
-    const int16_t a = wholeInt16(readPort(u.GaugePort2));
+    int16_t a = 0;
+    x.op([&] { a = wholeInt16(readPort(u.GaugePort2)); });
     if (float(a) != u.GaugePhase) {
         u.GaugePhase = a;
         const int mode = a > 0 ? 4 : 0;
@@ -399,11 +410,13 @@ void trimWheel(const Unit& x)
             u.LastSent4 = mode;
         }
     } else if (a != 0 && r == 0) {
-        const int16_t pos = trimWheelPosition(trimBound ? readPort(u.GaugePort1) : 0.0f);
-        if (std::fabs(u.LastSent2 - float(pos)) > 1) {
-            u.LastSent2 = pos;
-            x.send(5, pos);
-        }
+        x.op([&] {
+            const int16_t pos = trimWheelPosition(trimBound ? readPort(u.GaugePort1) : 0.0f);
+            if (std::fabs(u.LastSent2 - float(pos)) > 1) {
+                u.LastSent2 = pos;
+                x.send(5, pos);
+            }
+        });
     } else if (trimBound && status >= 0 && position >= 0) {
         // Only a position the unit has reported goes to the simulator: before the first
         // report the stored words are "none", which would read as full trim.
@@ -423,7 +436,7 @@ void transponder737(const Unit& x)
 
 void bkTransponder(const Unit& x)
 {
-    if (x.atPollSlot()) SetPollCmd(x.id, 5, floorInt32(boxAltitude() / 100));
+    if (x.atPollSlot()) x.op([&] { SetPollCmd(x.id, 5, floorInt32(boxAltitude() / 100)); });
 }
 
 void dme(const Unit& x)
@@ -458,14 +471,14 @@ void dme(const Unit& x)
             if (current == 0) u.LastSent4 = -1;
         }
         if (current < 0) u.LastSent4 = -1;
-        x.send(4, dmeDistanceWord(v, u.LastSent4 < 0));
+        x.op([&] { x.send(4, dmeDistanceWord(v, u.LastSent4 < 0)); });
         break;
     }
     case 3:
-        x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == UnitType::BkDme, u.LastSent4 < 0));
+        x.op([&] { x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == UnitType::BkDme, u.LastSent4 < 0)); });
         break;
     case 4:
-        x.send(5, dmeTimeWord(readPort(u.GaugePort3), u.LastSent4 < 0));
+        x.op([&] { x.send(5, dmeTimeWord(readPort(u.GaugePort3), u.LastSent4 < 0)); });
         break;
     default:
         break;
@@ -504,7 +517,7 @@ void bkAutopilot(const Unit& x)
         x.send(5, (ap.APUnitWord & 0xC5) | (APSimWord & 0x3A));
         x.send(11, 0);
     }
-    if ((ap.APUnitWord & 0x80) && ap.APFlagValue == 1) {
+    if ((ap.APUnitWord & 0x80) && ap.APFlagValue == 1) x.op([&] {
         const double d = double(ap.APSelectedAltitude) - double(rt.SimAltitude);
         requireFinite(d);
         if (std::fabs(d) <= 200 && ap.APAltModeValue == 4) {
@@ -514,16 +527,18 @@ void bkAutopilot(const Unit& x)
             ap.APAltModeValue = 4;
             sendToFunction(97, 4);
         }
-    }
+    });
     // A difference beyond 16 bits is far more than 100 ft: it arms the alert like any other.
-    const double n = roundHalfEven(std::fabs(double(rt.SimAltitude) - double(ap.APSelectedAltitude)));
-    requireFinite(n);
-    if (n > 100) {
-        outputState.APAltitudeAlert = 1;
-    } else if (outputState.APAltitudeAlert == 1) {
-        outputState.APAltitudeAlert = 0;
-        w = 20;
-    }
+    x.op([&] {
+        const double n = roundHalfEven(std::fabs(double(rt.SimAltitude) - double(ap.APSelectedAltitude)));
+        requireFinite(n);
+        if (n > 100) {
+            outputState.APAltitudeAlert = 1;
+        } else if (outputState.APAltitudeAlert == 1) {
+            outputState.APAltitudeAlert = 0;
+            w = 20;
+        }
+    });
     if (rt.APTrendCount > 15) {
         rt.APTrendCount = 0;
         const int t = int(APSimWord2) - int(outputState.APSimWord2Last);
@@ -566,18 +581,18 @@ void busModuleLeds(const Unit& x)
     const int k = x.u.GaugePort2;
     if (k < 0 || size_t(k) >= rt.Module.size()) return;
     BusModule& mod = rt.Module[size_t(k)];
-    for (int n = 0; n < BusLedOutputs; ++n) {
+    for (int n = 0; n < BusLedOutputs; ++n) x.op([&, n] {
         const int row = mod.OutputFn[n];
-        if (row <= 0 || size_t(row) >= T.IomTable.size()) continue;
+        if (row <= 0 || size_t(row) >= T.IomTable.size()) return;
         IomRow& r = T.IomTable[size_t(row)];
-        if (r.IomFunction < 0 || r.IomFunction > FunctionLast) continue;
+        if (r.IomFunction < 0 || r.IomFunction > FunctionLast) return;
         float v = readPort(r.IomPort);
         const int mask = T.FunctionTable[r.IomFunction].FunctionMacroNr;
         if (mask != 0) v = (wholeInt32(v) & mask) != 0 ? 1.0f : 0.0f;
-        if (v == r.IomLastValue) continue;
+        if (v == r.IomLastValue) return;
         r.IomLastValue = v;
         const int f = T.FunctionTable[r.IomFunction].FunctionNumber;
-        if (f < 0 || f > FunctionLast) continue;
+        if (f < 0 || f > FunctionLast) return;
         const bool on = ledOn(v, r, T.FunctionTable[f].FunctionMinimum, T.FunctionTable[f].FunctionMaximum);
         const int half = n < 16 ? 0 : 1;
         const int32_t bit = 0x8000 >> (n & 15);
@@ -586,12 +601,14 @@ void busModuleLeds(const Unit& x)
             mod.OutputWord[half] = word;
             mod.OutputsChanged[half] = 1;
         }
-    }
+    });
 }
 
 } // namespace
 
-void UnitOutputs(int unitIndex)
+void UnitOutputs(int unitIndex) { UnitOutputs(unitIndex, UnitOperation()); }
+
+void UnitOutputs(int unitIndex, const UnitOperation& run)
 {
     RunTables& rt = runTables;
     if (unitIndex < 0 || size_t(unitIndex) >= rt.Unit.size()) return;
@@ -599,7 +616,7 @@ void UnitOutputs(int unitIndex)
     const int id = u.ActiveGaugeID;
     if (id < 1 || id > GaugeStoredLast) return;
     const GaugeEntry& g = T.GaugeRecord[id];
-    const Unit x{u, id, g, UnitType(g.GaugeType)};
+    const Unit x{u, id, g, UnitType(g.GaugeType), &run};
     using U = UnitType;
     switch (x.type) {
     case U::SmallSingleNeedle:

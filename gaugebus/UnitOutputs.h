@@ -10,6 +10,12 @@
 
 void UnitOutputs(int unitIndex);
 
+// Runs one operation of a unit's output (a needle, a display word, a flag ...). The run
+// loop passes one that asks its question on a failure and, on Yes, returns so the next
+// operation runs; without one a failure ends the unit's output.
+using UnitOperation = std::function<void(const std::function<void()>&)>;
+void UnitOutputs(int unitIndex, const UnitOperation& run);
+
 // Output state that belongs to a gauge type rather than to one unit.
 struct OutputState {
     float Vor1Cdi = 0;

@@ -100,6 +100,10 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 
     LabelVersion = new QLabel(this);
     LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    LabelSimSilent = new QLabel(QStringLiteral("X-Plane sends nothing: subscriptions are being sent again"), this);
+    LabelSimSilent->setObjectName(QStringLiteral("LabelSimSilent"));
+    LabelSimSilent->setStyleSheet(QStringLiteral("color: red"));
+    LabelSimSilent->setVisible(false);
 
     SliderXferTimer = new QSlider(Qt::Horizontal, this);
     SliderXferTimer->setObjectName(QStringLiteral("SliderXferTimer"));
@@ -109,6 +113,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 
     int r = 0;
     grid->addWidget(LabelVersion, r++, 0, 1, 4);
+    grid->addWidget(LabelSimSilent, r++, 0, 1, 4);
     grid->addWidget(BoxRun, r, 0);
     grid->addWidget(cmdRun, r, 1);
     grid->addWidget(cmdStop, r, 2);
@@ -284,6 +289,7 @@ void frmStatus::cmdRun_Click()
             OpenSerialPorts();
             OutString.clear();
             ProcessTimer->start();
+            restartSilenceWatch();
             runTables.Vor1CdiLast = 127.0f;
             runTables.Vor1GlideSlopeLast = 127.0f;
             runTables.Vor2CdiLast = 127.0f;
@@ -436,6 +442,7 @@ void frmStatus::Timer1_Timer()
     runTables.TickCount = 0;
     if (ECRecalCountdown > 0) --ECRecalCountdown;
     else ECRecalState = 0;
+    LabelSimSilent->setVisible(Running == 1 && resubscribeIfSilent());
 }
 
 void frmStatus::WriteCmdDuringConfig_Timer()

@@ -97,5 +97,6 @@ private:
     QLineEdit* boxNavLights;
 
     QLabel* LabelVersion;
+    QLabel* LabelSimSilent;   // shown while X-Plane sends nothing during a run
     QSlider* SliderXferTimer;
 };

@@ -104,6 +104,20 @@ CommPort::CommPort(QObject* parent) : QObject(parent)
     pause_->setTimerType(Qt::PreciseTimer);
     pause_->setInterval(BlockPauseMs);
     connect(pause_, &QTimer::timeout, this, &CommPort::burstEnded);
+    connect(serial_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onSerialError(int(e)); });
+}
+
+void CommPort::onSerialError(int error)
+{
+    // A gone device fails every write and read at once: left open, the port would
+    // retry its write buffer on every pass of the event loop.
+    if (error != QSerialPort::ResourceError || !serial_->isOpen())
+        return;
+    const QString why = serial_->errorString();
+    serial_->close();
+    serial_->clearError();
+    dropBuffered();
+    QMetaObject::invokeMethod(this, [this, why] { emit DeviceLost(why); }, Qt::QueuedConnection);
 }
 
 void CommPort::setDeviceLinkFraming(bool on)

@@ -80,6 +80,10 @@ public:
 signals:
     // Once per RThreshold bytes buffered.
     void OnComm();
+    // The device went away under the open port (an unplugged USB adapter): the port
+    // has been closed, so nothing spins on a dead line; raised once per loss, after
+    // the call that found it has returned.
+    void DeviceLost(QString description);
 
 private:
     void readIncoming();
@@ -87,6 +91,7 @@ private:
     void burstEnded();
     void raiseBlocks();
     void dropBuffered();
+    void onSerialError(int error);
 
     QSerialPort* serial_ = nullptr;
     int port_ = 1;

@@ -4,6 +4,7 @@
 #include <QNetworkDatagram>
 #include <QStringList>
 #include <QUdpSocket>
+#include <utility>
 
 QHostAddress resolveHost(const QString& hostText)
 {
@@ -42,6 +43,17 @@ UdpControl::UdpControl(QObject* parent) : QObject(parent)
 {
 }
 
+void UdpControl::setRemoteHost(const QString& host)
+{
+    setRemoteAddress(resolveHost(host), host);
+}
+
+void UdpControl::setRemoteAddress(const QHostAddress& address, const QString& hostText)
+{
+    remoteAddress_ = address;
+    remoteHost_ = hostText;
+}
+
 UdpControl::~UdpControl() { Close(); }
 
 int UdpControl::LocalPort() const
@@ -77,7 +89,7 @@ void UdpControl::Bind(int localPort)
     connect(socket_, &QUdpSocket::readyRead, this, &UdpControl::onReadyRead);
     connect(socket_, &QUdpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
         // An ICMP "port unreachable" from a peer not yet listening is no failure of ours.
-        if (e == QAbstractSocket::ConnectionRefusedError || !socket_)
+        if (e == QAbstractSocket::ConnectionRefusedError || e == QAbstractSocket::TemporaryError || reading_ || !socket_)
             return;
         raiseError(int(e), socket_->errorString());
     });
@@ -95,14 +107,11 @@ void UdpControl::Close()
 
 void UdpControl::SendData(const QByteArray& bytes)
 {
-    if (!isBound())
+    // A host that did not resolve gets nothing, and no lookup is tried here: a name
+    // that does not resolve would hold the event loop once per datagram.
+    if (!isBound() || remoteAddress_.isNull() || remotePort_ <= 0 || remotePort_ > 65535)
         return;
-    const QHostAddress to = resolveHost(remoteHost_);
-    if (to.isNull() || remotePort_ <= 0 || remotePort_ > 65535) {
-        raiseError(11001, QStringLiteral("Host not found"));
-        return;
-    }
-    if (socket_->writeDatagram(bytes, to, quint16(remotePort_)) < 0) {
+    if (socket_->writeDatagram(bytes, remoteAddress_, quint16(remotePort_)) < 0) {
         if (socket_->error() == QAbstractSocket::ConnectionRefusedError)
             return;
         raiseError(int(socket_->error()), socket_->errorString());
@@ -127,34 +136,42 @@ void UdpControl::raiseError(int number, const QString& description)
 
 QByteArray UdpControl::GetData()
 {
-    if (!isBound() || !socket_->hasPendingDatagrams())
-        return {};
-    const QNetworkDatagram d = socket_->receiveDatagram(MaxDatagram);
-    lastSender_ = d.senderAddress();
-    lastSenderPort_ = d.senderPort();
-    ++taken_;
-    return d.data();
+    return std::exchange(current_, QByteArray());
 }
 
 void UdpControl::onReadyRead()
 {
-    // One event per datagram. A handler that waits may let more arrive; the outer
-    // loop takes them.
-    if (inArrival_)
+    drainQueued_ = false;
+    // A handler that waits may bring us back here; the outer turn goes on taking.
+    if (inArrival_ || !isBound())
         return;
     inArrival_ = true;
-    while (isBound() && socket_->hasPendingDatagrams()) {
-        const qint64 size = socket_->pendingDatagramSize();
-        QUdpSocket* before = socket_;
-        const quint64 takenBefore = taken_;
-        emit DataArrival(int(size < 0 ? 0 : size));
-        if (socket_ != before)
-            break;
-        // A datagram the handler didn't take is dropped, or it would stall the loop.
-        if (taken_ == takenBefore && isBound() && socket_->hasPendingDatagrams())
-            socket_->receiveDatagram(0);
+    QUdpSocket* const s = socket_;
+    int taken = 0;
+    // Every readiness is answered with a read, never with a question first: Qt watches
+    // a UDP socket again only after a read, and a size or pending query can say "none"
+    // (a queued ICMP error, a datagram gone meanwhile) while datagrams wait.
+    while (taken < MaxPerTurn && socket_ == s && isBound()) {
+        // What a read finds (an empty queue, a peer's ICMP error) is no failure of the link.
+        reading_ = true;
+        QNetworkDatagram d = s->receiveDatagram(MaxDatagram);
+        reading_ = false;
+        if (!d.isValid())
+            break;   // the queue is empty
+        ++taken;
+        lastSender_ = d.senderAddress();
+        lastSenderPort_ = d.senderPort();
+        current_ = d.data();
+        emit DataArrival(int(current_.size()));
+        // One not taken by the handler is dropped.
+        current_.clear();
     }
     inArrival_ = false;
-    if (isBound() && socket_->hasPendingDatagrams())
+    // The next turn is asked for explicitly: a readiness seen while a handler waited may
+    // have been swallowed, and under a flood the posted call is what gives the timers
+    // their turn between two batches (the event loop runs them with the posted events).
+    if (taken > 0 && socket_ == s && isBound() && !drainQueued_) {
+        drainQueued_ = true;
         QMetaObject::invokeMethod(this, &UdpControl::onReadyRead, Qt::QueuedConnection);
+    }
 }

@@ -15,6 +15,7 @@ public:
 
 // Address of a host text. Dotted quads may carry leading zeros ("127.000.000.001");
 // their groups are decimal, not octal. Null address when the text names no host.
+// A name other than "localhost" is looked up, which blocks: only at set-up, never per send.
 QHostAddress resolveHost(const QString& host);
 
 // The UDP control: remote end, bind, send, one DataArrival per datagram.
@@ -26,7 +27,9 @@ public:
     explicit UdpControl(QObject* parent = nullptr);
     ~UdpControl() override;
 
-    void setRemoteHost(const QString& host) { remoteHost_ = host; }
+    // The host text is resolved here, once; sends use the address it gave.
+    void setRemoteHost(const QString& host);
+    void setRemoteAddress(const QHostAddress& address, const QString& hostText);
     QString RemoteHost() const { return remoteHost_; }
     void setRemotePort(int port) { remotePort_ = port; }
     int RemotePort() const { return remotePort_; }
@@ -39,10 +42,14 @@ public:
     bool isBound() const;
     void Close();
 
-    // Nothing is sent while closed.
+    // Nothing is sent while closed or while the remote host has no address.
     void SendData(const QByteArray& bytes);
-    // The pending datagram, at most MaxDatagram bytes (the rest of a longer one is lost).
+    // The datagram of the current DataArrival, at most MaxDatagram bytes (the rest of a
+    // longer one is lost); empty once taken or outside an arrival.
     QByteArray GetData();
+
+    // Datagrams taken per turn of the event loop: a flood must leave the timers their turn.
+    static constexpr int MaxPerTurn = 16;
 
     QHostAddress lastSenderAddress() const { return lastSender_; }
     int lastSenderPort() const { return lastSenderPort_; }
@@ -59,11 +66,14 @@ private:
 
     QUdpSocket* socket_ = nullptr;
     QString remoteHost_;
+    QHostAddress remoteAddress_;
     int remotePort_ = 0;
     int localPort_ = 0;
     QHostAddress lastSender_;
     int lastSenderPort_ = 0;
     bool inArrival_ = false;
     bool errorPending_ = false;
-    quint64 taken_ = 0;
+    bool drainQueued_ = false;
+    bool reading_ = false;
+    QByteArray current_;
 };

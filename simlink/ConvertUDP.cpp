@@ -29,12 +29,15 @@ std::optional<int32_t> portFromText(const QString& text)
     return int32_t(r);
 }
 
-// Remote end from the settings. The socket gets the resolved address, so a host
-// name is looked up once per set-up and not on every datagram.
+// The host text SimulatorAddress was resolved from; a lookup blocks the program, so
+// it is done when the link is set up and never again for the same text.
+QString resolvedHostText;
+bool hostResolved = false;
+
+// Remote end from the settings, with the address of the last set-up.
 void setRemoteEnd(UdpControl& s)
 {
-    SimulatorAddress = resolveHost(T.RemoteHostText);
-    s.setRemoteHost(SimulatorAddress.isNull() ? T.RemoteHostText : SimulatorAddress.toString());
+    s.setRemoteAddress(SimulatorAddress, T.RemoteHostText);
     s.setRemotePort(RemotePortNr);
 }
 
@@ -56,6 +59,8 @@ void rebindingSend(const QByteArray& datagram)
     } else {
         setRemoteEnd(s);
     }
+    // A host that did not resolve was reported when the link was set up; the send
+    // itself ends quietly (UdpControl sends nothing to it).
     s.SendData(datagram);
 }
 
@@ -110,7 +115,18 @@ void resetUdpLink()
     RemotePortNr = 0;
     LocalPortNr = 0;
     SimulatorAddress = QHostAddress();
+    resolvedHostText.clear();
+    hostResolved = false;
     UdpPacket.clear();
+}
+
+void resolveSimulatorHost(bool again)
+{
+    if (hostResolved && !again && resolvedHostText == T.RemoteHostText)
+        return;
+    SimulatorAddress = resolveHost(T.RemoteHostText);
+    resolvedHostText = T.RemoteHostText;
+    hostResolved = true;
 }
 
 void OpenUDP()
@@ -129,6 +145,7 @@ void OpenUDP()
         return;
     }
     RemotePortNr = *remote;
+    resolveSimulatorHost();
     setRemoteEnd(s);
     if (SimulatorAddress.isNull()) {
         MsgBox(QStringLiteral("Error opening the LAN port: ") + QStringLiteral("Host not found: \"%1\"").arg(T.RemoteHostText));

@@ -30,6 +30,11 @@ inline QByteArray UselPacket;
 inline QByteArray DselPacket;
 inline QByteArray DrefFill;  // 508 NUL bytes
 
+// Resolves RemoteHostText into SimulatorAddress when the text is new since the last
+// set-up, or always with `again` (the user has just set the endpoint). Sends never
+// look the host up: one that did not resolve sends nothing.
+void resolveSimulatorHost(bool again = false);
+
 void OpenUDP();
 void CloseUDP();
 void OpenSimCom();

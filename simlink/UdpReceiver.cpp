@@ -1,5 +1,8 @@
 #include "simlink/UdpReceiver.h"
 
+#include <QElapsedTimer>
+#include <QList>
+
 #include "config/Tables.h"
 #include "platform/MsgBox.h"
 #include "platform/Wait.h"
@@ -10,6 +13,10 @@
 #include "simlink/SimlinkHooks.h"
 
 namespace {
+
+// Since the simulator was last heard, and since the subscriptions were last sent again.
+QElapsedTimer lastHeard;
+QElapsedTimer lastResent;
 
 float singleAt(const QByteArray& d, qsizetype at)
 {
@@ -105,6 +112,7 @@ void WinsockUDP_DataArrival(int /*bytesTotal*/)
         return;
     }
     UdpRxBuffer = d;
+    lastHeard.start();
     if (UdpPause != 0) {
         UdpTestPending = 1;
         ++PacketCounter;
@@ -162,8 +170,46 @@ void ClearAllRREF()
     RrefCount = 0;
 }
 
+void restartSilenceWatch()
+{
+    lastHeard.start();
+    lastResent.invalidate();
+}
+
+void SendSubscriptionsAgain()
+{
+    for (int i = 0; i < RrefCount; ++i)
+        if (RrefFrequency[i] >= 1)
+            SendXplaneRREF(RrefPath[i], RrefFrequency[i], RrefIndex[i], 0);
+    QList<int> groups;
+    for (int p = 0; p < PortCount; ++p) {
+        if (PortReadEnabled[p] != 1 || T.FunctionTable[PortFunction[p]].FunctionDataType == 7)
+            continue;
+        const auto pair = slotPair(PortFunction[p], PortSeqNr[p]);
+        if (pair && !groups.contains(pair->index))
+            groups.append(pair->index);
+    }
+    for (int g : groups)
+        SendDSEL(g);
+}
+
+bool resubscribeIfSilent()
+{
+    if (!lastHeard.isValid())
+        lastHeard.start();
+    if (lastHeard.elapsed() < SimulatorSilentMs)
+        return false;
+    if (!lastResent.isValid() || lastResent.elapsed() >= SimulatorSilentMs) {
+        lastResent.start();
+        SendSubscriptionsAgain();
+    }
+    return true;
+}
+
 void resetReceiver()
 {
+    lastHeard.invalidate();
+    lastResent.invalidate();
     UdpRxBuffer.clear();
     for (auto& g : DataValue)
         g.fill(0.0f);

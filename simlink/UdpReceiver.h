@@ -40,5 +40,16 @@ bool addRrefSubscription(int32_t frequency, int32_t identifier, const QString& p
 // Unsubscribes every entry and empties the table.
 void ClearAllRREF();
 
+// X-Plane forgets every subscription when it restarts and then sends nothing. While
+// the run goes on and the simulator has been silent for SimulatorSilentMs, the open
+// subscriptions are sent again (RREF at their frequencies, DSEL of the DATA groups of
+// read-enabled ports), at most once per SimulatorSilentMs, until values arrive.
+constexpr int SimulatorSilentMs = 3000;
+// Starts the silence watch afresh (Run); the receiver restarts it with every datagram.
+void restartSilenceWatch();
+// Called every second while running: true while the simulator is silent.
+bool resubscribeIfSilent();
+void SendSubscriptionsAgain();
+
 // Received state and subscriptions back to the start (tests).
 void resetReceiver();

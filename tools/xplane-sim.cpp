@@ -227,6 +227,13 @@ int main(int argc, char** argv)
         const double t = double(clock.elapsed()) / 1000.0;
         for (const Sweep& s : sweeps) sim.setDataref(s.name, sweepValue(s, t));
     });
+    // "sent N" every ten seconds, for tools/soak.sh.
+    QTimer countTimer;
+    QObject::connect(&countTimer, &QTimer::timeout, [&] {
+        std::printf("sent %lld\n", static_cast<long long>(sim.sentCount()));
+        std::fflush(stdout);
+    });
+    countTimer.start(10000);
     if (!sweeps.empty()) {
         for (const Sweep& s : sweeps) sim.setDataref(s.name, s.min);
         sweepTimer.start(100);

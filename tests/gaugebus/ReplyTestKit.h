@@ -146,6 +146,20 @@ protected:
         return v;
     }
 
+    // Installs the unit that sends the block at its ID with the block's type, as the bus
+    // search leaves the gauge table; an ID already installed keeps its type.
+    static void installSender(const QByteArray& block)
+    {
+        if (block.size() < 3) return;
+        GaugeEntry& g = T.GaugeRecord[uint8_t(block[1])];
+        if (g.GaugeType == 0) g.GaugeType = uint8_t(block[2]);
+    }
+    static void decodeInstalled(const QByteArray& block)
+    {
+        installSender(block);
+        decodeReplyBlock(block);
+    }
+
     // Shows that nothing was sent: a marker datagram sent now must be the first to arrive.
     void expectQuietThenSentinel()
     {

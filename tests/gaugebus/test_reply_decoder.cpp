@@ -121,7 +121,7 @@ TEST_F(ReplyDecoderSim, RadioKnobFrequencyReachesXPlaneAsDataDatagram)
     QByteArray block = replyBlock(id, 110, 0, 'S', 'A');
     setWord(block, 7, 23450);
     setWord(block, 10, 11800);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
 
     ASSERT_TRUE(xp->waitForDatagrams(1));
     // "DATA", '0', group 96, 0 0 0, then -999 everywhere but value 1 = 12345.0
@@ -141,7 +141,7 @@ TEST_F(ReplyDecoderSim, RadioStandbyGoesOutWithTheTransferOption)
     QByteArray block = replyBlock(id, 111, 0, 'S', 'A');
     setWord(block, 7, 8000);
     setWord(block, 10, 13550);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 97, 0), 10800.0f);
     EXPECT_EQ(dataValue(xp->datagrams().at(1).bytes, 97, 1), 11355.0f);
@@ -155,7 +155,7 @@ TEST_F(ReplyDecoderSim, AdfRadioWritesItsFrequencyDatarefs)
     QByteArray block = replyBlock(id, 121, 0, 'S', 'A');
     setWord(block, 7, 3505);    // 0 3 5 0 5 -> 350.5
     setWord(block, 10, 12345);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_EQ(drefPath(xp->datagrams().at(0).bytes), "sim/cockpit/radios/adf1_freq_hz");
     EXPECT_EQ(drefValue(xp->datagrams().at(0).bytes), 350.5f);
@@ -172,16 +172,16 @@ TEST_F(ReplyDecoderSim, HeadingIndicatorSendsHeadingAndBugOnChange)
     QByteArray block = replyBlock(id, 105, 0);
     setWord(block, 10, 2151);   // 179.25: folded with threshold 179
     setWord(block, 7, 2151);    // bug: threshold 179.5, not folded
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 17, 2), -180.75f);
     EXPECT_EQ(dataValue(xp->datagrams().at(1).bytes, 118, 0), 179.25f);
 
     // Same block again: the heading goes out, the unchanged bug does not.
     xp->clear();
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     setWord(block, 7, 1080);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(3));
     EXPECT_EQ(dataGroup(xp->datagrams().at(0).bytes), 17);
     EXPECT_EQ(dataGroup(xp->datagrams().at(1).bytes), 17);
@@ -194,20 +194,21 @@ TEST_F(ReplyDecoderSim, VorCourseSentOnlyWhenItChanges)
     runTables.GaugePortA[id] = openDataPort(37, 98, 0);
     QByteArray block = replyBlock(id, 106, 0, 'A', 'C');
     setWord(block, 7, 813);
-    decodeReplyBlock(block);
-    decodeReplyBlock(block);                 // unchanged: nothing
+    decodeInstalled(block);
+    decodeInstalled(block);                 // unchanged: nothing
     setWord(block, 7, 542);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 98, 0), 90.0f);
     EXPECT_EQ(dataValue(xp->datagrams().at(1).bytes, 98, 0), 180.0f);
     EXPECT_EQ(replyState.Vor1ObsLast, 180.0f);
 
-    // VOR 2 keeps its own last course.
+    // VOR 2 (installed at that ID now) keeps its own last course.
     xp->clear();
+    T.GaugeRecord[id].GaugeType = 107;
     QByteArray vor2 = replyBlock(id, 107, 0, 'A', 'C');
     setWord(vor2, 7, 542);
-    decodeReplyBlock(vor2);
+    decodeInstalled(vor2);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_EQ(replyState.Vor2ObsLast, 180.0f);
 }
@@ -227,7 +228,7 @@ TEST_F(ReplyDecoderSim, TransponderCodeModeAndIdent)
     block[14] = char(2);
     block[16] = char(3);              // mode 3: standby
     block[12] = char(1);              // ident
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(4));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 104, 0), 7700.0f);
     EXPECT_EQ(dataValue(xp->datagrams().at(1).bytes, 104, 1), 2.0f);
@@ -237,7 +238,7 @@ TEST_F(ReplyDecoderSim, TransponderCodeModeAndIdent)
     // Same mode again: port C stays quiet. b15 = 1 takes the first pair.
     xp->clear();
     block[14] = char(1);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(3));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 104, 0), 1111.0f);
     EXPECT_EQ(dataGroupValueNr(xp->datagrams().at(1).bytes), 1);
@@ -245,10 +246,11 @@ TEST_F(ReplyDecoderSim, TransponderCodeModeAndIdent)
 
     // The 737 unit's "on" mode is 3.
     xp->clear();
+    T.GaugeRecord[id].GaugeType = 114;
     QByteArray t737 = block;
     t737[2] = char(114);
     t737[16] = char(2);
-    decodeReplyBlock(t737);
+    decodeInstalled(t737);
     ASSERT_TRUE(xp->waitForDatagrams(4));
     EXPECT_EQ(dataValue(xp->datagrams().at(2).bytes, 104, 2), 3.0f);
 }
@@ -259,9 +261,9 @@ TEST_F(ReplyDecoderSim, DmeSourceChange)
     runTables.GaugePortD[id] = openDataPort(30, 99, 5);
     QByteArray block = replyBlock(id, 113, 0, 'D', 'S');
     block[16] = char(3);                   // no source: nothing
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     block[16] = char(4);                   // NAV2
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 99, 5), 2.0f);
     EXPECT_EQ(runTables.DmeSeqNr, 2);
@@ -270,7 +272,7 @@ TEST_F(ReplyDecoderSim, DmeSourceChange)
     xp->clear();
     T.GaugeRecord[id].GaugePlate1 = 1;
     block[16] = char(2);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(runTables.GaugeRunValue[id], 1.0f);
     EXPECT_EQ(runTables.DmeSeqNr, 2);
     expectQuietThenSentinel();
@@ -285,7 +287,7 @@ TEST_F(ReplyDecoderSim, BendixKingDmeFrequencyAndSource)
     block[19] = char(0x2B);   // f = 0x2B5C = 11100 -> 1110.0
     block[18] = char(0x5C);
     block[23] = char(0);      // source 1 through the DME dataref
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_EQ(drefPath(xp->datagrams().at(0).bytes), "sim/cockpit/radios/dme_freq_hz");
     EXPECT_EQ(drefValue(xp->datagrams().at(0).bytes), 1110.0f);
@@ -294,7 +296,7 @@ TEST_F(ReplyDecoderSim, BendixKingDmeFrequencyAndSource)
     // Same frequency through NAV2: only the source goes out, now 2.
     xp->clear();
     block[23] = char(3);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 99, 5), 2.0f);
     EXPECT_EQ(runTables.DmeSeqNr, 2);
@@ -303,14 +305,14 @@ TEST_F(ReplyDecoderSim, BendixKingDmeFrequencyAndSource)
     xp->clear();
     block[18] = char(0x5D);
     block[23] = char(2);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(2));
     EXPECT_FLOAT_EQ(dataValue(xp->datagrams().at(0).bytes, 115, 1), 1110.1f);
 
     // A source byte above 3 does nothing.
     xp->clear();
     block[23] = char(4);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     expectQuietThenSentinel();
 }
 
@@ -321,9 +323,9 @@ TEST_F(ReplyDecoderSim, AltimeterPressure)
     QByteArray knob = replyBlock(50, 101, 1, 'P', 'P');
     knob[9] = char(1);
     knob[11] = char(128);                  // not turned: nothing
-    decodeReplyBlock(knob);
+    decodeInstalled(knob);
     knob[11] = char(130);                  // two clicks up
-    decodeReplyBlock(knob);
+    decodeInstalled(knob);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_FLOAT_EQ(dataValue(xp->datagrams().at(0).bytes, 7, 0), 29.94f);
     EXPECT_FLOAT_EQ(runTables.SimBaroInHg, 29.94f);
@@ -332,7 +334,7 @@ TEST_F(ReplyDecoderSim, AltimeterPressure)
     xp->clear();
     QByteArray mb = replyBlock(50, 101, 2, 'P', 'P');
     setWord(mb, 7, 1013);
-    decodeReplyBlock(mb);
+    decodeInstalled(mb);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_FLOAT_EQ(dataValue(xp->datagrams().at(0).bytes, 7, 0), float(1013 / 33.86));
 
@@ -340,7 +342,7 @@ TEST_F(ReplyDecoderSim, AltimeterPressure)
     xp->clear();
     QByteArray inch = replyBlock(50, 101, 1, 'P', 'P');
     setWord(inch, 7, 2992);
-    decodeReplyBlock(inch);
+    decodeInstalled(inch);
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_FLOAT_EQ(dataValue(xp->datagrams().at(0).bytes, 7, 0), 29.92f);
 }
@@ -362,7 +364,7 @@ TEST_F(ReplyDecoderSim, AutopilotSequence)
     };
 
     // Not holding: only the selected altitude goes out.
-    decodeReplyBlock(apBlock(5000, -300, 0, 0));
+    decodeInstalled(apBlock(5000, -300, 0, 0));
     ASSERT_TRUE(xp->waitForDatagrams(1));
     EXPECT_EQ(sentGroups(), (QList<int>{208}));
     EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 208, 0), 5000.0f);
@@ -371,7 +373,7 @@ TEST_F(ReplyDecoderSim, AutopilotSequence)
 
     // Engaging in vertical-speed mode: engaged flag, then the vertical-speed reset.
     xp->clear();
-    decodeReplyBlock(apBlock(5000, 500, 0x01, 1));
+    decodeInstalled(apBlock(5000, 500, 0x01, 1));
     ASSERT_TRUE(xp->waitForDatagrams(4));
     EXPECT_EQ(sentGroups(), (QList<int>{208, 200, 207, 209}));
     EXPECT_EQ(sentValues(), (QList<float>{5000, 2, 4, 0}));
@@ -381,7 +383,7 @@ TEST_F(ReplyDecoderSim, AutopilotSequence)
 
     // Engaged, no change: the lamps (HDG lamp on sends 94 and a further 1 to 93).
     xp->clear();
-    decodeReplyBlock(apBlock(5000, 0, 0x01 | 0x10, 1));
+    decodeInstalled(apBlock(5000, 0, 0x01 | 0x10, 1));
     ASSERT_TRUE(xp->waitForDatagrams(8));
     EXPECT_EQ(sentGroups(), (QList<int>{208, 200, 201, 202, 203, 204, 203, 205}));
     EXPECT_EQ(sentValues(), (QList<float>{5000, 2, 0, 0, 0, 1, 1, 0}));
@@ -389,7 +391,7 @@ TEST_F(ReplyDecoderSim, AutopilotSequence)
     // Altitude mode armed (bit 7) far below the target: climb at the default rate.
     xp->clear();
     replyState.APCmd4Pending = 0;
-    decodeReplyBlock(apBlock(5000, 0, 0x81, 1));
+    decodeInstalled(apBlock(5000, 0, 0x81, 1));
     ASSERT_TRUE(xp->waitForDatagrams(9));
     EXPECT_EQ(sentGroups(), (QList<int>{208, 200, 207, 209, 201, 202, 203, 204, 205}));
     EXPECT_EQ(sentValues().mid(0, 4), (QList<float>{5000, 2, 4, 700}));
@@ -399,23 +401,23 @@ TEST_F(ReplyDecoderSim, AutopilotSequence)
     // Within 200 ft: altitude hold (mode 6), then checked on every block.
     xp->clear();
     runTables.SimAltitude = 4850.0f;
-    decodeReplyBlock(apBlock(5000, 0, 0x01, 1));   // bit 7 cleared: vertical-speed reset
+    decodeInstalled(apBlock(5000, 0, 0x01, 1));   // bit 7 cleared: vertical-speed reset
     ASSERT_TRUE(xp->waitForDatagrams(9));
     EXPECT_EQ(sentGroups().mid(0, 4), (QList<int>{208, 200, 207, 209}));
     xp->clear();
-    decodeReplyBlock(apBlock(5000, 0, 0x81, 1));   // bit 7 again: within 200 ft
+    decodeInstalled(apBlock(5000, 0, 0x81, 1));   // bit 7 again: within 200 ft
     ASSERT_TRUE(xp->waitForDatagrams(8));
     EXPECT_EQ(sentGroups().mid(0, 3), (QList<int>{208, 200, 207}));
     EXPECT_EQ(sentValues().at(2), 6.0f);
     EXPECT_EQ(replyState.APAltModeValue, 6);
     xp->clear();
-    decodeReplyBlock(apBlock(5000, 0, 0x81, 1));   // mode 6 keeps checking
+    decodeInstalled(apBlock(5000, 0, 0x81, 1));   // mode 6 keeps checking
     ASSERT_TRUE(xp->waitForDatagrams(8));
     EXPECT_EQ(sentGroups().mid(0, 3), (QList<int>{208, 200, 207}));
 
     // Disengaging: flag 1 goes out and the lamps follow.
     xp->clear();
-    decodeReplyBlock(apBlock(5000, 0, 0x00, 1));
+    decodeInstalled(apBlock(5000, 0, 0x00, 1));
     ASSERT_TRUE(xp->waitForDatagrams(7));
     EXPECT_EQ(sentGroups(), (QList<int>{208, 200, 201, 202, 203, 204, 205}));
     EXPECT_EQ(sentValues().at(1), 1.0f);
@@ -427,7 +429,7 @@ TEST_F(ReplyDecoderSim, AudioPanelSendsSelectorsOnChange)
     QByteArray block = replyBlock(70, 125, 0);
     block[6] = char(0x20);   // a bit 5: COM1 (128)
     block[7] = char(0x01);   // e bit 0: NAV1 (16)
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     ASSERT_TRUE(xp->waitForDatagrams(7));
     EXPECT_EQ(drefPath(xp->datagrams().at(0).bytes), "sim/cockpit2/radios/actuators/audio_selection_com1");
     EXPECT_EQ(drefValue(xp->datagrams().at(0).bytes), 1.0f);
@@ -435,7 +437,7 @@ TEST_F(ReplyDecoderSim, AudioPanelSendsSelectorsOnChange)
     EXPECT_EQ(drefValue(xp->datagrams().at(2).bytes), 1.0f);
     EXPECT_EQ(drefValue(xp->datagrams().at(1).bytes), 0.0f);
     xp->clear();
-    decodeReplyBlock(block);   // unchanged
+    decodeInstalled(block);   // unchanged
     expectQuietThenSentinel();
 }
 
@@ -454,7 +456,7 @@ TEST_F(ReplyDecoderSim, MalformedBlocksChangeNothing)
     QByteArray unknownType = good;
     unknownType[2] = char(77);
     for (const QByteArray& bad : {wrongEnd, good.left(24), good.left(5), wrongMarkers, unknownType, QByteArray()})
-        decodeReplyBlock(bad);
+        decodeInstalled(bad);
     expectQuietThenSentinel();
     EXPECT_EQ(runTables.GaugePortA[id], 0);   // the port number of the first port opened
 }
@@ -466,7 +468,7 @@ TEST_F(ReplyDecoderSim, PortsThatAreNotOpenTakeNothing)
     runTables.GaugePortB[id] = 4000;          // no such port
     T.GaugeRecord[id].GaugePlate2 = 1;
     QByteArray block = replyBlock(id, 110, 0, 'S', 'A');
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     expectQuietThenSentinel();
 }
 
@@ -485,7 +487,7 @@ TEST_F(ReplyDecoderSim, BusIoModuleReportLandsInItsModuleTables)
     block[16] = char(0x10);   // channel 0 low byte
     block[17] = char(0x20);   // channel 1 low byte
     block[23] = char(0xFF);   // channel 7 low byte
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(runTables.Module[1].NewSwitches, QByteArray(sw, 6));
     EXPECT_EQ(runTables.Module[1].Analogue[0], 0xA00 + 0x10);
     EXPECT_EQ(runTables.Module[1].Analogue[1], 0xB00 + 0x20);
@@ -496,13 +498,13 @@ TEST_F(ReplyDecoderSim, BusIoModuleReportLandsInItsModuleTables)
     QByteArray other = block;
     other[1] = char(7);
     other[5] = char(0xFF);
-    decodeReplyBlock(other);
+    decodeInstalled(other);
     EXPECT_EQ(runTables.Module[0].NewSwitches, QByteArray(6, '\0'));
     EXPECT_EQ(runTables.Module[1].NewSwitches, QByteArray(sw, 6));
 
     // A module count the tables do not hold is not followed.
     runTables.UnitCount = 40;
-    decodeReplyBlock(block);
+    decodeInstalled(block);
 }
 
 TEST_F(ReplyDecoderSim, TrimWheelKeepsStatusAndPosition)
@@ -511,14 +513,14 @@ TEST_F(ReplyDecoderSim, TrimWheelKeepsStatusAndPosition)
     QByteArray block = replyBlock(id, 140, 0, 'T', 'P');
     block[12] = char(5);
     setWord(block, 7, 1000);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(runTables.GaugePortC[id], 5);
     EXPECT_EQ(runTables.GaugePortB[id], 1000);
     setWord(block, 7, 1002);     // within 2: kept
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(runTables.GaugePortB[id], 1000);
     setWord(block, 7, 997);
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(runTables.GaugePortB[id], 997);
     expectQuietThenSentinel();
 }
@@ -531,7 +533,7 @@ TEST_F(ReplyDecoderSim, TrimWheelTakesItsFirstPositionWhateverItIs)
         runTables.GaugePortB[id] = NoSimPort;
         QByteArray block = replyBlock(id, 140, 0, 'T', 'P');
         setWord(block, 7, first);
-        decodeReplyBlock(block);
+        decodeInstalled(block);
         EXPECT_EQ(runTables.GaugePortB[id], first) << first;
     }
 }
@@ -541,7 +543,7 @@ TEST_F(ReplyDecoderSim, AirlinerClockReportsDateAndTime)
     QByteArray block = replyBlock(90, 104, 0);
     const char t[] = {24, 6, 15, 0, 13, 45, 30};
     for (int k = 0; k < 7; ++k) block[6 + k] = t[k];
-    decodeReplyBlock(block);
+    decodeInstalled(block);
     EXPECT_EQ(ClockYear, 24);   // kept in two digits, like the PC date
     EXPECT_EQ(ClockMonth, 6);
     EXPECT_EQ(ClockDay, 15);
@@ -551,3 +553,47 @@ TEST_F(ReplyDecoderSim, AirlinerClockReportsDateAndTime)
 }
 
 } // namespace
+
+TEST_F(ReplyDecoderSim, ABlockOfAnotherTypeThanInstalledAtItsIdChangesNothing)
+{
+    // A radio at 12 with its frequency port, a trim wheel at 80.
+    T.GaugeRecord[12].GaugeType = 110;
+    const int radioPort = openDataPort(51, 96, 1);
+    runTables.GaugePortA[12] = radioPort;
+    T.GaugeRecord[80].GaugeType = 140;
+
+    struct Case {
+        const char* what;
+        QByteArray block;
+    };
+    QByteArray wheelAtRadio = replyBlock(12, 140, 0, 'T', 'P');
+    wheelAtRadio[12] = char(5);
+    setWord(wheelAtRadio, 7, 3);
+    QByteArray radioAtWheel = replyBlock(80, 110, 0, 'S', 'A');
+    setWord(radioAtWheel, 7, 23450);
+    QByteArray radioAtFreeId = replyBlock(99, 110, 0, 'S', 'A');
+    setWord(radioAtFreeId, 7, 23450);
+    const Case cases[] = {
+        {"a trim-wheel block carrying the radio's ID", wheelAtRadio},
+        {"a radio block carrying the wheel's ID", radioAtWheel},
+        {"a radio block from an ID with nothing installed", radioAtFreeId},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3; ++i) decodeReplyBlock(c.block);
+        EXPECT_EQ(runTables.GaugePortA[12], radioPort);
+        EXPECT_EQ(runTables.GaugePortB[12], NoSimPort);
+        EXPECT_EQ(runTables.GaugePortC[12], NoSimPort);
+        EXPECT_EQ(runTables.GaugePortB[80], NoSimPort);
+        EXPECT_EQ(runTables.GaugePortC[80], NoSimPort);
+    }
+    expectQuietThenSentinel();
+
+    // The radio's own block still reaches its own port.
+    xp->clear();
+    QByteArray own = replyBlock(12, 110, 0, 'S', 'A');
+    setWord(own, 7, 23450);
+    decodeReplyBlock(own);
+    ASSERT_TRUE(xp->waitForDatagrams(1));
+    EXPECT_EQ(dataValue(xp->datagrams().at(0).bytes, 96, 1), 12345.0f);
+}

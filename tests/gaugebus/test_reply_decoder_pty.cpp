@@ -58,6 +58,7 @@ protected:
     // Sends a block from the unit and waits until the receive event has taken it.
     void feed(const QByteArray& block)
     {
+        installSender(block);
         ASSERT_TRUE(unit.write(block));
         ASSERT_TRUE(waitFor([&] { return InString == block.left(25); }, 3000)) << block.toHex().constData();
     }

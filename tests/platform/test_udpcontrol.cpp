@@ -2,10 +2,14 @@
 
 #include "support/WaitFor.h"
 #include "peers/FakeXPlane.h"
+#include "peers/Stress.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QUdpSocket>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,8 +162,10 @@ TEST_F(PlatformUdp, BindFailsOnBadOrTakenPort)
 TEST_F(PlatformUdp, SendErrorsArriveAfterTheCallOnceForABurst)
 {
     UdpControl u;
-    u.setRemotePort(xp.port());   // no host: every send fails
+    aimAtSim(u);
     u.Bind(0);
+    // No datagram can be this long: every send fails.
+    const QByteArray tooLong(70000, 'x');
     QList<int> errors;
     bool inSend = false;
     bool raisedInside = false;
@@ -167,23 +173,39 @@ TEST_F(PlatformUdp, SendErrorsArriveAfterTheCallOnceForABurst)
         raisedInside = raisedInside || inSend;
         errors.append(number);
         // A handler that sends again through the failing link does not re-enter.
-        u.SendData("again");
+        u.SendData(tooLong);
     });
     inSend = true;
     for (int i = 0; i < 136; ++i)
-        u.SendData("burst");
+        u.SendData(tooLong);
     inSend = false;
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_TRUE(waitFor([&] { return !errors.isEmpty(); }));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_FALSE(raisedInside);
-    EXPECT_EQ(errors, QList<int>{11001});
+    EXPECT_EQ(errors, QList<int>{int(QAbstractSocket::DatagramTooLargeError)});
 
     // A later failure is reported again.
-    u.SendData("later");
+    u.SendData(tooLong);
     ASSERT_TRUE(waitFor([&] { return errors.size() == 2; }));
     EXPECT_TRUE(xp.datagrams().isEmpty());
+}
+
+TEST_F(PlatformUdp, AHostThatDidNotResolveGetsNothingAndRaisesNothing)
+{
+    UdpControl u;
+    u.setRemoteAddress(QHostAddress(), QStringLiteral("no-such-host.invalid"));
+    u.setRemotePort(xp.port());
+    u.Bind(0);
+    int errors = 0;
+    QObject::connect(&u, &UdpControl::Error, [&](int, const QString&) { ++errors; });
+    for (int i = 0; i < 136; ++i)
+        u.SendData("USEL");
+    settle(50);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(xp.datagrams().isEmpty());
+    EXPECT_TRUE(u.isBound());
 }
 
 TEST(PlatformUdpHost, DottedQuadsAreDecimalWhateverTheirZeros)
@@ -241,3 +263,101 @@ TEST_F(PlatformUdp, SimAnswersSubscriptionsWithTheirIdentifier)
 }
 
 } // namespace
+
+namespace {
+
+// A control that takes every datagram, as the program's receiver does, and notes the
+// ones of a slow stream sent after a load.
+struct Reception {
+    explicit Reception(UdpControl& u) : control(u)
+    {
+        QObject::connect(&u, &UdpControl::DataArrival, [this](int) {
+            const QByteArray d = control.GetData();
+            ++received;
+            if (d.startsWith("SLOW"))
+                slow.append(d);
+        });
+    }
+    // Sends n datagrams, one at a time, each after the one before has arrived; the
+    // number that arrived.
+    int slowStream(quint16 port, int n)
+    {
+        QUdpSocket sender;
+        for (int i = 0; i < n; ++i) {
+            const QByteArray d = "SLOW " + QByteArray::number(i);
+            sender.writeDatagram(d, QHostAddress(QHostAddress::LocalHost), port);
+            if (!waitFor([&] { return slow.contains(d); }, 2000))
+                return i;
+        }
+        return n;
+    }
+    UdpControl& control;
+    long received = 0;
+    QList<QByteArray> slow;
+};
+
+} // namespace
+
+TEST_F(PlatformUdp, ReceptionGoesOnAfterAFloodAndBesideABusyNeighbour)
+{
+    UdpControl u;
+    u.Bind(0);
+    const quint16 port = quint16(u.LocalPort());
+    Reception r(u);
+    const QByteArray rref = FakeXPlane::rrefDatagram({{1, 2.5f}});
+
+    {
+        SCOPED_TRACE("flood as fast as the loopback goes");
+        UdpFlood flood(port, rref, 0, 1500);
+        waitFor([&] { return !flood.isRunning(); }, 5000);
+        flood.stop();
+        EXPECT_GT(r.received, 0);
+        EXPECT_EQ(r.slowStream(port, 20), 20);
+    }
+    {
+        SCOPED_TRACE("10,000 a second with a busy process on our core");
+        BusyNeighbour busy;
+        ASSERT_TRUE(busy.isRunning());
+        UdpFlood flood(port, rref, 10000, 2000);
+        waitFor([&] { return !flood.isRunning(); }, 5000);
+        flood.stop();
+        EXPECT_EQ(r.slowStream(port, 20), 20);
+    }
+    {
+        SCOPED_TRACE("a flood from a stranger");
+        UdpFlood flood(port, "junk from elsewhere", 0, 1000);
+        waitFor([&] { return !flood.isRunning(); }, 5000);
+        flood.stop();
+        EXPECT_EQ(r.slowStream(port, 20), 20);
+    }
+}
+
+TEST_F(PlatformUdp, AFloodLeavesTimersTheirTurn)
+{
+    UdpControl u;
+    u.Bind(0);
+    Reception r(u);
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    // What this machine manages without a flood, with a busy thread beside us as the
+    // flood's sender will be.
+    {
+        std::atomic<bool> spin{true};
+        std::thread busy([&] { while (spin) {} });
+        settle(1000);
+        spin = false;
+        busy.join();
+    }
+    const int quiet = ticks;
+    ticks = 0;
+    // A flood that holds the loop lets none of the second's ticks through.
+    UdpFlood flood(quint16(u.LocalPort()), FakeXPlane::rrefDatagram({{1, 2.5f}}), 0, 1000);
+    waitFor([&] { return !flood.isRunning(); }, 5000);
+    const int duringFlood = ticks;
+    flood.stop();
+    EXPECT_GT(r.received, 0);
+    // Under the sanitizers on a shared machine about a fifth of them come; held, none.
+    EXPECT_GE(duringFlood * 10, quiet) << duringFlood << " ticks in the flood, " << quiet << " without";
+}

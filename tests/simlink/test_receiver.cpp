@@ -204,21 +204,22 @@ TEST_F(SimlinkReceiver, SocketErrorReportsDumpsAndStops)
     EXPECT_EQ(hooks.stops, 1);
 }
 
-TEST_F(SimlinkReceiver, AFailingBurstGivesOneMessageOneDumpOneStop)
+TEST_F(SimlinkReceiver, ABurstToNoHostEndsQuietly)
 {
-    // The stop sends the burst again, as the run window's would through CloseAllPorts.
+    // The stop would send the burst again, as the run window's does through CloseAllPorts.
     simlinkHooks.stopRun = [this] {
         ++hooks.stops;
         CommandStopAll();
     };
-    T.RemoteHostText.clear();   // no simulator address set
+    T.RemoteHostText.clear();   // no simulator address set up
+    OpenUDP();
+    ASSERT_EQ(boxes.count(), 1);   // the set-up says so, once
+    boxes.clear();
     CommandStopAll();
-    EXPECT_TRUE(boxes.texts().isEmpty());   // reported after the sends, not inside them
-    ASSERT_TRUE(waitFor([&] { return hooks.stops > 0; }, 3000));
     settle(100);
-    EXPECT_EQ(boxes.texts(), QStringList(QStringLiteral("Error reading data via UDP: Host not found\r\nErrorcode= 11001")));
-    EXPECT_EQ(hooks.dumps.size(), 1);
-    EXPECT_EQ(hooks.stops, 1);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(hooks.dumps.isEmpty());
+    EXPECT_EQ(hooks.stops, 0);
     EXPECT_TRUE(xp->datagrams().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "SimlinkFixture.h"
 
+#include <QElapsedTimer>
 #include <functional>
 
 namespace {
@@ -214,4 +215,44 @@ TEST(SimlinkBytes, ConversionsRoundTrip)
     EXPECT_EQ(t, hex("FFFFFFFF"));
     LongToBytes4(0x01020304, t);
     EXPECT_EQ(t, hex("04030201"));
+}
+
+TEST_F(SimlinkSenders, AHostNameThatDoesNotResolveIsLookedUpOnceAndSendsEndSilently)
+{
+    T.RemoteHostText = QStringLiteral("no-such-host.invalid");
+    OpenUDP();   // the set-up looks the name up and says so
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error opening the LAN port: ")));
+    boxes.clear();
+
+    // A close-down and every other sender: no lookup, no message, no datagram, no stop.
+    QElapsedTimer took;
+    took.start();
+    SendXplaneRREF(QStringLiteral("sim/a"), 5, 1, 1);
+    SendXplaneRREF(QStringLiteral("sim/b"), 5, 2, 1);
+    ClearAllRREF();
+    CommandStopAll();
+    SendDSEL(3);
+    SendDataFloat(3, 0, 1.0f);
+    SendDataInt(3, 0, 1);
+    SendDataChar(65);
+    SendXplaneCommand(QStringLiteral("#0:sim/none\r\n"), 0);
+    SendXplaneDREF(QStringLiteral("sim/none"), 1.0f);
+    const int sendBoxes = boxes.count();
+    OpenUDP();   // the start window's wait cycle: the name is not looked up again
+    const qint64 ms = took.elapsed();
+    settle(50);
+    EXPECT_LT(ms, 500) << "the event loop was held by host lookups";
+    EXPECT_EQ(sendBoxes, 0) << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error opening the LAN port: ")));
+    EXPECT_TRUE(hooks.dumps.isEmpty());
+    EXPECT_EQ(hooks.stops, 0);
+    EXPECT_TRUE(xp->datagrams().isEmpty());
+
+    // With the name put right and set again, the link works.
+    T.RemoteHostText = QStringLiteral("127.0.0.1");
+    resolveSimulatorHost(true);
+    SendUSEL(7);
+    EXPECT_EQ(nextDatagram(), hex("5553454C3007000000"));
 }

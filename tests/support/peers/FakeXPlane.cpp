@@ -151,5 +151,6 @@ void FakeXPlane::sendRref(quint16 port, const QList<QPair<qint32, float>>& value
 
 void FakeXPlane::sendRaw(quint16 port, const QByteArray& bytes)
 {
-    socket_->writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), port);
+    if (socket_->writeDatagram(bytes, QHostAddress(QHostAddress::LocalHost), port) >= 0)
+        ++sent_;
 }

@@ -45,6 +45,8 @@ public:
     // program sets the dataref the same way.
     void setDataref(const QString& name, float value);
     QList<Subscription> subscriptions() const { return subs_; }
+    // As X-Plane restarting: every subscription is forgotten.
+    void forgetSubscriptions() { subs_.clear(); }
 
     // DATA datagram: "DATA", one header byte, then per record the group index
     // (int32 LE) and eight floats LE.
@@ -56,6 +58,8 @@ public:
     // RREF datagram: "RREF", byte 0, then (id int32 LE, value float LE) pairs.
     void sendRref(quint16 port, const QList<QPair<qint32, float>>& values);
     void sendRaw(quint16 port, const QByteArray& bytes);
+    // Datagrams sent so far.
+    qint64 sentCount() const { return sent_; }
 
     static QByteArray rrefDatagram(const QList<QPair<qint32, float>>& values);
     static QByteArray dataDatagram(const QList<DataRecord>& records, char headerByte = '*');
@@ -72,4 +76,5 @@ private:
     QList<Datagram> datagrams_;
     QList<Subscription> subs_;
     QHash<QString, float> values_;
+    qint64 sent_ = 0;
 };

@@ -70,3 +70,10 @@ QByteArray PtyPair::readAvailable()
     }
     return out;
 }
+
+void PtyPair::closeMaster()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}

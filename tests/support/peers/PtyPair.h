@@ -23,6 +23,8 @@ public:
     bool write(const QByteArray& bytes);
     // Reads what is waiting on the master side without blocking.
     QByteArray readAvailable();
+    // Closes the master side, as an unplugged adapter leaves the program's device.
+    void closeMaster();
 
 private:
     int master_ = -1;

@@ -30,3 +30,10 @@ void SimUnit::poll()
             pty_.write(answer);
     }
 }
+
+void SimUnit::hangUp()
+{
+    delete notifier_;
+    notifier_ = nullptr;
+    pty_.closeMaster();
+}

@@ -34,6 +34,8 @@ public:
 
     // Reads what is waiting without the event loop.
     void poll();
+    // The unit goes away: the master side closes under the program's open port.
+    void hangUp();
 
 signals:
     void bytesArrived(const QByteArray& chunk);

@@ -1,0 +1,206 @@
+// The run under faults: a bus device that goes away, X-Plane restarting, a unit whose
+// output fails, values that must survive ticks that do not read them.
+#include "RunWindowKit.h"
+
+#include "WaitFor.h"
+#include "gaugebus/GaugeFrames.h"
+#include "gaugebus/RunLoop.h"
+#include "gaugebus/Serial.h"
+#include "platform/CommPort.h"
+#include "platform/UdpControl.h"
+#include "peers/Stress.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+#include <ctime>
+
+using runkit::group;
+
+namespace {
+
+// CPU time of this thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// Port number n opens `path`, and nothing else is mapped.
+void remapComPort(int n, const QString& path)
+{
+    QFile f(QStringLiteral("ComPorts.cfn"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("%1,\"%2\"\r\n").arg(n).arg(path).toLatin1());
+}
+
+const QByteArray Poll4 = group({0x00, 0x04, 0x78, 0x01, 0x02, 0xFF});
+
+TEST_F(RunWindowTest, ALostBusDeviceIsToldOnceLeavesTheCoreQuietAndRunReopensIt)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return line.received().count(Poll4) >= 2; }));
+    ASSERT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
+
+    line.hangUp();
+    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }, 3000)) << "the loss was not told";
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Commmunicaton error COM port nr: 3\r\n")))
+        << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].endsWith(
+        QStringLiteral("\r\nCheck for correct portnumbers\r\nCurrent ComPort does not exist or isn't operational")));
+    EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+
+    // The run goes on (simulator values still flow) without writing to the dead line.
+    EXPECT_EQ(runTables.Running, 1);
+    const double cpuBefore = threadCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    settle(600);
+    const double busy = (threadCpuMs() - cpuBefore) / double(wall.elapsed());
+    EXPECT_LT(busy, 0.5) << "the program spins on the lost device";
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+
+    // The adapter is back (on a new device node); Stop then Run opens it again.
+    SimUnit back;
+    ASSERT_TRUE(back.isValid());
+    remapComPort(3, back.slavePath());
+    w->cmdStop_Click();
+    w->cmdRun_Click();
+    EXPECT_TRUE(waitFor([&] { return back.received().count(Poll4) >= 2; }));
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
+}
+
+} // namespace
+
+namespace {
+
+// Bytes of the run-mode group of a command to a unit.
+QByteArray commandGroup(int id, int command, int value)
+{
+    const auto frame = GaugeFrames::commandFrame(id, command, value);
+    return frame ? QByteArray(1, char(255)) + *frame : QByteArray();
+}
+
+TEST_F(RunWindowTest, TheLightAircraftClockShowsTheTemperatureThatArrivedOverUdp)
+{
+    // Function 13 (outside air temperature) subscribed as a dataref; X-Plane has 20 C.
+    FunctionEntry& oat = T.FunctionTable[13];
+    oat.FunctionXPValue1 = 2;   // per second
+    oat.FunctionFullName = QStringLiteral("#1:sim/weather/temperature_ambient_c\r\n");
+    xplane.setDataref(QStringLiteral("sim/weather/temperature_ambient_c"), 20.0f);
+    T.GaugeRecord[6].GaugeType = 109;   // its cycle: port 11 read at 40..50, sent at 50 and 60
+
+    frmStatus* w = openRunWindow();
+    ASSERT_TRUE(waitFor([&] { return PortSingleValue[size_t(runTables.StdPort[11])] == 20.0f; }))
+        << "the temperature did not arrive";
+    w->cmdRun_Click();
+    const QByteArray celsius20 = commandGroup(6, 11, 20);
+    const QByteArray fahrenheit68 = commandGroup(6, 12, 68);
+    // Two whole cycles of 101 ticks.
+    EXPECT_TRUE(waitFor([&] { return line.received().count(fahrenheit68) >= 2; }, 20000))
+        << line.received().toHex().constData();
+    EXPECT_GE(line.received().count(celsius20), 1);
+    EXPECT_EQ(line.received().count(commandGroup(6, 12, 32)), 0) << "0 C shown between the reads";
+    w->cmdStop_Click();
+}
+
+TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsPoll)
+{
+    T.GaugeRecord[7].GaugeType = 106;   // VOR 1: needles, flags, then its poll
+    frmStatus* w = openRunWindow();
+    int vor = -1;
+    for (size_t i = 0; i < runTables.Unit.size(); ++i)
+        if (runTables.Unit[i].ActiveGaugeID == 7) vor = int(i);
+    ASSERT_GE(vor, 0);
+    // Its flag function reads a value no flag byte holds.
+    runkit::setPortValue(runTables.Unit[size_t(vor)].GaugePort3, 300.0f);
+
+    w->cmdRun_Click();
+    const QByteArray poll7 = group({0x00, 0x07, 0x78, 0x01, 0x02, 0xFF});
+    EXPECT_TRUE(waitFor([&] { return line.received().count(poll7) >= 2; }, 5000)) << "the VOR is never polled";
+    w->cmdStop_Click();
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error 10: An error has occured processing GaugeID:7\r\n")))
+        << boxes.texts()[0].toStdString();
+    // Its operations after the failed one still run: the flag word (flag A as it was).
+    EXPECT_TRUE(line.received().contains(commandGroup(7, 12, 1))) << line.received().toHex().constData();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunWindowTest, AfterXPlaneRestartsTheSubscriptionsAreSentAgain)
+{
+    // The radio's frequency as a subscribed dataref; function 1 (baro) as a DATA group.
+    const QString com1 = QStringLiteral("sim/cockpit/radios/com1_freq_hz");
+    FunctionEntry& freq = T.FunctionTable[20];
+    freq.FunctionXPValue1 = 5;
+    freq.FunctionFullName = QStringLiteral("#1:") + com1 + QStringLiteral("\r\n");
+    T.FunctionTable[1].FunctionDataType = 4;
+    T.FunctionTable[1].FunctionXPIndex1 = 13;
+    xplane.setDataref(com1, 11800.0f);
+
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    auto subscribed = [&] {
+        for (const FakeXPlane::Subscription& s : xplane.subscriptions())
+            if (s.name == com1 && s.frequency == 5) return true;
+        return false;
+    };
+    ASSERT_TRUE(subscribed());
+    const int entries = RrefCount;
+    auto* silent = w->findChild<QLabel*>(QStringLiteral("LabelSimSilent"));
+    ASSERT_NE(silent, nullptr);
+
+    // X-Plane restarts: it forgets us and sends nothing.
+    xplane.forgetSubscriptions();
+    xplane.clear();
+    ASSERT_TRUE(waitFor(subscribed, 12000)) << "never subscribed again";
+    EXPECT_TRUE(silent->isVisible() || !silent->isHidden());
+    EXPECT_FALSE(xplane.datagramsOfKind("DSEL").isEmpty());
+    bool group13 = false;
+    for (const auto& d : xplane.datagramsOfKind("DSEL")) group13 = group13 || uint8_t(d.bytes[5]) == 13;
+    EXPECT_TRUE(group13);
+    EXPECT_EQ(RrefCount, entries);
+    // Its answer ends the silence.
+    EXPECT_TRUE(waitFor([&] { return silent->isHidden(); }, 3000));
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RunWindowTest, TicksReachTheLineDuringAFloodAndValuesStillArriveAfterIt)
+{
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return line.received().count(Poll4) >= 2; }));
+    const int radio = runTables.Unit[0].GaugePort1;
+    ASSERT_GE(radio, 0);
+    const quint16 local = quint16(T.LocalPortText.toUInt());
+
+    // A second of datagrams as fast as the loopback takes them, from X-Plane's address.
+    line.clearReceived();
+    UdpFlood flood(local, FakeXPlane::rrefDatagram({{radio, 1.0f}}), 0, 1000);
+    waitFor([&] { return !flood.isRunning(); }, 5000);
+    const int pollsDuringFlood = int(line.received().count(Poll4));
+    flood.stop();
+    EXPECT_GE(pollsDuringFlood, 5) << "the flood held the run loop";
+
+    // A slow stream afterwards: every value arrives.
+    for (int i = 1; i <= 10; ++i) {
+        xplane.sendRref(local, {{radio, 100.0f + float(i)}});
+        ASSERT_TRUE(waitFor([&] { return PortSingleValue[size_t(radio)] == 100.0f + float(i); }, 2000))
+            << "value " << i << " never arrived";
+    }
+    w->cmdStop_Click();
+}
+
+} // namespace
