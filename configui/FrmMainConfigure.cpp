@@ -11,6 +11,7 @@
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/frmStatusEC.h"
+#include "iomodules/frmTestEC.h"
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
 #include "simlink/frmTestXplaneInterface.h"
@@ -701,7 +702,8 @@ void FrmMainConfigure::cmdGotoEC_Click()
 {
     OpenSerialPorts();
     Forms::get<frmStatusEC>();
-    // frmTestEC
+    Forms::get<frmTestEC>();
+    Forms::show<frmTestEC>();
 }
 
 void FrmMainConfigure::cmdGotoIOM_Click()
