@@ -96,6 +96,8 @@ frmStatusEC::frmStatusEC() : MSComm1(SerialControl(SerialDevice::EC))
     RecalTimer->setObjectName(QStringLiteral("RecalTimer"));
     RecalTimer->setInterval(20);
     connect(RecalTimer, &QTimer::timeout, this, &frmStatusEC::RecalTimer_Timer);
+    // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
+    MSComm1.setDeviceLinkFraming(true);
     connect(&MSComm1, &CommPort::OnComm, this, &frmStatusEC::MSComm1_OnComm);
 }
 

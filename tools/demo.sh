@@ -4,10 +4,11 @@
 # pseudo-terminal, a small configuration in a fresh directory, and the program started
 # there. The start window counts down and starts the run by itself once xplane-sim has
 # answered the version dataref; bus-sim prints every frame the run loop writes. A second
-# bus-sim is stand-alone I/O module 1 and a third the engine-cluster unit (frames in
-# ec-sim.log): its switch A1 sets the landing lights, which LED A1
+# bus-sim is stand-alone I/O module 1: its switch A1 sets the landing lights, which LED A1
 # shows; LED B1 lights above 1500 RPM. Flip the switch from another terminal with
 #   echo "in 0 1" > DIR/iom-input      (and "in 0 0"; "an <channel> <reading>" moves a channel)
+# A third bus-sim is the engine-cluster unit (engine RPM with its display, the left tank);
+# its decoded frames are in DIR/ec-sim.log.
 #
 #   bash tools/demo.sh [directory]        (default: a new /tmp/kavix-demo.XXXXXX)
 #

@@ -152,6 +152,10 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }, 3000));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
+    // A reply shorter than 16 bytes is still a block of its own.
+    const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
+    unit.line().write(shortReply);
+    EXPECT_TRUE(waitFor([&] { return ECInString == shortReply; }, 3000));
 }
 
 TEST_F(EcRun, RecalibrateWhileStoppedStartsTheLoop)
