@@ -13,6 +13,7 @@
 #include "gaugebus/frmStatus.h"
 #include "simlink/ConvertUDP.h"
 #include "iomodules/frmStatusEC.h"
+#include "iomodules/frmTestEC.h"
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
 #include "simlink/frmTestXplaneInterface.h"
@@ -708,7 +709,8 @@ void FrmMainConfigure::cmdGotoEC_Click()
 {
     OpenSerialPorts();
     Forms::get<frmStatusEC>();
-    // frmTestEC
+    Forms::get<frmTestEC>();
+    Forms::show<frmTestEC>();
 }
 
 void FrmMainConfigure::cmdGotoIOM_Click()

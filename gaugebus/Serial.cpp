@@ -219,6 +219,15 @@ void OpenSerialPorts()
     }
 }
 
+void OpenSerialPort(SerialDevice device)
+{
+    for (const DeviceLine& d : Devices) {
+        const int n = T.*(d.portNr);
+        if (d.device == device && n > 0)
+            openOne(d, n);
+    }
+}
+
 void CloseSerialPorts()
 {
     // Every way out passes here: no yoke may keep its last force once its port is gone.

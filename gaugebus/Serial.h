@@ -37,6 +37,8 @@ constexpr int ComposeWaitMs = 1000;
 inline int ReplyWaitMs = 400;
 
 void OpenSerialPorts();
+// Closes and reopens one device's port only (when it has a port number).
+void OpenSerialPort(SerialDevice device);
 void CloseSerialPorts();
 
 // Configuration-mode sends. IDs 1000 and 2000 go to the stand-alone I/O

@@ -441,7 +441,8 @@ void frmStatus::Timer1_Timer()
     PacketCounter = 0;
     runTables.TickCount = 0;
     if (ECRecalCountdown > 0) --ECRecalCountdown;
-    else ECRecalState = 0;
+    // A requested recalibration (1) or one half sent (2) still has frames to go out.
+    else if (ECRecalState != 1 && ECRecalState != 2) ECRecalState = 0;
     LabelSimSilent->setVisible(Running == 1 && resubscribeIfSilent());
 }
 

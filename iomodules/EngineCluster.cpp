@@ -1,5 +1,7 @@
 #include "iomodules/EngineCluster.h"
 
+#include "iomodules/EcLoop.h"
+
 std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backlightOn, uint8_t displaysOn)
 {
     if (needle < 0 || needle >= int(NeedleBytePos.size()) || steps < -32768 || steps > 32767)
@@ -30,4 +32,5 @@ void resetEngineClusterState()
     ECBacklightLevel = 0;
     ECBacklightCmd = 0;
     ECPortsOpened = 0;
+    ecLoop().reset();
 }

@@ -2,11 +2,13 @@
 
 #include "config/Tables.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "simlink/SimPorts.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,9 +60,26 @@ frmStatusEC::frmStatusEC() : MSComm1(SerialControl(SerialDevice::EC))
     c->addWidget(boxNrOfUpdates);
     c->addWidget(new QLabel(QStringLiteral("Frames/sec"), controls));
 
+    auto* readings = new QGroupBox(QStringLiteral("Motor Instrument Readings"), this);
+    auto* g = new QGridLayout(readings);
+    g->addWidget(new QLabel(QStringLiteral("Left/Eng1"), readings), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Right/Eng2"), readings), 0, 2);
+    for (int i = 0; i < 8; ++i) {
+        LabelFunction[size_t(i)] = new QLabel(QStringLiteral("- Not Used"), readings);
+        LabelFunction[size_t(i)]->setObjectName(QStringLiteral("LabelFunction(%1)").arg(i));
+        g->addWidget(LabelFunction[size_t(i)], i + 1, 0);
+    }
+    for (int i = 0; i < 16; ++i) {
+        boxValue[size_t(i)] = makeBox(readings, "boxValue", ecValueText(0));
+        boxValue[size_t(i)]->setObjectName(QStringLiteral("boxValue(%1)").arg(i));
+        boxValue[size_t(i)]->setAlignment(Qt::AlignRight);
+        g->addWidget(boxValue[size_t(i)], i % 8 + 1, i / 8 + 1);
+    }
+
     auto* v = new QVBoxLayout(this);
     v->addWidget(unit);
     v->addWidget(controls);
+    v->addWidget(readings);
     v->addWidget(new QLabel(QStringLiteral("Module version 10.0.1"), this));
     connect(cmdHide, &QPushButton::clicked, this, &frmStatusEC::cmdHide_Click);
 
@@ -73,6 +92,12 @@ frmStatusEC::frmStatusEC() : MSComm1(SerialControl(SerialDevice::EC))
     connect(ProcessTimer, &QTimer::timeout, this, &frmStatusEC::ProcessTimer_Timer);
     connect(Timer1000ms, &QTimer::timeout, this, &frmStatusEC::Timer1000ms_Timer);
     Timer1000ms->start();
+    RecalTimer = new QTimer(this);
+    RecalTimer->setObjectName(QStringLiteral("RecalTimer"));
+    RecalTimer->setInterval(20);
+    connect(RecalTimer, &QTimer::timeout, this, &frmStatusEC::RecalTimer_Timer);
+    // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
+    MSComm1.setDeviceLinkFraming(true);
     connect(&MSComm1, &CommPort::OnComm, this, &frmStatusEC::MSComm1_OnComm);
 }
 
@@ -99,13 +124,31 @@ void frmStatusEC::OpenPorts()
     ECPortsOpened = 1;
 }
 
+void frmStatusEC::Form_Load()
+{
+    for (int i = 0; i <= 7; ++i) {
+        const int fn = T.ECNeedleFunction[size_t(i)];
+        const bool known = fn >= 0 && size_t(fn) < T.FunctionTable.size();
+        LabelFunction[size_t(i)]->setText(known ? T.FunctionTable[size_t(fn)].FunctionShortName : QString());
+    }
+}
+
+void frmStatusEC::Recalibrate()
+{
+    ECRecalState = 1;
+    cmdRun_Click();
+    if (LoopRunning == 1 && !ProcessTimer->isActive())
+        RecalTimer->start();
+}
+
 void frmStatusEC::cmdRun_Click()
 {
     if (LoopRunning == 1)
         return;
     LoopRunning = 1;
     showRunState(BoxRun, QStringLiteral("Running"), QColor(255, 0, 0));
-    OpenSerialPorts();
+    // Only this unit's port: reopening the others would drop their frames in flight.
+    OpenSerialPort(SerialDevice::EC);
     ECOutString.clear();
     ProcessTimer->start();
     Timer1000ms->start();
@@ -144,6 +187,39 @@ void frmStatusEC::Timer1000ms_Timer()
 
 void frmStatusEC::cmdHide_Click() { hide(); }
 
-void frmStatusEC::ProcessTimer_Timer() {}
+void frmStatusEC::ProcessTimer_Timer()
+{
+    const QString version = ecVersionText();
+    if (!version.isEmpty())
+        boxUnitReply->setText(version);
+    EcLoop& loop = ecLoop();
+    const EcLoop::TickEnd end = loop.tick(MSComm1);
+    if (end == EcLoop::TickEnd::Busy)
+        return;
+    for (size_t i = 0; i < boxValue.size(); ++i)
+        boxValue[i]->setText(loop.valueText[i]);
+    if (end == EcLoop::TickEnd::Sent)
+        ++FrameCount;
+    else if (end == EcLoop::TickEnd::Stop)
+        cmdStop_Click();
+}
 
-void frmStatusEC::MSComm1_OnComm() {}
+void frmStatusEC::RecalTimer_Timer()
+{
+    if (ECRecalState == 0 || LoopRunning != 1 || ProcessTimer->isActive()) {
+        RecalTimer->stop();
+        return;
+    }
+    ProcessTimer_Timer();
+}
+
+void frmStatusEC::MSComm1_OnComm()
+{
+    const int event = MSComm1.CommEvent();
+    if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
+        MSComm1.setInBufferCount(0);
+    } else if (event == CommPort::comEvReceive) {
+        if (takeEcReplyBlock(MSComm1.Input()))
+            MSComm1.setOutBufferCount(0);
+    }
+}

@@ -1,11 +1,14 @@
 #pragma once
-// Link window of the stand-alone engine-cluster unit.
+// Link window of the stand-alone engine-cluster unit: drives the 20 ms loop of
+// EcLoop and shows the needle values and the unit's reply.
 
 #include "platform/Forms.h"
 
+#include <array>
 #include <cstdint>
 
 class CommPort;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -15,6 +18,8 @@ class frmStatusEC : public KForm {
 public:
     frmStatusEC();
 
+    void Form_Load() override;
+
     CommPort& MSComm1;
     int16_t LoopRunning = 0;
     int16_t FrameCount = 0;
@@ -23,10 +28,16 @@ public:
     QLineEdit* boxUnitReply = nullptr;
     QLineEdit* boxNrOfUpdates = nullptr;
     QPushButton* cmdHide = nullptr;
+    std::array<QLabel*, 8> LabelFunction{};
+    std::array<QLineEdit*, 16> boxValue{};
     QTimer* ProcessTimer = nullptr;   // 20 ms run loop
     QTimer* Timer1000ms = nullptr;
+    // Sends a recalibration requested while the loop's timer is held off by the
+    // needle test, so the request is never lost.
+    QTimer* RecalTimer = nullptr;
 
     void OpenPorts();
+    void Recalibrate();
     void cmdRun_Click();
     void cmdStop_Click();
     void MoveSingleNeedle(int needle, int steps);
@@ -34,7 +45,9 @@ public:
 public slots:
     void Timer1000ms_Timer();
     void cmdHide_Click();
-    // The run loop and the reply come with the engine cluster's run behaviour.
     void ProcessTimer_Timer();
     void MSComm1_OnComm();
+
+private:
+    void RecalTimer_Timer();
 };

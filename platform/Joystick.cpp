@@ -71,3 +71,25 @@ bool Joystick::button(int i) const
     SDL_JoystickUpdate();
     return SDL_JoystickGetButton(js(joy_), i) != 0;
 }
+
+JoystickState Joystick::state() const
+{
+    JoystickState st;
+    if (!joy_)
+        return st;
+    SDL_JoystickUpdate();
+    SDL_Joystick* j = js(joy_);
+    if (!SDL_JoystickGetAttached(j))
+        return st;
+    st.ok = true;
+    st.numAxes = SDL_JoystickNumAxes(j);
+    for (int i = 0; i < int(st.axes.size()) && i < st.numAxes; ++i)
+        st.axes[size_t(i)] = SDL_JoystickGetAxis(j, i);
+    const int nb = SDL_JoystickNumButtons(j);
+    for (int i = 0; i < nb && i < 32; ++i)
+        if (SDL_JoystickGetButton(j, i))
+            st.buttons |= 1u << i;
+    if (SDL_JoystickNumHats(j) > 0)
+        st.hat = SDL_JoystickGetHat(j, 0);
+    return st;
+}

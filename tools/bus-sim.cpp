@@ -1,8 +1,10 @@
 // A simulated gauge bus: a pseudo-terminal whose device path the program opens as its
 // serial port, with simulated units behind it that answer identify frames and polls.
 // Every frame that arrives is printed decoded; lines on standard input change how the
-// units answer while it runs. With --iom it is a stand-alone I/O module.
+// units answer while it runs. With --iom it is a stand-alone I/O module, with
+// --engine-cluster an engine-cluster unit.
 #include "peers/BusUnits.h"
+#include "peers/EcUnit.h"
 #include "peers/IomModule.h"
 #include "peers/SimYoke.h"
 
@@ -193,6 +195,39 @@ int runModule(QCoreApplication& app, int model)
     return app.exec();
 }
 
+// An engine-cluster unit: prints every frame decoded and answers with its version block.
+int runEngineCluster(const QString& version, const QString& when, QCoreApplication& app)
+{
+    const QByteArray v = version.toLatin1();
+    if (v.size() != 2) {
+        std::fprintf(stderr, "bus-sim: --ec-version wants two characters, e.g. 23\n");
+        return 2;
+    }
+    EcUnit ec;
+    if (!ec.isValid()) {
+        std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
+        return 1;
+    }
+    if (when == QLatin1String("never"))
+        ec.setReply(EcUnit::Reply::Never);
+    else if (when == QLatin1String("once"))
+        ec.setReply(EcUnit::Reply::Once);
+    else if (when == QLatin1String("every"))
+        ec.setReply(EcUnit::Reply::EveryFrame);
+    else {
+        std::fprintf(stderr, "bus-sim: --ec-reply wants never, once or every\n");
+        return 2;
+    }
+    ec.setVersion(v);
+    std::printf("%s\n", qPrintable(ec.slavePath()));
+    std::fflush(stdout);
+    ec.onFrame = [](const EcUnit::Frame& f) {
+        std::printf("%s\n", qPrintable(EcUnit::describe(f)));
+        std::fflush(stdout);
+    };
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,7 +282,23 @@ int main(int argc, char** argv)
                                              "an <channel 0..7> <reading 0..4095>,  reply normal|silent|short|long|badstart|badend."),
                               QStringLiteral("model"));
     cl.addOption(iomOpt);
+    QCommandLineOption ecOpt(QStringLiteral("engine-cluster"),
+                             QStringLiteral("Be an engine-cluster unit: print every 40-byte frame decoded (needle\n"
+                                            "words, displays, backlight and command bytes)."));
+    QCommandLineOption ecVersionOpt(QStringLiteral("ec-version"),
+                                    QStringLiteral("The engine cluster's version, two characters (default 10)."),
+                                    QStringLiteral("ab"), QStringLiteral("10"));
+    QCommandLineOption ecReplyOpt(QStringLiteral("ec-reply"),
+                                  QStringLiteral("When the engine cluster answers with its version block: never,\n"
+                                                 "once (after the first frame) or every (after every frame). Default once."),
+                                  QStringLiteral("when"), QStringLiteral("once"));
+    cl.addOption(ecOpt);
+    cl.addOption(ecVersionOpt);
+    cl.addOption(ecReplyOpt);
     cl.process(app);
+
+    if (cl.isSet(ecOpt))
+        return runEngineCluster(cl.value(ecVersionOpt), cl.value(ecReplyOpt), app);
 
     if (cl.isSet(yokeOpt)) {
         SimYoke yoke;

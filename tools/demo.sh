@@ -7,6 +7,8 @@
 # bus-sim is stand-alone I/O module 1: its switch A1 sets the landing lights, which LED A1
 # shows; LED B1 lights above 1500 RPM. Flip the switch from another terminal with
 #   echo "in 0 1" > DIR/iom-input      (and "in 0 0"; "an <channel> <reading>" moves a channel)
+# A third bus-sim is the engine-cluster unit (engine RPM with its display, the left tank);
+# its decoded frames are in DIR/ec-sim.log.
 #
 #   bash tools/demo.sh [directory]        (default: a new /tmp/kavix-demo.XXXXXX)
 #
@@ -88,7 +90,17 @@ if ! iom_pty="$(first_line "$dir/iom-sim.log")" || [[ "$iom_pty" != /dev/* ]]; t
 fi
 
 "$build/tools/xplane-sim" --write-demo-config "$dir" --port "$xp_port" --local-port "$local_port"
-printf '1,"%s"\r\n2,"%s"\r\n' "$pty" "$iom_pty" >"$dir/ComPorts.cfn"
+# The simulated engine cluster (port 3): RPM with its display and the left tank. It
+# reports its version once; its decoded frames go to ec-sim.log.
+"$build/tools/bus-sim" --engine-cluster --ec-version 23 --ec-reply once >"$dir/ec-sim.log" 2>&1 &
+children+=($!)
+if ! ec_pty="$(first_line "$dir/ec-sim.log")" || [[ "$ec_pty" != /dev/* ]]; then
+    echo "demo: bus-sim --engine-cluster did not start:" >&2
+    cat "$dir/ec-sim.log" >&2
+    exit 1
+fi
+
+printf '1,"%s"\r\n2,"%s"\r\n3,"%s"\r\n' "$pty" "$iom_pty" "$ec_pty" >"$dir/ComPorts.cfn"
 printf 'sim/version/xplane_internal_version=120012\n' >"$dir/xplane-values.txt"
 
 "$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" \
@@ -108,6 +120,7 @@ fi
 echo "demo: directory $dir"
 echo "demo: gauge bus on $pty, X-Plane on 127.0.0.1:$xp_port, program on UDP port $local_port"
 echo "demo: the run starts by itself after the start window's countdown; frames on the bus follow"
+echo "demo: engine cluster on $ec_pty (decoded frames in $dir/ec-sim.log)"
 echo "demo: I/O module 1 on $iom_pty; switch it with  echo \"in 0 1\" > $dir/iom-input"
 echo "demo: (datagrams X-Plane receives are in $dir/xplane-sim.log, module commands in $dir/iom-sim.log)"
 

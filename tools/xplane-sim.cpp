@@ -126,6 +126,14 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
     rpm.IomKeyOn = 4;                                   // crossover
     rpm.IomOnValue = 50;
 
+    // An engine cluster on port 3: engine RPM with its display and the left tank.
+    T.ComPortEC = 3;
+    T.ECSettings[9] = 1;
+    T.ECNeedleFunction[0] = int16_t(DemoFirstFunction + 1);
+    T.ECNeedlePlate[0] = 1;
+    T.ECSettings[0] = 1;
+    T.ECNeedleFunction[1] = int16_t(DemoFirstFunction + 2);
+    T.ECNeedlePlate[1] = 2;
     return saveWithStartFile(QStringLiteral("Demo.cfg"), 3);   // a short countdown in the start window
 }
 

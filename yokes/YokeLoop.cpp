@@ -1,5 +1,7 @@
 #include "yokes/YokeLoop.h"
 
+#include "yokes/Pedals.h"
+
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
 #include "platform/Num.h"
@@ -737,6 +739,10 @@ void YokeLoop::reset()
 
 YokeLoop& Yoke1Loop()
 {
-    static YokeLoop* loop = new YokeLoop(YokeLinkOf(1), &YokeLinkOf(2));
+    static YokeLoop* loop = [] {
+        auto* l = new YokeLoop(YokeLinkOf(1), &YokeLinkOf(2));
+        l->SendPedalsToSim = [] { ::SendPedalsToSim(); };
+        return l;
+    }();
     return *loop;
 }

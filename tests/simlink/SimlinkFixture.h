@@ -24,6 +24,17 @@ inline quint16 freeUdpPort()
     return s.localPort();
 }
 
+// Points the link at a fake X-Plane from a free local port and opens it; the local port.
+inline quint16 openUdpTowards(const FakeXPlane& xp)
+{
+    const quint16 local = freeUdpPort();
+    T.RemoteHostText = QStringLiteral("127.0.0.1");
+    T.RemotePortText = QString::number(xp.port());
+    T.LocalPortText = QString::number(local);
+    OpenUDP();
+    return local;
+}
+
 struct HookLog {
     struct Dump {
         QString reason;

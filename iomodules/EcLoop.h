@@ -1,0 +1,78 @@
+#pragma once
+// The engine-cluster run loop, free of widgets: one 20 ms tick builds the 40-byte
+// frame from the simulator values, the calibration plates and the unit settings and
+// writes it; the receive side takes the unit's version reply. frmStatusEC drives it
+// and shows what it computed.
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class CommPort;
+
+// The text a value box shows for a needle value ("###00.00").
+QString ecValueText(double value);
+
+// The two display bytes for a value box's text: [0] goes to frame position P - 1,
+// [1] to P. Below 100: tens and ones in P, the first decimal in P - 1; from 100 on
+// the first three characters of the text.
+std::array<uint8_t, 2> ecDisplayPair(const QString& text);
+
+// Steps for a needle value on a calibration plate (the plate ends clamp, the points
+// interpolate, times 4 as the cluster counts). An empty result is success; otherwise
+// it describes why no step count exists and `steps` is untouched.
+QString ecValueToSteps(float value, int plate, int16_t& steps);
+
+// The question asked when a tick fails.
+QString ecTickQuestion(const QString& description);
+
+// "Version: a.b" from ECVersion; empty while no valid reply is held.
+QString ecVersionText();
+
+// The unit's reply block: ECInString := block and ECVersion emptied, then refilled
+// from characters 15 and 16 of a valid block (8 characters or more, first 255).
+// True for a valid block.
+bool takeEcReplyBlock(const QByteArray& block);
+
+class EcLoop {
+public:
+    enum class TickEnd { Sent, NotSent, Stop, Busy };
+
+    EcLoop();
+
+    // One tick: builds ECOutString and writes it to `port`. Each failure asks the
+    // user; Yes skips the failed step, No ends the tick with Stop. While a question
+    // is open a further tick does nothing (Busy).
+    TickEnd tick(CommPort& port);
+
+    // Builds the frame into ECOutString without writing; false when the user chose
+    // to stop.
+    bool buildRunFrame();
+
+    bool questionOpen() const { return asking_; }
+    void reset();
+
+    // The value boxes, 0..7 engine 1 and 8..15 engine 2.
+    std::array<QString, 16> valueText;
+    uint8_t DisplayCount = 0;
+    uint8_t DisplayEnd = 0;
+
+    // Where the values and answers come from; tests replace them.
+    std::function<float(int16_t port)> readValue;
+    std::function<bool(const QString& question)> askYesNo;
+
+private:
+    bool ask(const QString& description);
+    bool fillNeedle(int frameIndex, int16_t port, int plate);
+    void putWord(int frameIndex, int16_t steps);
+    void putDisplays(int boxIndex);
+
+    // Last step count sent per needle: a needle whose computation failed stays put.
+    std::array<int16_t, 16> lastSteps_{};
+    bool asking_ = false;
+};
+
+// The program's one engine-cluster loop.
+EcLoop& ecLoop();

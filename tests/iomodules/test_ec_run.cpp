@@ -1,0 +1,267 @@
+// The engine-cluster loop on a pseudo-terminal against the simulated unit, with values
+// from the simulated X-Plane on 127.0.0.1: frames every tick, needle words and
+// displays following the simulator, the version reply, recalibration and questions.
+#include "gaugebus/SerialTestKit.h"
+#include "peers/EcUnit.h"
+#include "peers/FakeXPlane.h"
+#include "simlink/SimlinkFixture.h"
+
+#include "gaugebus/frmStatus.h"
+#include "iomodules/EcLoop.h"
+#include "iomodules/frmStatusEC.h"
+#include "platform/UdpControl.h"
+#include "simlink/InstrumentValues.h"
+#include "simlink/UdpReceiver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+class EcRun : public SerialLinesFixture {
+protected:
+    void SetUp() override
+    {
+        SerialLinesFixture::SetUp();
+        resetReceiver();
+        resetInstrumentValues();
+        ASSERT_TRUE(unit.isValid());
+        mapPort(3, unit.slavePath());
+        T.ComPortEC = 3;
+
+        // Functions 40..47, each on the DATA group of its own number.
+        defineFunctions(40, 47);
+        for (int f = 40; f <= 47; ++f)
+            T.FunctionTable[size_t(f)].FunctionXPIndex1 = int16_t(f);
+        // Plate 0: 0..100 over 0..1000 steps.
+        T.rebuildPlateTable(1);
+        PlateEntry& p = T.PlateTable[0];
+        p.PlateValue[3] = 100;
+        p.PlateStep[3] = 1000;
+        p.PlateValue[5] = 100;
+        p.PlateStep[5] = 1000;
+
+        xp = std::make_unique<FakeXPlane>();
+        ASSERT_TRUE(xp->isBound());
+        localPort = openUdpTowards(*xp);
+        ASSERT_TRUE(WinsockUDP().isBound());
+
+        w = Forms::get<frmStatusEC>();
+    }
+
+    void TearDown() override
+    {
+        w->cmdStop_Click();
+        Forms::destroy<frmStatusEC>();
+        resetUdpLink();
+        xp.reset();
+        SerialLinesFixture::TearDown();
+    }
+
+    void simulatorSends(int group, float v)
+    {
+        FakeXPlane::DataRecord r;
+        r.index = group;
+        r.values.fill(0);
+        r.values[0] = v;
+        xp->sendData(localPort, {r});
+        ASSERT_TRUE(waitFor([&] { return DataValue[group][0] == v; }, 3000));
+    }
+
+    // Waits for n more frames than already read; returns them.
+    QList<EcUnit::Frame> nextFrames(int n)
+    {
+        const int before = int(unit.frames().size());
+        EXPECT_TRUE(waitFor([&] { return unit.frames().size() >= before + n; }, 5000));
+        return unit.frames().mid(before);
+    }
+
+    QString value(int i) const { return w->boxValue[size_t(i)]->text(); }
+
+    ScriptedBoxes boxes;
+    EcUnit unit;
+    std::unique_ptr<FakeXPlane> xp;
+    quint16 localPort = 0;
+    frmStatusEC* w = nullptr;
+};
+
+TEST_F(EcRun, WindowParts)
+{
+    T.ECNeedleFunction[0] = 40;
+    Forms::unload<frmStatusEC>();
+    w = Forms::get<frmStatusEC>();
+    EXPECT_EQ(w->LabelFunction[0]->text(), QStringLiteral("F40"));
+    EXPECT_EQ(w->LabelFunction[1]->text(), QString());
+    EXPECT_EQ(value(0), QStringLiteral("00.00"));
+    EXPECT_EQ(w->boxValue.size(), 16u);
+    EXPECT_NE(w->findChild<QLineEdit*>(QStringLiteral("boxValue(15)")), nullptr);
+    EXPECT_NE(w->findChild<QLabel*>(QStringLiteral("LabelFunction(7)")), nullptr);
+}
+
+TEST_F(EcRun, FramesFollowTheSimulatorAndTheVersionShows)
+{
+    T.ECSettings[9] = 2;
+    T.ECNeedleFunction[0] = 40;
+    T.ECSettings[0] = 1;
+    // Needle 2's function has no definition: its port is -1 and it reads a fresh 0,
+    // never needle 1's value.
+    T.ECNeedleFunction[1] = 60;
+    w->OpenPorts();
+    ASSERT_EQ(ECNeedlePort[1], -1);
+    simulatorSends(40, 12.34f);
+
+    unit.setVersion("23");
+    unit.setReply(EcUnit::Reply::EveryFrame);
+    w->cmdRun_Click();
+    const auto frames = nextFrames(5);
+    ASSERT_GE(frames.size(), 5);
+    const EcUnit::Frame& f = frames.last();
+    EXPECT_EQ(f.kind, 'F');
+    EXPECT_EQ(f.words[0], 123 * 4);   // 12.34 -> 123.4 steps
+    EXPECT_EQ(f.words[1], 0);
+    EXPECT_EQ(f.displays[0], QStringLiteral("12.3"));
+    EXPECT_EQ(f.displays[1], QStringLiteral("00.0"));   // engine 2 reads 0 here
+    EXPECT_EQ(f.raw[39], char(170));
+    EXPECT_EQ(value(0), QStringLiteral("12.34"));
+    EXPECT_EQ(value(1), QStringLiteral("00.00"));
+    EXPECT_TRUE(waitFor([&] { return w->boxUnitReply->text() == QStringLiteral("Version: 2.3"); }, 3000));
+
+    // A new value moves the needle and its display.
+    simulatorSends(40, 50);
+    EXPECT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().words[0] == 2000; }, 3000));
+    EXPECT_EQ(unit.frames().last().displays[0], QStringLiteral("50.0"));
+
+    // The frame counter reaches the rate box.
+    w->Timer1000ms_Timer();
+    EXPECT_GT(w->boxNrOfUpdates->text().toInt(), 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(EcRun, ReplyEventsAndTheVersionBox)
+{
+    OpenSerialPort(SerialDevice::EC);
+    ASSERT_TRUE(w->MSComm1.PortOpen());
+    unit.line().write(EcUnit::versionReply("41"));
+    EXPECT_TRUE(waitFor([] { return ECVersion == "41"; }, 3000));
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
+    // A block that is not a reply empties the version; the box keeps its text.
+    unit.line().write(QByteArray(16, 'x'));
+    EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }, 3000));
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
+    // A reply shorter than 16 bytes is still a block of its own.
+    const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
+    unit.line().write(shortReply);
+    EXPECT_TRUE(waitFor([&] { return ECInString == shortReply; }, 3000));
+}
+
+TEST_F(EcRun, RecalibrateWhileStoppedStartsTheLoop)
+{
+    T.ECNeedleFunction[0] = 40;
+    w->OpenPorts();
+    simulatorSends(40, 100);
+    w->Recalibrate();
+    EXPECT_EQ(w->LoopRunning, 1);
+    const auto frames = nextFrames(3);
+    ASSERT_GE(frames.size(), 3);
+    EXPECT_EQ(frames[0].kind, 'A');
+    EXPECT_EQ(frames[0].raw.mid(1, 36), QByteArray(36, char(16)));
+    EXPECT_EQ(frames[1].kind, 'F');
+    EXPECT_EQ(frames[1].raw.mid(1, 36), QByteArray(36, '\0'));
+    EXPECT_EQ(frames[2].words[0], 4000);
+    EXPECT_EQ(ECRecalCountdown, 5);
+}
+
+TEST_F(EcRun, RecalibrationIsNotLostWhileTheLoopTimerIsOff)
+{
+    w->cmdRun_Click();
+    nextFrames(1);
+    // The needle test holds the loop's timer off while the run flag stays up.
+    w->ProcessTimer->stop();
+    unit.clearFrames();
+    w->Recalibrate();
+    const auto frames = nextFrames(2);
+    ASSERT_GE(frames.size(), 2);
+    EXPECT_EQ(frames[0].kind, 'A');
+    EXPECT_EQ(frames[1].kind, 'F');
+    EXPECT_EQ(ECRecalState, 0);
+    settle(80);
+    EXPECT_EQ(unit.frames().size(), 2);   // then quiet again: the test owns the line
+    EXPECT_FALSE(w->RecalTimer->isActive());
+
+    // Nor does the run window's second drop a request that has not gone out.
+    ECRecalState = 1;
+    ECRecalCountdown = 0;
+    Forms::get<frmStatus>()->Timer1_Timer();
+    EXPECT_EQ(ECRecalState, 1);
+    Forms::destroy<frmStatus>();
+}
+
+TEST_F(EcRun, RunOpensOnlyTheClusterPort)
+{
+    SimUnit bus;
+    ASSERT_TRUE(bus.isValid());
+    mapPort(1, bus.slavePath());
+    T.ComPortBus = 1;
+    OpenSerialPorts();
+    CommPort& busPort = SerialControl(SerialDevice::Bus);
+    busPort.setRThreshold(0);   // keep what arrives in the buffer
+    bus.write(QByteArray("abc"));
+    ASSERT_TRUE(waitFor([&] { return busPort.InBufferCount() == 3; }, 3000));
+    w->cmdRun_Click();
+    nextFrames(1);
+    EXPECT_TRUE(busPort.PortOpen());
+    EXPECT_EQ(busPort.InBufferCount(), 3);   // not reopened
+}
+
+TEST_F(EcRun, QuestionsOneAtATimeWithoutTicks)
+{
+    T.ECNeedleFunction[0] = 40;
+    T.ECNeedlePlate[0] = 7;   // not in the plate table
+    w->OpenPorts();
+    OpenSerialPort(SerialDevice::EC);
+    int nested = 0;
+    boxes.onShow = [&](ScriptedBoxes::Kind, const QString&) {
+        // While the question is open the timer's ticks do nothing.
+        const int before = int(unit.line().received().size());
+        w->ProcessTimer_Timer();
+        w->ProcessTimer_Timer();
+        ++nested;
+        EXPECT_TRUE(ecLoop().questionOpen());
+        unit.line().poll();
+        EXPECT_EQ(unit.line().received().size(), before);
+    };
+    boxes.queueYesNo(true);
+    w->LoopRunning = 1;
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(nested, 1);
+    EXPECT_FALSE(ecLoop().questionOpen());
+    EXPECT_EQ(w->FrameCount, 1);   // Yes: the frame still went out
+    nextFrames(1);
+
+    // No stops the loop and writes nothing.
+    boxes.queueYesNo(false);
+    unit.clearFrames();
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(w->LoopRunning, 0);
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Halted"));
+    EXPECT_EQ(w->FrameCount, 1);
+    settle(40);
+    EXPECT_TRUE(unit.frames().isEmpty());
+}
+
+TEST_F(EcRun, AClosedPortIsAQuestionToo)
+{
+    boxes.queueYesNo(true);
+    w->ProcessTimer_Timer();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Engine Cluster incorrect data or data out of range")));
+    EXPECT_EQ(w->FrameCount, 0);
+}
+
+} // namespace
