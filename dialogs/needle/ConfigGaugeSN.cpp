@@ -54,38 +54,11 @@ void ConfigGaugeSN::buildControls(QWidget* c)
     binding = new FreeBinding(*this, assign, {}, {});
     auto* g = new QGridLayout(assign);
     addIdRows(g);
-    g->addWidget(new QLabel(QStringLiteral("Assign to:")), 2, 0);
-    g->addWidget(new QLabel(QStringLiteral("Category:")), 3, 0);
-    g->addWidget(binding->ComboClass, 3, 1);
-    g->addWidget(new QLabel(QStringLiteral("Function:")), 3, 2);
-    g->addWidget(binding->GaugeFunction, 3, 3);
-    g->addWidget(new QLabel(QStringLiteral("Nr:")), 4, 0);
-    g->addWidget(binding->ComboSeqNr, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("Plate type:")), 4, 2);
-    g->addWidget(binding->ComboPlate, 4, 3);
-    g->addWidget(new QLabel(QStringLiteral("Desciption:")), 5, 0);
-    g->addWidget(binding->Description, 5, 1, 1, 3);
-    g->addWidget(binding->Calibrate, 6, 3, Qt::AlignRight);
-    g->setColumnMinimumWidth(3, 220);
+    addBindingRows(g, binding);
 
     auto* speed = new SpeedSlider(*this, c, "BoxSpeed");
 
-    auto* rotation = new QGroupBox(QStringLiteral("Rotation"), c);
-    auto* Option3 = new QRadioButton(QStringLiteral("CW"), rotation);
-    Option3->setObjectName(QStringLiteral("Option3"));
-    auto* Option4 = new QRadioButton(QStringLiteral("CCW"), rotation);
-    Option4->setObjectName(QStringLiteral("Option4"));
-    auto* rl = new QHBoxLayout(rotation);
-    rl->addWidget(Option3);
-    rl->addWidget(Option4);
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            send(4, 0);
-    });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            send(4, 1);
-    });
+    QGroupBox* rotation = rotationOptions(c);
 
     // Test Gauge
     auto* testFrame = new QGroupBox(QStringLiteral("Test Gauge"), c);

@@ -163,6 +163,39 @@ QLayout* UnitDialogFrame::buttonRow()
     return row;
 }
 
+void UnitDialogFrame::addBindingRows(QGridLayout* g, FreeBinding* b)
+{
+    g->addWidget(new QLabel(QStringLiteral("Assign to:")), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Category:")), 3, 0);
+    g->addWidget(b->ComboClass, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Function:")), 3, 2);
+    g->addWidget(b->GaugeFunction, 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Nr:")), 4, 0);
+    g->addWidget(b->ComboSeqNr, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("Plate type:")), 4, 2);
+    g->addWidget(b->ComboPlate, 4, 3);
+    g->addWidget(new QLabel(QStringLiteral("Desciption:")), 5, 0);
+    g->addWidget(b->Description, 5, 1, 1, 3);
+    g->addWidget(b->Calibrate, 6, 3, Qt::AlignRight);
+    g->setColumnMinimumWidth(3, 220);
+}
+
+QGroupBox* UnitDialogFrame::rotationOptions(QWidget* parent)
+{
+    auto* rotation = new QGroupBox(QStringLiteral("Rotation"), parent);
+    auto* l = new QHBoxLayout(rotation);
+    for (int ccw : {0, 1}) {
+        auto* b = named(new QRadioButton(ccw ? QStringLiteral("CCW") : QStringLiteral("CW"), rotation),
+                        ccw ? "Option4" : "Option3");
+        l->addWidget(b);
+        connect(b, &QRadioButton::toggled, this, [this, ccw](bool on) {
+            if (on)
+                send(4, ccw);
+        });
+    }
+    return rotation;
+}
+
 int UnitDialogFrame::editedId() const
 {
     if (!GaugeID)
@@ -384,10 +417,18 @@ void FreeBinding::fillLists()
     refill(ComboSeqNr, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
 }
 
-void FreeBinding::selectStoredCategory()
+bool FreeBinding::selectStoredCategory()
 {
     const int c = gaugeField(dialog_.record(), field(0));
     ComboClass->setCurrentIndex(c <= 11 ? c : -1);
+    return c <= 11;
+}
+
+void FreeBinding::clearFunctions()
+{
+    emptyList(GaugeFunction);
+    functionOfItem_.clear();
+    Description->clear();
 }
 
 void FreeBinding::fillFunctions(int category)
@@ -406,9 +447,7 @@ void FreeBinding::fillFunctions(int category)
 
 void FreeBinding::classPicked(int index)
 {
-    emptyList(GaugeFunction);
-    functionOfItem_.clear();
-    Description->clear();
+    clearFunctions();
     if (options_.guard255 && storedFunction() == 255)
         return;
     fillFunctions(index);
@@ -449,21 +488,26 @@ void FreeBinding::rebuildPlates()
 
 void FreeBinding::initialize()
 {
-    const GaugeEntry& g = dialog_.record();
     selectStoredCategory();
-    emptyList(GaugeFunction);
-    functionOfItem_.clear();
-    Description->clear();
-    const int fn = gaugeField(g, field(1));
-    if (fn == 255)
+    clearFunctions();
+    if (storedFunction() == 255)
         return;
+    showStoredFunction();
+    rebuildPlates();
+}
+
+bool FreeBinding::showStoredFunction()
+{
+    const GaugeEntry& g = dialog_.record();
+    const int fn = gaugeField(g, field(1));
+    clearFunctions();
     fillFunctions(ComboClass->currentIndex());
     // A stored function that is not listed selects nothing.
     GaugeFunction->setCurrentIndex(int(functionOfItem_.indexOf(int16_t(fn))));
     Description->setText(fn >= 0 && fn <= FunctionStoredLast ? T.FunctionTable[size_t(fn)].FunctionFullName : QString());
     const int seq = gaugeField(g, field(2));
     ComboSeqNr->setCurrentIndex(seq >= 1 && seq <= 4 ? seq - 1 : -1);
-    rebuildPlates();
+    return seq <= 4;
 }
 
 bool FreeBinding::validate()
@@ -571,7 +615,7 @@ void NeedleTestSlider::moved(int v)
 // ---------------------------------------------------------------------------------------
 // Lights, backlight, speed
 
-LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent)
+LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent), dialog_(dialog)
 {
     frame = new QGroupBox(QStringLiteral("Backlight"), parent);
     LightOn = named(new QRadioButton(QStringLiteral("On"), frame), "LightOn");
@@ -592,6 +636,13 @@ LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(paren
         if (on)
             lights(spec.lightsOff);
     });
+}
+
+void LightsPair::sendLights()
+{
+    const UnitDialogSpec& spec = dialog_.spec();
+    const int lights = LightOn->isChecked() ? spec.lightsOn : spec.lightsOff;
+    dialog_.send(8, lights + (displaysOn && displaysOn() ? spec.displayBit : 0));
 }
 
 BacklightFrame::BacklightFrame(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent)

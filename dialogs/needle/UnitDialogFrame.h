@@ -29,6 +29,7 @@
 #include <optional>
 #include <vector>
 
+class FreeBinding;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -101,6 +102,10 @@ protected:
     void addIdRows(QGridLayout* grid);
     // Apply, Uninstall and Cancel in a row.
     QLayout* buttonRow();
+    // Rows 2 to 6 of an assignment grid: one needle's binding lists, description, Calibrate.
+    static void addBindingRows(QGridLayout* grid, FreeBinding* binding);
+    // "Rotation": Option3 (CW) and Option4 (CCW) send command 4 with 0 or 1.
+    QGroupBox* rotationOptions(QWidget* parent);
 
     // Lists the free IDs 1..255 in NewGaugeID, its text empty and nothing selected.
     void fillFreeIds();
@@ -155,8 +160,15 @@ public:
 
     // Category and sequence lists (opening).
     void fillLists();
-    // Selects the stored category at the opening (its pick follows).
-    void selectStoredCategory();
+    // Selects the stored category at the opening (its pick follows); false when the stored
+    // category is none of the list's (nothing is selected then).
+    bool selectStoredCategory();
+    // Empties the function list and the description box.
+    void clearFunctions();
+    // Fills the function list for the chosen category and shows the stored function and
+    // sequence number; a stored function that is not listed selects nothing. False when
+    // the stored sequence number is none of the list's.
+    bool showStoredFunction();
     // Plate list of the chosen category, the stored plate selected (activation).
     void rebuildPlates();
     // Shows the stored binding (the public initializers).
@@ -165,6 +177,8 @@ public:
     bool validate();
     // The binding fields Apply writes; none when a choice is no item of its list.
     std::optional<std::vector<FieldWrite>> written() const;
+    // The list position of the combo's text among its items; -1 when it is none.
+    static int chosen(const QComboBox* c);
 
 public slots:
     void classPicked(int index);
@@ -174,8 +188,6 @@ public slots:
 private:
     GaugeField field(int k) const;   // 0 class, 1 function, 2 sequence, 3 plate
     int storedFunction() const;
-    // The list position of the combo's text among its items; -1 when it is none.
-    static int chosen(const QComboBox* c);
     void fillFunctions(int category);
 
     UnitDialogFrame& dialog_;
@@ -237,6 +249,12 @@ public:
     QRadioButton* LightOff = nullptr;
     // Added to the value while the member's displays are on.
     std::function<bool()> displaysOn;
+    // The lights command for the options as they stand (members with a display pair send
+    // it when a display option changes).
+    void sendLights();
+
+private:
+    UnitDialogFrame& dialog_;
 };
 
 // "Backlight Mode and Intensity": the backlight word on CmdSetBacklight.

@@ -22,8 +22,10 @@
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QUdpSocket>
 #include <memory>
@@ -176,6 +178,41 @@ protected:
 
     BusUnits bus;
     std::unique_ptr<FakeXPlane> xp;
+};
+
+// A member dialog under test: the dialog the last click on a unit line brought up, and its
+// controls by name.
+template <class D>
+class MemberDialogFixture : public UnitDialogFixture {
+public:
+    // Opens the unit's dialog as a user does; the frames of the opening are gone.
+    D* openUnit(int id)
+    {
+        clickUnit(id);
+        dlg = Forms::existing<D>();
+        EXPECT_NE(dlg, nullptr);
+        drain();
+        bus.clearFrames();
+        return dlg;
+    }
+    template <class W>
+    W* c(const char* name)
+    {
+        return findControl<W>(dlg, name);
+    }
+    QComboBox* combo(const char* name) { return c<QComboBox>(name); }
+    QString text(const char* box) { return c<QLineEdit>(box)->text(); }
+    void click(const char* name) { c<QAbstractButton>(name)->click(); }
+
+    D* dlg = nullptr;
+};
+
+// Sanitized test processes share the machine: a reply gets more time than at run time.
+struct LongerReplyWait {
+    LongerReplyWait() { ReplyWaitMs = 3000; }
+    ~LongerReplyWait() { ReplyWaitMs = 400; }
+    LongerReplyWait(const LongerReplyWait&) = delete;
+    LongerReplyWait& operator=(const LongerReplyWait&) = delete;
 };
 
 // Functions and plates to bind needles to.

@@ -13,17 +13,7 @@ protected:
     static constexpr int Id = 5;
     static constexpr int Neighbour = 9;
 
-    // Sanitized test processes share the machine: a reply gets more time than at run time.
-    void SetUp() override
-    {
-        UnitDialogFixture::SetUp();
-        ReplyWaitMs = 3000;
-    }
-    void TearDown() override
-    {
-        ReplyWaitMs = 400;
-        UnitDialogFixture::TearDown();
-    }
+    LongerReplyWait longerWait;
 
     ConfigGaugeSN* openEdited()
     {

@@ -12,13 +12,13 @@
 
 namespace {
 
-class SingleNeedleDialog : public UnitDialogFixture {
+class SingleNeedleDialog : public MemberDialogFixture<ConfigGaugeSN> {
 public:
     static constexpr int Id = 5;
 
     void SetUp() override
     {
-        UnitDialogFixture::SetUp();
+        MemberDialogFixture::SetUp();
         defineGaugeFunction(7, 1, 4, QStringLiteral("RPM"));
         defineGaugeFunction(9, 1, 6, QStringLiteral("RPM macro"));
         defineGaugeFunction(11, 1, 5, QStringLiteral("Dedicated"));
@@ -38,22 +38,8 @@ public:
         g.GaugeFunction1 = 7;
         g.GaugeSeqNr1 = 2;
         g.GaugePlate1 = 2;
-        clickUnit(Id);
-        dlg = Forms::existing<ConfigGaugeSN>();
-        EXPECT_NE(dlg, nullptr);
-        drain();
-        bus.clearFrames();
-        return dlg;
+        return openUnit(Id);
     }
-
-    template <class W>
-    W* c(const char* name)
-    {
-        return findControl<W>(dlg, name);
-    }
-    void click(const char* name) { c<QAbstractButton>(name)->click(); }
-
-    ConfigGaugeSN* dlg = nullptr;
 };
 
 TEST_F(SingleNeedleDialog, BindingListsShowTheCategorysGaugeFunctionsAndPlates)
