@@ -3,7 +3,10 @@
 #include "dialogs/UnitDialogs.h"
 
 #include "configui/frmConfigUnknown.h"
+#include "dialogs/needle/ConfigGaugeDN.h"
+#include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
+#include "dialogs/needle/ConfigMTW.h"
 #include "platform/Forms.h"
 
 #include <algorithm>
@@ -57,6 +60,9 @@ using U = UnitDialog;
 
 const Opener Openers[] = {
     row<ConfigGaugeSN, &ConfigGaugeSN::GaugeSNInitialize>(U::ConfigGaugeSN),
+    row<ConfigGaugeSD, &ConfigGaugeSD::GaugeSDinitialize>(U::ConfigGaugeSD),
+    row<ConfigGaugeDN, &ConfigGaugeDN::GaugeDNInitialize>(U::ConfigGaugeDN),
+    row<ConfigMTW>(U::ConfigMTW),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -63,6 +63,25 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .setIdButton = true,
                   .speed = &UnitWords::speedSingleNeedle});
 
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeSD,
+                  .title = "Configure Single Needle Gauge with Display",
+                  .speed = &UnitWords::speedSingleNeedle,
+                  .backlightShown = [](const GaugeEntry& g) { return g.GaugeModel > 2; }});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigMTW,
+                  .title = "Configure Motorized Trimwheel",
+                  .cleared = FNeedle1 | FNeedle2,
+                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType}});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeDN,
+                  .title = "Configure Gauges",
+                  .nameBoxText = "Small Gauge; Dual Needle",
+                  .cleared = FNeedle1 | FNeedle2,
+                  .setIdButton = true,
+                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .speed = &UnitWords::speedDualNeedle,
+                  .backlightTitle = "Backlight Mode and Intensity (If available)"});
+
     return v;
 }
 

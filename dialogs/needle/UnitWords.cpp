@@ -52,6 +52,47 @@ double nudgedCalibration(double box, int delta)
     return v;
 }
 
+std::optional<int> displayTestValue(double minimum, double maximum, int position)
+{
+    const double span = roundHalfEven(maximum - minimum) * 10;
+    if (!(span >= 0))
+        return std::nullopt;
+    const std::optional<int32_t> x = toInt32(position / 944.0 * span);
+    if (!x)
+        return std::nullopt;
+    return *x;
+}
+
+std::optional<int> displayWord(int tenths)
+{
+    if (tenths < 0 || tenths > 9999)
+        return std::nullopt;
+    const int d1 = tenths / 1000, d2 = tenths / 100 % 10, d3 = tenths / 10 % 10, d4 = tenths % 10;
+    if (tenths < 1000)
+        return d2 * 4096 + d3 * 256 + 0xA0 + d4;
+    return d1 * 4096 + d2 * 256 + d3 * 16 + 0xB;
+}
+
+QString displayText(int tenths)
+{
+    return Format(tenths / 10.0, tenths >= 1000 ? QStringLiteral("000") : QStringLiteral("#00.0"));
+}
+
+int trimPositionValue(int position)
+{
+    // Exact halves: 511.5 for neutral goes to 512.
+    return int(roundHalfEven((position + 100) * 1023 / 200.0));
+}
+
+int trimPercent(int high, int low)
+{
+    const auto p = int16_t(uint16_t(high * 256 + low - 512));
+    // p / 5.12 is 25 p / 128, exact in binary, so halves round to even as they should.
+    return int(roundHalfEven(p * 25 / 128.0));
+}
+
+int rotationWord(bool needle1Ccw, bool needle2Ccw) { return (needle1Ccw ? 0x1 : 0) | (needle2Ccw ? 0x100 : 0); }
+
 QString numberedItem(int number, const QString& name)
 {
     return Format(number, QStringLiteral("000")) + QStringLiteral(".  ") + name;

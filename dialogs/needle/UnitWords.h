@@ -35,6 +35,24 @@ int speedDualNeedle(int s);     // (105 - s) x 40
 // above 1079 becomes 0.
 double nudgedCalibration(double box, int delta);
 
+// Display test of a needle with a digit display, in tenths: the span between the two
+// typed limits (rounded, times 10) scaled by the needle position 0..944; the minimum is
+// not added. None when the maximum lies below the minimum.
+std::optional<int> displayTestValue(double minimum, double maximum, int position);
+// The display word of a value in tenths 0..9999: nibbles d2 d3 A d4 below 1000 (one
+// decimal shown), d1 d2 d3 B from 1000 up (none). None outside that range.
+std::optional<int> displayWord(int tenths);
+// The value as the dialog shows it: "000" from 1000 up, else "#00.0".
+QString displayText(int tenths);
+
+// Motorized trim wheel: a test position -100..100 as the position value 0..1023, and the
+// percentage of a position read back (high and low byte, 512 the neutral position).
+int trimPositionValue(int position);
+int trimPercent(int high, int low);
+
+// The rotation word of a dual-needle gauge: bit 0 needle 1, bit 8 needle 2 counter-clockwise.
+int rotationWord(bool needle1Ccw, bool needle2Ccw);
+
 // List item texts: the number with three digits, a point, two blanks and the name.
 QString numberedItem(int number, const QString& name);
 

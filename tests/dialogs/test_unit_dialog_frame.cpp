@@ -31,12 +31,34 @@ void prepareSingleNeedle(GaugeEntry& g)
     g.GaugePlate1 = 1;
 }
 
+void prepareDualNeedle(GaugeEntry& g)
+{
+    prepareSingleNeedle(g);
+    defineGaugeFunction(20, 2, 4, QStringLiteral("Flaps"));
+    definePlates({{1, QStringLiteral("Cessna RPM")}, {1, QStringLiteral("Piper RPM")}, {2, QStringLiteral("Flaps 40")}});
+    g.GaugeClass2 = 2;
+    g.GaugeFunction2 = 20;
+    g.GaugeSeqNr2 = 1;
+    g.GaugePlate2 = 2;
+}
+
+void prepareTrimWheel(GaugeEntry& g)
+{
+    g.GaugeFunction1 = 19;
+    g.GaugeSeqNr1 = 1;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
     static const std::vector<Member> m{
         {UnitDialog::ConfigGaugeSN, 1, 1, 1, prepareSingleNeedle, FNeedle1, {},
          [](KForm* d) { findControl<QComboBox>(d, "ComboSeqNr")->setEditText(QStringLiteral("9")); }},
+        {UnitDialog::ConfigGaugeSD, 2, 1, 1, prepareSingleNeedle, FNeedle1, {},
+         [](KForm* d) { findControl<QComboBox>(d, "ComboSeqNr")->setEditText(QStringLiteral("9")); }},
+        {UnitDialog::ConfigGaugeDN, 3, 1, 1, prepareDualNeedle, FNeedle1 | FNeedle2, {},
+         [](KForm* d) { findControl<QComboBox>(d, "ComboSeqNr1")->setEditText(QStringLiteral("9")); }},
+        {UnitDialog::ConfigMTW, 140, 1, 1, prepareTrimWheel, FFunction1 | FSeqNr1, {}, nullptr},
     };
     return m;
 }

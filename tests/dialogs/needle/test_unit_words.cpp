@@ -61,4 +61,74 @@ TEST(UnitWords, NumberedItems)
     EXPECT_EQ(numberedItem(1234, QString()), QStringLiteral("1234.  "));
 }
 
+TEST(UnitWords, DisplayTestValueWordAndText)
+{
+    struct Case {
+        double min, max;
+        int position;
+        std::optional<int> tenths;
+        QString text;
+        int word;
+    };
+    const Case cases[] = {
+        {0, 130, 944, 1300, QStringLiteral("130"), 0x130B},
+        {0, 130, 472, 650, QStringLiteral("65.0"), 0x65A0},
+        {0, 130, 1, 1, QStringLiteral("00.1"), 0xA1},
+        {0, 130, 0, 0, QStringLiteral("00.0"), 0xA0},
+        {20, 130, 944, 1100, QStringLiteral("110"), 0x110B},   // the minimum is not added
+        {0, 999, 944, 9990, QStringLiteral("999"), 0x999B},    // above 0x7FFF: a magnitude
+        {0, 100, 472, 500, QStringLiteral("50.0"), 0x50A0},
+        {0, 100, 943, 999, QStringLiteral("99.9"), 0x99A9},
+        {0, 100, 944, 1000, QStringLiteral("100"), 0x100B},
+        // Halves go to the even neighbour, in the span and in the value.
+        {0, 1, 236, 2, QStringLiteral("00.2"), 0xA2},
+        {0, 1, 708, 8, QStringLiteral("00.8"), 0xA8},
+        {0, 0.5, 944, 0, QStringLiteral("00.0"), 0xA0},
+        {0, 1.5, 944, 20, QStringLiteral("02.0"), 0x02A0},
+        {20, 20, 500, 0, QStringLiteral("00.0"), 0xA0},
+        // A maximum below the minimum has no display value at all.
+        {130, 0, 472, std::nullopt, {}, 0},
+        {130, 0, 0, std::nullopt, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << " at " << c.position);
+        const std::optional<int> x = displayTestValue(c.min, c.max, c.position);
+        EXPECT_EQ(x, c.tenths);
+        if (!x)
+            continue;
+        EXPECT_EQ(displayText(*x), c.text);
+        EXPECT_EQ(displayWord(*x), c.word);
+    }
+    EXPECT_EQ(displayWord(-1), std::nullopt);
+    EXPECT_EQ(displayWord(10000), std::nullopt);
+    EXPECT_EQ(displayWord(9999), 0x999B);
+}
+
+TEST(UnitWords, TrimWheelPositionsAndPercentages)
+{
+    const std::pair<int, int> positions[] = {{-100, 0}, {100, 1023}, {0, 512}, {50, 767}, {-50, 256}, {1, 517}};
+    for (auto [s, w] : positions)
+        EXPECT_EQ(trimPositionValue(s), w) << s;
+    struct Reply {
+        int high, low, percent;
+    };
+    const Reply replies[] = {
+        {2, 0, 0}, {3, 255, 100}, {0, 0, -100}, {3, 0, 50},
+        {2, 64, 12},        // 12.5 goes to the even 12
+        {1, 192, -12},      // -12.5 likewise
+        {2, 1, 0},          // 0.195
+        {255, 255, -100},   // 65023 taken as a signed word: -513
+    };
+    for (const Reply& r : replies)
+        EXPECT_EQ(trimPercent(r.high, r.low), r.percent) << r.high << "," << r.low;
+}
+
+TEST(UnitWords, RotationWordOfBothNeedles)
+{
+    EXPECT_EQ(rotationWord(false, false), 0);
+    EXPECT_EQ(rotationWord(true, false), 1);
+    EXPECT_EQ(rotationWord(false, true), 0x100);
+    EXPECT_EQ(rotationWord(true, true), 0x101);
+}
+
 } // namespace
