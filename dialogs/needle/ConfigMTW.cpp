@@ -45,6 +45,8 @@ ConfigMTW::ConfigMTW(QWidget* parent) : UnitDialogFrame(UnitDialog::ConfigMTW, p
 
 void ConfigMTW::buildControls(QWidget* c)
 {
+    // The poll of an earlier loading went with its controls.
+    TimerReadPosition = nullptr;
     auto* assign = new QGroupBox(QStringLiteral("Gauge Assignment and Settings"), c);
     auto* g = new QGridLayout(assign);
     addIdRows(g);

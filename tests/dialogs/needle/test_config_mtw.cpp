@@ -181,6 +181,14 @@ TEST_F(TrimWheelDialog, ASilentWheelIsReportedOnceAndThePollStops)
     settle(300);
     EXPECT_EQ(polls(), n);
     EXPECT_EQ(boxes.texts().size(), 1);
+
+    // A new loading reads with a poll of its own.
+    bus.unit(Id).payloads = {position(3, 0)};
+    openUnit(Id);
+    click("CmdReadPosition");
+    EXPECT_TRUE(waitFor([&] { return text("boxActualPosition") == QStringLiteral("50"); }, 3000));
+    click("CmdStopRead");
+    EXPECT_EQ(boxes.texts().size(), 1);
 }
 
 TEST_F(TrimWheelDialog, TrimOptionFollowsTheRecordAtOpeningAndActivation)
