@@ -1,6 +1,7 @@
 #include "configui/frmCalibrate.h"
 
 #include "config/Tables.h"
+#include "config/UnitTypes.h"
 #include "configui/CalHandover.h"
 #include "configui/NeedleMove.h"
 #include "configui/frmTestFunction.h"
@@ -746,13 +747,17 @@ void frmCalibrate::UpDown1_Change()
 
 void frmCalibrate::cmdSetPlateToGauge_Click()
 {
-    if (T.CurrentGaugeID == 0) {
+    const auto id = toInt16(lenientNumber(boxGaugeID->text()));
+    const bool validId = id && *id >= 0 && *id <= GaugeLast;
+    // The engine-cluster gauge packs two plates into each plate word: only its own
+    // dialog stores them.
+    if (T.CurrentGaugeID == 0
+        || (validId && T.GaugeRecord[size_t(*id)].GaugeType == uint8_t(UnitType::EngineClusterGauge))) {
         MsgBox(EngineClusterPlate);
         return;
     }
     const int p = selectedPlate();
-    const auto id = toInt16(lenientNumber(boxGaugeID->text()));
-    if (p < 0 || !id || *id < 0 || *id > GaugeLast)
+    if (p < 0 || !validId)
         return;
     GaugeEntry& g = T.GaugeRecord[size_t(*id)];
     const QString needle = BoxNeedleNr->text();

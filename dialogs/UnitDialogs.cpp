@@ -3,6 +3,9 @@
 #include "dialogs/UnitDialogs.h"
 
 #include "configui/frmConfigUnknown.h"
+#include "dialogs/needle/ConfigBoeingClock.h"
+#include "dialogs/needle/ConfigCessnaClock.h"
+#include "dialogs/needle/ConfigCessnaEngineCluster.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
@@ -63,6 +66,9 @@ const Opener Openers[] = {
     row<ConfigGaugeSD, &ConfigGaugeSD::GaugeSDinitialize>(U::ConfigGaugeSD),
     row<ConfigGaugeDN, &ConfigGaugeDN::GaugeDNInitialize>(U::ConfigGaugeDN),
     row<ConfigMTW>(U::ConfigMTW),
+    row<ConfigBoeingClock>(U::ConfigBoeingClock),
+    row<ConfigCessnaClock>(U::ConfigCessnaClock),
+    row<ConfigCessnaEngineCluster>(U::ConfigCessnaEngineCluster),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -82,6 +82,27 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .speed = &UnitWords::speedDualNeedle,
                   .backlightTitle = "Backlight Mode and Intensity (If available)"});
 
+    // The clocks and the engine-cluster gauge keep the model, version and second plate word.
+    const std::vector<GaugeField> typeAndBindingZeroes{FClass1, FFunction1, FSeqNr1, FClass2,
+                                              FFunction2, FSeqNr2, FPlate1, FType};
+    v.push_back(S{.dialog = UnitDialog::ConfigBoeingClock,
+                  .title = "Configure Boeing Clock ",
+                  .cleared = 0,
+                  .reAddress = S::ReAddress::CheckedNoStatus,
+                  .zeroes = typeAndBindingZeroes,
+                  .lightsOff = 0,
+                  .backlightTitle = "Backlight Mode and Intensity (If available)"});
+    v.push_back(S{.dialog = UnitDialog::ConfigCessnaClock,
+                  .title = "Configure Cessna Clock",
+                  .cleared = 0,
+                  .zeroes = typeAndBindingZeroes,
+                  .lightsOff = 0});
+    v.push_back(S{.dialog = UnitDialog::ConfigCessnaEngineCluster,
+                  .title = "Configure Cessna Enginecluster",
+                  .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
+                  .zeroes = typeAndBindingZeroes,
+                  .speed = &UnitWords::speedEngineCluster});
+
     return v;
 }
 

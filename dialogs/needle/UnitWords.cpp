@@ -2,6 +2,9 @@
 
 #include "platform/Num.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace UnitWords {
 
 int16_t backlightWord(int intensity, bool setDefault, PowerOn powerOn, bool displayOn)
@@ -41,6 +44,8 @@ int centreAfterWarning(int sliderLast) { return sliderLast == HighResLast ? High
 int speedSingleNeedle(int s) { return 4300 - 40 * s; }
 
 int speedDualNeedle(int s) { return (105 - s) * 40; }
+
+int speedEngineCluster(int s) { return 110 - s; }
 
 double nudgedCalibration(double box, int delta)
 {
@@ -92,6 +97,54 @@ int trimPercent(int high, int low)
 }
 
 int rotationWord(bool needle1Ccw, bool needle2Ccw) { return (needle1Ccw ? 0x1 : 0) | (needle2Ccw ? 0x100 : 0); }
+
+int32_t clockSeconds(int32_t hours, int32_t minutes, int32_t seconds)
+{
+    return hours * 3600 + minutes * 60 + seconds;
+}
+
+std::optional<int32_t> clockSecondsValue(int64_t count)
+{
+    const int64_t v = count <= 65535 ? count : 65535 - count;
+    if (std::llabs(v) > 65535)
+        return std::nullopt;
+    return int32_t(v);
+}
+
+int16_t airlinerDateWord(const QDate& date)
+{
+    const int year = (date.year() - 2000) & 63;
+    const int w = (year << 10) | ((date.month() & 15) << 6) | (date.day() & 31);
+    return int16_t(uint16_t(w));
+}
+
+std::optional<int16_t> voltageWord(double high, double low) { return toInt16(high * 256 + low); }
+
+std::optional<int16_t> roundedDown(double v) { return toInt16(std::floor(v)); }
+
+std::optional<ClusterPlates> packClusterPlates(const std::array<int, 8>& p)
+{
+    for (size_t k = 0; k < p.size(); ++k) {
+        const int last = (k == 2 || k == 6) ? 127 : 255;
+        if (p[k] < 0 || p[k] > last)
+            return std::nullopt;
+    }
+    ClusterPlates c;
+    c.class1 = uint8_t(p[0]);
+    c.seqNr1 = uint8_t(p[1]);
+    c.plate1 = int16_t(p[2] * 256 + p[3]);
+    c.class2 = uint8_t(p[4]);
+    c.seqNr2 = uint8_t(p[5]);
+    c.plate2 = int16_t(p[6] * 256 + p[7]);
+    return c;
+}
+
+std::array<int, 8> unpackClusterPlates(const ClusterPlates& s)
+{
+    auto high = [](int16_t w) { return int16_t(uint16_t(w) & 0xFF00) / 256; };
+    auto low = [](int16_t w) { return int(uint16_t(w) & 0xFF); };
+    return {s.class1, s.seqNr1, high(s.plate1), low(s.plate1), s.class2, s.seqNr2, high(s.plate2), low(s.plate2)};
+}
 
 QString numberedItem(int number, const QString& name)
 {

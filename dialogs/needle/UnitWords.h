@@ -2,7 +2,9 @@
 // Numbers the unit dialogs compute before they send or show them: free of widgets, so
 // each rule is tested on its own.
 
+#include <QDate>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +32,7 @@ int centreAfterWarning(int sliderLast);
 // Needle speed delays, falling as the slider (0..100) moves to "Fast".
 int speedSingleNeedle(int s);   // 4300 - 40 s
 int speedDualNeedle(int s);     // (105 - s) x 40
+int speedEngineCluster(int s);  // 110 - s, the delay the unit keeps
 
 // The model-2 needle calibration box after a nudge: a result below 0 becomes 1079, one
 // above 1079 becomes 0.
@@ -52,6 +55,33 @@ int trimPercent(int high, int low);
 
 // The rotation word of a dual-needle gauge: bit 0 needle 1, bit 8 needle 2 counter-clockwise.
 int rotationWord(bool needle1Ccw, bool needle2Ccw);
+
+// Clock seconds count h x 3600 + m x 60 + s, and the value that carries it in a
+// command: the count itself up to 65535, above that 65535 - count (negative, with the
+// frame's sign flag). None when the value has no 16-bit magnitude.
+int32_t clockSeconds(int32_t hours, int32_t minutes, int32_t seconds);
+std::optional<int32_t> clockSecondsValue(int64_t count);
+// The airliner clock's date word: year - 2000 in bits 10..15 (modulo 64), month in bits
+// 6..9, day in bits 0..4, read as a signed 16-bit value (negative from 2032 on).
+int16_t airlinerDateWord(const QDate& date);
+
+// The light-aircraft clock's voltage word, high x 256 + low rounded half to even; none
+// when it is no signed 16-bit value.
+std::optional<int16_t> voltageWord(double high, double low);
+// A temperature rounded down; none when it is no signed 16-bit value.
+std::optional<int16_t> roundedDown(double v);
+
+// The engine-cluster gauge keeps its eight meters' plates packed in one record: meters
+// 1, 2, 5, 6 in a byte field each, meters 3 and 4 (7 and 8) as the high and low byte of
+// one plate word.
+struct ClusterPlates {
+    uint8_t class1 = 0, seqNr1 = 0, class2 = 0, seqNr2 = 0;
+    int16_t plate1 = 0, plate2 = 0;
+};
+// None when a plate does not fit its place (above 255, or above 127 for meters 3, 7).
+std::optional<ClusterPlates> packClusterPlates(const std::array<int, 8>& plates);
+// The eight stored plate numbers; a high byte reads as a signed number.
+std::array<int, 8> unpackClusterPlates(const ClusterPlates& stored);
 
 // List item texts: the number with three digits, a point, two blanks and the name.
 QString numberedItem(int number, const QString& name);

@@ -48,6 +48,40 @@ void prepareTrimWheel(GaugeEntry& g)
     g.GaugeSeqNr1 = 1;
 }
 
+void prepareAirlinerClock(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 10;
+    g.GaugeSeqNr1 = 1;
+    g.GaugePlate1 = 2 + 32;
+    g.GaugePlate2 = 1;
+}
+
+void prepareLightAircraftClock(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 10;
+    g.GaugeSeqNr1 = 1;
+    g.GaugePlate1 = 2;
+}
+
+// Plate 130 is an engine plate that no byte of the packed record can hold for EGT.
+void prepareEngineCluster(GaugeEntry& g)
+{
+    std::vector<std::pair<uint8_t, QString>> plates(131, {1, QStringLiteral("Engine plate")});
+    plates[2] = {3, QStringLiteral("Fuel")};
+    plates[9] = {6, QStringLiteral("Vacuum")};
+    definePlates(plates);
+    g.GaugeClass1 = 2;
+    g.GaugeFunction1 = 299;
+    g.GaugeSeqNr1 = 2;
+    g.GaugePlate1 = 3 * 256 + 17;
+    g.GaugeClass2 = 40;
+    g.GaugeFunction2 = 0;
+    g.GaugeSeqNr2 = 41;
+    g.GaugePlate2 = 9 * 256 + 9;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -59,6 +93,13 @@ const std::vector<Member>& members()
         {UnitDialog::ConfigGaugeDN, 3, 1, 1, prepareDualNeedle, FNeedle1 | FNeedle2, {},
          [](KForm* d) { findControl<QComboBox>(d, "ComboSeqNr1")->setEditText(QStringLiteral("9")); }},
         {UnitDialog::ConfigMTW, 140, 1, 1, prepareTrimWheel, FFunction1 | FSeqNr1, {}, nullptr},
+        {UnitDialog::ConfigBoeingClock, 104, 1, 1, prepareAirlinerClock, FNeedle1 | FPlate2, {{14, 1}}, {}},
+        {UnitDialog::ConfigCessnaClock, 109, 1, 1, prepareLightAircraftClock, FNeedle1, {}, {}},
+        {UnitDialog::ConfigCessnaEngineCluster, 8, 1, 1, prepareEngineCluster, FNeedle1 | FNeedle2, {},
+         [](KForm* d) {
+             auto* egt = findControl<QComboBox>(d, "ComboPlate(2)");
+             egt->setCurrentIndex(egt->findData(130));
+         }},
     };
     return m;
 }
@@ -187,8 +228,10 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
                 ASSERT_EQ(setIds.size(), 1);
                 EXPECT_EQ(std::make_pair(setIds[0].id, setIds[0].newId), std::make_pair(Edited, c.target));
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeType, 0);
-                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, 1);
-                EXPECT_EQ(T.GaugeRecord[size_t(c.target)].GaugeStatus, 2);
+                // Some members leave both statuses as they were.
+                const bool statuses = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Checked;
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, statuses ? 1 : 2);
+                EXPECT_EQ(T.GaugeRecord[size_t(c.target)].GaugeStatus, statuses ? 2 : 0);
             } else {
                 EXPECT_TRUE(setIds.isEmpty());
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, c.connected ? 2 : 1);

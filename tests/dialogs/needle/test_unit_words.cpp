@@ -131,4 +131,104 @@ TEST(UnitWords, RotationWordOfBothNeedles)
     EXPECT_EQ(rotationWord(true, true), 0x101);
 }
 
+TEST(UnitWords, ClockSecondsTravelAsThemselvesOrBelowZeroAbove65535)
+{
+    struct Case {
+        int h, m, s;
+        int count;
+        std::optional<int32_t> value;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0},
+        {18, 12, 15, 65535, 65535},
+        {18, 12, 16, 65536, -1},
+        {19, 5, 7, 68707, -3172},
+        {23, 59, 59, 86399, -20864},
+        // Flight time boxes may hold more than a day: the value loses its 16-bit magnitude.
+        {36, 24, 30, 131070, -65535},
+        {36, 24, 31, 131071, std::nullopt},
+        {0, 0, -5, -5, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(clockSeconds(c.h, c.m, c.s), c.count);
+        EXPECT_EQ(clockSecondsValue(c.count), c.value);
+    }
+    EXPECT_EQ(clockSecondsValue(-65536), std::nullopt);
+}
+
+TEST(UnitWords, AirlinerDateWordKeepsSixBitsOfTheYearAndTurnsNegativeIn2032)
+{
+    struct Case {
+        QDate date;
+        int word;
+    };
+    const Case cases[] = {
+        {QDate(2024, 5, 17), 24913},
+        {QDate(2000, 1, 1), 65},
+        {QDate(2031, 12, 31), 31 * 1024 + 12 * 64 + 31},
+        {QDate(2032, 1, 1), -32703},          // 32833 as a signed word
+        {QDate(2063, 12, 31), int16_t(uint16_t(63 * 1024 + 12 * 64 + 31))},
+        {QDate(2064, 3, 9), 3 * 64 + 9},       // the year part wraps after 63
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(airlinerDateWord(c.date), c.word) << qPrintable(c.date.toString());
+}
+
+TEST(UnitWords, VoltageAndTemperatureWordsOrRefusals)
+{
+    EXPECT_EQ(voltageWord(24, 0), 6144);
+    EXPECT_EQ(voltageWord(12, 128), 3200);
+    EXPECT_EQ(voltageWord(0.5, 0.5), 128);    // 128.5 to the even neighbour
+    EXPECT_EQ(voltageWord(127, 255), 32767);
+    EXPECT_EQ(voltageWord(128, 0), std::nullopt);
+    EXPECT_EQ(voltageWord(-128, 0), -32768);
+    EXPECT_EQ(voltageWord(-129, 0), std::nullopt);
+    EXPECT_EQ(roundedDown(-0.5), -1);
+    EXPECT_EQ(roundedDown(20.9), 20);
+    EXPECT_EQ(roundedDown(-32768.5), std::nullopt);
+    EXPECT_EQ(roundedDown(32767.9), 32767);
+}
+
+TEST(UnitWords, EngineClusterPlatesPackAndUnpack)
+{
+    struct Case {
+        std::array<int, 8> plates;
+        bool fits;
+        int16_t plate1, plate2;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0, 0, 0, 0, 0}, true, 0, 0},
+        {{1, 2, 3, 17, 5, 6, 7, 8}, true, 785, 7 * 256 + 8},
+        {{255, 255, 127, 255, 255, 255, 127, 255}, true, 32767, 32767},
+        {{0, 0, 128, 0, 0, 0, 0, 0}, false, 0, 0},   // EGT in the high byte
+        {{0, 0, 0, 0, 0, 0, 130, 0}, false, 0, 0},   // VAC in the high byte
+        {{0, 0, 0, 256, 0, 0, 0, 0}, false, 0, 0},   // Fuel Flow would spill into EGT
+        {{0, 0, 0, 0, 0, 0, 0, 1000}, false, 0, 0},
+        {{256, 0, 0, 0, 0, 0, 0, 0}, false, 0, 0},
+        {{0, 0, 0, 0, 0, 300, 0, 0}, false, 0, 0},
+        {{0, -1, 0, 0, 0, 0, 0, 0}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ClusterPlates> packed = packClusterPlates(c.plates);
+        ASSERT_EQ(packed.has_value(), c.fits) << c.plates[0] << " " << c.plates[2] << " " << c.plates[3];
+        if (!packed)
+            continue;
+        EXPECT_EQ(packed->plate1, c.plate1);
+        EXPECT_EQ(packed->plate2, c.plate2);
+        EXPECT_EQ(unpackClusterPlates(*packed), c.plates);
+    }
+    // A stored word with bit 15 set reads as a negative high byte, which matches no plate.
+    ClusterPlates odd;
+    odd.plate1 = int16_t(uint16_t(0x8011));
+    EXPECT_EQ(unpackClusterPlates(odd)[2], -128);
+    EXPECT_EQ(unpackClusterPlates(odd)[3], 17);
+}
+
+TEST(UnitWords, EngineClusterSpeedIsOneFormula)
+{
+    EXPECT_EQ(speedEngineCluster(0), 110);
+    EXPECT_EQ(speedEngineCluster(100), 10);
+}
+
 } // namespace
