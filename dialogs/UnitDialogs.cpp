@@ -10,6 +10,10 @@
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
 #include "dialogs/needle/ConfigMTW.h"
+#include "dialogs/radio/ConfigBKADF.h"
+#include "dialogs/radio/ConfigBKradio.h"
+#include "dialogs/radio/ConfigCL30Radio.h"
+#include "dialogs/radio/ConfigVHFRadio.h"
 #include "platform/Forms.h"
 
 #include <algorithm>
@@ -69,6 +73,10 @@ const Opener Openers[] = {
     row<ConfigBoeingClock>(U::ConfigBoeingClock),
     row<ConfigCessnaClock>(U::ConfigCessnaClock),
     row<ConfigCessnaEngineCluster>(U::ConfigCessnaEngineCluster),
+    row<ConfigVHFRadio>(U::ConfigVHFRadio),
+    row<ConfigCL30Radio>(U::ConfigCL30Radio),
+    row<ConfigBKradio>(U::ConfigBKradio),
+    row<ConfigBKADF>(U::ConfigBKADF),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

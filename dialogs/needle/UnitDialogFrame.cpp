@@ -652,7 +652,8 @@ BacklightFrame::BacklightFrame(UnitDialogFrame& dialog, QWidget* parent) : QObje
     SliderBacklight->setRange(0, 15);
     SliderBacklight->setValue(15);
     CheckSetDefault = named(new QCheckBox(QStringLiteral("Set as default"), FrameBacklight), "CheckSetDefault");
-    auto* power = new QGroupBox(QStringLiteral("Light Status at Power On"), FrameBacklight);
+    auto* power = FrameLightMode =
+        named(new QGroupBox(QStringLiteral("Light Status at Power On"), FrameBacklight), "FrameLightMode");
     OptionAlwaysOn = named(new QRadioButton(QStringLiteral("Always On"), power), "OptionAlwaysOn");
     OptionOnAtPowerOn = named(new QRadioButton(QStringLiteral("On"), power), "OptionOnAtPowerOn");
     OptionOffAtPowerOn = named(new QRadioButton(QStringLiteral("Off"), power), "OptionOffAtPowerOn");

@@ -269,6 +269,7 @@ public:
     QRadioButton* OptionAlwaysOn = nullptr;
     QRadioButton* OptionOnAtPowerOn = nullptr;
     QRadioButton* OptionOffAtPowerOn = nullptr;
+    QGroupBox* FrameLightMode = nullptr;   // "Light Status at Power On"
     QPushButton* CmdSetBacklight = nullptr;
     std::function<bool()> displaysOn;
 

@@ -81,6 +81,24 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
                   .speed = &UnitWords::speedDualNeedle,
                   .backlightTitle = "Backlight Mode and Intensity (If available)"});
+    // The radio family: Apply re-addresses unchecked; lights 64 / 0, displays 128.
+    auto radio = [&v](UnitDialog d, const char* title, const char* applyName, uint16_t cleared = FNeedle1,
+                      const char* backlightTitle = "Backlight Mode and Intensity") {
+        v.push_back(S{.dialog = d,
+                      .title = title,
+                      .applyName = applyName,
+                      .applyCaption = "Assign/Apply",
+                      .cleared = cleared,
+                      .reAddress = S::ReAddress::Unchecked,
+                      .lightsOn = 64,
+                      .lightsOff = 0,
+                      .backlightTitle = backlightTitle});
+    };
+    radio(UnitDialog::ConfigVHFRadio, "Configure Generic Radio Module", "Command6");
+    radio(UnitDialog::ConfigCL30Radio, "Configure Generic Radio Module", "CmdApply", FNeedle1,
+          "Backlight Mode and Intensity (If available)");
+    radio(UnitDialog::ConfigBKradio, "Configure Bendix/King COM/NAV radio", "CmdApply");
+    radio(UnitDialog::ConfigBKADF, "Config Bendix/King ADF radio", "CmdApply");
 
     // The clocks and the engine-cluster gauge keep the model, version and second plate word.
     const std::vector<GaugeField> typeAndBindingZeroes{FClass1, FFunction1, FSeqNr1, FClass2,

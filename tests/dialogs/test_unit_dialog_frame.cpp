@@ -2,6 +2,7 @@
 #include "DialogTestKit.h"
 
 #include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/radio/RadioWords.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,8 +18,9 @@ struct Member {
     uint16_t written;
     // Commands the opening sends.
     QList<std::pair<int, int>> openingSends;
-    // Leaves the dialog in a state that Apply must refuse as incorrect.
+    // Leaves the dialog in a state that Apply must refuse as incorrect, with this message.
     std::function<void(KForm*)> breakApply;
+    QString applyRefusal = FrameText::AssignmentIncorrect;
 };
 
 void prepareSingleNeedle(GaugeEntry& g)
@@ -82,6 +84,27 @@ void prepareEngineCluster(GaugeEntry& g)
     g.GaugePlate2 = 9 * 256 + 9;
 }
 
+// A radio's record as its Apply writes it back: class 8, the functions of the stored
+// type, radio number 2, the standby flag.
+std::function<void(GaugeEntry&)> radioRecord(int function1, int function2)
+{
+    return [function1, function2](GaugeEntry& g) {
+        g.GaugeClass1 = 8;
+        g.GaugeFunction1 = int16_t(function1);
+        g.GaugeFunction2 = int16_t(function2);
+        g.GaugeSeqNr1 = 2;
+        g.GaugeSeqNr2 = 2;
+        g.GaugePlate1 = 0;
+        g.GaugePlate2 = 1;
+    };
+}
+constexpr uint16_t RadioWritten = FNeedle1 | FFunction2 | FSeqNr2 | FPlate2;
+
+std::function<void(KForm*)> typeInto(const char* box, const char* text)
+{
+    return [box, text](KForm* d) { findControl<QLineEdit>(d, box)->setText(QString::fromUtf8(text)); };
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -100,6 +123,13 @@ const std::vector<Member>& members()
              auto* egt = findControl<QComboBox>(d, "ComboPlate(2)");
              egt->setCurrentIndex(egt->findData(130));
          }},
+        {UnitDialog::ConfigVHFRadio, 110, 1, 4, radioRecord(22, 23), RadioWritten, {},
+         typeInto("BoxMaximumFreq", "abc"), RadioWords::refusedMessage(QStringLiteral("Maximum frequency"))},
+        {UnitDialog::ConfigCL30Radio, 111, 3, 4, radioRecord(24, 25), RadioWritten, {},
+         typeInto("BoxDefaultFreq", "99999"), RadioWords::refusedMessage(QStringLiteral("Default frequency"))},
+        {UnitDialog::ConfigBKradio, 120, 0, 5, radioRecord(20, 22), RadioWritten, {},
+         typeInto("boxDefaultFreqNav", "70,000"), RadioWords::refusedMessage(QStringLiteral("NAV Default frequency"))},
+        {UnitDialog::ConfigBKADF, 121, 3, 5, radioRecord(24, 25), RadioWritten, {}, {}},
     };
     return m;
 }
@@ -216,22 +246,28 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
             KForm* d = openMember(m, c.connected);
             ASSERT_NE(d, nullptr);
             ASSERT_NE(applyButton_, nullptr);
+            // An unchecked re-address moves a unit that never answered a search all the same
+            // and leaves both statuses as they were.
+            const bool unchecked = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Unchecked;
+            const bool refusedAsUnconnected = c.message == FrameText::NotConnected;
+            const int target = unchecked && refusedAsUnconnected ? 40 : c.target;
+            const QString message = unchecked && refusedAsUnconnected ? QString() : c.message;
             child<QComboBox>(d, "NewGaugeID")->setEditText(QString::fromLatin1(c.typed));
             applyButton_->click();
             drain();
 
-            EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+            EXPECT_EQ(boxes.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
             EXPECT_FALSE(d->isFormLoaded());
-            expectRecordAt(c.target, m);
+            expectRecordAt(target, m);
             const QList<BusUnits::Frame> setIds = setIdFrames();
-            if (c.target != Edited) {
+            if (target != Edited) {
                 ASSERT_EQ(setIds.size(), 1);
-                EXPECT_EQ(std::make_pair(setIds[0].id, setIds[0].newId), std::make_pair(Edited, c.target));
+                EXPECT_EQ(std::make_pair(setIds[0].id, setIds[0].newId), std::make_pair(Edited, target));
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeType, 0);
-                // Some members leave both statuses as they were.
+                // Only the checked re-address moves the statuses.
                 const bool statuses = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Checked;
-                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, statuses ? 1 : 2);
-                EXPECT_EQ(T.GaugeRecord[size_t(c.target)].GaugeStatus, statuses ? 2 : 0);
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, statuses ? 1 : (c.connected ? 2 : 1));
+                EXPECT_EQ(T.GaugeRecord[size_t(target)].GaugeStatus, statuses ? 2 : 0);
             } else {
                 EXPECT_TRUE(setIds.isEmpty());
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, c.connected ? 2 : 1);
@@ -241,8 +277,8 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
             QList<int> ids;
             for (const QString& line : unitLines())
                 ids << UnitList::idFromLine(line).value_or(-1);
-            EXPECT_TRUE(ids.contains(c.target));
-            EXPECT_EQ(ids.contains(Edited), c.target == Edited);
+            EXPECT_TRUE(ids.contains(target));
+            EXPECT_EQ(ids.contains(Edited), target == Edited);
 
             Forms::destroyAll();
             resetTables();
@@ -268,7 +304,7 @@ TEST_F(UnitDialogFrameCases, AFailedApplyChangesNothingAndStaysOpen)
         m.breakApply(d);
         applyButton_->click();
         drain();
-        EXPECT_EQ(boxes.texts(), QStringList{FrameText::AssignmentIncorrect});
+        EXPECT_EQ(boxes.texts(), QStringList{m.applyRefusal});
         EXPECT_TRUE(d->isFormLoaded());
         EXPECT_TRUE(setIdFrames().isEmpty());
         EXPECT_TRUE(sameRecord(T.GaugeRecord[Edited], edited));
