@@ -31,9 +31,7 @@ ConfigBKADF::ConfigBKADF(QWidget* parent) : RadioDialog(UnitDialog::ConfigBKADF,
 void ConfigBKADF::buildControls(QWidget* c)
 {
     auto* assign = new QGroupBox(QStringLiteral("ADF Radio Assignment and Settings"), c);
-    auto* ids = new QGridLayout;
-    addIdRows(ids);
-    ids->addWidget(new QLabel(QStringLiteral("Fixed Function module"), assign), 1, 2, 1, 2);
+    QGridLayout* ids = idRows(assign);
 
     auto* special = new QGroupBox(QStringLiteral("Special Functions"), assign);
     CheckUseFraction =

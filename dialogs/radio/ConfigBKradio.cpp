@@ -31,9 +31,7 @@ ConfigBKradio::ConfigBKradio(QWidget* parent) : RadioDialog(UnitDialog::ConfigBK
 void ConfigBKradio::buildControls(QWidget* c)
 {
     auto* assign = new QGroupBox(QStringLiteral("Radio Assignment and Settings"), c);
-    auto* ids = new QGridLayout;
-    addIdRows(ids);
-    ids->addWidget(new QLabel(QStringLiteral("Fixed Function module"), assign), 1, 2, 1, 2);
+    QGridLayout* ids = idRows(assign);
 
     auto* freq = new QGroupBox(QStringLiteral("Frequency settings"), assign);
     BoxMinimumFreq = box(freq, "BoxMinimumFreq");

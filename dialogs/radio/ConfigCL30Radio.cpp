@@ -17,9 +17,7 @@ ConfigCL30Radio::ConfigCL30Radio(QWidget* parent) : RadioDialog(UnitDialog::Conf
 void ConfigCL30Radio::buildControls(QWidget* c)
 {
     auto* assign = new QGroupBox(QStringLiteral("Radio Assignment and Settings"), c);
-    auto* ids = new QGridLayout;
-    addIdRows(ids);
-    ids->addWidget(new QLabel(QStringLiteral("Fixed Function module"), assign), 1, 2, 1, 2);
+    QGridLayout* ids = idRows(assign);
 
     frequencies = new RadioFrequencySettings(assign, radioType,
                                              {.comm = "COM",

@@ -23,9 +23,7 @@ ConfigVHFRadio::ConfigVHFRadio(QWidget* parent) : RadioDialog(UnitDialog::Config
 void ConfigVHFRadio::buildControls(QWidget* c)
 {
     auto* assign = new QGroupBox(QStringLiteral("Radio Assignment and Settings"), c);
-    auto* ids = new QGridLayout;
-    addIdRows(ids);
-    ids->addWidget(new QLabel(QStringLiteral("Fixed function module"), assign), 1, 2, 1, 2);
+    QGridLayout* ids = idRows(assign, QStringLiteral("Fixed function module"));
 
     frequencies = new RadioFrequencySettings(assign, radioType, {});
     frequencies->frequencyFrame->setParent(assign);

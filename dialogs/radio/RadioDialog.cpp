@@ -36,6 +36,16 @@ RadioDialog::RadioDialog(UnitDialog which, QWidget* parent) : UnitDialogFrame(wh
 // ---------------------------------------------------------------------------------------
 // Controls
 
+QGridLayout* RadioDialog::idRows(QWidget* parent, const QString& caption)
+{
+    auto* ids = new QGridLayout;
+    addIdRows(ids);
+    BoxGaugename->setMinimumWidth(BoxGaugename->fontMetrics().horizontalAdvance(QStringLiteral("W")) * 20);
+    ids->addWidget(new QLabel(caption, parent), 1, 2, 1, 2);
+    ids->setColumnStretch(3, 1);
+    return ids;
+}
+
 QGroupBox* RadioDialog::makeRadioNumber(QWidget* parent, const QString& title)
 {
     auto* frame = new QGroupBox(title, parent);

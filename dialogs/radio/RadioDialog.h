@@ -50,6 +50,8 @@ protected:
     void afterApply() override;
 
     // Helpers for buildControls.
+    // The ID rows with the member's caption beside the new ID ("Fixed Function module").
+    QGridLayout* idRows(QWidget* parent, const QString& caption = QStringLiteral("Fixed Function module"));
     QGroupBox* makeRadioNumber(QWidget* parent, const QString& title = QStringLiteral("Number"));
     QCheckBox* makeStandby(QWidget* parent, const QString& caption = QStringLiteral("Transfer Standby frequency."));
     // "Backlight" and " Displays" side by side.
