@@ -11,6 +11,13 @@
 #include "dialogs/needle/ConfigGaugeSN.h"
 #include "dialogs/needle/ConfigMTW.h"
 #include "dialogs/radio/ConfigBKADF.h"
+#include "dialogs/radio/ConfigBKAP.h"
+#include "dialogs/radio/ConfigBKDME.h"
+#include "dialogs/radio/ConfigBKaudioPanel.h"
+#include "dialogs/radio/ConfigBKtransponder.h"
+#include "dialogs/radio/ConfigDME.h"
+#include "dialogs/radio/ConfigTransponder737.h"
+#include "dialogs/radio/configCL30Transponder.h"
 #include "dialogs/radio/ConfigBKradio.h"
 #include "dialogs/radio/ConfigCL30Radio.h"
 #include "dialogs/radio/ConfigVHFRadio.h"
@@ -77,6 +84,13 @@ const Opener Openers[] = {
     row<ConfigCL30Radio>(U::ConfigCL30Radio),
     row<ConfigBKradio>(U::ConfigBKradio),
     row<ConfigBKADF>(U::ConfigBKADF),
+    row<ConfigDME>(U::ConfigDME),
+    row<ConfigBKDME>(U::ConfigBKDME),
+    row<ConfigBKaudioPanel>(U::ConfigBKaudioPanel),
+    row<configCL30Transponder>(U::configCL30Transponder),
+    row<ConfigTransponder737>(U::ConfigTransponder737),
+    row<ConfigBKtransponder>(U::ConfigBKtransponder),
+    row<ConfigBKAP>(U::ConfigBKAP),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -99,6 +99,15 @@ std::vector<UnitDialogSpec> makeSpecs()
           "Backlight Mode and Intensity (If available)");
     radio(UnitDialog::ConfigBKradio, "Configure Bendix/King COM/NAV radio", "CmdApply");
     radio(UnitDialog::ConfigBKADF, "Config Bendix/King ADF radio", "CmdApply");
+    radio(UnitDialog::ConfigDME, "Configure DME indicator", "Command6");
+    radio(UnitDialog::ConfigBKDME, "Configure Bendix/King DME Indicator", "Command6");
+    radio(UnitDialog::ConfigBKaudioPanel, "Configure Bendix/King Audio Panel", "CmdAssign");
+    constexpr uint16_t Transponder = FNeedle1 | FFunction2 | FSeqNr2;
+    radio(UnitDialog::configCL30Transponder, "Configure CTL30 Transponder", "Command6", Transponder,
+          "Backlight Mode and Intensity (If available)");
+    radio(UnitDialog::ConfigTransponder737, "Configure and Test 737 Transponder", "Command6", Transponder);
+    radio(UnitDialog::ConfigBKtransponder, "Configuure Bendix/King Transponder", "Command6", Transponder);
+    radio(UnitDialog::ConfigBKAP, "Configure Bendix/King Autopilot", "Command6");
 
     // The clocks and the engine-cluster gauge keep the model, version and second plate word.
     const std::vector<GaugeField> typeAndBindingZeroes{FClass1, FFunction1, FSeqNr1, FClass2,

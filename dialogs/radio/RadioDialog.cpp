@@ -160,6 +160,23 @@ void RadioDialog::showModuleFrequencies(const QByteArray& block, QLineEdit* acti
     }
 }
 
+QLineEdit* RadioDialog::makeLamp(QWidget* parent, const char* name, const QString& text)
+{
+    auto* lamp = named(new QLineEdit(text, parent), name);
+    lamp->setReadOnly(true);
+    lamp->setAlignment(Qt::AlignCenter);
+    lamp->setMaximumWidth(lamp->fontMetrics().horizontalAdvance(QStringLiteral("COM12")) + 16);
+    setLamp(lamp, false);
+    return lamp;
+}
+
+void RadioDialog::setLamp(QLineEdit* lamp, bool lit)
+{
+    QPalette p = lamp->palette();
+    p.setColor(QPalette::Base, lit ? QColor(255, 0, 0) : QColor(192, 192, 192));
+    lamp->setPalette(p);
+}
+
 // ---------------------------------------------------------------------------------------
 // Opening
 

@@ -33,7 +33,7 @@ public slots:
     void Read_Click();
     // The member's settings send ("Write settings to radio"); refused as a whole, with
     // its message, when a box holds a value the unit cannot take.
-    void cmdWriteSettings_Click();
+    virtual void cmdWriteSettings_Click();
 
 protected:
     // The class Apply stores in GaugeClass1.
@@ -79,6 +79,10 @@ protected:
     // An "External On/Off" box (LocalOnOff).
     QCheckBox* makeLocalOnOff(QWidget* parent, const QString& caption);
     QCheckBox* LocalOnOff = nullptr;
+
+    // Text boxes used as lamps: red when lit, light grey when not.
+    static QLineEdit* makeLamp(QWidget* parent, const char* name, const QString& text);
+    static void setLamp(QLineEdit* lamp, bool lit);
 
     // 1 when OptionRadio1 is selected, else 2.
     int radioNumber() const;

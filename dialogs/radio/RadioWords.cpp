@@ -179,4 +179,88 @@ QString comNavReadBack(int word) { return formatGrouped6(word + 100000); }
 
 QString adfReadBack(int word, const QString& format) { return Format(word / 10.0, format); }
 
+std::optional<int> dmeDisplayWord(const QString& text, bool show)
+{
+    int word = 0;
+    int mark = 0;
+    for (int p = 1; p <= text.size(); ++p) {
+        const char16_t u = text.at(p - 1).unicode();
+        if (u > 0xFF)
+            return std::nullopt;
+        const int c = u & 15;
+        if (c <= 9)
+            word = ((word * 16) & 0xFFFF) | c;
+        else
+            mark = p;
+    }
+    if (mark == 2)
+        word |= 0x4000;
+    else if (mark == 3)
+        word |= 0x2000;
+    if (!show)
+        word |= 0x3000;
+    return int(int16_t(uint16_t(word)));
+}
+
+CodeResult transponderCode(const QString& text, CodePacking packing)
+{
+    if (text.size() != 4)
+        return {std::nullopt, CodeLengthMessage};
+    const int base = packing == CodePacking::Octal ? 8 : 16;
+    int value = 0;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('7'))
+            return {std::nullopt, CodeDigitMessage};
+        value = value * base + (ch.unicode() - '0');
+    }
+    return {value, {}};
+}
+
+QString transponderReadBack(int high, int low)
+{
+    QString code;
+    for (const int nibble : {high >> 4, high & 15, low >> 4, low & 15})
+        code += QChar(char16_t(48 + nibble));
+    return code;
+}
+
+std::optional<int> flightLevel(const QString& text)
+{
+    const std::optional<int16_t> v = toInt16(leadingNumberOr0(text));
+    if (!v || *v < 0 || *v > 9999)
+        return std::nullopt;
+    return *v;
+}
+
+std::optional<int> altitudeStep(const QString& text)
+{
+    const std::optional<double> v = systemNumber(text);
+    const std::optional<int16_t> step = v ? toInt16(*v) : std::nullopt;
+    return step ? std::optional<int>(*step) : std::nullopt;
+}
+
+std::optional<int> apKnobWord(const QString& upper, const QString& lower)
+{
+    const std::optional<double> u = systemNumber(upper);
+    const std::optional<double> l = systemNumber(lower);
+    const std::optional<int16_t> whole = u ? toInt16(*u) : std::nullopt;
+    if (!whole || !l)
+        return std::nullopt;
+    const auto shifted = int16_t(uint16_t((int(*whole) * 256) & 0xFFFF));
+    const std::optional<int16_t> w = toInt16(shifted + *l / 10);
+    return w ? std::optional<int>(*w) : std::nullopt;
+}
+
+int pitchTrimWord(bool up, bool pt, bool down) { return (up ? 0x1000 : 0) + (pt ? 0x2000 : 0) + (down ? 0x4000 : 0); }
+
+int replySigned(const QByteArray& block, int position) { return int16_t(uint16_t(replyWord(block, position))); }
+
+QString airPressureText(int value, bool hpa)
+{
+    if (hpa)
+        return QString::number(value);
+    QString t = Format(value / 100.0, QStringLiteral("00.00"));
+    return t.replace(QLatin1Char('.'), systemNumberLocale().decimalPoint());
+}
+
 } // namespace RadioWords

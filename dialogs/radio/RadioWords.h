@@ -88,4 +88,38 @@ int replyWord(const QByteArray& block, int position);   // 1-based, high byte at
 QString comNavReadBack(int word);                          // w + 100000, "000,000"
 QString adfReadBack(int word, const QString& format = QStringLiteral("000.0"));   // w / 10
 
+// The DME display word of a typed text: the last three digits as BCD (a fourth lands on
+// bits 12-15), 0x4000 for a mark (point, comma, colon...) at position 2, 0x2000 at
+// position 3, 0x3000 when the value is not to be shown. A character counts by the low
+// four bits of its byte: 0..9 a digit, 10..15 a mark. Sent as a signed 16-bit value.
+// None for a text with a character that has no byte of its own.
+std::optional<int> dmeDisplayWord(const QString& text, bool show);
+
+// Transponder codes: four characters "0".."7".
+enum class CodePacking { Octal, Nibbles };
+struct CodeResult {
+    std::optional<int> value;
+    QString message;   // why the code was refused
+};
+CodeResult transponderCode(const QString& text, CodePacking packing);
+// The code of two reply bytes, two digits a byte, high nibble first.
+QString transponderReadBack(int high, int low);
+inline const QString CodeLengthMessage = QStringLiteral("Transponder Code must be 4 digits");
+inline const QString CodeDigitMessage = QStringLiteral("Transponder code must be four numbers 0 -7");
+
+// The Bendix/King transponder's flight level test value 0..9999 from a leading number.
+std::optional<int> flightLevel(const QString& text);
+inline const QString FlightLevelMessage = QStringLiteral("Incorrect value; Must be 0000 to 9999");
+
+// The autopilot's words.
+std::optional<int> altitudeStep(const QString& text);   // whole number, 16 bits
+// Upper step x 256 (low 16 bits) + lower step / 10.
+std::optional<int> apKnobWord(const QString& upper, const QString& lower);
+// Pitch-trim test word: 0x1000 up, 0x2000 PT, 0x4000 down.
+int pitchTrimWord(bool up, bool pt, bool down);
+// A signed 16-bit reply value, high byte first.
+int replySigned(const QByteArray& block, int position);
+// Air pressure of the reply: hundredths of inHg, or hPa.
+QString airPressureText(int value, bool hpa);
+
 } // namespace RadioWords

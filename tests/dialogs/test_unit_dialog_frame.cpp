@@ -2,6 +2,7 @@
 #include "DialogTestKit.h"
 
 #include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/radio/ConfigBKAP.h"
 #include "dialogs/radio/RadioWords.h"
 
 #include <QLineEdit>
@@ -100,6 +101,28 @@ std::function<void(GaugeEntry&)> radioRecord(int function1, int function2)
 }
 constexpr uint16_t RadioWritten = FNeedle1 | FFunction2 | FSeqNr2 | FPlate2;
 
+// A fixed-function record as its dialog's Apply writes it back.
+std::function<void(GaugeEntry&)> fixedRecord(GaugeEntry fields)
+{
+    return [fields](GaugeEntry& g) {
+        copyGaugeFields(fields, g, FNeedle1 | FNeedle2);
+    };
+}
+GaugeEntry fields(int class1, int function1, int seqNr1, int plate1, int function2 = 0, int seqNr2 = 0,
+                  int plate2 = 0)
+{
+    GaugeEntry g;
+    setGaugeField(g, FClass1, class1);
+    setGaugeField(g, FFunction1, function1);
+    setGaugeField(g, FSeqNr1, seqNr1);
+    setGaugeField(g, FPlate1, plate1);
+    setGaugeField(g, FFunction2, function2);
+    setGaugeField(g, FSeqNr2, seqNr2);
+    setGaugeField(g, FPlate2, plate2);
+    return g;
+}
+constexpr uint16_t TransponderWritten = FNeedle1 | FFunction2 | FSeqNr2;
+
 std::function<void(KForm*)> typeInto(const char* box, const char* text)
 {
     return [box, text](KForm* d) { findControl<QLineEdit>(d, box)->setText(QString::fromUtf8(text)); };
@@ -130,6 +153,15 @@ const std::vector<Member>& members()
         {UnitDialog::ConfigBKradio, 120, 0, 5, radioRecord(20, 22), RadioWritten, {},
          typeInto("boxDefaultFreqNav", "70,000"), RadioWords::refusedMessage(QStringLiteral("NAV Default frequency"))},
         {UnitDialog::ConfigBKADF, 121, 3, 5, radioRecord(24, 25), RadioWritten, {}, {}},
+        {UnitDialog::ConfigDME, 113, 0, 5, fixedRecord(fields(8, 27, 2, 1)), FNeedle1, {}, {}},
+        {UnitDialog::ConfigBKDME, 123, 0, 5, fixedRecord(fields(8, 27, 0, 6)), FNeedle1, {}, {}},
+        {UnitDialog::ConfigBKaudioPanel, 125, 0, 5, fixedRecord(fields(5, 38, 0, 0, 180)), FNeedle1 | FFunction2, {},
+         {}},
+        {UnitDialog::configCL30Transponder, 112, 0, 5, fixedRecord(fields(8, 26, 1, 3)), TransponderWritten, {}, {}},
+        {UnitDialog::ConfigTransponder737, 114, 0, 5, fixedRecord(fields(8, 26, 1, 5)), TransponderWritten, {}, {}},
+        {UnitDialog::ConfigBKtransponder, 122, 0, 4, fixedRecord(fields(8, 26, 1, 2)), TransponderWritten, {}, {}},
+        {UnitDialog::ConfigBKAP, 124, 2, 5, fixedRecord(fields(8, 4, 0, 0x11, 7, 0, 700)),
+         FNeedle1 | FFunction2 | FPlate2, {}, typeInto("DefaultVS", "40000"), ConfigBKAP::SpeedTooLarge},
     };
     return m;
 }

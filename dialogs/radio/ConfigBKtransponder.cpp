@@ -1,0 +1,128 @@
+#include "dialogs/radio/ConfigBKtransponder.h"
+
+#include "platform/MsgBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+} // namespace
+
+ConfigBKtransponder::ConfigBKtransponder(QWidget* parent) : TransponderDialog(UnitDialog::ConfigBKtransponder, parent)
+{
+}
+
+void ConfigBKtransponder::buildControls(QWidget* c)
+{
+    auto* assign = new QGroupBox(QStringLiteral("Transponder Assignment and Settings"), c);
+    QGridLayout* ids = idRows(assign);
+    ids->addWidget(new QLabel(QStringLiteral("Assign to: "), assign), 2, 0);
+    ids->addWidget(makeComboCode(assign), 2, 1, 1, 3);
+    auto* atc = makeAtcOptions(assign, QStringLiteral("ATC functions"),
+                               {{"CheckUseStdby", "Use Transponder mode switch  (Stdby/On): ", 1},
+                                {"CheckuseIDENT", "Use IDENT Push button: ", 2}});
+    auto* codes = makeDefaultCodes(assign, QStringLiteral("Default VFR code:"), {},
+                                   {DefaultCode{"BoxDefaultCode1", "cmdSetDefaultTransponder1", "1200", "set ", {10}}},
+                                   RadioWords::CodePacking::Nibbles);
+    auto* mode = new QGroupBox(QStringLiteral("FLT display mode"), assign);
+    OptionZero = named(new QRadioButton(QStringLiteral("Zero if no ALT"), mode), "OptionZero");
+    OptionDashes = named(new QRadioButton(QStringLiteral("Dashes if no ALT"), mode), "OptionDashes");
+    OptionZero->setChecked(true);
+    auto* ml = new QHBoxLayout(mode);
+    ml->addWidget(OptionZero);
+    ml->addWidget(OptionDashes);
+    for (QRadioButton* o : {OptionZero, OptionDashes})
+        connect(o, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                send(12, OptionZero->isChecked() ? 0 : 1);
+        });
+    auto* intensity = new QGroupBox(QStringLiteral("Displays Intensity"), assign);
+    auto* il = new QVBoxLayout(intensity);
+    il->addWidget(makeDayNight(intensity));
+    auto* al = new QGridLayout(assign);
+    al->addLayout(ids, 0, 0, 1, 2);
+    al->addWidget(atc, 1, 0, 1, 2);
+    al->addWidget(codes, 2, 0);
+    al->addWidget(mode, 2, 1);
+    al->addWidget(intensity, 3, 0, 1, 2);
+    al->addWidget(makeBacklight(assign), 4, 0, 1, 2);
+
+    auto* test = new QGroupBox(QStringLiteral("Test Transponder"), c);
+    auto* level = new QGroupBox(QStringLiteral("Flight Level"), test);
+    boxFlightLevel = named(new QLineEdit(QStringLiteral("0000"), level), "boxFlightLevel");
+    auto* write = named(new QPushButton(QStringLiteral("Write"), level), "cmdWriteFlightLevel");
+    connect(write, &QPushButton::clicked, this, &ConfigBKtransponder::cmdWriteFlightLevel_Click);
+    auto* ll = new QHBoxLayout(level);
+    ll->addWidget(boxFlightLevel);
+    ll->addWidget(new QLabel(QStringLiteral("FT x 100"), level));
+    ll->addWidget(write);
+
+    auto* data = new QGroupBox(QStringLiteral("Transponder data"), test);
+    boxTransponder1 = named(new QLineEdit(data), "boxTransponder1");
+    RotarySwitchPosition = named(new QLineEdit(data), "RotarySwitchPosition");
+    CheckIdentButton = named(new QCheckBox(QStringLiteral("IDT depressed"), data), "CheckIdentButton");
+    CheckVFR = named(new QCheckBox(QStringLiteral("VFR depressed"), data), "CheckVFR");
+    auto* dl = new QGridLayout(data);
+    dl->addWidget(new QLabel(QStringLiteral("Xpndr Code: "), data), 0, 0);
+    dl->addWidget(boxTransponder1, 0, 1);
+    dl->addWidget(new QLabel(QStringLiteral("Switch:"), data), 1, 0);
+    dl->addWidget(RotarySwitchPosition, 1, 1);
+    dl->addWidget(CheckIdentButton, 2, 0);
+    dl->addWidget(CheckVFR, 2, 1);
+    dl->addWidget(makeReadButton(data), 3, 1);
+
+    auto* tl = new QVBoxLayout(test);
+    tl->addWidget(makeLights(test));
+    tl->addWidget(level);
+    tl->addWidget(data);
+    tl->addStretch(1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(assign, 3);
+    columns->addWidget(test, 2);
+    auto* all = new QVBoxLayout(c);
+    all->addLayout(columns);
+    all->addLayout(buttonRow());
+}
+
+void ConfigBKtransponder::opening()
+{
+    openTransponder();
+    openVersionGates();
+}
+
+void ConfigBKtransponder::cmdWriteFlightLevel_Click()
+{
+    const std::optional<int> level = RadioWords::flightLevel(boxFlightLevel->text());
+    if (!level) {
+        MsgBox(RadioWords::FlightLevelMessage);
+        return;
+    }
+    send(5, *level);
+}
+
+void ConfigBKtransponder::decode(const QByteArray& block)
+{
+    auto code = [&block](int position) { return int(uint8_t(block.at(position - 1))); };
+    static const char* const Positions[] = {"OFF", "STBY", "TST", "ON", "ALT"};
+    boxTransponder1->setText(RadioWords::transponderReadBack(code(7), code(8)));
+    const int p = code(17);
+    RotarySwitchPosition->setText(p >= 1 && p <= 5 ? QString::fromLatin1(Positions[p - 1]) : QStringLiteral("UNKNOWN"));
+    CheckIdentButton->setChecked(code(13) != 0);
+    CheckVFR->setChecked(code(15) != 0);
+}
