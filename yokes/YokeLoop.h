@@ -54,6 +54,8 @@ struct YokeLoopFields {
     int16_t TrimSent = 0;
     int16_t SwitchIndex = 0;
     int16_t SwitchLevel = 0;
+    // Last state of each edge-triggered switch function (3..7, 16), by function, not by switch.
+    std::array<int16_t, 17> SwitchMemory{};
     int RollPosCmd = 0;
     int RollForceCmd = 0;
     int PitchPosCmd = 0;

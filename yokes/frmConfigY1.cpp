@@ -7,6 +7,9 @@
 #include "platform/MsgBox.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
+#include "yokes/YokeSwitches.h"
+#include "yokes/frmConfigY2.h"
+#include "simlink/ConvertUDP.h"
 
 #include "config/SaveConfig.h"
 #include "platform/Num.h"
@@ -17,13 +20,20 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QFile>
+#include <QHideEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 YokeWindow::YokeWindow(SerialDevice device, int yoke) : MSComm1(SerialControl(device)), link(YokeLinkOf(yoke))
@@ -197,6 +207,7 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
     buildDisplayPage(page[1]);
     buildSwitchPage(page[3]);
     buildPedalPage(page[4]);
+    buildSettingsPages();
     // Follow AP / Servo page.
     auto* g = new QGridLayout(page[2]);
     int row = 0;
@@ -216,11 +227,16 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
         display(QString::fromLatin1(follow[i]), QString::fromLatin1(follow[i]), g, row + i / 2, 2 * (i % 2));
     g->setRowStretch(row + 5, 1);
 
+    installYokeSwitches(loop, [] {
+        if (auto* w = Forms::existing<frmConfigY1>())
+            w->swapMasterSlave();
+    });
+
     TimerJS = named(new QTimer(this), QStringLiteral("TimerJS"));
     TimerJS->setInterval(20);
     TimerTestPedal = named(new QTimer(this), QStringLiteral("TimerTestPedal"));
     TimerTestPedal->setInterval(50);
-    resize(1000, 640);
+    resize(1120, 640);
 }
 
 QLineEdit* frmConfigY1::display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col)
@@ -336,15 +352,7 @@ void frmConfigY1::buildGeneralPage(QWidget* page)
     connect(cmdSaveLoad, &QPushButton::clicked, this, &frmConfigY1::cmdSaveLoad_Click);
     connect(cmdHide, &QPushButton::clicked, this, &frmConfigY1::cmdHide_Click);
     g->addLayout(buttons, 11, 0, 1, 4);
-
-    auto* cal = new QGroupBox(QStringLiteral("Yoke Calibration"), this);
-    auto* cg = new QGridLayout(cal);
-    boxMaximumElevator = display(QStringLiteral("boxMaximumElevator"), QStringLiteral("Elevator in"), cg, 0, 0);
-    boxMinimumElevator = display(QStringLiteral("boxMinimumElevator"), QStringLiteral("Elevator out"), cg, 0, 2);
-    boxmaximumailerons = display(QStringLiteral("boxmaximumailerons"), QStringLiteral("Ailerons left"), cg, 1, 0);
-    boxMinimumAilerons = display(QStringLiteral("boxMinimumAilerons"), QStringLiteral("Ailerons right"), cg, 1, 2);
-    g->addWidget(cal, 12, 0, 1, 4);
-    g->setRowStretch(13, 1);
+    g->setRowStretch(12, 1);
 }
 
 void frmConfigY1::buildDisplayPage(QWidget* page)
@@ -383,8 +391,12 @@ void frmConfigY1::buildSwitchPage(QWidget* page)
             named(new QComboBox(this), elementName(QStringLiteral("ComboSwitchFunction"), i));
         g->addWidget(SwitchIndicator[size_t(i)], i % 8, 2 * (i / 8));
         g->addWidget(ComboSwitchFunction[size_t(i)], i % 8, 2 * (i / 8) + 1);
+        SwitchIndicator[size_t(i)]->installEventFilter(this);
+        connect(ComboSwitchFunction[size_t(i)], &QComboBox::activated, this, [this, i] { ComboSwitchFunction_Click(i); });
+        connect(ComboSwitchFunction[size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this, i] { ComboSwitchFunction_Click(i); });
     }
-    g->setRowStretch(8, 1);
+    buildCommandPanel(g, 8);
 }
 
 void frmConfigY1::buildPedalPage(QWidget* page)
@@ -495,21 +507,6 @@ void frmConfigY1::Form_Activate()
     showView();
 }
 
-void frmConfigY1::ShowYokeSettings()
-{
-    loop.RollCentreOffset = 0;
-    loop.PitchCentreOffset = 0;
-    YokeCalibration& c = YokeState.Yoke1Cal;
-    loadCalibration(c, T.Yoke1.CalibrationSaved);
-    boxMaximumElevator->setText(QString::number(c.ElevMax));
-    boxMinimumElevator->setText(QString::number(c.ElevMin));
-    boxmaximumailerons->setText(QString::number(c.AilMax));
-    boxMinimumAilerons->setText(QString::number(c.AilMin));
-    loop.RollCentre = c.AilCentre;
-    loop.PitchCentre = c.ElevCentre;
-    showCalibrationState();
-}
-
 void frmConfigY1::showCalibrationState()
 {
     // An uncalibrated yoke runs as OFF: every mode indicator green and a line saying why.
@@ -535,6 +532,7 @@ void frmConfigY1::cmdRun_Click()
 
 void frmConfigY1::cmdStop_Click()
 {
+    leaveCalibration();
     loop.running = false;
     loop.timerOn = false;
     YokeWindow::cmdStop_Click();
@@ -548,6 +546,7 @@ void frmConfigY1::cmdStop_Click()
 
 void frmConfigY1::selectMode(int mode)
 {
+    leaveCalibration();
     showModeOption(mode);
     loop.selectMode(mode);
     showCalibrationState();
@@ -590,7 +589,11 @@ void frmConfigY1::CmdSetProfile_Click()
 
 void frmConfigY1::cmdSaveLoad_Click() { Forms::show<SaveConfig>(); }
 
-void frmConfigY1::cmdHide_Click() { hide(); }
+void frmConfigY1::cmdHide_Click()
+{
+    leaveCalibration();
+    hide();
+}
 
 void frmConfigY1::ProcessTimer_Timer()
 {

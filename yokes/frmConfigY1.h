@@ -16,7 +16,9 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QListWidget;
 class QRadioButton;
+class QSlider;
 class QTabWidget;
 class QTimer;
 class YokeLink;
@@ -111,11 +113,53 @@ public:
     QCheckBox* CheckInvertRudder = nullptr;
     QCheckBox* CheckInvertLeftBrake = nullptr;
     QCheckBox* CheckInvertRightBrake = nullptr;
+    // ---- settings pages ----------------------------------------------------------------
+    // The thirty setting sliders in the order of the settings record, trim speed last.
+    static constexpr int SliderCount = 30;
+    std::array<QSlider*, SliderCount> Sliders{};
+    QSlider* slider(const QString& name) const;
+    QLineEdit* BoxAileronsSensitivity = nullptr;
+    QLineEdit* boxElevatorSensitivity = nullptr;
+    QCheckBox* CheckStickShakerAtOverspeed = nullptr;
+    QCheckBox* CheckStickShakerAtStall = nullptr;
+    QCheckBox* CheckEnableAPOverrule = nullptr;
+    QCheckBox* CheckEnableSwitches = nullptr;
+    QPushButton* cmdCopySettingsYoke2 = nullptr;
+
+    // ---- calibration ---------------------------------------------------------------------
+    QPushButton* CmdStartCalibration = nullptr;
+    QTimer* CalibrationTimer = nullptr;   // 20 ms live readings
+    QLineEdit* boxCalibrationAilerons = nullptr;
+    QLineEdit* boxCalibrationElevator = nullptr;
+    QPushButton* CmdFullIn = nullptr;
+    QPushButton* CmdFullOut = nullptr;
+    QPushButton* CmdFullLeft = nullptr;
+    QPushButton* cmdFullRight = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QPushButton* CmdCalibrationDone = nullptr;
+    bool calibrating() const { return calibrating_; }
+
+    // ---- switch commands -------------------------------------------------------------------
+    QLineEdit* boxSwitchNumber = nullptr;
+    QLineEdit* boxSelectedCommand = nullptr;
+    QLineEdit* SearchText = nullptr;
+    QListWidget* ListXplaneCmnds = nullptr;
+    QPushButton* cmdGetCommands = nullptr;
+    QPushButton* CmdsearchCmnd = nullptr;
+    QPushButton* cmdSetCommandForSwitch = nullptr;
+    QPushButton* cmdTestCommand = nullptr;
+    int16_t CommandCount = 0;
+    int16_t SearchPosition = 0;
+
     QTimer* TimerJS = nullptr;         // 20 ms pedal axes
     QTimer* TimerTestPedal = nullptr;  // 50 ms pedal test
 
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_Unload() override;
     void cmdRun_Click() override;
     void cmdStop_Click() override;
 
@@ -125,8 +169,36 @@ public:
     void CmdSetProfile_Click();
     void cmdSaveLoad_Click();
     void cmdHide_Click();
-    // The last two steps of showing the settings: centre offsets 0, the saved calibration.
+    // Puts yoke 1's record into the controls, then loads the saved calibration.
     void ShowYokeSettings();
+
+    // The slider family: the scroll handler while the thumb is dragged, the change
+    // handler when the value changed (also when set from code).
+    void Slider_Scroll(int index, int value);
+    void Slider_Change(int index);
+    void CheckStickShakerAtOverspeed_Click();
+    void CheckStickShakerAtStall_Click();
+    void CheckEnableAPOverrule_Click();
+    void CheckEnableSwitches_Click();
+    void cmdCopySettingsYoke2_Click();
+
+    void CmdStartCalibration_Click();
+    void CalibrationTimer_Timer();
+    void CmdFullIn_Click();
+    void CmdFullOut_Click();
+    void CmdFullLeft_Click();
+    void cmdFullRight_Click();
+    void CmdCalibrationDone_Click();
+
+    void ComboSwitchFunction_Click(int Index);
+    void SwitchIndicator_Click(int Index);
+    void cmdGetCommands_Click();
+    void ListXplaneCmnds_Click();
+    void CmdsearchCmnd_Click();
+    void cmdSetCommandForSwitch_Click();
+    void cmdTestCommand_Click();
+    // Switch function 3: the master and slave roles of the two yokes change places.
+    void swapMasterSlave();
 
     // Opens the force profile editor once it exists.
     inline static std::function<void()> showForceCurve;
@@ -137,8 +209,19 @@ public slots:
 
 protected:
     void selectMode(int mode) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void buildSettingsPages();
+    void buildCalibrationPage(QWidget* page);
+    void buildCommandPanel(QGridLayout* g, int row);
+    void loadSavedCalibration();
+    // Any way out of calibration but a good "Done/Save": the saved calibration back, the simulator link open.
+    void leaveCalibration();
+    void setLimit(QLineEdit* source, int16_t& limit, QLineEdit* box, QCheckBox* tick, bool high, const QString& warning);
+    bool calibrating_ = false;
+
     void buildGeneralPage(QWidget* page);
     void buildDisplayPage(QWidget* page);
     void buildSwitchPage(QWidget* page);

@@ -31,6 +31,9 @@ protected:
         T.ComPortYoke1 = 5;
         T.Yoke1.StandbyTimer = 200;
         T.Yoke1.CalibrationSaved = {103, 900, 100, 900, 0};
+        // Deadbands at the sliders' design values: showing the settings then sends no command 9.
+        T.Yoke1.DeadbandAil = 2;
+        T.Yoke1.DeadbandElev = 2;
         // A fresh window: its controls at their design values.
         Forms::destroy<frmConfigY1>();
         w = Forms::get<frmConfigY1>();
@@ -273,7 +276,7 @@ TEST_F(YokeWindowTest, FitsTheScreen)
     EXPECT_LE(w->width(), 1366);
     EXPECT_LE(w->height(), 768);
     if (qEnvironmentVariableIsSet("KAVIX_SCREENSHOTS")) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < child<QTabWidget>("SSTab1")->count(); ++i) {
             child<QTabWidget>("SSTab1")->setCurrentIndex(i);
             w->grab().save(QStringLiteral("/tmp/yoke1_tab%1.png").arg(i));
         }
