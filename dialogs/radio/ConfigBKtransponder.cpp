@@ -77,6 +77,8 @@ void ConfigBKtransponder::buildControls(QWidget* c)
     RotarySwitchPosition = named(new QLineEdit(data), "RotarySwitchPosition");
     CheckIdentButton = named(new QCheckBox(QStringLiteral("IDT depressed"), data), "CheckIdentButton");
     CheckVFR = named(new QCheckBox(QStringLiteral("VFR depressed"), data), "CheckVFR");
+    for (QLineEdit* b : {boxTransponder1, RotarySwitchPosition})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("UNKNOWN")) + 16);
     auto* dl = new QGridLayout(data);
     dl->addWidget(new QLabel(QStringLiteral("Xpndr Code: "), data), 0, 0);
     dl->addWidget(boxTransponder1, 0, 1);

@@ -60,6 +60,7 @@ QGroupBox* DmeDialog::makeDisplayRows(QWidget* parent)
     for (int r = 0; r < 3; ++r) {
         const Row& row = Rows[r];
         auto* box = named(new QLineEdit(QString::fromUtf8(row.text), frame), row.box);
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
         auto* show = named(new QCheckBox(QStringLiteral("show"), frame), row.show);
         auto* write = named(new QPushButton(QStringLiteral("Write"), frame), row.write);
         l->addWidget(new QLabel(QString::fromUtf8(row.label), frame), r, 0);

@@ -165,7 +165,7 @@ QLineEdit* RadioDialog::makeLamp(QWidget* parent, const char* name, const QStrin
     auto* lamp = named(new QLineEdit(text, parent), name);
     lamp->setReadOnly(true);
     lamp->setAlignment(Qt::AlignCenter);
-    lamp->setMaximumWidth(lamp->fontMetrics().horizontalAdvance(QStringLiteral("COM12")) + 16);
+    lamp->setFixedWidth(lamp->fontMetrics().horizontalAdvance(QStringLiteral("COM12")) + 16);
     setLamp(lamp, false);
     return lamp;
 }

@@ -52,7 +52,7 @@ QGroupBox* TransponderDialog::makeDefaultCodes(QWidget* parent, const QString& l
         const DefaultCode& code = codes[k];
         auto* box = new QLineEdit(QString::fromUtf8(code.design), frame);
         box->setObjectName(QLatin1String(code.box));
-        box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
         auto* button = new QPushButton(QString::fromUtf8(code.caption), frame);
         button->setObjectName(QLatin1String(code.button));
         l->addWidget(new QLabel(k == 0 ? label1 : label2, frame), int(k), 0);
@@ -122,6 +122,8 @@ QGroupBox* TransponderDialog::makeTwoCodeData(QWidget* parent, const QString& sw
     CheckTransponder2Activ = named(new QCheckBox(QStringLiteral("Activ"), frame), "CheckTransponder2Activ");
     RotarySwitchPosition = named(new QLineEdit(frame), "RotarySwitchPosition");
     CheckIdentButton = named(new QCheckBox(QStringLiteral("Ident Button was depressed"), frame), "CheckIdentButton");
+    for (QLineEdit* b : {boxTransponder1, boxTransponder2, RotarySwitchPosition})
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("UNKNOWN")) + 16);
     auto* l = new QGridLayout(frame);
     l->addWidget(new QLabel(QStringLiteral("Transponder 1"), frame), 0, 0);
     l->addWidget(boxTransponder1, 0, 1);

@@ -132,6 +132,12 @@ const Member Members[] = {
     {U::ConfigCL30Radio, 111, 0, true, true},
     {U::ConfigBKradio, 120, 0, true, true},
     {U::ConfigBKADF, 121, 3, true, true},
+    {U::ConfigDME, 113, 0, true, false},
+    {U::ConfigBKDME, 123, 0, true, true},
+    {U::configCL30Transponder, 112, 0, true, true},
+    {U::ConfigTransponder737, 114, 0, true, false},
+    {U::ConfigBKtransponder, 122, 0, true, true},
+    {U::ConfigBKAP, 124, 0, true, true},
 };
 
 TEST_F(RadioModules, LightsAndDayNightFollowBothPairs)
@@ -181,6 +187,10 @@ TEST_F(RadioModules, BacklightWordAndVersionGates)
         {U::ConfigBKradio, 120, 0, 5, true},
         {U::ConfigBKADF, 121, 3, 4, false},
         {U::ConfigBKADF, 121, 3, 5, true},
+        {U::configCL30Transponder, 112, 0, 1, true},   // nor on the CTL30 transponder
+        {U::ConfigBKDME, 123, 0, 4, false},
+        {U::ConfigBKtransponder, 122, 0, 5, true},
+        {U::ConfigBKAP, 124, 0, 4, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(QStringLiteral("%1 version %2").arg(unitDialogName(k.dialog)).arg(k.version).toStdString());
@@ -418,7 +428,9 @@ namespace {
 
 TEST_F(RadioModules, EachDialogFitsTheScreenWithItsTextsWhole)
 {
-    for (const Member& m : Members) {
+    std::vector<Member> all(std::begin(Members), std::end(Members));
+    all.push_back({U::ConfigBKaudioPanel, 125, 0, false, false});
+    for (const Member& m : all) {
         for (const uint8_t version : {4, 5}) {
             ASSERT_NE(openRadio(m.dialog, m.type, m.model, version), nullptr);
             layout::expectWholeAndOnScreen(dlg, unitDialogName(m.dialog) + QString::number(version));

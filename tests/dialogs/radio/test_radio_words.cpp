@@ -239,3 +239,92 @@ TEST(RadioWords, FrequencyReadBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AvionicsWords, DmeDisplayWordOverTypedTexts)
+{
+    struct Case {
+        QString text;
+        bool show;
+        std::optional<int> word;
+    };
+    const Case cases[] = {
+        {"12.3", true, 0x2123},  {"12.3", false, 0x3123}, {"1.23", true, 0x4123},
+        {"0.5", true, 0x4005},   {"456", true, 0x0456},   {"78", true, 0x0078},
+        {"", true, 0},           {"", false, 0x3000},     {"1234", true, 0x1234},
+        {"12345", true, 0x2345}, {"12:34", true, 0x3234}, {"12.3.4", true, 0x1234},
+        {" 5", true, 5},         {"A7", true, 0x17},      {"8123", true, int16_t(0x8123)},
+        {"999.9", true, int16_t(0x9999)},   // bit 15 travels with the sign flag
+        {QString::fromUtf8("1\u20AC2"), true, std::nullopt},   // no byte of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(dmeDisplayWord(c.text, c.show), c.word);
+    }
+    EXPECT_EQ(dmeDisplayWord(QStringLiteral("8123"), true), -32477);
+    EXPECT_EQ(dmeDisplayWord(QStringLiteral("999.9"), true), -26215);
+}
+
+TEST(AvionicsWords, TransponderCodesAndTheirRefusals)
+{
+    struct Case {
+        QString text;
+        std::optional<int> octal, nibbles;
+        QString message;
+    };
+    const Case cases[] = {
+        {"7777", 4095, 30583, {}}, {"1200", 640, 4608, {}},      {"0000", 0, 0, {}},
+        {"7000", 3584, 28672, {}}, {"777", {}, {}, CodeLengthMessage}, {"12345", {}, {}, CodeLengthMessage},
+        {"7778", {}, {}, CodeDigitMessage}, {"12a4", {}, {}, CodeDigitMessage}, {"", {}, {}, CodeLengthMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const CodeResult o = transponderCode(c.text, CodePacking::Octal);
+        const CodeResult n = transponderCode(c.text, CodePacking::Nibbles);
+        EXPECT_EQ(o.value, c.octal);
+        EXPECT_EQ(n.value, c.nibbles);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(n.message, c.message);
+    }
+    EXPECT_EQ(transponderReadBack(0x12, 0x00), QStringLiteral("1200"));
+    EXPECT_EQ(transponderReadBack(0x77, 0x77), QStringLiteral("7777"));
+}
+
+TEST(AvionicsWords, FlightLevelAndAutopilotWords)
+{
+    struct Level {
+        QString text;
+        std::optional<int> value;
+    };
+    const Level levels[] = {{"0000", 0},  {"350", 350},  {"9999", 9999},     {"10000", {}}, {"-1", {}},
+                            {"350.5", 350}, {"351.5", 352}, {"", 0},         {"FL350", 0},  {"40000", {}}};
+    for (const Level& l : levels)
+        EXPECT_EQ(flightLevel(l.text), l.value) << l.text.toStdString();
+
+    struct Knobs {
+        QString upper, lower;
+        std::optional<int> word;
+    };
+    const Knobs knobs[] = {{"10 ", "100 ", 2570}, {"100", "1000 ", 25700}, {"1 ", "20", 258},
+                           {"1 ", " ", {}},       {"x", "20", {}},         {"40000", "20", {}}};
+    for (const Knobs& k : knobs)
+        EXPECT_EQ(apKnobWord(k.upper, k.lower), k.word) << k.upper.toStdString() << "/" << k.lower.toStdString();
+
+    EXPECT_EQ(altitudeStep(QStringLiteral("100 ")), 100);
+    EXPECT_EQ(altitudeStep(QStringLiteral("ten")), std::nullopt);
+    EXPECT_EQ(altitudeStep(QStringLiteral("40000")), std::nullopt);
+    EXPECT_EQ(pitchTrimWord(true, false, true), 0x5000);
+    EXPECT_EQ(pitchTrimWord(true, true, true), 0x7000);
+    EXPECT_EQ(pitchTrimWord(false, false, false), 0);
+
+    PinnedLocale pin(German);
+    EXPECT_EQ(airPressureText(3041, false), QStringLiteral("30,41"));
+    EXPECT_EQ(airPressureText(3041, true), QStringLiteral("3041"));
+    QByteArray block(25, '\0');
+    block[9] = char(0xFD);
+    block[10] = char(0x44);
+    EXPECT_EQ(replySigned(block, 10), -700);
+}
+
+} // namespace
