@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
@@ -428,9 +429,12 @@ void frmConfigY1::buildPedalPage(QWidget* page)
 void frmConfigY1::Form_Load()
 {
     SSTab1->setCurrentIndex(0);
+    // Filling a list is no pick: the switch functions the configuration holds must stay.
     for (QComboBox* c : ComboSwitchFunction) {
+        const QSignalBlocker quiet(c);
         c->clear();
         c->addItems(SwitchFunctionNames);
+        c->setCurrentIndex(-1);
     }
     for (QComboBox* c : {ComboRudderAxis, ComboLeftBrake, ComboRightBrake}) {
         c->clear();

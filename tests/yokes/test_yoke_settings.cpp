@@ -240,6 +240,9 @@ TEST_F(YokeSettingsTest, ShowingTheSettingsClampsFileValuesAndStillLoadsTheCalib
     s.SwitchFunction[5] = 40;   // no such function
     s.SwitchCommand[2] = QStringLiteral("#0:sim/lights/landing_lights_on\r\n");
     Yoke1Loop().RollCentreOffset = 12;
+    // Loading again fills the lists afresh; that picks nothing.
+    w->Form_Load();
+    EXPECT_EQ(s.SwitchFunction[2], 16);
     w->Form_Activate();
     struct Shown {
         const char* slider;
