@@ -176,7 +176,7 @@ void frmConfigY1::buildSettingsPages()
     grids[1]->addWidget(offsets, 12, 0, 1, 4);
     grids[1]->setRowStretch(13, 1);
 
-    check(CheckEnableAPOverrule, "CheckEnableAPOverrule", QStringLiteral("Enable AP Overrule"), grids[2], 6, 0,
+    check(CheckEnableAPOverrule, "CheckEnableAPOverrule", QStringLiteral("Enable AP Overrule"), grids[2], 10, 0,
           &frmConfigY1::CheckEnableAPOverrule_Click);
     grids[2]->setRowStretch(12, 1);
 
