@@ -6,6 +6,9 @@
 #include "peers/FakeXPlane.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/UdpReceiver.h"
+#include "gaugebus/GaugeFrames.h"
+#include "gaugebus/Serial.h"
+#include "gaugebus/UnitOutputs.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeSwitches.h"
 #include "yokes/frmConfigY1.h"
@@ -265,6 +268,73 @@ TEST_F(YokeSwitchTicks, TrimWheelSwitchesSetAndClearTheirRequestBits)
         press(9, 0);
         ticks(1);
         EXPECT_EQ(runTables.*c.word, 3 - c.bit) << c.fn;
+    }
+}
+
+TEST_F(YokeSwitchTicks, TrimWheelSwitchesReachTheBusTrimWheelUnitsFrames)
+{
+    // Two motorized trim wheels on the gauge bus: elevator (function 17) and ailerons.
+    defineFunctions(17, 20);
+    struct Wheel {
+        int id;
+        int fn;
+    };
+    const Wheel wheels[] = {{110, 17}, {111, 18}};
+    runTables.Unit.clear();
+    for (Wheel wh : wheels) {
+        T.GaugeRecord[wh.id].GaugeType = 140;
+        T.GaugeRecord[wh.id].GaugeFunction1 = int16_t(wh.fn);
+        ActiveUnit u;
+        u.ActiveGaugeID = int16_t(wh.id);
+        uint8_t slot = 1;
+        int16_t p1 = NoSimPort;
+        OpenSimPort(int16_t(wh.fn), slot, p1);
+        slot = 1;
+        int16_t p2 = NoSimPort;
+        OpenSimPort(int16_t(20), slot, p2);   // the simulator does not drive the wheel
+        u.GaugePort1 = p1;
+        u.GaugePort2 = p2;
+        u.LastSent4 = 0;
+        runTables.Unit.push_back(u);
+        runTables.GaugePortC[wh.id] = 0;
+        runTables.GaugePortB[wh.id] = 512;
+    }
+    runTables.ActiveMax = 1;
+    // One yoke tick, then one bus tick of each wheel: the command 9 values each wheel got.
+    auto busTick = [&] {
+        std::array<QList<int>, 2> sent;
+        for (int i = 0; i < 2; ++i) {
+            OutString.clear();
+            PollCmd.clear();
+            UnitOutputs(i);
+            for (int k = 0; k + 7 <= OutString.size(); k += 7) {
+                const auto d = GaugeFrames::decodeCommandFrame(OutString.mid(k + 1, 6));
+                if (d && d->command == 9) {
+                    sent[size_t(i)].append(d->value);
+                    runTables.GaugePortC[d->busID] = int16_t(d->value);   // the unit takes the mode
+                }
+            }
+        }
+        return sent;
+    };
+    struct Case {
+        int fn;
+        int wheel;
+        int mode;
+    };
+    for (Case c : {Case{SwitchTrimWheelDown, 0, 1}, Case{SwitchTrimWheelUp, 0, 2}, Case{SwitchTrimWheelLeft, 1, 1},
+                   Case{SwitchTrimWheelRight, 1, 2}}) {
+        assign(5, c.fn);
+        press(5);
+        ticks(1);
+        auto sent = busTick();
+        EXPECT_EQ(sent[size_t(c.wheel)], QList<int>{c.mode}) << c.fn;
+        EXPECT_TRUE(sent[size_t(1 - c.wheel)].isEmpty()) << c.fn;
+        ticks(1);
+        EXPECT_TRUE(busTick()[size_t(c.wheel)].isEmpty()) << "held";
+        press(5, 0);
+        ticks(1);
+        EXPECT_EQ(busTick()[size_t(c.wheel)], QList<int>{0}) << c.fn;
     }
 }
 
