@@ -10,6 +10,7 @@
 #include "yokes/YokeSwitches.h"
 #include "yokes/frmConfigY2.h"
 #include "simlink/ConvertUDP.h"
+#include "yokes/YokeWidgets.h"
 
 #include "config/SaveConfig.h"
 #include "platform/Num.h"
@@ -159,9 +160,6 @@ const QStringList SwitchFunctionNames = {
     QStringLiteral("Motorized Trim Wheel Down"), QStringLiteral("Motorized Trim Wheel Up"),
     QStringLiteral("Motorized Trim Wheel Left"), QStringLiteral("Motorized Trim Wheel Right"),
     QStringLiteral("X-Plane Command")};
-const QStringList AxisNames = {QStringLiteral("-none-"), QStringLiteral("R-Axis"), QStringLiteral("X-Axis"),
-                               QStringLiteral("Y-Axis"), QStringLiteral("Z-Axis"), QStringLiteral("U-Axis"),
-                               QStringLiteral("V-Axis")};
 
 const QString ElevatorNotCalibrated =
     QStringLiteral("Yoke Elevator control isn't calibrated correctly; please check");
@@ -169,13 +167,6 @@ const QString AileronsNotCalibrated =
     QStringLiteral("Yoke Ailerons control isn't calibrated correctly; please check");
 const QString TimerRange = QStringLiteral("Timer must be a positive value from 0 to 999 (seconds)");
 const QString ThresholdRange = QStringLiteral("Threshold must be a positive value from 0 to 100(%)");
-
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 // The number a text starts with (0 when none), half to even; nullopt beyond 16 bits.
 std::optional<int16_t> leadingInt16(const QString& text)
@@ -207,7 +198,8 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
     buildGeneralPage(page[0]);
     buildDisplayPage(page[1]);
     buildSwitchPage(page[3]);
-    buildPedalPage(page[4]);
+    pedals.build(this, page[4]);
+    connectPedalPage();
     buildSettingsPages();
     // Follow AP / Servo page.
     auto* g = new QGridLayout(page[2]);
@@ -233,10 +225,6 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
             w->swapMasterSlave();
     });
 
-    TimerJS = named(new QTimer(this), QStringLiteral("TimerJS"));
-    TimerJS->setInterval(20);
-    TimerTestPedal = named(new QTimer(this), QStringLiteral("TimerTestPedal"));
-    TimerTestPedal->setInterval(50);
     resize(1120, 640);
 }
 
@@ -400,32 +388,6 @@ void frmConfigY1::buildSwitchPage(QWidget* page)
     buildCommandPanel(g, 8);
 }
 
-void frmConfigY1::buildPedalPage(QWidget* page)
-{
-    auto* g = new QGridLayout(page);
-    auto combo = [this, g](QComboBox*& c, const char* name, const QString& caption, int row) {
-        c = named(new QComboBox(this), QString::fromLatin1(name));
-        g->addWidget(new QLabel(caption, this), row, 0);
-        g->addWidget(c, row, 1);
-    };
-    combo(ComboJoystickID, "ComboJoystickID", QStringLiteral("Joystick"), 0);
-    combo(ComboRudderAxis, "ComboRudderAxis", QStringLiteral("Rudder axis"), 1);
-    combo(ComboLeftBrake, "ComboLeftBrake", QStringLiteral("Left brake axis"), 2);
-    combo(ComboRightBrake, "ComboRightBrake", QStringLiteral("Right brake axis"), 3);
-    boxDeadBand = named(new QLineEdit(this), QStringLiteral("boxDeadBand"));
-    g->addWidget(new QLabel(QStringLiteral("Dead band "), this), 4, 0);
-    g->addWidget(boxDeadBand, 4, 1);
-    CheckInvertRudder = named(new QCheckBox(QStringLiteral("Invert rudder"), this), QStringLiteral("CheckInvertRudder"));
-    CheckInvertLeftBrake =
-        named(new QCheckBox(QStringLiteral("Invert left brake"), this), QStringLiteral("CheckInvertLeftBrake"));
-    CheckInvertRightBrake =
-        named(new QCheckBox(QStringLiteral("Invert right brake"), this), QStringLiteral("CheckInvertRightBrake"));
-    g->addWidget(CheckInvertRudder, 5, 1);
-    g->addWidget(CheckInvertLeftBrake, 6, 1);
-    g->addWidget(CheckInvertRightBrake, 7, 1);
-    g->setRowStretch(8, 1);
-}
-
 void frmConfigY1::Form_Load()
 {
     SSTab1->setCurrentIndex(0);
@@ -436,13 +398,7 @@ void frmConfigY1::Form_Load()
         c->addItems(SwitchFunctionNames);
         c->setCurrentIndex(-1);
     }
-    for (QComboBox* c : {ComboRudderAxis, ComboLeftBrake, ComboRightBrake}) {
-        c->clear();
-        c->addItems(AxisNames);
-    }
-    ComboJoystickID->clear();
-    for (int i = 0; i <= 15; ++i)
-        ComboJoystickID->addItem(QString::number(i));
+    pedals.fillLists();
 }
 
 void frmConfigY1::Form_Activate()
@@ -487,14 +443,14 @@ void frmConfigY1::Form_Activate()
         },
         [&] {
             const auto& cfg = s.PedalConfig;
-            ComboJoystickID->setCurrentIndex(cfg[0] <= 15 ? cfg[0] : -1);
-            ComboRudderAxis->setCurrentIndex(cfg[1] <= 6 ? cfg[1] : -1);
-            ComboLeftBrake->setCurrentIndex(cfg[7] <= 6 ? cfg[7] : -1);
-            ComboRightBrake->setCurrentIndex(cfg[8] <= 6 ? cfg[8] : -1);
-            boxDeadBand->setText(QString::number(double(s.PedalValue[9])));
-            CheckInvertRudder->setChecked(cfg[9] & 1);
-            CheckInvertLeftBrake->setChecked(cfg[9] & 2);
-            CheckInvertRightBrake->setChecked(cfg[9] & 4);
+            pedals.ComboJoystickID->setCurrentIndex(cfg[0] <= 15 ? cfg[0] : -1);
+            pedals.ComboRudderAxis->setCurrentIndex(cfg[1] <= 6 ? cfg[1] : -1);
+            pedals.ComboLeftBrake->setCurrentIndex(cfg[7] <= 6 ? cfg[7] : -1);
+            pedals.ComboRightBrake->setCurrentIndex(cfg[8] <= 6 ? cfg[8] : -1);
+            pedals.boxDeadBand->setText(QString::number(double(s.PedalValue[9])));
+            pedals.CheckInvertRudder->setChecked(cfg[9] & 1);
+            pedals.CheckInvertLeftBrake->setChecked(cfg[9] & 2);
+            pedals.CheckInvertRightBrake->setChecked(cfg[9] & 4);
         },
     };
     for (const auto& step : steps) {
@@ -540,8 +496,8 @@ void frmConfigY1::cmdStop_Click()
     loop.running = false;
     loop.timerOn = false;
     YokeWindow::cmdStop_Click();
-    TimerJS->stop();
-    TimerTestPedal->stop();
+    pedals.TimerJS->stop();
+    pedals.TimerTestPedal->stop();
     // A stopped yoke holds no force: centres with force 0, both motors to standby.
     sendSafeState(link);
     YokeState.Yoke1RollPower = 0;
@@ -602,6 +558,9 @@ void frmConfigY1::cmdHide_Click()
 void frmConfigY1::ProcessTimer_Timer()
 {
     loop.ProcessTimer_Timer();
+    // The pedals switch themselves off on an error; the box follows.
+    if (CheckRudderPedalsExternal->isChecked() != (T.Yoke1.CheckRudderPedalsExternal != 0))
+        CheckRudderPedalsExternal->setChecked(T.Yoke1.CheckRudderPedalsExternal != 0);
     followLoopTimer(loop.timerOn);
     showView();
 }

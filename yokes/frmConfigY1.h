@@ -4,10 +4,12 @@
 // (yokes/YokeLink, yokes/YokeLoop); the windows drive them and show their view.
 
 #include "platform/Forms.h"
+#include "yokes/PedalPage.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CommPort;
 class QCheckBox;
@@ -105,14 +107,7 @@ public:
     QLineEdit* boxMinimumAilerons = nullptr;
     std::array<QComboBox*, 16> ComboSwitchFunction{};
     std::array<QLineEdit*, 16> SwitchIndicator{};
-    QComboBox* ComboRudderAxis = nullptr;
-    QComboBox* ComboLeftBrake = nullptr;
-    QComboBox* ComboRightBrake = nullptr;
-    QComboBox* ComboJoystickID = nullptr;
-    QLineEdit* boxDeadBand = nullptr;
-    QCheckBox* CheckInvertRudder = nullptr;
-    QCheckBox* CheckInvertLeftBrake = nullptr;
-    QCheckBox* CheckInvertRightBrake = nullptr;
+    PedalPage pedals;
     // ---- settings pages ----------------------------------------------------------------
     // The thirty setting sliders in the order of the settings record, trim speed last.
     static constexpr int SliderCount = 30;
@@ -153,9 +148,6 @@ public:
     QPushButton* cmdTestCommand = nullptr;
     int16_t CommandCount = 0;
     int16_t SearchPosition = 0;
-
-    QTimer* TimerJS = nullptr;         // 20 ms pedal axes
-    QTimer* TimerTestPedal = nullptr;  // 50 ms pedal test
 
     void Form_Load() override;
     void Form_Activate() override;
@@ -199,6 +191,23 @@ public:
     void cmdTestCommand_Click();
     // Switch function 3: the master and slave roles of the two yokes change places.
     void swapMasterSlave();
+    // The rudder pedal page.
+    void CmdReadJS_Click();
+    void cmdStopJS_Click();
+    void TimerJS_Timer();
+    void cmdSetAxis_Click();
+    void CmdCalibrateLeft_Click();
+    void CmdCalibrateRight_Click();
+    void CmdCalibrateCenter_Click();
+    void CmdNofLeft_Click();
+    void CmdCalibrateBrakeFullLeft_Click();
+    void CmdNoRight_Click();
+    void cmdCalibrateBrakeFullRight_Click();
+    void CmdTestPedal_Click();
+    void CmdStopTestPedal_Click();
+    void TimerTestPedal_Timer();
+    void ComboJoystickID_Change();
+    void ComboJoystickID_Click();
 
     // Opens the force profile editor once it exists.
     inline static std::function<void()> showForceCurve;
@@ -225,8 +234,13 @@ private:
     void buildGeneralPage(QWidget* page);
     void buildDisplayPage(QWidget* page);
     void buildSwitchPage(QWidget* page);
-    void buildPedalPage(QWidget* page);
     void showModeOption(int mode);
     void showCalibrationState();
+    // The reading an axis list points at, as its box shows it; nullopt (after the
+    // list's message) when the list names no axis or the joystick gives no report.
+    std::optional<float> pedalBoxReading(QComboBox* list, bool rudder);
+    void storePedalReading(QComboBox* list, bool rudder, int element);
+    void stopPedalTest();
+    void connectPedalPage();
     QLineEdit* display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col);
 };

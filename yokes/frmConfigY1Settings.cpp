@@ -1,5 +1,6 @@
 // Yoke 1's settings pages, its calibration tab and its switch assignment with
 // the X-Plane command list.
+#include "yokes/YokeWidgets.h"
 #include "yokes/frmConfigY1.h"
 
 #include "config/Tables.h"
@@ -86,12 +87,6 @@ const QString FullRightWarning = QStringLiteral("WARNING: The Full-Right value i
 const QString BadCommand = QStringLiteral("Incorrect X-Plane command; Cannot be copied");
 const QString BadSwitchNumber = QStringLiteral("Switch number must be a whole number from 0 to 15");
 
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 // The whole number a box starts with (0 when none), half to even, held to 16 bits.
 int16_t boxNumber(const QLineEdit* box)

@@ -81,6 +81,15 @@ inline QByteArray yokeReply(int rawRoll, int rawPitch, int rollForce = 0, int pi
     return y.replyBlock();
 }
 
+inline void calibrateYoke(YokeCalibration& c, int elevMin, int elevMax, int ailMin, int ailMax)
+{
+    c.ElevMin = int16_t(elevMin);
+    c.ElevMax = int16_t(elevMax);
+    c.AilMin = int16_t(ailMin);
+    c.AilMax = int16_t(ailMax);
+    c.derive();
+}
+
 inline std::array<int, 4> vals(int a, int b, int c, int d) { return {a, b, c, d}; }
 
 class YokeKit : public ::testing::Test {
@@ -107,11 +116,7 @@ protected:
 
     static void calibrate(YokeCalibration& c, int elevMin, int elevMax, int ailMin, int ailMax)
     {
-        c.ElevMin = int16_t(elevMin);
-        c.ElevMax = int16_t(elevMax);
-        c.AilMin = int16_t(ailMin);
-        c.AilMax = int16_t(ailMax);
-        c.derive();
+        calibrateYoke(c, elevMin, elevMax, ailMin, ailMax);
     }
 
     // Functions 280..297 defined and their ports open, as the status window does.

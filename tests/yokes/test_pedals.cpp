@@ -2,6 +2,8 @@
 // per-tick hand-over through SDL virtual joysticks, items reaching the fake X-Plane,
 // and the one-message failure path.
 #include "ScriptedBoxes.h"
+#include "VirtualJoystick.h"
+#include "YokeTestKit.h"
 #include "WaitFor.h"
 #include "peers/FakeXPlane.h"
 #include "simlink/SimlinkFixture.h"
@@ -82,7 +84,7 @@ TEST(PedalValues, Brakes)
 }
 
 // One SDL virtual joystick with six axes, four buttons and a hat.
-class VirtualPedals : public SimlinkFixture {
+class VirtualPedals : public SimlinkFixture, public VirtualJoystick {
 protected:
     void SetUp() override
     {
@@ -97,32 +99,10 @@ protected:
     {
         onPedalsDeactivated = {};
         detach();
-        pedalJoystick().mvarJoyID = 0;
-        pedalJoystick().JoyX();   // lets go of the detached device
+        releaseReader();
         SimlinkFixture::TearDown();
     }
-public:
-    void attach()
-    {
-        index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 1);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        handle = SDL_JoystickOpen(index);
-        ASSERT_NE(handle, nullptr) << SDL_GetError();
-    }
-    void detach()
-    {
-        if (handle)
-            SDL_JoystickClose(handle);
-        if (index >= 0)
-            SDL_JoystickDetachVirtual(index);
-        handle = nullptr;
-        index = -1;
-        SDL_JoystickUpdate();
-    }
 protected:
-    // Raw unsigned units 0..65535.
-    void setAxis(int sdlAxis, int raw) { ASSERT_EQ(SDL_JoystickSetVirtualAxis(handle, sdlAxis, int16_t(raw - 32768)), 0); }
-
     // Rudder on R (SDL 3), brakes on X and Y (SDL 0 and 1); calibrated.
     void configure()
     {
@@ -139,9 +119,28 @@ protected:
         v[PedalRightFull] = 60000;
         T.Yoke1.CheckRudderPedalsExternal = 1;
     }
+    // The eighteen items open on the fake X-Plane, the pedal items as named datarefs.
+    void openPedalItems()
+    {
+        open();
+        for (int fn = 280; fn <= 297; ++fn)
+            defineFunction(fn, 4);
+        for (int item = 13; item <= 17; ++item) {
+            FunctionEntry& f = T.FunctionTable[size_t(280 + item)];
+            f.FunctionDataType = 7;
+            f.FunctionFullName = QStringLiteral("#1:sim/test/pedal%1\r\n").arg(item);
+        }
+        openFFBItemPorts();
+    }
+    // Item 13 is sim/test/pedal13, the marker; DREF datagrams of items 15..17 received so far.
+    int pedalWrites() const
+    {
+        int n = 0;
+        for (const FakeXPlane::Datagram& d : xp->datagramsOfKind("DREF"))
+            n += d.bytes.contains("sim/test/pedal1") && !d.bytes.contains("sim/test/pedal13") ? 1 : 0;
+        return n;
+    }
 
-    int index = -1;
-    SDL_Joystick* handle = nullptr;
     int deactivations = 0;
 };
 
@@ -200,15 +199,7 @@ TEST_F(VirtualPedals, ReaderFieldsAndFreshReports)
 
 TEST_F(VirtualPedals, ItemsReachTheSimulator)
 {
-    open();
-    for (int fn = 280; fn <= 297; ++fn)
-        defineFunction(fn, 4);
-    for (int item = 15; item <= 17; ++item) {
-        FunctionEntry& f = T.FunctionTable[size_t(280 + item)];
-        f.FunctionDataType = 7;
-        f.FunctionFullName = QStringLiteral("#1:sim/test/pedal%1\r\n").arg(item);
-    }
-    openFFBItemPorts();
+    openPedalItems();
     configure();
     setAxis(3, 50000);   // rudder full right
     setAxis(0, 30000);   // left brake half
@@ -276,6 +267,53 @@ TEST_F(VirtualPedals, BadInputDeactivatesThePedalsWithOneMessage)
                                                      "Pedals will be deactivated. "));
         EXPECT_FLOAT_EQ(FFBRightBrake, 0.25f) << c.what;   // nothing further sent
     }
+}
+
+TEST_F(VirtualPedals, UnpluggedWhileTheLoopRunsDeactivatesOnceAndWritesNoMore)
+{
+    openPedalItems();
+    configure();
+    setAxis(3, 40000);
+    FakeYokePort port, port2;
+    YokeLink link{1, port};
+    YokeLink link2{2, port2};
+    YokeLoop loop{link, &link2};
+    loop.SendPedalsToSim = [] { SendPedalsToSim(); };
+    link.GaugeIDYoke = 15;
+    T.Yoke1.StandbyTimer = 200;
+    // A calibrated yoke: an uncalibrated one runs OFF and spends its ticks on power commands.
+    calibrateYoke(YokeState.Yoke1Cal, 100, 900, 100, 900);
+    YokeState.Yoke1Slave = 0;   // master
+    loop.run();
+    for (int i = 0; i < 8; ++i)
+        loop.ProcessTimer_Timer();
+    // Everything sent before a marker has arrived once the marker has.
+    auto marker = [&](float value) {
+        FFBParkingBrake = value;
+        PutPortFFB(13);
+        QByteArray v(4, '\0');
+        std::memcpy(v.data(), &value, 4);
+        return waitFor([&] {
+            for (const FakeXPlane::Datagram& d : xp->datagramsOfKind("DREF"))
+                if (d.bytes.mid(5, 4) == v && d.bytes.contains("sim/test/pedal13"))
+                    return true;
+            return false;
+        }, 3000);
+    };
+    ASSERT_TRUE(marker(123.25f));
+    const int before = pedalWrites();
+    EXPECT_GE(before, 3);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    detach();
+    for (int i = 0; i < 10; ++i)
+        loop.ProcessTimer_Timer();
+    EXPECT_EQ(boxes.texts(), QStringList{PedalErrorMessage});
+    EXPECT_EQ(deactivations, 1);
+    EXPECT_EQ(T.Yoke1.CheckRudderPedalsExternal, 0);
+    ASSERT_TRUE(marker(456.75f));
+    EXPECT_EQ(pedalWrites(), before);
+    loop.running = false;
 }
 
 } // namespace

@@ -158,7 +158,7 @@ void drag(QSlider* s, int to, const std::function<void()>& whileDown = {})
 TEST_F(YokeSettingsTest, EverySliderStoresFromBothHandlersAndOnlyTheDeadbandsSend)
 {
     OpenSerialPorts();
-    EXPECT_EQ(w->findChildren<QSlider*>().size(), 30);
+    EXPECT_EQ(w->findChildren<QSlider*>().size(), 30 + 3);   // and the pedal test's three
     for (const SliderCase& c : Sliders) {
         QSlider* s = child<QSlider>(QString::fromLatin1(c.name));
         EXPECT_EQ(s->minimum(), c.lo) << c.name;
