@@ -691,7 +691,8 @@ void BacklightFrame::clearPowerOn()
     }
 }
 
-SpeedSlider::SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* boxName)
+SpeedSlider::SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* boxName, const QString& caption,
+                         int design)
     : QObject(parent), dialog_(dialog)
 {
     panel = new QWidget(parent);
@@ -699,16 +700,16 @@ SpeedSlider::SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* b
     SliderSpeed->setRange(0, 100);
     SliderSpeed->setSingleStep(5);
     SliderSpeed->setPageStep(10);
-    SliderSpeed->setValue(100);
+    SliderSpeed->setValue(design);
     SliderSpeed->setToolTip(FrameText::SpeedToolTip);
     auto* l = new QGridLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new QLabel(QStringLiteral("Needle Speed"), panel), 0, 0, 1, 2);
+    l->addWidget(new QLabel(caption, panel), 0, 0, 1, 2);
     l->addWidget(new QLabel(QStringLiteral("Slow"), panel), 1, 0);
     l->addWidget(SliderSpeed, 1, 1);
     l->addWidget(new QLabel(QStringLiteral("Fast"), panel), 1, 2);
     if (boxName) {
-        BoxSpeed = named(new QLineEdit(QStringLiteral("100"), panel), boxName);
+        BoxSpeed = named(new QLineEdit(QString::number(design), panel), boxName);
         BoxSpeed->setMaximumWidth(50);
         l->addWidget(BoxSpeed, 1, 3);
     }

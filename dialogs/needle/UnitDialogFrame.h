@@ -282,7 +282,9 @@ public:
 class SpeedSlider : public QObject {
     Q_OBJECT
 public:
-    SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* boxName = nullptr);
+    // design: the slider's value at every loading (sends nothing).
+    SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* boxName = nullptr,
+                const QString& caption = QStringLiteral("Needle Speed"), int design = 100);
     QSlider* SliderSpeed = nullptr;
     QLineEdit* BoxSpeed = nullptr;   // where the member has one
     QWidget* panel = nullptr;
