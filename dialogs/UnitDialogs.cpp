@@ -6,6 +6,7 @@
 #include "dialogs/needle/ConfigBoeingClock.h"
 #include "dialogs/needle/ConfigCessnaClock.h"
 #include "dialogs/needle/ConfigCessnaEngineCluster.h"
+#include "dialogs/needle/ConfigDG.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
@@ -91,6 +92,7 @@ const Opener Openers[] = {
     row<ConfigTransponder737>(U::ConfigTransponder737),
     row<ConfigBKtransponder>(U::ConfigBKtransponder),
     row<ConfigBKAP>(U::ConfigBKAP),
+    row<ConfigDG>(U::ConfigDG),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -1,6 +1,7 @@
 // One row per unit dialog. A new dialog adds its row here (and its opener in
 // dialogs/UnitDialogs.cpp).
 #include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/IndicatorWords.h"
 #include "dialogs/needle/UnitWords.h"
 
 #include <algorithm>
@@ -129,6 +130,13 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
                   .zeroes = typeAndBindingZeroes,
                   .speed = &UnitWords::speedEngineCluster});
+    v.push_back(S{.dialog = UnitDialog::ConfigDG,
+                  .title = "Configure Directional Giro",
+                  .cleared = 0,
+                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .speed = &IndicatorWords::headingSpeed,
+                  .backlightTitle = "Backlight Mode and Intensity (If available)",
+                  .backlightShown = [](const GaugeEntry& g) { return g.GaugeVersion > 1; }});
 
     return v;
 }

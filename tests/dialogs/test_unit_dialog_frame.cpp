@@ -1,5 +1,6 @@
 // The frame's cases, run over every member of the dialog family.
 #include "DialogTestKit.h"
+#include "LayoutChecks.h"
 
 #include "dialogs/needle/UnitDialogSpec.h"
 #include "dialogs/radio/ConfigBKAP.h"
@@ -128,6 +129,18 @@ std::function<void(KForm*)> typeInto(const char* box, const char* text)
     return [box, text](KForm* d) { findControl<QLineEdit>(d, box)->setText(QString::fromUtf8(text)); };
 }
 
+// Fixed functions and a preference word with both knob bits, so the opening sends twice.
+void prepareHeading(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 7;
+    g.GaugeSeqNr1 = 1;
+    g.GaugePlate1 = 0;
+    g.GaugeFunction2 = 11;
+    g.GaugeSeqNr2 = 1;
+    g.GaugePlate2 = 31;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -162,6 +175,8 @@ const std::vector<Member>& members()
         {UnitDialog::ConfigBKtransponder, 122, 0, 4, fixedRecord(fields(8, 26, 1, 2)), TransponderWritten, {}, {}},
         {UnitDialog::ConfigBKAP, 124, 2, 5, fixedRecord(fields(8, 4, 0, 0x11, 7, 0, 700)),
          FNeedle1 | FFunction2 | FPlate2, {}, typeInto("DefaultVS", "40000"), ConfigBKAP::SpeedTooLarge},
+        {UnitDialog::ConfigDG, 105, 3, 2, prepareHeading, FNeedle1 | FFunction2 | FSeqNr2 | FPlate2, {{9, 8}, {9, 40}},
+         nullptr},
     };
     return m;
 }
@@ -407,6 +422,19 @@ TEST_F(UnitDialogFrameCases, CancelAndTheCloseBoxLeaveTheRecordAndReturnToTheLis
             resetTables();
             InitConstants();
         }
+    }
+}
+
+TEST_F(UnitDialogFrameCases, EveryDialogFitsTheScreenWithItsTextsWhole)
+{
+    for (const Member& m : members()) {
+        ScriptedBoxes boxes;
+        KForm* d = openMember(m);
+        ASSERT_NE(d, nullptr);
+        layout::expectWholeAndOnScreen(d, unitDialogName(m.dialog));
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
     }
 }
 

@@ -1,0 +1,91 @@
+#include "dialogs/needle/IndicatorPanels.h"
+
+#include "dialogs/needle/IndicatorWords.h"
+#include "gaugebus/GaugeFrames.h"
+#include "gaugebus/Serial.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+CoursePoll::CoursePoll(UnitDialogFrame& dialog, QLineEdit* boxCourse)
+    : QObject(boxCourse), dialog_(dialog), box_(boxCourse)
+{
+}
+
+void CoursePoll::start()
+{
+    if (timer_) {
+        timer_->start();
+        return;
+    }
+    timer_ = dialog_.startPoll(IntervalMs, [this] { Timer1_Timer(); });
+    timer_->setObjectName(QStringLiteral("Timer1"));
+}
+
+void CoursePoll::Timer1_Timer()
+{
+    const int id = dialog_.editedId();
+    if (id < 1)
+        return;
+    // The block is taken before the next request goes out, so a reply arriving while the
+    // request waits for the line is not lost.
+    if (InString.size() == GaugeFrames::ReplyBlockLen && GaugeFrames::isWellFormedReply(InString)
+        && uint8_t(InString[1]) == id) {
+        box_->setText(QString::number(IndicatorWords::courseFromReply(uint8_t(InString[6]), uint8_t(InString[7]))));
+        InString.clear();
+    }
+    dialog_.send(7, 0);
+}
+
+EchoSlider::EchoSlider(QWidget* parent, const char* sliderName, const char* boxName, std::function<void(int)> moved,
+                       bool boxFollows)
+    : QObject(parent), moved_(std::move(moved))
+{
+    slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QLatin1String(sliderName));
+    box = new QLineEdit(QStringLiteral("0"), parent);
+    box->setObjectName(QLatin1String(boxName));
+    box->setMaximumWidth(60);
+    connect(slider, &QSlider::valueChanged, this, &EchoSlider::changed);
+    if (boxFollows)
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!echoing_)
+                changed(slider->value());
+        });
+}
+
+void EchoSlider::setScale(int last, int small, int large)
+{
+    slider->setMaximum(last);
+    slider->setSingleStep(small);
+    slider->setPageStep(large);
+}
+
+void EchoSlider::changed(int v)
+{
+    echoing_ = true;
+    box->setText(QString::number(v));
+    echoing_ = false;
+    moved_(v);
+}
+
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QList<QPushButton*> nudgeButtons(QWidget* parent, std::span<const Nudge> table, std::function<void(int step)> clicked)
+{
+    QList<QPushButton*> buttons;
+    for (const Nudge& n : table) {
+        QPushButton* b = namedButton(parent, n.name, QString::fromLatin1(n.caption));
+        const int step = n.step;
+        QObject::connect(b, &QPushButton::clicked, parent, [clicked, step] { clicked(step); });
+        buttons << b;
+    }
+    return buttons;
+}
