@@ -3,6 +3,7 @@
 #include "dialogs/UnitDialogs.h"
 
 #include "configui/frmConfigUnknown.h"
+#include "dialogs/needle/ConfigADF.h"
 #include "dialogs/needle/ConfigBoeingClock.h"
 #include "dialogs/needle/ConfigCessnaClock.h"
 #include "dialogs/needle/ConfigCessnaEngineCluster.h"
@@ -10,6 +11,7 @@
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
+#include "dialogs/needle/ConfigGaugeVOR.h"
 #include "dialogs/needle/ConfigMTW.h"
 #include "dialogs/radio/ConfigBKADF.h"
 #include "dialogs/radio/ConfigBKAP.h"
@@ -93,6 +95,8 @@ const Opener Openers[] = {
     row<ConfigBKtransponder>(U::ConfigBKtransponder),
     row<ConfigBKAP>(U::ConfigBKAP),
     row<ConfigDG>(U::ConfigDG),
+    row<ConfigGaugeVOR>(U::ConfigGaugeVOR),
+    row<ConfigADF>(U::ConfigADF),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -140,22 +140,7 @@ void ConfigDG::buildControls(QWidget* c)
 
     auto* backlight = new BacklightFrame(*this, c);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(assign);
-    left->addWidget(prefs);
-    left->addWidget(current);
-    left->addStretch(1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(test);
-    right->addWidget(calibrate);
-    right->addWidget(backlight->FrameBacklight);
-    right->addStretch(1);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, {assign, prefs, current}, {test, calibrate, backlight->FrameBacklight}, buttonRow());
 }
 
 void ConfigDG::opening()

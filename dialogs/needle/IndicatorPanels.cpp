@@ -4,10 +4,15 @@
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QVBoxLayout>
 
 CoursePoll::CoursePoll(UnitDialogFrame& dialog, QLineEdit* boxCourse)
     : QObject(boxCourse), dialog_(dialog), box_(boxCourse)
@@ -37,6 +42,24 @@ void CoursePoll::Timer1_Timer()
         InString.clear();
     }
     dialog_.send(7, 0);
+}
+
+CompassFrame::CompassFrame(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent)
+{
+    frame = new QGroupBox(QStringLiteral("Calibrate Compass "), parent);
+    cmdCalibrateCompass =
+        namedButton(frame, "cmdCalibrateCompass", QStringLiteral("To calibrate OBS set Compass manually to  North and Click"));
+    boxCourse = new QLineEdit(frame);
+    boxCourse->setObjectName(QStringLiteral("boxCourse"));
+    boxCourse->setReadOnly(true);
+    boxCourse->setMaximumWidth(60);
+    poll = new CoursePoll(dialog, boxCourse);
+    rows = new QGridLayout(frame);
+    rows->addWidget(cmdCalibrateCompass, 0, 0, 1, 3);
+    rows->addWidget(new QLabel(QStringLiteral("Current Compass Coarse reading:"), frame), 1, 0);
+    rows->addWidget(boxCourse, 1, 1);
+    rows->addWidget(new QLabel(QStringLiteral(" Degrees. "), frame), 1, 2);
+    connect(cmdCalibrateCompass, &QPushButton::clicked, this, [&dialog] { dialog.send(11, 1); });
 }
 
 EchoSlider::EchoSlider(QWidget* parent, const char* sliderName, const char* boxName, std::function<void(int)> moved,
@@ -69,6 +92,27 @@ void EchoSlider::changed(int v)
     box->setText(QString::number(v));
     echoing_ = false;
     moved_(v);
+}
+
+void onUserMove(QSlider* slider, std::function<void(int)> moved)
+{
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider,
+                     [slider, moved = std::move(moved)](int) { moved(slider->sliderPosition()); });
+}
+
+void layOutColumns(QWidget* content, const QList<QWidget*>& left, const QList<QWidget*>& right, QLayout* buttons)
+{
+    auto* columns = new QHBoxLayout;
+    for (const QList<QWidget*>* side : {&left, &right}) {
+        auto* column = new QVBoxLayout;
+        for (QWidget* w : *side)
+            column->addWidget(w);
+        column->addStretch(1);
+        columns->addLayout(column);
+    }
+    auto* all = new QVBoxLayout(content);
+    all->addLayout(columns);
+    all->addLayout(buttons);
 }
 
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption)

@@ -32,6 +32,21 @@ private:
     QPointer<QTimer> timer_;
 };
 
+// "Calibrate Compass ": the course read from the unit, and the button that tells the unit
+// its compass card now stands at North (command 11).
+class CompassFrame : public QObject {
+    Q_OBJECT
+public:
+    CompassFrame(UnitDialogFrame& dialog, QWidget* parent);
+
+    QGroupBox* frame = nullptr;
+    QPushButton* cmdCalibrateCompass = nullptr;
+    QLineEdit* boxCourse = nullptr;
+    CoursePoll* poll = nullptr;
+    // Its rows, for a dialog that adds its own.
+    QGridLayout* rows = nullptr;
+};
+
 // A test slider with a box that shows its value. moved(v) runs for every change of the
 // value, from the user or from code. With boxFollows, any change of the box's text puts
 // the slider's value back and runs moved again.
@@ -53,6 +68,10 @@ private:
     bool echoing_ = false;
 };
 
+// Runs moved with the slider's new position on the user's moves only (drag, keys, wheel,
+// clicks on the groove), never when code sets the value.
+void onUserMove(QSlider* slider, std::function<void(int)> moved);
+
 // One nudge button: name, caption and the signed step it sends.
 struct Nudge {
     const char* name;
@@ -62,6 +81,9 @@ struct Nudge {
 
 // The buttons of a nudge table in its order; a click calls clicked with the button's step.
 QList<QPushButton*> nudgeButtons(QWidget* parent, std::span<const Nudge> table, std::function<void(int step)> clicked);
+
+// Lays the dialog's frames out in two columns over the row of its buttons.
+void layOutColumns(QWidget* content, const QList<QWidget*>& left, const QList<QWidget*>& right, QLayout* buttons);
 
 // A button with its object name.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);

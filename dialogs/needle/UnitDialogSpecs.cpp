@@ -138,6 +138,22 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .backlightTitle = "Backlight Mode and Intensity (If available)",
                   .backlightShown = [](const GaugeEntry& g) { return g.GaugeVersion > 1; }});
 
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeVOR,
+                  .title = "Configure VOR1 / VOR2",
+                  .nameBox = S::NameBox::FixedFunction,
+                  .nameBoxText = "VOR1 / VOR2 fixed function gauge",
+                  .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
+                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .backlightTitle = "Backlight Mode and Intensity (If available) "});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigADF,
+                  .title = "Configure ADF Direction Gauge",
+                  .nameBox = S::NameBox::FixedFunction,
+                  .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
+                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .speed = &IndicatorWords::adfSpeed,
+                  .backlightTitle = "Backlight Mode and Intensity (If available) "});
+
     return v;
 }
 

@@ -156,6 +156,13 @@ protected:
                 l.append({f.command, f.value});
         return l;
     }
+    // The same without the status requests (command 7) of the dialogs' polls.
+    QList<std::pair<int, int>> commandsWithoutPolls() const
+    {
+        QList<std::pair<int, int>> l = commands();
+        l.removeIf([](const std::pair<int, int>& c) { return c.first == 7; });
+        return l;
+    }
     // Lets the 5 ms sender write what is pending and the line carry it.
     void drain()
     {

@@ -141,6 +141,12 @@ void prepareHeading(GaugeEntry& g)
     g.GaugePlate2 = 31;
 }
 
+void prepareVor(GaugeEntry& g)
+{
+    g.GaugeFunction1 = 31;
+    g.GaugePlate1 = 1;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -177,6 +183,8 @@ const std::vector<Member>& members()
          FNeedle1 | FFunction2 | FPlate2, {}, typeInto("DefaultVS", "40000"), ConfigBKAP::SpeedTooLarge},
         {UnitDialog::ConfigDG, 105, 3, 2, prepareHeading, FNeedle1 | FFunction2 | FSeqNr2 | FPlate2, {{9, 8}, {9, 40}},
          nullptr},
+        {UnitDialog::ConfigGaugeVOR, 106, 1, 1, prepareVor, FFunction1 | FPlate1, {}, nullptr},
+        {UnitDialog::ConfigADF, 108, 1, 1, [](GaugeEntry& g) { g.GaugeFunction1 = 32; }, FFunction1, {}, nullptr},
     };
     return m;
 }
@@ -257,7 +265,7 @@ TEST_F(UnitDialogFrameCases, OpeningListsTheFreeIdsWithAnEmptyText)
         EXPECT_EQ(ids->currentText(), QString());
         EXPECT_EQ(ids->currentIndex(), -1);
         drain();
-        EXPECT_EQ(commands(), m.openingSends);
+        EXPECT_EQ(commandsWithoutPolls(), m.openingSends);
         Forms::destroyAll();
         resetTables();
         InitConstants();
