@@ -192,14 +192,16 @@ protected:
 template <class D>
 class MemberDialogFixture : public UnitDialogFixture {
 public:
-    // Opens the unit's dialog as a user does; the frames of the opening are gone.
-    D* openUnit(int id)
+    // Opens the unit's dialog as a user does; the frames of the opening are gone unless
+    // the test looks at them.
+    D* openUnit(int id, bool keepOpeningFrames = false)
     {
         clickUnit(id);
         dlg = Forms::existing<D>();
         EXPECT_NE(dlg, nullptr);
         drain();
-        bus.clearFrames();
+        if (!keepOpeningFrames)
+            bus.clearFrames();
         return dlg;
     }
     template <class W>
@@ -210,6 +212,14 @@ public:
     QComboBox* combo(const char* name) { return c<QComboBox>(name); }
     QString text(const char* box) { return c<QLineEdit>(box)->text(); }
     void click(const char* name) { c<QAbstractButton>(name)->click(); }
+    // Every window closed and the tables and the line's record emptied.
+    void startAfresh()
+    {
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+        bus.clearFrames();
+    }
 
     D* dlg = nullptr;
 };

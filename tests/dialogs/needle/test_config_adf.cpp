@@ -13,7 +13,7 @@ namespace {
 
 using Sends = QList<std::pair<int, int>>;
 
-class AdfDialog : public UnitDialogFixture {
+class AdfDialog : public MemberDialogFixture<ConfigADF> {
 public:
     static constexpr int Id = 4;
 
@@ -21,20 +21,8 @@ public:
     {
         if (T.GaugeRecord[Id].GaugeType == 0)
             install(Id, 108);
-        clickUnit(Id);
-        dlg = Forms::existing<ConfigADF>();
-        EXPECT_NE(dlg, nullptr);
-        drain();
-        bus.clearFrames();
+        openUnit(Id);
     }
-    template <class W>
-    W* c(const char* name)
-    {
-        return findControl<W>(dlg, name);
-    }
-    void click(const char* name) { c<QAbstractButton>(name)->click(); }
-
-    ConfigADF* dlg = nullptr;
 };
 
 TEST_F(AdfDialog, ControlsSendTheirCommands)

@@ -15,7 +15,7 @@ namespace {
 
 using Sends = QList<std::pair<int, int>>;
 
-class HeadingDialog : public UnitDialogFixture {
+class HeadingDialog : public MemberDialogFixture<ConfigDG> {
 public:
     static constexpr int Id = 5;
 
@@ -27,26 +27,13 @@ public:
         if (T.GaugeRecord[size_t(id)].GaugeType == 0)
             install(id, 105, model, version);
         T.GaugeRecord[size_t(id)].GaugePlate2 = preferences;
-        clickUnit(id);
-        dlg = Forms::existing<ConfigDG>();
-        EXPECT_NE(dlg, nullptr);
-        drain();
-        return dlg;
+        return openUnit(id, true);
     }
-
-    template <class W>
-    W* c(const char* name)
-    {
-        return findControl<W>(dlg, name);
-    }
-    void click(const char* name) { c<QAbstractButton>(name)->click(); }
     void reopen()
     {
         Forms::destroyAll();
         bus.clearFrames();
     }
-
-    ConfigDG* dlg = nullptr;
 };
 
 TEST_F(HeadingDialog, TestSlidersSendTwelveStepsADegreeTheHeadingReversedOnRequest)

@@ -12,36 +12,16 @@ namespace {
 
 using Sends = QList<std::pair<int, int>>;
 
-class VorDialog : public UnitDialogFixture {
+class VorDialog : public MemberDialogFixture<ConfigGaugeVOR> {
 public:
     static constexpr int Id = 7;
 
-    ConfigGaugeVOR* openVOR(uint8_t type = 106)
+    void openVOR(uint8_t type = 106)
     {
         if (T.GaugeRecord[Id].GaugeType == 0)
             install(Id, type);
-        clickUnit(Id);
-        dlg = Forms::existing<ConfigGaugeVOR>();
-        EXPECT_NE(dlg, nullptr);
-        drain();
-        bus.clearFrames();
-        return dlg;
+        openUnit(Id);
     }
-    template <class W>
-    W* c(const char* name)
-    {
-        return findControl<W>(dlg, name);
-    }
-    void click(const char* name) { c<QAbstractButton>(name)->click(); }
-    void closeAll()
-    {
-        Forms::destroyAll();
-        resetTables();
-        InitConstants();
-        bus.clearFrames();
-    }
-
-    ConfigGaugeVOR* dlg = nullptr;
 };
 
 TEST_F(VorDialog, ControlsSendTheirCommands)
@@ -102,7 +82,7 @@ TEST_F(VorDialog, ControlsSendTheirCommands)
         drain();
         EXPECT_EQ(commandsWithoutPolls(), k.sent);
         EXPECT_TRUE(boxes.texts().isEmpty());
-        closeAll();
+        startAfresh();
     }
 }
 
@@ -127,7 +107,7 @@ TEST_F(VorDialog, FlagDiskCalibrationAndFlagsFollowTheUnitType)
         drain();
         EXPECT_EQ(commandsWithoutPolls(), k.calibration);
         EXPECT_EQ(dlg->diskPosition, k.calibration.last().second & 0xFFF);
-        closeAll();
+        startAfresh();
     }
 
     struct Flags {
@@ -149,7 +129,7 @@ TEST_F(VorDialog, FlagDiskCalibrationAndFlagsFollowTheUnitType)
         click("CmdSetIndicators");
         drain();
         EXPECT_EQ(commandsWithoutPolls(), (Sends{{12, f.word}}));
-        closeAll();
+        startAfresh();
     }
 }
 
@@ -177,7 +157,7 @@ TEST_F(VorDialog, OpeningAndApplyKeepTheCourseOption)
         EXPECT_EQ(std::make_tuple(g.GaugeClass1, g.GaugeClass2, g.GaugeSeqNr2), std::make_tuple(uint8_t(0), uint8_t(0), uint8_t(0)));
         EXPECT_EQ(g.GaugePlate2, 77);
         EXPECT_TRUE(boxes.texts().isEmpty());
-        closeAll();
+        startAfresh();
     }
 }
 
