@@ -8,6 +8,7 @@
 #include "dialogs/needle/ConfigCessnaClock.h"
 #include "dialogs/needle/ConfigCessnaEngineCluster.h"
 #include "dialogs/needle/ConfigDG.h"
+#include "dialogs/needle/ConfigGaugeAI.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
@@ -97,6 +98,7 @@ const Opener Openers[] = {
     row<ConfigDG>(U::ConfigDG),
     row<ConfigGaugeVOR>(U::ConfigGaugeVOR),
     row<ConfigADF>(U::ConfigADF),
+    row<ConfigGaugeAI>(U::ConfigGaugeAI),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

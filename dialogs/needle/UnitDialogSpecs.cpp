@@ -146,6 +146,18 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
                   .backlightTitle = "Backlight Mode and Intensity (If available) "});
 
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeAI,
+                  .title = "Configure Attitude Indicator",
+                  .nameBox = S::NameBox::FixedText,
+                  .nameBoxName = "Text2",
+                  .nameBoxText = "Attitude Indicator",
+                  .applyCaption = "Assign/Apply",
+                  .applyToolTip = false,
+                  .closeName = "Command5",
+                  .cleared = FNeedle1 | FNeedle2,
+                  .reAddressMessage = "Gauge is not connected. Search Gauges to check.\r\nNew GaugeID cannot be written to Gauge",
+                  .backlightTitle = "Backlight Mode and Intensity (If available)"});
+
     v.push_back(S{.dialog = UnitDialog::ConfigADF,
                   .title = "Configure ADF Direction Gauge",
                   .nameBox = S::NameBox::FixedFunction,

@@ -147,6 +147,18 @@ void prepareVor(GaugeEntry& g)
     g.GaugePlate1 = 1;
 }
 
+// What the attitude indicator writes for a model 1 unit: the centres from the scales.
+void prepareAttitude(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 5;
+    g.GaugeSeqNr1 = 1;
+    g.GaugePlate1 = 2160;
+    g.GaugeFunction2 = 6;
+    g.GaugeSeqNr2 = 1;
+    g.GaugePlate2 = 600;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -184,6 +196,7 @@ const std::vector<Member>& members()
         {UnitDialog::ConfigDG, 105, 3, 2, prepareHeading, FNeedle1 | FFunction2 | FSeqNr2 | FPlate2, {{9, 8}, {9, 40}},
          nullptr},
         {UnitDialog::ConfigGaugeVOR, 106, 1, 1, prepareVor, FFunction1 | FPlate1, {}, nullptr},
+        {UnitDialog::ConfigGaugeAI, 103, 1, 1, prepareAttitude, FNeedle1 | FNeedle2, {}, nullptr},
         {UnitDialog::ConfigADF, 108, 1, 1, [](GaugeEntry& g) { g.GaugeFunction1 = 32; }, FFunction1, {}, nullptr},
     };
     return m;
@@ -306,7 +319,11 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
             const bool unchecked = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Unchecked;
             const bool refusedAsUnconnected = c.message == FrameText::NotConnected;
             const int target = unchecked && refusedAsUnconnected ? 40 : c.target;
-            const QString message = unchecked && refusedAsUnconnected ? QString() : c.message;
+            // A member may tell the user in its own words that the unit is not connected.
+            const char* own = unitDialogSpec(m.dialog)->reAddressMessage;
+            const QString message = unchecked && refusedAsUnconnected ? QString()
+                                    : own && refusedAsUnconnected     ? QString::fromUtf8(own)
+                                                                      : c.message;
             child<QComboBox>(d, "NewGaugeID")->setEditText(QString::fromLatin1(c.typed));
             applyButton_->click();
             drain();
