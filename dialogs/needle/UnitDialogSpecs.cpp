@@ -110,7 +110,8 @@ std::vector<UnitDialogSpec> makeSpecs()
     radio(UnitDialog::ConfigBKtransponder, "Configuure Bendix/King Transponder", "Command6", Transponder);
     radio(UnitDialog::ConfigBKAP, "Configure Bendix/King Autopilot", "Command6");
 
-    // The clocks and the engine-cluster gauge keep the model, version and second plate word.
+    // The clocks, the engine-cluster gauge and the heading, VOR and ADF indicators keep the
+    // model, version and second plate word.
     const std::vector<GaugeField> typeAndBindingZeroes{FClass1, FFunction1, FSeqNr1, FClass2,
                                               FFunction2, FSeqNr2, FPlate1, FType};
     v.push_back(S{.dialog = UnitDialog::ConfigBoeingClock,
@@ -130,10 +131,11 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
                   .zeroes = typeAndBindingZeroes,
                   .speed = &UnitWords::speedEngineCluster});
+
     v.push_back(S{.dialog = UnitDialog::ConfigDG,
                   .title = "Configure Directional Giro",
                   .cleared = 0,
-                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .zeroes = typeAndBindingZeroes,
                   .speed = &IndicatorWords::headingSpeed,
                   .backlightTitle = "Backlight Mode and Intensity (If available)",
                   .backlightShown = [](const GaugeEntry& g) { return g.GaugeVersion > 1; }});
@@ -143,7 +145,7 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .nameBox = S::NameBox::FixedFunction,
                   .nameBoxText = "VOR1 / VOR2 fixed function gauge",
                   .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
-                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .zeroes = typeAndBindingZeroes,
                   .backlightTitle = "Backlight Mode and Intensity (If available) "});
 
     v.push_back(S{.dialog = UnitDialog::ConfigGaugeAI,
@@ -162,7 +164,7 @@ std::vector<UnitDialogSpec> makeSpecs()
                   .title = "Configure ADF Direction Gauge",
                   .nameBox = S::NameBox::FixedFunction,
                   .cleared = FNeedle1 | FClass2 | FFunction2 | FSeqNr2,
-                  .zeroes = {FClass1, FFunction1, FSeqNr1, FClass2, FFunction2, FSeqNr2, FPlate1, FType},
+                  .zeroes = typeAndBindingZeroes,
                   .speed = &IndicatorWords::adfSpeed,
                   .backlightTitle = "Backlight Mode and Intensity (If available) "});
 
