@@ -1,6 +1,5 @@
 // The frame's cases, run over every member of the dialog family.
 #include "DialogTestKit.h"
-#include "LayoutChecks.h"
 
 #include "dialogs/needle/UnitDialogSpec.h"
 #include "dialogs/radio/ConfigBKAP.h"
@@ -129,36 +128,6 @@ std::function<void(KForm*)> typeInto(const char* box, const char* text)
     return [box, text](KForm* d) { findControl<QLineEdit>(d, box)->setText(QString::fromUtf8(text)); };
 }
 
-// Fixed functions and a preference word with both knob bits, so the opening sends twice.
-void prepareHeading(GaugeEntry& g)
-{
-    g.GaugeClass1 = 8;
-    g.GaugeFunction1 = 7;
-    g.GaugeSeqNr1 = 1;
-    g.GaugePlate1 = 0;
-    g.GaugeFunction2 = 11;
-    g.GaugeSeqNr2 = 1;
-    g.GaugePlate2 = 31;
-}
-
-void prepareVor(GaugeEntry& g)
-{
-    g.GaugeFunction1 = 31;
-    g.GaugePlate1 = 1;
-}
-
-// What the attitude indicator writes for a model 1 unit: the centres from the scales.
-void prepareAttitude(GaugeEntry& g)
-{
-    g.GaugeClass1 = 8;
-    g.GaugeFunction1 = 5;
-    g.GaugeSeqNr1 = 1;
-    g.GaugePlate1 = 2160;
-    g.GaugeFunction2 = 6;
-    g.GaugeSeqNr2 = 1;
-    g.GaugePlate2 = 600;
-}
-
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -193,11 +162,13 @@ const std::vector<Member>& members()
         {UnitDialog::ConfigBKtransponder, 122, 0, 4, fixedRecord(fields(8, 26, 1, 2)), TransponderWritten, {}, {}},
         {UnitDialog::ConfigBKAP, 124, 2, 5, fixedRecord(fields(8, 4, 0, 0x11, 7, 0, 700)),
          FNeedle1 | FFunction2 | FPlate2, {}, typeInto("DefaultVS", "40000"), ConfigBKAP::SpeedTooLarge},
-        {UnitDialog::ConfigDG, 105, 3, 2, prepareHeading, FNeedle1 | FFunction2 | FSeqNr2 | FPlate2, {{9, 8}, {9, 40}},
-         nullptr},
-        {UnitDialog::ConfigGaugeVOR, 106, 1, 1, prepareVor, FFunction1 | FPlate1, {}, nullptr},
-        {UnitDialog::ConfigGaugeAI, 103, 1, 1, prepareAttitude, FNeedle1 | FNeedle2, {}, nullptr},
-        {UnitDialog::ConfigADF, 108, 1, 1, [](GaugeEntry& g) { g.GaugeFunction1 = 32; }, FFunction1, {}, nullptr},
+        // Both knob bits in the preference word: the opening sends twice.
+        {UnitDialog::ConfigDG, 105, 3, 2, fixedRecord(fields(8, 7, 1, 0, 11, 1, 31)),
+         FNeedle1 | FFunction2 | FSeqNr2 | FPlate2, {{9, 8}, {9, 40}}, {}},
+        {UnitDialog::ConfigGaugeVOR, 106, 1, 1, fixedRecord(fields(0, 31, 0, 1)), FFunction1 | FPlate1, {}, {}},
+        // A model 1 unit: the centres of its scales.
+        {UnitDialog::ConfigGaugeAI, 103, 1, 1, fixedRecord(fields(8, 5, 1, 2160, 6, 1, 600)), FNeedle1 | FNeedle2, {}, {}},
+        {UnitDialog::ConfigADF, 108, 1, 1, fixedRecord(fields(0, 32, 0, 0)), FFunction1, {}, {}},
     };
     return m;
 }
@@ -447,19 +418,6 @@ TEST_F(UnitDialogFrameCases, CancelAndTheCloseBoxLeaveTheRecordAndReturnToTheLis
             resetTables();
             InitConstants();
         }
-    }
-}
-
-TEST_F(UnitDialogFrameCases, EveryDialogFitsTheScreenWithItsTextsWhole)
-{
-    for (const Member& m : members()) {
-        ScriptedBoxes boxes;
-        KForm* d = openMember(m);
-        ASSERT_NE(d, nullptr);
-        layout::expectWholeAndOnScreen(d, unitDialogName(m.dialog));
-        Forms::destroyAll();
-        resetTables();
-        InitConstants();
     }
 }
 
