@@ -31,7 +31,9 @@ void Yoke2Loop::ProcessTimer_Timer()
     if (StartPhase >= 1 && StartPhase <= 3) {
         if (StartPhase == 1)
             RollForceCmd = PitchForceCmd = 0;
-        sendStartFrame(link, T.Yoke2, YokeState.Yoke2Mode, StartPhase, false, RollPosCmd, PitchPosCmd);
+        // As yoke 1: a yoke without a usable calibration runs without force.
+        const int mode = link.cal.valid() ? YokeState.Yoke2Mode : int(ModeOff);
+        sendStartFrame(link, T.Yoke2, mode, StartPhase, false, RollPosCmd, PitchPosCmd);
         ++StartPhase;
     } else if (StartPhase == 4) {
         if (!running)

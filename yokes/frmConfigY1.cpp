@@ -11,6 +11,7 @@
 #include "yokes/frmConfigY2.h"
 #include "simlink/ConvertUDP.h"
 #include "yokes/YokeWidgets.h"
+#include "yokes/frmForceCurve.h"
 
 #include "config/SaveConfig.h"
 #include "platform/Num.h"
@@ -168,7 +169,8 @@ const QString AileronsNotCalibrated =
 const QString TimerRange = QStringLiteral("Timer must be a positive value from 0 to 999 (seconds)");
 const QString ThresholdRange = QStringLiteral("Threshold must be a positive value from 0 to 100(%)");
 
-// The number a text starts with (0 when none), half to even; nullopt beyond 16 bits.
+} // namespace
+
 std::optional<int16_t> leadingInt16(const QString& text)
 {
     static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
@@ -177,6 +179,8 @@ std::optional<int16_t> leadingInt16(const QString& text)
         return int16_t(0);
     return toInt16(m.captured(0).trimmed().toDouble());
 }
+
+namespace {
 
 void setChecked(QCheckBox* box, uint8_t v) { box->setChecked(v != 0); }
 
@@ -434,13 +438,7 @@ void frmConfigY1::Form_Activate()
             profileFromEditor(T.ForceProfileElevator, loop.ElevProfileSpeed, loop.ElevProfileForce);
         },
         [&] { ShowYokeSettings(); },
-        [&] {
-            const YokeCalibration& c = YokeState.Yoke1Cal;
-            if (c.ElevMax - c.ElevMin < 0)
-                MsgBox(ElevatorNotCalibrated);
-            if (c.AilMax - c.AilMin < 0)
-                MsgBox(AileronsNotCalibrated);
-        },
+        [&] { warnCalibration(YokeState.Yoke1Cal); },
         [&] {
             const auto& cfg = s.PedalConfig;
             pedals.ComboJoystickID->setCurrentIndex(cfg[0] <= 15 ? cfg[0] : -1);
@@ -524,27 +522,36 @@ void frmConfigY1::optionIfYokeSlaveFollowSimulator_Click()
     T.Yoke1.SlaveFollowsMaster = optionIfYokeSlaveFollowSimulator->isChecked() ? 0 : 1;
 }
 
-void frmConfigY1::CmdSetTimer_Click()
+void YokeWindow::warnCalibration(const YokeCalibration& c)
 {
-    const std::optional<int16_t> t = leadingInt16(boxStbyTimer->text());
+    if (c.ElevMax - c.ElevMin < 0)
+        MsgBox(ElevatorNotCalibrated);
+    if (c.AilMax - c.AilMin < 0)
+        MsgBox(AileronsNotCalibrated);
+}
+
+void frmConfigY1::CmdSetTimer_Click() { setStandby(T.Yoke1, boxStbyTimer->text(), boxStbyThreshold->text()); }
+
+void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString& threshold)
+{
+    const std::optional<int16_t> t = leadingInt16(timer);
     if (!t || *t < 0 || *t > 999) {
         MsgBox(TimerRange);
         return;
     }
-    T.Yoke1.StandbyTimer = *t;
+    s.StandbyTimer = *t;
     link.ComposeCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
-    const std::optional<int16_t> h = leadingInt16(boxStbyThreshold->text());
+    const std::optional<int16_t> h = leadingInt16(threshold);
     if (h && *h >= 0 && *h <= 100)
-        T.Yoke1.StandbyThreshold = uint8_t(*h);
+        s.StandbyThreshold = uint8_t(*h);
     else
         MsgBox(ThresholdRange);
 }
 
 void frmConfigY1::CmdSetProfile_Click()
 {
-    if (showForceCurve)
-        showForceCurve();
+    Forms::show<frmForceCurve>();
 }
 
 void frmConfigY1::cmdSaveLoad_Click() { Forms::show<SaveConfig>(); }

@@ -25,7 +25,12 @@ class QTabWidget;
 class QTimer;
 class YokeLink;
 class YokeLoop;
+struct YokeSettings;
+struct YokeCalibration;
 enum class SerialDevice;
+
+// The number a text starts with (0 when none), half to even; nullopt beyond 16 bits.
+std::optional<int16_t> leadingInt16(const QString& text);
 
 class YokeWindow : public KForm {
     Q_OBJECT
@@ -63,6 +68,11 @@ public slots:
 
 protected:
     virtual void selectMode(int mode) = 0;
+    // Standby "Set": the timer (0..999 s, sent as command 2 in tens of seconds) and then
+    // the threshold (0..100 %), each refused with its message.
+    void setStandby(YokeSettings& s, const QString& timer, const QString& threshold);
+    // The messages for a loaded calibration whose range is negative.
+    static void warnCalibration(const YokeCalibration& c);
     // The loop switches its own timer on (a mode) and off (end of a start-up while stopped).
     void followLoopTimer(bool on);
     // Opens this yoke's port only; the other devices' ports stay as they are.
@@ -209,8 +219,6 @@ public:
     void ComboJoystickID_Change();
     void ComboJoystickID_Click();
 
-    // Opens the force profile editor once it exists.
-    inline static std::function<void()> showForceCurve;
 
 public slots:
     void ProcessTimer_Timer() override;

@@ -34,6 +34,7 @@ protected:
         T.Yoke1.StandbyTimer = 200;
         T.Yoke1.SensCentreAil = 100;
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+        T.Yoke2.CalibrationSaved = {100, 900, 100, 900, 0};
         for (YokeCalibration* c : {&YokeState.Yoke1Cal, &YokeState.Yoke2Cal}) {
             c->ElevMin = c->AilMin = 100;
             c->ElevMax = c->AilMax = 900;
