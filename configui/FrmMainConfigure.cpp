@@ -669,11 +669,7 @@ void returnToConfigWindow()
         Forms::activate(config);
 }
 
-void FrmMainConfigure::showUnitDialog(UnitDialog dialog)
-{
-    // The I/O module dialog (type 10) opens nothing until it exists.
-    openUnitDialog(dialog);
-}
+void FrmMainConfigure::showUnitDialog(UnitDialog dialog) { openUnitDialog(dialog); }
 
 void FrmMainConfigure::cmdSaveConfig_Click() { Forms::show<SaveConfig>(); }
 
@@ -717,14 +713,14 @@ void FrmMainConfigure::cmdGotoIOM_Click()
 {
     T.CurrentGaugeID = 1000;
     Forms::get<frmStatusIOM>();
-    // ConfigIOM
+    openUnitDialog(UnitDialog::ConfigIOM);
 }
 
 void FrmMainConfigure::cmdGotoIOM2_Click()
 {
     T.CurrentGaugeID = 2000;
     Forms::get<frmstatusIOM2>();
-    // ConfigIOM
+    openUnitDialog(UnitDialog::ConfigIOM);
 }
 
 void FrmMainConfigure::cmdGotoFFB_Click() { Forms::show<frmStatusFFB>(); }

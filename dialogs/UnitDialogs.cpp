@@ -25,6 +25,7 @@
 #include "dialogs/radio/ConfigBKradio.h"
 #include "dialogs/radio/ConfigCL30Radio.h"
 #include "dialogs/radio/ConfigVHFRadio.h"
+#include "iomodules/ConfigIOM.h"
 #include "platform/Forms.h"
 
 #include <algorithm>
@@ -99,6 +100,7 @@ const Opener Openers[] = {
     row<ConfigGaugeVOR>(U::ConfigGaugeVOR),
     row<ConfigADF>(U::ConfigADF),
     row<ConfigGaugeAI>(U::ConfigGaugeAI),
+    row<ConfigIOM>(U::ConfigIOM),
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

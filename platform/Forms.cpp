@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QPointer>
 #include <map>
 
@@ -15,6 +16,18 @@ std::map<std::type_index, QPointer<KForm>>& registry()
 } // namespace
 
 KForm::KForm(QWidget* parent) : QWidget(parent) {}
+
+QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
+{
+    if (QWidget* old = content.data()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    content = new QWidget(window);
+    window->layout()->addWidget(content);
+    return content;
+}
 
 void KForm::closeEvent(QCloseEvent* e)
 {

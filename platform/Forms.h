@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <typeindex>
 
@@ -25,6 +26,11 @@ private:
     friend class Forms;
     bool loaded_ = false;
 };
+
+// Gives a window a fresh content widget (its controls back to their design values) in
+// place of the old one, which leaves the window at once so nothing finds its controls by
+// name any more; it is deleted once no handler of its controls runs.
+QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content);
 
 // Each window exists once.
 class Forms {

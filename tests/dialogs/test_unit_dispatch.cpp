@@ -69,14 +69,17 @@ TEST_F(UnitDispatch, AClickOpensTheDialogOfTheTypeOnceAndRunsItsInitializerAgain
     EXPECT_EQ(T.ConfigChanged, 1);
 }
 
-TEST_F(UnitDispatch, TheIoModuleTypeOpensNothingYet)
+TEST_F(UnitDispatch, TheIoModuleTypeOpensTheIoModuleDialog)
 {
     ScriptedBoxes boxes;
     install(12, 10);
     clickUnit(12);
     EXPECT_EQ(T.CurrentGaugeID, 12);
-    EXPECT_FALSE(hasUnitDialog(UnitDialog::ConfigIOM));
-    EXPECT_EQ(existingUnitDialog(UnitDialog::ConfigIOM), nullptr);
+    EXPECT_TRUE(hasUnitDialog(UnitDialog::ConfigIOM));
+    KForm* d = existingUnitDialog(UnitDialog::ConfigIOM);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->objectName(), QStringLiteral("ConfigIOM"));
 }
 
 TEST_F(UnitDispatch, UnknownTypeDialogUninstallsWithoutAQuestionAndTheListLosesTheLine)

@@ -175,7 +175,8 @@ QByteArray BusUnits::takeFrames()
             const Unit u = it->second;
             units_.erase(it);
             units_[f.newId] = u;
-        } else if (f.command == 7) {
+        } else if (f.command == 7 || (f.command == 6 && it->second.type == 10)) {
+            // An I/O module answers its input poll (command 6) with its input report.
             Unit& u = it->second;
             if (u.silent)
                 continue;

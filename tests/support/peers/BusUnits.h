@@ -1,7 +1,8 @@
 #pragma once
 // Simulated units on a gauge bus: one pseudo-terminal line (SimUnit) with any
 // number of units behind it. Reads the frames the program sends, answers
-// identify frames and polls (command 7) of the units present with 25-byte
+// identify frames and polls (command 7; an I/O module, type 10, also its input poll,
+// command 6) of the units present with 25-byte
 // reply blocks, and moves a unit on a set-ID frame.
 //
 // A poll reply is 0, ID, type, then bytes 4..24 (the payload), then 255. The

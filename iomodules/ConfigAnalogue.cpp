@@ -1,0 +1,280 @@
+#include "iomodules/ConfigAnalogue.h"
+
+#include "iomodules/IomTable.h"
+#include "platform/MsgBox.h"
+#include "platform/Num.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LastCategory = 9;
+
+// Switches, analogue inputs, macros and functions without a signal type.
+bool analogueKind(int kind) { return kind == 6 || kind < 3; }
+
+template <class W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLineEdit* box(QWidget* p, const char* name, const QString& text = {}, bool readOnly = true)
+{
+    auto* b = named(new QLineEdit(text, p), name);
+    b->setReadOnly(readOnly);
+    return b;
+}
+
+QSlider* slider(QWidget* p, const char* name, int value)
+{
+    auto* s = named(new QSlider(Qt::Horizontal, p), name);
+    s->setRange(0, 1023);
+    s->setValue(value);
+    s->setMinimumWidth(150);
+    return s;
+}
+
+} // namespace
+
+const QString ConfigAnalogue::RangeMessage = QStringLiteral("Range is lower or equal to zero");
+const QString ConfigAnalogue::DeadbandMessage =
+    QStringLiteral("The deadband must be a whole number between -32768 and 32767");
+
+ConfigAnalogue::ConfigAnalogue()
+{
+    setObjectName(QStringLiteral("ConfigAnalogue"));
+    setWindowTitle(QStringLiteral("Input Analogue Configuration"));
+}
+
+void ConfigAnalogue::build(QWidget* c)
+{
+    SwitchLabel = box(c, "SwitchLabel");
+    SwitchLabel->setFixedWidth(40);
+    ComboClass = named(new QComboBox(c), "ComboClass");
+    AnFunction = named(new QComboBox(c), "AnFunction");
+    AnFunction->setMinimumWidth(200);
+    FunctionFullName = box(c, "FunctionFullName");
+    boxMinimumValue = box(c, "boxMinimumValue");
+    boxMaximumValue = box(c, "boxMaximumValue");
+    ComboSeqNr = named(new QComboBox(c), "ComboSeqNr");
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Input:"), c), 0, 0);
+    top->addWidget(SwitchLabel, 0, 1, Qt::AlignLeft);
+    top->addWidget(new QLabel(QStringLiteral("Category:"), c), 1, 0);
+    top->addWidget(ComboClass, 1, 1);
+    top->addWidget(new QLabel(QStringLiteral("Function:"), c), 2, 0);
+    top->addWidget(AnFunction, 2, 1);
+    top->addWidget(new QLabel(QStringLiteral("Nr:"), c), 2, 2);
+    top->addWidget(ComboSeqNr, 2, 3);
+    top->addWidget(new QLabel(QStringLiteral("Desciption:"), c), 3, 0);
+    top->addWidget(FunctionFullName, 3, 1, 1, 3);
+    top->addWidget(new QLabel(QStringLiteral("Minimum:"), c), 4, 0);
+    top->addWidget(boxMinimumValue, 4, 1);
+    top->addWidget(new QLabel(QStringLiteral("Maximum:"), c), 5, 0);
+    top->addWidget(boxMaximumValue, 5, 1);
+
+    auto* range = new QGroupBox(QStringLiteral("Range limits (potentiometer)"), c);
+    SliderMin = slider(range, "SliderMin", 0);
+    SliderCentre = slider(range, "SliderCentre", 0);
+    SliderMax = slider(range, "SliderMax", 1023);
+    BoxMin = box(range, "BoxMin", QStringLiteral("0"));
+    BoxCentre = box(range, "BoxCentre", QStringLiteral("0"));
+    BoxMax = box(range, "BoxMax", QStringLiteral("1023"));
+    boxOffsetLow = box(range, "boxOffsetLow");
+    boxOffsetCentre = box(range, "boxOffsetCentre");
+    boxOffsetHigh = box(range, "boxOffsetHigh");
+    auto* rg = new QGridLayout(range);
+    auto* note = new QLabel(
+        QStringLiteral("Input is from potentiometer. Can vary from 0-1023. Below zerocross the value will regarded as negativ."),
+        range);
+    note->setWordWrap(true);
+    rg->addWidget(note, 0, 0, 1, 4);
+    const char* heads[] = {"Negative", "Zerocross", "Positive"};
+    for (int h = 0; h < 3; ++h)
+        rg->addWidget(new QLabel(QLatin1String(heads[h]), range), 1, 1 + h);
+    rg->addWidget(SliderMin, 2, 1);
+    rg->addWidget(SliderCentre, 2, 2);
+    rg->addWidget(SliderMax, 2, 3);
+    rg->addWidget(new QLabel(QStringLiteral("Input"), range), 3, 0);
+    rg->addWidget(BoxMin, 3, 1);
+    rg->addWidget(BoxCentre, 3, 2);
+    rg->addWidget(BoxMax, 3, 3);
+    rg->addWidget(new QLabel(QStringLiteral("Equals"), range), 4, 0);
+    rg->addWidget(boxOffsetLow, 4, 1);
+    rg->addWidget(boxOffsetCentre, 4, 2);
+    rg->addWidget(boxOffsetHigh, 4, 3);
+
+    auto* dead = new QGroupBox(QStringLiteral("Deadband setting"), c);
+    boxDeadBand = box(dead, "boxDeadBand", QString(), false);
+    auto* dg = new QHBoxLayout(dead);
+    dg->addWidget(new QLabel(QStringLiteral("Value:"), dead));
+    dg->addWidget(boxDeadBand);
+
+    CmdSet = named(new QPushButton(QStringLiteral("Apply"), c), "CmdSet");
+    CmdClear = named(new QPushButton(QStringLiteral("Clear"), c), "CmdClear");
+    CmdExit = named(new QPushButton(QStringLiteral("Close"), c), "CmdExit");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(dead);
+    buttons->addStretch();
+    buttons->addWidget(CmdSet);
+    buttons->addWidget(CmdClear);
+    buttons->addWidget(CmdExit);
+
+    auto* v = new QVBoxLayout(c);
+    v->addLayout(top);
+    v->addWidget(range);
+    v->addLayout(buttons);
+
+    connect(ComboClass, &QComboBox::currentIndexChanged, this, &ConfigAnalogue::ComboClass_Click);
+    connect(AnFunction, &QComboBox::currentIndexChanged, this, &ConfigAnalogue::AnFunction_Click);
+    connect(SliderMin, &QSlider::valueChanged, this, &ConfigAnalogue::SliderMin_Scroll);
+    connect(SliderCentre, &QSlider::valueChanged, this, &ConfigAnalogue::SliderCentre_Scroll);
+    connect(SliderMax, &QSlider::valueChanged, this, &ConfigAnalogue::SliderMax_Scroll);
+    connect(CmdSet, &QPushButton::clicked, this, &ConfigAnalogue::CmdSet_Click);
+    connect(CmdClear, &QPushButton::clicked, this, &ConfigAnalogue::CmdClear_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &ConfigAnalogue::CmdExit_Click);
+}
+
+void ConfigAnalogue::loaded() { fillQuiet(ComboClass, categoryNames(LastCategory)); }
+
+void ConfigAnalogue::AnalogueInitialize()
+{
+    if (!load(tableRow()))
+        boxDeadBand->setText(QStringLiteral("10"));
+}
+
+bool ConfigAnalogue::load(const IomRow& r)
+{
+    fillQuiet(ComboSeqNr, seqNrItems());
+    ComboSeqNr->setCurrentIndex(0);
+    setQuiet(SliderMin, 0);
+    BoxMin->setText(QStringLiteral("0"));
+    setQuiet(SliderMax, 1023);
+    BoxMax->setText(QStringLiteral("1023"));
+    setQuiet(SliderCentre, 0);
+    BoxCentre->setText(QStringLiteral("0"));
+    fillQuiet(ComboClass, categoryNames(LastCategory));
+    if (!selectPosition(ComboClass, r.IomClass))
+        return false;
+    FunctionFullName->clear();
+    fillFunctions(AnFunction, ComboClass->currentIndex(), analogueKind, false, r.IomFunction);
+    if (!selectPosition(AnFunction, foundAt))
+        return false;
+    if (r.IomFunction < 0 || r.IomFunction > FunctionStoredLast)
+        return false;
+    const FunctionEntry& f = T.FunctionTable[size_t(r.IomFunction)];
+    boxMinimumValue->setText(number(f.FunctionMinimum));
+    boxMaximumValue->setText(number(f.FunctionMaximum));
+    const double values[] = {roundHalfEven(r.IomOnValue), roundHalfEven(r.IomOffValue), double(r.IomSwitchType)};
+    QSlider* sliders[] = {SliderMin, SliderCentre, SliderMax};
+    for (int k = 0; k < 3; ++k) {
+        if (!(values[k] >= 0 && values[k] <= 1023))
+            return false;
+        setQuiet(sliders[k], int(values[k]));
+    }
+    boxDeadBand->setText(QString::number(r.IomKeyOff));
+    BoxMin->setText(QString::number(SliderMin->value()));
+    BoxCentre->setText(QString::number(SliderCentre->value()));
+    BoxMax->setText(QString::number(SliderMax->value()));
+    boxOffsetLow->setText(boxMinimumValue->text());
+    boxOffsetHigh->setText(boxMaximumValue->text());
+    boxOffsetCentre->setText(QStringLiteral("0"));
+    return selectPosition(ComboSeqNr, r.IomSeqNr);
+}
+
+int ConfigAnalogue::listedFunction() const
+{
+    const int p = AnFunction->currentIndex();
+    return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
+}
+
+void ConfigAnalogue::ComboClass_Click()
+{
+    FunctionFullName->clear();
+    fillFunctions(AnFunction, ComboClass->currentIndex(), analogueKind, false, -1);
+}
+
+void ConfigAnalogue::AnFunction_Click()
+{
+    const int n = listedFunction();
+    if (n < 0)
+        return;
+    const FunctionEntry& f = T.FunctionTable[size_t(n)];
+    FunctionFullName->setText(f.FunctionFullName);
+    boxMinimumValue->setText(number(f.FunctionMinimum));
+    boxMaximumValue->setText(number(f.FunctionMaximum));
+    boxOffsetLow->setText(boxMinimumValue->text());
+    boxOffsetHigh->setText(boxMaximumValue->text());
+    boxOffsetCentre->setText(QStringLiteral("0"));
+}
+
+void ConfigAnalogue::AnFunction_Change()
+{
+    const int n = listedFunction();
+    if (n < 0)
+        return;
+    boxMinimumValue->setText(number(T.FunctionTable[size_t(n)].FunctionMinimum));
+    boxMaximumValue->setText(number(T.FunctionTable[size_t(n)].FunctionMaximum));
+}
+
+void ConfigAnalogue::SliderMin_Scroll() { BoxMin->setText(QString::number(SliderMin->value())); }
+void ConfigAnalogue::SliderCentre_Scroll() { BoxCentre->setText(QString::number(SliderCentre->value())); }
+void ConfigAnalogue::SliderMax_Scroll() { BoxMax->setText(QString::number(SliderMax->value())); }
+
+void ConfigAnalogue::CmdSet_Click()
+{
+    if (ComboClass->currentText().isEmpty() || AnFunction->currentText().isEmpty()) {
+        MsgBox(IomEditorTexts::NoFunction);
+        return;
+    }
+    if (SliderMax->value() - SliderMin->value() <= 0) {
+        MsgBox(RangeMessage);
+        return;
+    }
+    bool whole = false;
+    const int deadband = boxDeadBand->text().trimmed().toInt(&whole);
+    if (!whole || deadband < -32768 || deadband > 32767) {
+        MsgBox(DeadbandMessage);
+        return;
+    }
+    const int function = listedFunction();
+    if (function < 0) {
+        MsgBox(IomEditorTexts::NoFunction);
+        return;
+    }
+    IomRow r = tableRow();
+    r.IomOwner = T.CurrentGaugeID;
+    r.IomKind = IomAnalogue;
+    r.IomIndex = CurrentIoIndex;
+    r.IomClass = int16_t(ComboClass->currentIndex());
+    r.IomFunction = int16_t(function);
+    r.IomSeqNr = uint8_t(std::max(1, ComboSeqNr->currentIndex()));
+    r.IomOnValue = float(SliderMin->value());
+    r.IomOffValue = float(SliderCentre->value());
+    r.IomSwitchType = int16_t(SliderMax->value());
+    r.IomKeyOff = int16_t(deadband);
+    if (!storeRow(r)) {
+        MsgBox(IomEditorTexts::DefinitionWrong);
+        return;
+    }
+    Forms::unloadForm(this);
+}
+
+void ConfigAnalogue::CmdClear_Click()
+{
+    clearIomRow(CurrentIoRow);
+    Forms::unloadForm(this);
+}
+
+void ConfigAnalogue::CmdExit_Click() { Forms::unloadForm(this); }

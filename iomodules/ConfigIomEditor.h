@@ -1,0 +1,67 @@
+#pragma once
+// What the three point editors of the I/O module dialog share: they edit a copy of the
+// point's row and write it to the table only at a successful Apply, fill their category,
+// function and sequence lists the same way, and return to the module dialog when they close.
+
+#include "config/Tables.h"
+#include "platform/Forms.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+
+namespace IomEditorTexts {
+inline const QString NoFunction = QStringLiteral("No function selected");
+inline const QString DefinitionWrong = QStringLiteral("One of the definitions is incorrect or out of limits");
+inline const QString InputBoxWrong = QStringLiteral(
+    "One of the input boxes contains incorrect value; Is empty or not numeric,\r\nor the selected function is incorrectly defined.");
+} // namespace IomEditorTexts
+
+class IomPointEditor : public KForm {
+    Q_OBJECT
+public:
+    void Form_Load() final;
+    void Form_Unload() override;
+
+    QLineEdit* SwitchLabel = nullptr;
+
+protected:
+    // Builds the controls afresh (design values) at every loading.
+    virtual void build(QWidget* content) = 0;
+    virtual void loaded() {}
+
+    // The edited point's row as the table holds it; all zero for a point without a row.
+    static IomRow tableRow();
+    // Writes the row, appending it first when the point has none. False when the table is full.
+    static bool storeRow(const IomRow& row);
+
+    // Fills a list with its signals held, ending with nothing selected.
+    static void fillQuiet(QComboBox* box, const QStringList& items);
+    // Selects a list position as the user would; false when the list has no such position.
+    static bool selectPosition(QComboBox* box, int position);
+    static QStringList categoryNames(int last);
+    static QStringList seqNrItems();
+    // Function list of a category: every function whose category and signal type fit, in
+    // number order, as "000. name" when numbered. Notes each entry's function number in
+    // FunctionByListIndex and, when the stored function is listed, its position in foundAt.
+    void fillFunctions(QComboBox* box, int category, bool (*fits)(int kind), bool numbered, int stored);
+    // Moves a slider without running its handler.
+    static void setQuiet(QSlider* s, int v);
+    // The chosen option of a pair in dark red, the other in dark blue.
+    static void paintPair(QRadioButton* chosen, QRadioButton* other);
+    static QString number(double v);
+
+    // Function number of each entry of the function list.
+    std::vector<int16_t> FunctionByListIndex;
+    // Position of the stored function at the last fill that listed it.
+    int foundAt = 0;
+
+private:
+    QPointer<QWidget> content_;
+};
