@@ -137,7 +137,7 @@ void ConfigSwitch::build(QWidget* c)
     }
     OptionSwitchType[0]->setChecked(true);
     CommandHelpSwitch = named(new QPushButton(QStringLiteral("?"), types), "CommandHelpSwitch");
-    CommandHelpSwitch->setFixedWidth(30);
+    CommandHelpSwitch->setMaximumWidth(CommandHelpSwitch->sizeHint().width());
     tg->addWidget(CommandHelpSwitch, 0, Qt::AlignRight);
 
     // Control Value
