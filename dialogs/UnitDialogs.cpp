@@ -100,7 +100,7 @@ const Opener Openers[] = {
     row<ConfigGaugeVOR>(U::ConfigGaugeVOR),
     row<ConfigADF>(U::ConfigADF),
     row<ConfigGaugeAI>(U::ConfigGaugeAI),
-    row<ConfigIOM>(U::ConfigIOM),
+    {U::ConfigIOM, &ConfigIOM::openForCurrentModule, &existing<ConfigIOM>},
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };
 

@@ -126,6 +126,13 @@ ConfigIOM::ConfigIOM()
     new QVBoxLayout(this);
 }
 
+KForm* ConfigIOM::openForCurrentModule()
+{
+    if (auto* d = Forms::existing<ConfigIOM>(); d && d->isFormLoaded() && d->moduleId() != T.CurrentGaugeID)
+        d->CmdClose_Click();
+    return Forms::show<ConfigIOM>();
+}
+
 void ConfigIOM::build(QWidget* c)
 {
     const QString pointHint = QStringLiteral("Click on Input  (A1-F8)  to configure ");

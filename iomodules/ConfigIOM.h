@@ -38,6 +38,10 @@ class ConfigIOM : public KForm {
 public:
     ConfigIOM();
 
+    // Opens the dialog for CurrentGaugeID. Open for another module, it first closes as its
+    // Close does, so the grid and the editors never mix two modules' points.
+    static KForm* openForCurrentModule();
+
     static const QString NotUsedText;
     static const QString NotConnectedMessage;
     static const QString UninstallQuestion;

@@ -136,6 +136,28 @@ TEST_F(ConfigIomDialog, OpenedForStandAloneModuleOneOpensItsPort)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
+TEST_F(ConfigIomDialog, OpeningForAnotherModuleClosesTheOpenOneFirst)
+{
+    ScriptedBoxes boxes;
+    addRow(12, IomSwitch, 0, 0);
+    addRow(1000, IomSwitch, 1, 0);
+    T.IomTable[1].IomOwner = 12;
+    ConfigIOM* d = openBus();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SwitchRow[0], 1);
+    T.IomTable[2].IomOwner = 0;   // deleted meanwhile: the close compacts it away
+    ConfigIOM* s = openStandAlone();
+    ASSERT_EQ(s, d);
+    EXPECT_EQ(s->GaugeID->text(), QStringLiteral("1000"));
+    EXPECT_TRUE(s->FrameStandAloneAddress->isVisibleTo(s));
+    EXPECT_EQ(T.IomCount, 2);
+    EXPECT_EQ(s->SwitchRow[0], 0);
+    // Opened again for the module it shows, it only comes up again.
+    T.IomTable[1].IomOwner = 0;
+    openStandAlone();
+    EXPECT_EQ(T.IomCount, 2);
+}
+
 TEST_F(ConfigIomDialog, CellClicksHandThePointOver)
 {
     ScriptedBoxes boxes;
