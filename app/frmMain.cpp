@@ -1,5 +1,7 @@
 #include "app/frmMain.h"
 
+#include "platform/Controls.h"
+
 #include "app/General.h"
 #include "config/FileAccess.h"
 #include "config/Tables.h"
@@ -54,27 +56,9 @@ void setRunConfigBox(frmStatus* run, const QString& name)
         box->setText(name);
 }
 
-QLabel* label(const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-QTimer* timer(QObject* owner, const char* name, int ms)
-{
-    auto* t = new QTimer(owner);
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(ms);
-    return t;
-}
+QLabel* label(const char* name, const QString& caption) { return ui::label(nullptr, name, caption); }
+QPushButton* button(const char* name, const QString& caption) { return ui::button(nullptr, name, caption); }
+using ui::timer;
 
 } // namespace
 

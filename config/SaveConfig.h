@@ -2,6 +2,7 @@
 // "Load/Save Configuration": load, save, delete configuration files, name the start-up file,
 // and import chosen chapters of another configuration file.
 
+#include "config/ImportPartial.h"
 #include "platform/Forms.h"
 
 #include <QString>
@@ -11,25 +12,6 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-
-// Chapters of the partial import, in the order of the dialog's check boxes.
-enum ImportChapter {
-    ImportGeneral,
-    ImportIom,
-    ImportStandardFunctions,
-    ImportConfigurableFunctions,
-    ImportGaugeTypes,
-    ImportGauges,
-    ImportPlates,
-    ImportEngineCluster,
-    ImportChapterCount
-};
-using ImportBoxes = std::array<bool, ImportChapterCount>;
-
-// Reads the file named by T.CurrentConfigFile and replaces the ticked chapters. The tables
-// change only when the file was read through; T.LoadFailed is 1 after a failure or a "No" to
-// a header question, and nothing is changed then.
-void ImportPartialConfiguration(const ImportBoxes& boxes);
 
 // A name Save and Delete accept: a "." at position 1..50 followed by "cfg".
 bool isValidConfigFileName(const QString& name);

@@ -1,5 +1,7 @@
 #include "configui/FrmMainConfigure.h"
 
+#include "platform/Controls.h"
+
 #include "app/frmMain.h"
 #include "config/Constants.h"
 #include "config/SaveConfig.h"
@@ -164,12 +166,7 @@ private:
     QList<QLabel*> labels_;
 };
 
-QPushButton* button(const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
+QPushButton* button(const char* name, const QString& caption) { return ui::button(nullptr, name, caption); }
 
 QLineEdit* displayBox(const char* name)
 {

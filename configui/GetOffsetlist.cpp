@@ -1,5 +1,7 @@
 #include "configui/GetOffsetlist.h"
 
+#include "platform/Controls.h"
+
 #include "config/Constants.h"
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
@@ -30,19 +32,9 @@ const QString MsgBadCommand = QStringLiteral("Incorrect X-Plane command; Cannot 
 const QString CaptionCommands = QStringLiteral("List of X-Plane Commands");
 const QString CaptionDatarefs = QStringLiteral("List of X-Plane Data References");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLineEdit* box(QWidget* parent, const char* name) { return named(new QLineEdit(parent), name); }
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QPushButton(caption, parent), name);
-}
+using ui::box;
+using ui::button;
+using ui::named;
 
 // Selections from code go through setCurrentIndex so the change handler runs, as a click
 // would; an index with no item shows no selection.

@@ -1,5 +1,7 @@
 #include "configui/frmCalibrate.h"
 
+#include "platform/Controls.h"
+
 #include "config/Tables.h"
 #include "config/UnitTypes.h"
 #include "configui/CalHandover.h"
@@ -46,21 +48,12 @@ const QColor White(255, 255, 255);
 const std::array<const char*, 5> ScaleCaptions = {"100", "10 ", "1", "0.1", "0.01"};
 const std::array<double, 5> ScaleUnits = {100, 10, 1, 0.1, 0.01};
 
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    return named(new QPushButton(caption, parent), QString::fromLatin1(name));
-}
+using ui::button;
+using ui::named;
 
 QLineEdit* box(QWidget* parent, const char* name, bool locked = false)
 {
-    auto* b = named(new QLineEdit(parent), QString::fromLatin1(name));
+    QLineEdit* b = ui::box(parent, name);
     b->setReadOnly(locked);
     return b;
 }

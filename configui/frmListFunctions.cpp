@@ -1,5 +1,7 @@
 #include "configui/frmListFunctions.h"
 
+#include "platform/Controls.h"
+
 #include "config/Constants.h"
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
@@ -58,12 +60,7 @@ private:
     QList<int> stops_;
 };
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 }  // namespace
 

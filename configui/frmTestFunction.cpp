@@ -1,5 +1,7 @@
 #include "configui/frmTestFunction.h"
 
+#include "platform/Controls.h"
+
 #include "config/Tables.h"
 #include "configui/FunctionEdit.h"
 #include "configui/FunctionTest.h"
@@ -25,19 +27,8 @@ namespace {
 const QString Unknown = QStringLiteral("Unknown");
 const QString MsgIncorrectData = QStringLiteral("Incorrect data");
 
-QLineEdit* box(QWidget* parent, const char* name, const QString& text = QString())
-{
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
+using ui::box;
+using ui::button;
 
 // A label and its box on one grid row.
 void row(QGridLayout* g, int r, const QString& caption, QWidget* w, int col = 0)

@@ -1,5 +1,7 @@
 #include "configui/frmTestGauges.h"
 
+#include "platform/Controls.h"
+
 #include "config/Tables.h"
 #include "config/UnitTypes.h"
 #include "configui/GaugeTestCmd.h"
@@ -34,12 +36,7 @@ const QString ForceQuestion =
 const QString ForceFailed = QStringLiteral("GaugeID and/or Gaugetype incorrect");
 const QString NoReply = QStringLiteral("-- No reply --");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 }  // namespace
 
@@ -139,18 +136,13 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
     connect(close, &QPushButton::clicked, this, &frmTestGauges::CmdClose_Click);
     connect(PollTimer, &QTimer::timeout, this, &frmTestGauges::PollTimer_Timer);
 
-    resetControls();
-}
-
-void frmTestGauges::resetControls()
-{
+    // Design values: every loading starts from these.
     CommandNumber->setText(QStringLiteral("7"));
     CommandValue->setText(QStringLiteral("0"));
     boxAddModel->setText(QStringLiteral(" 1"));
     boxAddVersion->setText(QStringLiteral(" 1"));
     Text7->setText(QStringLiteral("-- No reply -- "));
     ProgressIndicator->setText(QStringLiteral("---"));
-    ManualGaugeID->setEnabled(true);
 }
 
 void frmTestGauges::Form_Activate()
@@ -172,8 +164,6 @@ void frmTestGauges::Form_Activate()
 void frmTestGauges::Form_Unload()
 {
     PollTimer->stop();
-    // The next opening starts from the presets.
-    resetControls();
 }
 
 void frmTestGauges::ManualGaugeID_Change()

@@ -54,7 +54,6 @@ public slots:
 private:
     void ShowGaugeReply();
     void step(double delta);
-    void resetControls();
     // A poll tick whose send still waits for the previous frame must not start another.
     ReentryGuard pollGuard_;
 };

@@ -1,9 +1,23 @@
 #include "platform/Forms.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractSlider>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -13,9 +27,149 @@ std::map<std::type_index, QPointer<KForm>>& registry()
     return r;
 }
 
+// Which program window is active, as the Form_Activate rule needs it.
+struct Activation {
+    QList<QPointer<KForm>> history;     // most recently active last
+    QList<QPointer<KForm>> explicitly;  // activated by a call; the window system's echo is still due
+    QPointer<KForm> handOverTo;         // a closing window hands the activation back to this one
+    bool outside = false;               // the program lost the focus to another program
+    bool hooked = false;
+};
+
+Activation& activation()
+{
+    static Activation a;
+    return a;
+}
+
+void prune(QList<QPointer<KForm>>& list)
+{
+    list.removeIf([](const QPointer<KForm>& p) { return p.isNull(); });
+}
+
+void watchApplicationState()
+{
+    Activation& a = activation();
+    if (a.hooked || !qApp) return;
+    a.hooked = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        // While a closing window hands over, the moment without an active window is ours.
+        if (state != Qt::ApplicationActive && !activation().handOverTo) activation().outside = true;
+    });
+}
+
+void noteExplicitActivation(KForm* f)
+{
+    Activation& a = activation();
+    a.handOverTo = nullptr;
+    if (QApplication::activeWindow() != f && !a.explicitly.contains(f)) a.explicitly.append(f);
+    a.history.removeAll(f);
+    a.history.append(f);
+}
+
+// The design values of one control, restored without firing its change handlers, as a
+// window's controls take their design values before its load handler runs.
+template <class W>
+void keep(std::vector<std::function<void()>>& out, W* w, std::function<void(W*)> restore)
+{
+    out.push_back([p = QPointer<W>(w), restore = std::move(restore)] {
+        if (!p) return;
+        const QSignalBlocker quiet(p);
+        restore(p);
+    });
+}
+
+void takeWidgetDesign(std::vector<std::function<void()>>& out, QWidget* w)
+{
+    const bool enabled = !w->testAttribute(Qt::WA_ForceDisabled);
+    const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    keep<QWidget>(out, w, [enabled, hidden](QWidget* x) {
+        x->setEnabled(enabled);
+        if (hidden != (x->testAttribute(Qt::WA_WState_ExplicitShowHide) && x->testAttribute(Qt::WA_WState_Hidden)))
+            x->setVisible(!hidden);
+    });
+
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        keep<QLineEdit>(out, e, [text = e->text(), ro = e->isReadOnly()](QLineEdit* x) {
+            x->setText(text);
+            x->setReadOnly(ro);
+        });
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        keep<QAbstractButton>(out, b, [text = b->text(), checked = b->isChecked()](QAbstractButton* x) {
+            x->setText(text);
+            if (x->isCheckable()) x->setChecked(checked);
+        });
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        keep<QLabel>(out, l, [text = l->text()](QLabel* x) { x->setText(text); });
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QList<std::pair<QString, QVariant>> items;
+        for (int i = 0; i < c->count(); ++i) items.append({c->itemText(i), c->itemData(i)});
+        keep<QComboBox>(out, c, [items, index = c->currentIndex(), edit = c->currentText()](QComboBox* x) {
+            x->clear();
+            for (const auto& [text, data] : items) x->addItem(text, data);
+            x->setCurrentIndex(index);
+            if (x->isEditable()) x->setEditText(edit);
+        });
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        auto items = std::make_shared<std::vector<std::unique_ptr<QListWidgetItem>>>();
+        for (int i = 0; i < list->count(); ++i) items->emplace_back(list->item(i)->clone());
+        keep<QListWidget>(out, list, [items, row = list->currentRow()](QListWidget* x) {
+            x->clear();
+            for (const auto& item : *items) x->addItem(item->clone());
+            x->setCurrentRow(row);
+        });
+    } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+        keep<QAbstractSlider>(out, s, [lo = s->minimum(), hi = s->maximum(), v = s->value()](QAbstractSlider* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+        keep<QSpinBox>(out, sp, [lo = sp->minimum(), hi = sp->maximum(), v = sp->value()](QSpinBox* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    } else if (auto* pt = qobject_cast<QPlainTextEdit*>(w)) {
+        keep<QPlainTextEdit>(out, pt, [text = pt->toPlainText()](QPlainTextEdit* x) { x->setPlainText(text); });
+    } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+        keep<QTextEdit>(out, te, [text = te->toHtml()](QTextEdit* x) { x->setHtml(text); });
+    } else if (auto* pb = qobject_cast<QProgressBar*>(w)) {
+        keep<QProgressBar>(out, pb, [lo = pb->minimum(), hi = pb->maximum(), v = pb->value()](QProgressBar* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    }
+}
+
+// A control is a child the window named; Qt's own inner parts (unnamed, or "qt_...") are
+// left to their widgets.
+bool isControl(const QObject* o)
+{
+    const QString name = o->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+std::vector<std::function<void()>> takeDesign(KForm* f)
+{
+    std::vector<std::function<void()>> out;
+    keep<QWidget>(out, f, [title = f->windowTitle()](QWidget* x) { x->setWindowTitle(title); });
+    for (QObject* o : f->findChildren<QObject*>()) {
+        if (!isControl(o)) continue;
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            if (!w->isWindow()) takeWidgetDesign(out, w);
+        } else if (auto* t = qobject_cast<QTimer*>(o)) {
+            keep<QTimer>(out, t, [ms = t->interval(), on = t->isActive()](QTimer* x) {
+                x->setInterval(ms);
+                if (on) x->start();
+                else x->stop();
+            });
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-KForm::KForm(QWidget* parent) : QWidget(parent) {}
+KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
 
 QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 {
@@ -33,9 +187,55 @@ void KForm::closeEvent(QCloseEvent* e)
 {
     if (loaded_) {
         loaded_ = false;
+        Forms::handOverActivation(this);
         Form_Unload();
     }
     e->accept();
+}
+
+void KForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Forms::activatedBySystem(this);
+}
+
+void Forms::activatedBySystem(KForm* f)
+{
+    Activation& a = activation();
+    prune(a.history);
+    prune(a.explicitly);
+    const bool echo = a.explicitly.removeAll(f) > 0;
+    const bool handedBack = a.handOverTo == f;
+    const bool fromOutside = a.outside && !handedBack;
+    KForm* previous = a.history.isEmpty() ? nullptr : a.history.last().data();
+    a.outside = false;
+    a.handOverTo = nullptr;
+    a.history.removeAll(f);
+    a.history.append(f);
+    if (echo || !f->loaded_) return;
+    if (handedBack || (!fromOutside && previous && previous != f)) f->Form_Activate();
+}
+
+void Forms::handOverActivation(KForm* f)
+{
+    Activation& a = activation();
+    a.explicitly.removeAll(f);
+    prune(a.history);
+    const bool wasActive = !a.history.isEmpty() && a.history.last() == f;
+    a.history.removeAll(f);
+    if (!wasActive) return;
+    // The window active before it gets the activation back, as a window manager gives it
+    // to the window that opened a closing dialog. Deferred: a window the closing code
+    // shows itself takes the activation instead.
+    for (auto it = a.history.crbegin(); it != a.history.crend(); ++it) {
+        KForm* p = it->data();
+        if (!p || !p->loaded_ || !p->isVisible()) continue;
+        a.handOverTo = p;
+        QTimer::singleShot(0, p, [p] {
+            if (activation().handOverTo == p && p->loaded_ && p->isVisible()) p->activateWindow();
+        });
+        return;
+    }
 }
 
 KForm* Forms::find(std::type_index t)
@@ -50,6 +250,12 @@ void Forms::load(KForm* f)
 {
     if (f->loaded_)
         return;
+    if (!f->designTaken_) {
+        f->design_ = takeDesign(f);
+        f->designTaken_ = true;
+    } else {
+        for (const auto& restore : f->design_) restore();
+    }
     f->loaded_ = true;
     f->Form_Load();
 }
@@ -57,6 +263,7 @@ void Forms::load(KForm* f)
 void Forms::showForm(KForm* f)
 {
     load(f);
+    noteExplicitActivation(f);
     f->show();
     f->raise();
     f->activateWindow();
@@ -67,6 +274,7 @@ void Forms::activate(KForm* f)
 {
     if (!f || !f->loaded_)
         return;
+    noteExplicitActivation(f);
     f->raise();
     f->activateWindow();
     f->Form_Activate();
@@ -77,6 +285,7 @@ void Forms::unloadForm(KForm* f)
     if (!f || !f->loaded_)
         return;
     f->loaded_ = false;
+    handOverActivation(f);
     f->hide();
     f->Form_Unload();
 }
@@ -96,6 +305,11 @@ void Forms::destroyForm(KForm* f)
 
 void Forms::destroyAll()
 {
+    Activation& a = activation();
+    a.history.clear();
+    a.explicitly.clear();
+    a.handOverTo = nullptr;
+    a.outside = false;
     auto all = std::move(registry());
     registry().clear();
     for (auto& [t, f] : all)

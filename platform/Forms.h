@@ -2,11 +2,15 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <typeindex>
+#include <vector>
 
-// Base of every window. Handlers mirror the window events the program relies on;
-// Form_Activate is called explicitly (Forms::show, Forms::activate), never taken
-// from window-manager focus events, which headless runs don't have.
+// Base of every window. Handlers mirror the window events the program relies on.
+// Form_Activate runs on the explicit calls (Forms::show, Forms::activate), and when the
+// window becomes the program's active window after another window of the program was
+// (a click on it, or a dialog closing hands the activation back); not when the program
+// gets the focus back from another program.
 class KForm : public QWidget {
     Q_OBJECT
 public:
@@ -21,10 +25,14 @@ public:
 protected:
     // Closing the window unloads it: hidden, Form_Unload run, members kept.
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     friend class Forms;
     bool loaded_ = false;
+    bool designTaken_ = false;
+    // Puts each named control back to what the window's constructor made of it.
+    std::vector<std::function<void()>> design_;
 };
 
 // Gives a window a fresh content widget (its controls back to their design values) in
@@ -36,7 +44,8 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content);
 class Forms {
 public:
     // Creates the window hidden on first use, running Form_Load; after an unload the
-    // same object is loaded again (Form_Load runs again, members keep their values).
+    // same object is loaded again: its named controls return to their design values (what
+    // the constructor left them at), Form_Load runs again, its own members keep theirs.
     template <class T>
     static T* get()
     {
@@ -94,6 +103,9 @@ public:
     static void destroyAll();
 
 private:
+    friend class KForm;
+    static void activatedBySystem(KForm* f);
+    static void handOverActivation(KForm* f);
     static KForm* find(std::type_index t);
     static void store(std::type_index t, KForm* f);
     static void load(KForm* f);

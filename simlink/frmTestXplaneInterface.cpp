@@ -1,5 +1,7 @@
 #include "simlink/frmTestXplaneInterface.h"
 
+#include "platform/Controls.h"
+
 #include "config/Tables.h"
 #include "configui/PlateGrid.h"
 #include "configui/XPlaneLists.h"
@@ -58,12 +60,7 @@ const QStringList HelpLines = {
 
 const QString NotFound = QStringLiteral("===== Not Found =====");
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 void paint(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {

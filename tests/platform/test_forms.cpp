@@ -2,7 +2,13 @@
 
 #include "app/frmMain.h"
 
+#include "platform/Controls.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSlider>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,9 +28,43 @@ public:
     void Form_Unload() override { ++unloads; }
 };
 
+// A window whose controls the program changes while it is loaded.
+class DesignForm : public KForm {
+public:
+    QLineEdit* Text1 = ui::box(this, "Text1", QStringLiteral("design"));
+    QLineEdit* inner = new QLineEdit(QStringLiteral("unnamed"), this);
+    QCheckBox* Check1 = ui::named(new QCheckBox(QStringLiteral("Check"), this), "Check1");
+    QComboBox* Combo1 = ui::named(new QComboBox(this), "Combo1");
+    QListWidget* List1 = ui::named(new QListWidget(this), "List1");
+    QSlider* Slider1 = ui::named(new QSlider(this), "Slider1");
+    QPushButton* cmdHidden = ui::button(this, "cmdHidden", QStringLiteral("Hidden"));
+    QLabel* Label1 = ui::label(this, "Label1", QStringLiteral("Label"));
+    QTimer* Timer1 = ui::timer(this, "Timer1", 100);
+    int changes = 0;
+    int kept = 0;
+    QString textAtLoad;
+
+    DesignForm()
+    {
+        Combo1->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        Combo1->setCurrentIndex(1);
+        List1->addItem(QStringLiteral("first"));
+        Slider1->setRange(0, 50);
+        Slider1->setValue(5);
+        cmdHidden->hide();
+        connect(Text1, &QLineEdit::textChanged, this, [this] { ++changes; });
+        connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { ++changes; });
+    }
+    void Form_Load() override { textAtLoad = Text1->text(); }
+};
+
 class PlatformForms : public ::testing::Test {
 protected:
-    void TearDown() override { Forms::destroy<CountingForm>(); }
+    void TearDown() override
+    {
+        Forms::destroy<CountingForm>();
+        Forms::destroy<DesignForm>();
+    }
 };
 
 TEST_F(PlatformForms, GetLoadsOnceHidden)
@@ -80,6 +120,82 @@ TEST_F(PlatformForms, ClosingTheWindowUnloadsIt)
     EXPECT_FALSE(Forms::isLoaded<CountingForm>());
     EXPECT_EQ(f->unloads, 1);
     EXPECT_EQ(Forms::existing<CountingForm>(), f);
+}
+
+TEST_F(PlatformForms, ControlsReturnToDesignValuesAtEachLoadingMembersKeepTheirs)
+{
+    DesignForm* f = Forms::show<DesignForm>();
+    f->Text1->setText(QStringLiteral("typed"));
+    f->inner->setText(QStringLiteral("changed"));
+    f->Text1->setEnabled(false);
+    f->Check1->setChecked(true);
+    f->Combo1->addItem(QStringLiteral("c"));
+    f->Combo1->setCurrentIndex(2);
+    f->List1->addItem(QStringLiteral("second"));
+    f->Slider1->setValue(40);
+    f->cmdHidden->show();
+    f->Label1->setText(QStringLiteral("Busy"));
+    f->Timer1->start();
+    f->kept = 7;
+    Forms::unload<DesignForm>();
+    f->changes = 0;
+
+    EXPECT_EQ(Forms::show<DesignForm>(), f);
+    EXPECT_EQ(f->textAtLoad, QStringLiteral("design")) << "design values are back before the load handler";
+    EXPECT_EQ(f->Text1->text(), QStringLiteral("design"));
+    EXPECT_TRUE(f->Text1->isEnabled());
+    EXPECT_FALSE(f->Check1->isChecked());
+    EXPECT_EQ(f->Combo1->count(), 2);
+    EXPECT_EQ(f->Combo1->currentText(), QStringLiteral("b"));
+    ASSERT_EQ(f->List1->count(), 1);
+    EXPECT_EQ(f->List1->item(0)->text(), QStringLiteral("first"));
+    EXPECT_EQ(f->Slider1->value(), 5);
+    EXPECT_TRUE(f->cmdHidden->isHidden());
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("Label"));
+    EXPECT_FALSE(f->Timer1->isActive());
+    EXPECT_EQ(f->Timer1->interval(), 100);
+    EXPECT_EQ(f->changes, 0) << "restoring design values fires no change handler";
+    EXPECT_EQ(f->kept, 7);
+    EXPECT_EQ(f->inner->text(), QStringLiteral("changed")) << "only named controls are the window's";
+}
+
+class OtherForm : public CountingForm {};
+
+// Waits until f is the program's active window, as the window system reports it.
+bool becomesActive(KForm* f)
+{
+    for (int i = 0; i < 500 && QApplication::activeWindow() != f; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return QApplication::activeWindow() == f;
+}
+
+TEST_F(PlatformForms, ActivationRunsWhenAnotherProgramWindowWasActive)
+{
+    CountingForm* a = Forms::show<CountingForm>();
+    OtherForm* b = Forms::show<OtherForm>();
+    ASSERT_TRUE(becomesActive(b));
+    EXPECT_EQ(a->activations, 1) << "the explicit show's own activation runs it once";
+    EXPECT_EQ(b->activations, 1);
+
+    a->activateWindow();  // the user clicks the first window
+    ASSERT_TRUE(becomesActive(a));
+    EXPECT_EQ(a->activations, 2);
+
+    b->activateWindow();
+    ASSERT_TRUE(becomesActive(b));
+    EXPECT_EQ(b->activations, 2);
+    Forms::unload<OtherForm>();  // the active dialog closes: its opener becomes active
+    ASSERT_TRUE(becomesActive(a));
+    EXPECT_EQ(a->activations, 3);
+    EXPECT_EQ(b->activations, 2);
+
+    // Another program had the focus; the program getting it back is no activation.
+    b = Forms::show<OtherForm>();
+    ASSERT_TRUE(becomesActive(b));
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    a->activateWindow();
+    ASSERT_TRUE(becomesActive(a));
+    EXPECT_EQ(a->activations, 3);
+    Forms::destroy<OtherForm>();
 }
 
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
