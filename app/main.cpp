@@ -1,4 +1,5 @@
 #include "app/General.h"
+#include "app/ProgramState.h"
 #include "app/frmMain.h"
 #include "platform/Forms.h"
 #include "platform/WidgetDialogs.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     installWidgetDialogs();
+    wireCore();
     programEnd = [] { QCoreApplication::quit(); };
     // A "No" to a simulator link's "Continue?" leaves the program the way Exit does.
     simlinkHooks.endProgram = [] {

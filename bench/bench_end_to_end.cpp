@@ -4,6 +4,7 @@
 // and writes it to the gauge bus, a pseudo-terminal read by a thread of its own.
 // Also the tick period against the configured interval, and the bytes a realistic
 // panel puts on the line per tick against what 38400 baud 8N2 can carry.
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/RunLoop.h"
@@ -61,16 +62,6 @@ void ensureApp()
     static QCoreApplication app(argc, argv);
 }
 
-void resetProgram()
-{
-    resetTables();
-    resetSimPorts();
-    resetReceiver();
-    resetInstrumentValues();
-    resetRunTables();
-    resetBusState();
-    resetOutputState();
-}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -281,7 +272,7 @@ void BM_EndToEnd50Needles(benchmark::State& state)
         const QString previousDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
 
-        resetProgram();
+        resetProgramState();
         SimulatorThread sim(Samples);
         BusReader bus;
         if (sim.failed() || !bus.isValid()) {
@@ -390,8 +381,7 @@ void BM_EndToEnd50Needles(benchmark::State& state)
         CloseSerialPorts();
         ClearAllRREF();
         CloseAllPorts();
-        resetUdpLink();
-        resetProgram();
+        resetProgramState();
         QDir::setCurrent(previousDir);
     }
 }
@@ -430,7 +420,7 @@ BENCHMARK(BM_BareTimer40ms)->ArgName("precise_timer")->Arg(0)->Arg(1)->Iteration
 void BM_PanelBytesPerTick(benchmark::State& state)
 {
     const bool manoeuvring = state.range(0) == 1;
-    resetProgram();
+    resetProgramState();
     for (int n = 1; n <= FunctionStoredLast; ++n) {
         FunctionEntry& f = T.FunctionTable[n];
         f.FunctionShortName = QStringLiteral("F%1").arg(n);
@@ -494,7 +484,7 @@ void BM_PanelBytesPerTick(benchmark::State& state)
     state.counters["line_load_pct"] = 100.0 * mean / LineBytesPerTick;
     state.counters["ticks_over_capacity"] =
         double(std::count_if(bytes.begin(), bytes.end(), [](double b) { return b > LineBytesPerTick; }));
-    resetProgram();
+    resetProgramState();
 }
 BENCHMARK(BM_PanelBytesPerTick)->ArgName("manoeuvring")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

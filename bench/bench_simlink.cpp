@@ -1,5 +1,6 @@
 // Decoding of received datagrams into the port table, as the receiver does it on
 // every datagram from X-Plane.
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "peers/FakeXPlane.h"
 #include "simlink/SimPorts.h"
@@ -12,9 +13,7 @@ namespace {
 // n float ports; the first `enabled` read DATA group (port % 20) value (port % 8).
 void makePorts(int n, int enabled)
 {
-    resetTables();
-    resetSimPorts();
-    resetReceiver();
+    resetProgramState();
     for (int fn = 1; fn <= 20; ++fn) {
         FunctionEntry& f = T.FunctionTable[fn];
         f.FunctionShortName = QStringLiteral("F");

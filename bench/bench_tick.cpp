@@ -1,5 +1,6 @@
 // One run-loop tick over a full bus: 255 active units of mixed types reading an
 // in-memory simulator port table. No serial port is open, so the write is left out.
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
@@ -13,10 +14,7 @@ namespace {
 
 void fillBus()
 {
-    resetTables();
-    resetSimPorts();
-    resetRunTables();
-    resetBusState();
+    resetProgramState();
     for (int n = 1; n <= FunctionStoredLast; ++n) {
         FunctionEntry& f = T.FunctionTable[n];
         f.FunctionShortName = QStringLiteral("F%1").arg(n);
@@ -81,9 +79,7 @@ void BM_RunTick255Units(benchmark::State& state)
     // Failures of the tick would be measured too; there should be none.
     state.counters["questions"] = double(questions);
     setMsgBoxBackend(previous);
-    resetRunTables();
-    resetSimPorts();
-    resetTables();
+    resetProgramState();
 }
 BENCHMARK(BM_RunTick255Units);
 

@@ -3,8 +3,7 @@
 // before they open frmCalibrate; the editor writes CalPlate when it saves a new plate.
 // T.CurrentGaugeID 0 stands for the stand-alone engine-cluster unit there.
 
-#include "platform/Forms.h"
-
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
@@ -15,8 +14,9 @@ inline int16_t CalFunction = 0;
 inline QString CalCategoryName;
 inline int16_t CalSeqNr = 0;
 inline int16_t CalPlate = 0;
-// The dialog that handed the needle over: the editor activates it again when it closes.
-inline QPointer<KForm> CalReturnDialog;
+// The dialog that handed the needle over (a KForm): the editor activates it again when
+// it closes. Held as a QObject so the program state needs no widget.
+inline QPointer<QObject> CalReturnDialog;
 
 inline void resetCalHandover()
 {

@@ -326,7 +326,7 @@ void frmCalibrate::Form_Load()
 void frmCalibrate::Form_Unload()
 {
     // Back to the dialog that handed the needle over: its activation shows the stored plate.
-    if (KForm* back = CalReturnDialog.data()) {
+    if (KForm* back = qobject_cast<KForm*>(CalReturnDialog.data())) {
         CalReturnDialog = nullptr;
         if (back->isFormLoaded())
             Forms::activate(back);

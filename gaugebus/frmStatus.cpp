@@ -188,13 +188,17 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     runTables.HeadingBugLast = 0;
     ECPortsOpened = 0;
 
-    DecodeReplyBlock = decodeReplyBlock;
     // Keystrokes reach the simulator only while this window is out of its way.
     RunWindowMinimized = [this] { return isMinimized(); };
-    simlinkHooks.dump = ::DumpKVC;
     simlinkHooks.stopRun = [] {
         if (auto* w = Forms::existing<frmStatus>()) w->cmdStop_Click();
     };
+}
+
+frmStatus::~frmStatus()
+{
+    // The hook holds this window.
+    RunWindowMinimized = nullptr;
 }
 
 void frmStatus::Form_Load()

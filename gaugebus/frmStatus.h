@@ -20,6 +20,7 @@ class frmStatus : public KForm {
     Q_OBJECT
 public:
     frmStatus();
+    ~frmStatus() override;
 
     CommPort& MSComm1;
     QTimer* ProcessTimer = nullptr;            // the run loop, XferInterval ms

@@ -3,6 +3,7 @@
 // written with the configuration writer and "ComPorts.cfn"; a fake X-Plane on 127.0.0.1
 // at the configured remote port; the real start window with its timers made short.
 
+#include "app/ProgramState.h"
 #include "app/General.h"
 #include "app/frmMain.h"
 #include "config/FileAccess.h"
@@ -52,15 +53,7 @@ inline quint16 freeUdpPort()
 
 inline void resetAll()
 {
-    resetTables();
-    resetUdpLink();
-    resetSimPorts();
-    resetReceiver();
-    resetInstrumentValues();
-    resetRunTables();
-    resetBusState();
-    resetReplyState();
-    resetOutputState();
+    resetProgramState();
     ConfigFromRunWindow = 0;
 }
 
@@ -127,7 +120,6 @@ protected:
         TempDirFixture::SetUp();
         Forms::destroyAll();
         resetAll();
-        simlinkHooks = SimlinkHooks{};
         programEnd = [this] { ++programEnds; };
         ASSERT_TRUE(xp.isBound());
         localPort = freeUdpPort();
@@ -136,7 +128,6 @@ protected:
     void TearDown() override
     {
         Forms::destroyAll();
-        simlinkHooks = SimlinkHooks{};
         programEnd = {};
         CloseSerialPorts();
         resetAll();

@@ -125,6 +125,20 @@ TEST_F(StartWindow, WithoutStartFileItTakesDefaultCfgAndTenSecondsAndCountsDownA
     ASSERT_TRUE(waitFor([&] { return boxText(w, "BoxAutoStartTime") == "9"; }, 3000));
 }
 
+TEST_F(StartWindow, AUdpErrorDuringTheDetectionWritesTheDump)
+{
+    baseConfiguration();
+    T.RemoteHostText.clear();   // no simulator address: sending fails
+    writeFiles(QStringLiteral("Cockpit.cfg"), 5);
+
+    startProgram(10, 1000);
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(QStringLiteral("KVCDumpFile.txt")); }, 5000))
+        << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Error reading data via UDP: Host not found\r\nErrorcode= 11001")));
+    ASSERT_TRUE(waitFor([&] { return boxes.texts().contains(QStringLiteral("A dump is generated; File name: KVCDumpFile.txt")); }, 2000));
+    EXPECT_EQ(Forms::existing<frmStatus>(), nullptr) << "no run window was needed for the dump";
+}
+
 TEST_F(StartWindow, LaterActivationTakesTheStartFileNameAgainWithoutLoading)
 {
     writeCockpit(30);

@@ -29,7 +29,6 @@ protected:
     {
         SerialLinesFixture::SetUp();
         InitConstants();
-        resetCalHandover();
         T.CurrentGaugeID = 12;
         T.CurrentGaugeTypeName = QStringLiteral("Single Needle");
         T.GaugeRecord[12].GaugeType = 1;
@@ -50,9 +49,7 @@ protected:
         Forms::destroy<frmTestFunction>();
         Forms::destroy<frmStatusEC>();
         Forms::destroy<frmStatus>();
-        resetCalHandover();
         SerialLinesFixture::TearDown();
-        resetTables();
     }
 
     // Plates 0..count-1; plate p of category cat[p] with points 0, 10, 20 at steps 0, 100, 200.

@@ -1,3 +1,4 @@
+#include "app/ProgramState.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "WaitFor.h"
@@ -10,6 +11,7 @@
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
 #include "configui/FrmMainConfigure.h"
+#include "configui/frmTestGauges.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
@@ -20,6 +22,7 @@
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -45,9 +48,7 @@ protected:
     void SetUp() override
     {
         TempDirFixture::SetUp();
-        resetTables();
-        resetBusState();
-        resetLink();
+        resetProgramState();
         ConfigFromRunWindow = 0;
         // Loading the run window closes the simulator link, which talks to X-Plane.
         xp = std::make_unique<FakeXPlane>();
@@ -58,13 +59,6 @@ protected:
         T.RemotePortText = QString::number(xp->port());
         T.LocalPortText = QString::number(probe.localPort());
     }
-    static void resetLink()
-    {
-        resetUdpLink();
-        resetSimPorts();
-        resetReceiver();
-        simlinkHooks = {};
-    }
     void TearDown() override
     {
         CloseSerialPorts();
@@ -72,10 +66,8 @@ protected:
         Forms::destroy<SaveConfig>();
         Forms::destroy<frmStatus>();
         Forms::destroy<frmMain>();
-        resetBusState();
-        resetLink();
+        resetProgramState();
         xp.reset();
-        resetTables();
         TempDirFixture::TearDown();
     }
 
@@ -415,6 +407,31 @@ TEST_F(ConfigWindow, ToolButtonsSetTheUnitAndOpenTheFileDialog)
     EXPECT_EQ(T.RemoteHostText, QStringLiteral("10.1.1.1"));
     EXPECT_EQ(child<QLineEdit>(w, "boxRemoteIP")->text(), QStringLiteral("10.1.1.1"));
     EXPECT_EQ(child<QLineEdit>(w, "boxRemotePort")->text(), QStringLiteral("49005"));
+}
+
+TEST_F(ConfigWindow, UnitListIsRebuiltWhenTheGaugeTestToolClosesAfterAddToConfig)
+{
+    ScriptedBoxes boxes;
+    FrmMainConfigure* w = open();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == w; }));
+    EXPECT_TRUE(lines(w).isEmpty());
+
+    click(w, "cmdStartTest");
+    auto* tool = Forms::existing<frmTestGauges>();
+    ASSERT_TRUE(tool && tool->isVisible());
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == tool; }));
+    tool->ManualGaugeID->setEditText(QStringLiteral("7"));
+    tool->ComboGaugeType->setEditText(QStringLiteral("108: ADF Indicator"));
+    boxes.queueYesNo(true);
+    tool->findChild<QPushButton*>(QStringLiteral("cmdAddToConfig"))->click();
+    ASSERT_EQ(T.GaugeRecord[7].GaugeType, 108);
+    EXPECT_TRUE(lines(w).isEmpty()) << "the list is the configuration window's view until it is active again";
+
+    tool->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+    ASSERT_TRUE(waitFor([&] { return lines(w).size() == 1; })) << "closing the tool activates the configuration window";
+    EXPECT_TRUE(lines(w).first().startsWith(QStringLiteral(" 007    ADF Indicator")));
+    EXPECT_EQ(QApplication::activeWindow(), w);
+    Forms::destroy<frmTestGauges>();
 }
 
 // ---------------------------------------------------------------- the bus search

@@ -2,6 +2,7 @@
 // Shared by the reply decoder and bus input tests: reply blocks, simulator ports bound to
 // DATA groups, and readers of the datagrams the simulated X-Plane recorded.
 
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunTables.h"
@@ -79,17 +80,11 @@ class SimFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetTables();
-        resetRunTables();
+        resetProgramState();
         // As the activation leaves them: no unit has a port until one is opened for it.
         for (auto* ports : {&runTables.GaugePortA, &runTables.GaugePortB, &runTables.GaugePortC, &runTables.GaugePortD})
             ports->fill(NoSimPort);
         runTables.StdPort.fill(NoSimPort);
-        resetSimPorts();
-        resetReceiver();
-        resetUdpLink();
-        resetReplyState();
-        resetInstrumentValues();
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
         T.RemoteHostText = QStringLiteral("127.0.0.1");
@@ -100,11 +95,7 @@ protected:
     }
     void TearDown() override
     {
-        resetUdpLink();
-        resetSimPorts();
-        resetRunTables();
-        resetReplyState();
-        resetTables();
+        resetProgramState();
     }
 
     // A Float function whose slot 1 is DATA (group, value number), unscaled.

@@ -3,6 +3,7 @@
 // functions all open, the simulator ports as (function, slot, read) triples, and
 // gauge-bus frames written out by hand.
 
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
@@ -51,12 +52,7 @@ inline void defineAllFunctions(uint8_t dataType = 4)
 
 inline void resetAll()
 {
-    resetTables();
-    resetSimPorts();
-    resetReceiver();
-    resetInstrumentValues();
-    resetRunTables();
-    resetBusState();
+    resetProgramState();
 }
 
 // Sets the value a port reads (float functions).

@@ -2,6 +2,7 @@
 // Serial lines on pseudo-terminals: port numbers mapped through "ComPorts.cfn"
 // in the test's temporary directory, the bus state reset around each test.
 
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/Serial.h"
 #include "iomodules/EngineCluster.h"
@@ -20,20 +21,13 @@ protected:
     void SetUp() override
     {
         TempDirFixture::SetUp();
-        resetTables();
-        resetBusState();
-        resetEngineClusterState();
-        resetSimPorts();
-        IomLinkOf(1).reset();
-        IomLinkOf(2).reset();
+        resetProgramState();
     }
 
     void TearDown() override
     {
         CloseSerialPorts();
-        resetBusState();
-        IomLinkOf(1).reset();
-        IomLinkOf(2).reset();
+        resetProgramState();
         TempDirFixture::TearDown();
     }
 

@@ -1,4 +1,5 @@
 // The diagnostic dump file, record by record, and its failures.
+#include "app/ProgramState.h"
 #include "config/Constants.h"
 #include "config/FileAccess.h"
 #include "config/Tables.h"
@@ -22,18 +23,12 @@ protected:
     void SetUp() override
     {
         TempDirFixture::SetUp();
-        resetTables();
+        resetProgramState();
         InitConstants();
-        resetRunTables();
-        resetSimPorts();
-        resetReceiver();
     }
     void TearDown() override
     {
-        resetSimPorts();
-        resetReceiver();
-        resetRunTables();
-        resetTables();
+        resetProgramState();
         TempDirFixture::TearDown();
     }
 

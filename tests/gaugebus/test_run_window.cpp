@@ -10,6 +10,7 @@
 #include "platform/CommPort.h"
 #include "platform/UdpControl.h"
 #include "simlink/ConvertUDP.h"
+#include "simlink/Keystrokes.h"
 #include "simlink/SimlinkHooks.h"
 
 #include "ScriptedBoxes.h"
@@ -53,6 +54,14 @@ TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
     EXPECT_EQ(w->WriteCmdDuringConfig->interval(), 5);
     EXPECT_TRUE(w->Timer1->isActive());
     EXPECT_EQ(w->Timer1->interval(), 1000);
+}
+
+TEST_F(RunWindowTest, DestroyingTheWindowClearsTheHookThatHoldsIt)
+{
+    Forms::get<frmStatus>();
+    ASSERT_TRUE(bool(RunWindowMinimized));
+    Forms::destroy<frmStatus>();
+    EXPECT_FALSE(bool(RunWindowMinimized)) << "a keystroke must not ask a deleted window";
 }
 
 TEST_F(RunWindowTest, ActivationBuildsOncePerLoad)

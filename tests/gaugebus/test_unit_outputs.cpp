@@ -80,8 +80,6 @@ protected:
     void SetUp() override
     {
         runkit::resetAll();
-        resetReplyState();
-        resetOutputState();
         runDisplay = RunDisplay{};
         outputsClock = {};
         runkit::defineAllFunctions();
@@ -97,10 +95,7 @@ protected:
 
     void TearDown() override
     {
-        outputsClock = {};
         runkit::resetAll();
-        resetReplyState();
-        resetOutputState();
     }
 
     int openPort(int fn, int slot = 1, bool read = true)

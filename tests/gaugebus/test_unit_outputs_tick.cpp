@@ -38,7 +38,6 @@ protected:
     {
         TempDirFixture::SetUp();
         runkit::resetAll();
-        resetOutputState();
         runDisplay = RunDisplay{};
         runkit::defineAllFunctions();
         // Each function on a DATA group of its own number (value 0), so one datagram
@@ -78,7 +77,6 @@ protected:
         resetUdpLink();
         xp.reset();
         runkit::resetAll();
-        resetOutputState();
         TempDirFixture::TearDown();
     }
 

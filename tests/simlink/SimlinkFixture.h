@@ -2,6 +2,7 @@
 // Common start for the simulator-link tests: empty tables, a fake X-Plane on
 // 127.0.0.1 and the link opened towards it from a free local port.
 
+#include "app/ProgramState.h"
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
 #include "config/Tables.h"
@@ -50,11 +51,8 @@ class SimlinkFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetTables();
-        resetUdpLink();
-        resetSimPorts();
-        resetReceiver();
-        resetInstrumentValues();
+        resetProgramState();
+        // These tests watch the simulator link's ways out themselves.
         simlinkHooks = {};
         simlinkHooks.dump = [this](const QString& r, int c, double v) { hooks.dumps.append({r, c, v}); };
         simlinkHooks.stopRun = [this] { ++hooks.stops; };
@@ -70,8 +68,7 @@ protected:
     void TearDown() override
     {
         QObject::disconnect(counting);
-        resetUdpLink();
-        simlinkHooks = {};
+        resetProgramState();
     }
 
     // Opens the link and checks that it is bound.

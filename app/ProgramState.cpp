@@ -1,0 +1,43 @@
+#include "app/ProgramState.h"
+
+#include "config/Tables.h"
+#include "configui/CalHandover.h"
+#include "gaugebus/Dump.h"
+#include "gaugebus/ReplyDecoder.h"
+#include "gaugebus/RunTables.h"
+#include "gaugebus/Serial.h"
+#include "gaugebus/UnitOutputs.h"
+#include "iomodules/EngineCluster.h"
+#include "iomodules/IomLink.h"
+#include "simlink/ConvertUDP.h"
+#include "simlink/InstrumentValues.h"
+#include "simlink/SimPorts.h"
+#include "simlink/SimlinkHooks.h"
+#include "simlink/UdpReceiver.h"
+
+void wireCore()
+{
+    DecodeReplyBlock = decodeReplyBlock;
+    simlinkHooks.dump = ::DumpKVC;
+}
+
+void resetProgramState()
+{
+    // Links first: closing them may still touch the tables they serve.
+    resetBusState();
+    IomLinkOf(1).reset();
+    IomLinkOf(2).reset();
+    resetEngineClusterState();
+    resetUdpLink();
+    resetSimPorts();
+    resetReceiver();
+    resetInstrumentValues();
+    resetRunTables();
+    resetReplyState();
+    resetOutputState();
+    outputsClock = {};
+    resetCalHandover();
+    resetTables();
+    simlinkHooks = SimlinkHooks{};
+    wireCore();
+}

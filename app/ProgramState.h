@@ -1,0 +1,14 @@
+#pragma once
+// The program's state as a whole, for what starts from it: the program itself, the tests
+// and the benchmarks.
+
+// Connects the core modules to each other as the program does once at its start: the
+// run loop's reply blocks go to the reply decoder, the simulator link's failures to the
+// diagnostic dump.
+void wireCore();
+
+// Back to the program-start state of every core module: configuration tables, simulator
+// link, receiver, instrument values, simulator ports, gauge bus, stand-alone module and
+// engine-cluster links, run tables, reply and output state, calibration hand-over; then
+// the core wiring of wireCore. Hooks into windows are their windows' own.
+void resetProgramState();
