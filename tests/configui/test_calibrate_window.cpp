@@ -338,6 +338,10 @@ TEST_F(CalibrateWindow, PlateToGauge)
 
     T.CurrentGaugeID = 0;
     w = open();
+    // Loading sets the needle slider from its design value to the plate, which moves the
+    // engine cluster's needle; there is no engine-cluster port here.
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Comm Port for Engine Cluster not found")});
+    boxes.clear();
     click("cmdSetPlateToGauge");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
                                  "Plate selection in Engine Cluster can only be changed in the Engine Cluster Config page.")});
