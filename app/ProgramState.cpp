@@ -14,6 +14,9 @@
 #include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
+#include "yokes/YokeLink.h"
+#include "yokes/YokeLoop.h"
+#include "yokes/YokeState.h"
 
 void wireCore()
 {
@@ -28,6 +31,10 @@ void resetProgramState()
     IomLinkOf(1).reset();
     IomLinkOf(2).reset();
     resetEngineClusterState();
+    YokeLinkOf(1).reset();
+    YokeLinkOf(2).reset();
+    resetYokeState();
+    resetYokeRandom();
     resetUdpLink();
     resetSimPorts();
     resetReceiver();

@@ -8,7 +8,8 @@
 void wireCore();
 
 // Back to the program-start state of every core module: configuration tables, simulator
-// link, receiver, instrument values, simulator ports, gauge bus, stand-alone module and
-// engine-cluster links, run tables, reply and output state, calibration hand-over; then
-// the core wiring of wireCore. Hooks into windows are their windows' own.
+// link, receiver, instrument values, simulator ports, gauge bus, stand-alone module,
+// engine-cluster and yoke links, yoke state, run tables, reply and output state,
+// calibration hand-over; then the core wiring of wireCore. Hooks into windows are their
+// windows' own.
 void resetProgramState();

@@ -2,6 +2,7 @@
 // a port that only counts bytes. Counters: bytes the tick writes and receives,
 // against what 38400 baud 8N2 carries in 40 ms (3840 characters a second: 153.6 per
 // tick at 10 bits, 139.6 at the 11 bits of one start, eight data and two stop bits).
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
 #include "platform/CommPort.h"
@@ -43,9 +44,7 @@ QByteArray reply()
 
 void BM_YokeTick(benchmark::State& state)
 {
-    resetTables();
-    resetSimPorts();
-    resetYokeState();
+    resetProgramState();
     T.Yoke1.StandbyTimer = 200;
     T.Yoke1.SensCentreAil = T.Yoke1.SensCentreElev = 60;
     T.Yoke1.FFBEffectAil = T.Yoke1.FFBEffectElev = 80;

@@ -2,6 +2,7 @@
 // A yoke link and loop on a fake line: every write is kept, replies are fed by
 // hand, the force-feedback items are real simulator ports whose values a test sets.
 
+#include "app/ProgramState.h"
 #include "ScriptedBoxes.h"
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
@@ -96,12 +97,7 @@ class YokeKit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetTables();
-        resetSimPorts();
-        resetYokeState();
-        resetYokeRandom();
-        runTables.SimAirspeed = 0;
-        runTables.SimAltitude = 0;
+        resetProgramState();
         simlinkHooks = {};
         simlinkHooks.endProgram = [this] { ++ends; };
         // With a standby time of 0 the movement test asks for power every tick.
@@ -112,7 +108,7 @@ protected:
         loop.RollCentre = YokeState.Yoke1Cal.AilCentre;
         loop.PitchCentre = YokeState.Yoke1Cal.ElevCentre;
     }
-    void TearDown() override { simlinkHooks = {}; }
+    void TearDown() override { resetProgramState(); }
 
     static void calibrate(YokeCalibration& c, int elevMin, int elevMax, int ailMin, int ailMax)
     {
