@@ -31,90 +31,187 @@ QString rtrimBlanks(QString s)
     return s;
 }
 
-void readYokeCommon(RecordReader& r, YokeSettings& y)
+// ---- record layouts ------------------------------------------------------------------
+// Each record's fields are listed once, in file order; the same list reads and writes, so
+// the reader and the writer cannot disagree. A field's C++ type decides its file form.
+
+class FieldReader {
+public:
+    static constexpr bool Reads = true;
+    explicit FieldReader(RecordReader& r) : r_(r) {}
+    FieldReader& operator()(QString& v) { v = r_.readText(); return *this; }
+    FieldReader& operator()(int16_t& v) { v = r_.readInt16(); return *this; }
+    FieldReader& operator()(uint8_t& v) { v = r_.readByte(); return *this; }
+    FieldReader& operator()(float& v) { v = r_.readSingle(); return *this; }
+    FieldReader& operator()(double& v) { v = r_.readDouble(); return *this; }
+    void end() {}
+
+private:
+    RecordReader& r_;
+};
+
+class FieldWriter {
+public:
+    static constexpr bool Reads = false;
+    explicit FieldWriter(RecordWriter& w) : w_(w) {}
+    FieldWriter& operator()(const QString& v) { w_.text(v); return *this; }
+    FieldWriter& operator()(int16_t v) { w_.whole(v); return *this; }
+    FieldWriter& operator()(uint8_t v) { w_.whole(v); return *this; }
+    FieldWriter& operator()(float v) { w_.single(v); return *this; }
+    FieldWriter& operator()(double v) { w_.dbl(v); return *this; }
+    void end() { w_.endRecord(); }
+
+private:
+    RecordWriter& w_;
+};
+
+// Fields that each make a record of their own.
+template <class Io, class... V>
+void ownRecords(Io& io, V&... v)
 {
-    y.StandbyTimer = r.readInt16();
-    y.StandbyThreshold = r.readByte();
-    for (int16_t* w : {&y.ForceThresholdAil, &y.ForceThresholdElev, &y.DeadbandAil, &y.DeadbandElev,
-                       &y.SensCentreAil, &y.SensCentreElev, &y.CentreCorrAil, &y.CentreCorrElev,
-                       &y.MaxForceCentreAil, &y.MaxForceCentreElev, &y.WheelsShockFreq,
-                       &y.WheelsShockForce, &y.TurbulenceAil, &y.TurbulenceElev, &y.FFBEffectAil,
-                       &y.FFBEffectElev, &y.MaxForceFFBAil, &y.MaxForceFFBElev, &y.ElevatorCorrection})
-        *w = r.readInt16();
-    y.StickShakerOverspeed = r.readByte();
-    y.StickShakerStall = r.readByte();
-    y.AutoSwitchFFBAP = r.readByte();
-    for (int16_t* w : {&y.SensFollowAPAil, &y.SensFollowAPElev, &y.MaxForceFollowAPAil,
-                       &y.MaxForceFollowAPElev, &y.SwingAPAil, &y.SwingAPElev, &y.APOverruleForce,
-                       &y.APOverruleTime, &y.EnableAPOverrule, &y.SensServoAil, &y.SensServoElev,
-                       &y.MaxForceServoAil, &y.MaxForceServoElev})
-        *w = r.readInt16();
-    y.SlaveFollowsMaster = r.readByte();
+    ((io(v), io.end()), ...);
 }
 
-void readSwitchPairs(RecordReader& r, YokeSettings& y, int last)
+template <class Io, class G>
+void generalFields(Io& io, G& g)
 {
-    for (int i = 0; i <= last; ++i) {
-        y.SwitchFunction[i] = r.readByte();
-        y.SwitchCommand[i] = r.readText();
+    io(g.ConfigHeader)(g.ComPortEC)(g.ComPortBus)(g.XferInterval)(g.NoUsel)(g.LightsMask)(g.LightsMode)
+        (g.RemoteHostText)(g.SpareString1)(g.RemotePortText)(g.LocalPortText)(g.SpareString2)(g.SpareString3)
+        (g.ByteOrderReverse)(g.ComPortIOM1)(g.ComPortIOM2)(g.ComPortYoke1)(g.ComPortYoke2);
+    io.end();
+}
+
+template <class Io, class R>
+void iomRowFields(Io& io, R& row)
+{
+    io(row.IomOwner)(row.IomKind)(row.IomIndex)(row.IomClass)(row.IomFunction)(row.IomSeqNr)(row.IomOnValue)
+        (row.IomOffValue)(row.IomSwitchType)(row.IomIncDecFlags)(row.IomLastValue)(row.IomKeyOn)(row.IomKeyOff);
+    io.end();
+}
+
+template <class Io, class F>
+void functionFields(Io& io, F& f)
+{
+    io(f.FunctionShortName)(f.FunctionFullName)(f.FunctionNumber)(f.FunctionKind)(f.FunctionClass)
+        (f.FunctionXPIndex1)(f.FunctionXPIndex2)(f.FunctionXPIndex3)(f.FunctionXPIndex4)(f.FunctionPreAdd)
+        (f.FunctionDataType)(f.FunctionReserved)(f.FunctionMultiplier)(f.FunctionDivisor)(f.FunctionMinimum)
+        (f.FunctionMaximum)(f.FunctionMacroNr)(f.FunctionXPValue1)(f.FunctionXPValue2)(f.FunctionXPValue3)
+        (f.FunctionXPValue4);
+    io.end();
+}
+
+template <class Io, class E>
+void gaugeTypeFields(Io& io, E& e)
+{
+    io(e.GaugeTypeNumber)(e.GaugeTypeName);
+    io.end();
+}
+
+// GaugeStatus is the bus search's, never stored.
+template <class Io, class G>
+void gaugeFields(Io& io, G& g)
+{
+    io(g.GaugeType)(g.GaugeModel)(g.GaugeVersion)(g.GaugeClass1)(g.GaugeFunction1)(g.GaugeSeqNr1)(g.GaugeClass2)
+        (g.GaugeFunction2)(g.GaugeSeqNr2)(g.GaugePlate1)(g.GaugePlate2);
+    io.end();
+}
+
+template <class Io, class Tb>
+void engineClusterFields(Io& io, Tb& t, int i)
+{
+    io(t.ECSettings[i])(t.ECNeedleFunction[i])(t.ECNeedlePlate[i]);
+    io.end();
+}
+
+// Slot 25 is never stored.
+template <class Io, class P>
+void plateFields(Io& io, P& p)
+{
+    io(p.PlateName);
+    for (int s = 0; s <= 24; ++s) io(p.PlateValue[s]);
+    io.end();
+    for (int s = 0; s <= 24; ++s) io(p.PlateStep[s]);
+    io.end();
+}
+
+template <class Io, class F>
+void ffbFields(Io& io, F& f)
+{
+    ownRecords(io, f.FFBAutoSwitchForce, f.FFBOverruleTime, f.FFBAutoSwitch, f.FFBMasterAtStartup,
+               f.FFBModeMasterToSlaveY1, f.FFBModeSlaveToMasterY1, f.FFBModeMasterToSlaveY2, f.FFBModeSlaveToMasterY2);
+    for (int j = 0; j <= 12; ++j)
+        ownRecords(io, f.ForceProfileAilerons[1][j], f.ForceProfileAilerons[2][j], f.ForceProfileElevator[1][j],
+                   f.ForceProfileElevator[2][j]);
+}
+
+template <class Io, class Y>
+void yokeCommonFields(Io& io, Y& y)
+{
+    ownRecords(io, y.StandbyTimer, y.StandbyThreshold, y.ForceThresholdAil, y.ForceThresholdElev, y.DeadbandAil,
+               y.DeadbandElev, y.SensCentreAil, y.SensCentreElev, y.CentreCorrAil, y.CentreCorrElev,
+               y.MaxForceCentreAil, y.MaxForceCentreElev, y.WheelsShockFreq, y.WheelsShockForce, y.TurbulenceAil,
+               y.TurbulenceElev, y.FFBEffectAil, y.FFBEffectElev, y.MaxForceFFBAil, y.MaxForceFFBElev,
+               y.ElevatorCorrection, y.StickShakerOverspeed, y.StickShakerStall, y.AutoSwitchFFBAP);
+    ownRecords(io, y.SensFollowAPAil, y.SensFollowAPElev, y.MaxForceFollowAPAil, y.MaxForceFollowAPElev,
+               y.SwingAPAil, y.SwingAPElev, y.APOverruleForce, y.APOverruleTime, y.EnableAPOverrule, y.SensServoAil,
+               y.SensServoElev, y.MaxForceServoAil, y.MaxForceServoElev, y.SlaveFollowsMaster);
+}
+
+template <class Io, class Y>
+void switchPairFields(Io& io, Y& y, int last)
+{
+    for (int i = 0; i <= last; ++i) ownRecords(io, y.SwitchFunction[i], y.SwitchCommand[i]);
+}
+
+// Five check boxes in one word, bit 0 first.
+template <class Io, class Y>
+void optionWordField(Io& io, Y& y)
+{
+    if constexpr (Io::Reads) {
+        int16_t w = 0;
+        ownRecords(io, w);
+        y.EnableSwitches = w & 1;
+        y.CheckForceLimit = (w >> 1) & 1;
+        y.CheckRudderPedalsExternal = (w >> 2) & 1;
+        y.CheckCombineRudderPedalsbyYokeOnGround = (w >> 3) & 1;
+        y.CheckCombineRudderPedalsbyYokeAirborne = (w >> 4) & 1;
+    } else {
+        auto bit = [](uint8_t v) { return v != 0 ? 1 : 0; };
+        const int16_t w = int16_t(bit(y.EnableSwitches) + 2 * bit(y.CheckForceLimit) +
+                                  4 * bit(y.CheckRudderPedalsExternal) +
+                                  8 * bit(y.CheckCombineRudderPedalsbyYokeOnGround) +
+                                  16 * bit(y.CheckCombineRudderPedalsbyYokeAirborne));
+        ownRecords(io, w);
     }
 }
 
-void readOptionWord(RecordReader& r, YokeSettings& y)
+template <class Io, class Y>
+void yokeTailFields(Io& io, Y& y)
 {
-    const int16_t w = r.readInt16();
-    y.EnableSwitches = w & 1;
-    y.CheckForceLimit = (w >> 1) & 1;
-    y.CheckRudderPedalsExternal = (w >> 2) & 1;
-    y.CheckCombineRudderPedalsbyYokeOnGround = (w >> 3) & 1;
-    y.CheckCombineRudderPedalsbyYokeAirborne = (w >> 4) & 1;
+    for (int i = 0; i <= 3; ++i) ownRecords(io, y.CalibrationSaved[i]);
+    for (int i = 0; i <= 11; ++i) ownRecords(io, y.PedalValue[i], y.PedalConfig[i]);
 }
 
-void readYokeTail(RecordReader& r, YokeSettings& y)
+// Yoke 1 has sixteen switches in entries 0..15, a spare byte and a fractional trim speed.
+template <class Io, class Y>
+void yoke1Fields(Io& io, Y& y)
 {
-    for (int i = 0; i <= 3; ++i)
-        y.CalibrationSaved[i] = r.readInt16();
-    for (int i = 0; i <= 11; ++i) {
-        y.PedalValue[i] = r.readSingle();
-        y.PedalConfig[i] = r.readByte();
-    }
+    yokeCommonFields(io, y);
+    switchPairFields(io, y, 15);
+    optionWordField(io, y);
+    ownRecords(io, y.Spare, y.TrimSwitchSpeed);
+    yokeTailFields(io, y);
 }
 
-void readYoke1(RecordReader& r, Yoke1Settings& y)
+// Yoke 2 stores entries 0..18 and a whole trim speed.
+template <class Io, class Y>
+void yoke2Fields(Io& io, Y& y)
 {
-    readYokeCommon(r, y);
-    readSwitchPairs(r, y, 15);
-    readOptionWord(r, y);
-    y.Spare = r.readByte();
-    y.TrimSwitchSpeed = r.readSingle();
-    readYokeTail(r, y);
-}
-
-void readYoke2(RecordReader& r, Yoke2Settings& y)
-{
-    readYokeCommon(r, y);
-    readSwitchPairs(r, y, 18);
-    readOptionWord(r, y);
-    y.TrimSwitchSpeed = r.readInt16();
-    readYokeTail(r, y);
-}
-
-void readFFB(RecordReader& r, FFBSettings& f)
-{
-    f.FFBAutoSwitchForce = r.readInt16();
-    f.FFBOverruleTime = r.readInt16();
-    f.FFBAutoSwitch = r.readByte();
-    f.FFBMasterAtStartup = r.readByte();
-    f.FFBModeMasterToSlaveY1 = r.readByte();
-    f.FFBModeSlaveToMasterY1 = r.readByte();
-    f.FFBModeMasterToSlaveY2 = r.readByte();
-    f.FFBModeSlaveToMasterY2 = r.readByte();
-    for (int j = 0; j <= 12; ++j) {
-        f.ForceProfileAilerons[1][j] = r.readSingle();
-        f.ForceProfileAilerons[2][j] = r.readSingle();
-        f.ForceProfileElevator[1][j] = r.readSingle();
-        f.ForceProfileElevator[2][j] = r.readSingle();
-    }
+    yokeCommonFields(io, y);
+    switchPairFields(io, y, 18);
+    optionWordField(io, y);
+    ownRecords(io, y.TrimSwitchSpeed);
+    yokeTailFields(io, y);
 }
 
 // Reads everything after the General record into t.
@@ -155,161 +252,56 @@ void readBody(RecordReader& r, StoredTables& t)
         return;
     if (k != QLatin1String("GeneralFFB"))
         throw ConfigReadError(QString());
-    readFFB(r, t);
+    FieldReader io(r);
+    ffbFields(io, static_cast<FFBSettings&>(t));
     r.expectKeyword(QStringLiteral("Yoke1"));
-    readYoke1(r, t.Yoke1);
+    yoke1Fields(io, t.Yoke1);
     r.expectKeyword(QStringLiteral("Yoke2"));
-    readYoke2(r, t.Yoke2);
-}
-
-void writeYokeCommon(RecordWriter& w, const YokeSettings& y)
-{
-    w.whole(y.StandbyTimer).endRecord();
-    w.whole(y.StandbyThreshold).endRecord();
-    for (int16_t v : {y.ForceThresholdAil, y.ForceThresholdElev, y.DeadbandAil, y.DeadbandElev,
-                      y.SensCentreAil, y.SensCentreElev, y.CentreCorrAil, y.CentreCorrElev,
-                      y.MaxForceCentreAil, y.MaxForceCentreElev, y.WheelsShockFreq,
-                      y.WheelsShockForce, y.TurbulenceAil, y.TurbulenceElev, y.FFBEffectAil,
-                      y.FFBEffectElev, y.MaxForceFFBAil, y.MaxForceFFBElev, y.ElevatorCorrection})
-        w.whole(v).endRecord();
-    for (uint8_t v : {y.StickShakerOverspeed, y.StickShakerStall, y.AutoSwitchFFBAP})
-        w.whole(v).endRecord();
-    for (int16_t v : {y.SensFollowAPAil, y.SensFollowAPElev, y.MaxForceFollowAPAil,
-                      y.MaxForceFollowAPElev, y.SwingAPAil, y.SwingAPElev, y.APOverruleForce,
-                      y.APOverruleTime, y.EnableAPOverrule, y.SensServoAil, y.SensServoElev,
-                      y.MaxForceServoAil, y.MaxForceServoElev})
-        w.whole(v).endRecord();
-    w.whole(y.SlaveFollowsMaster).endRecord();
-}
-
-void writeSwitchPairs(RecordWriter& w, const YokeSettings& y, int last)
-{
-    for (int i = 0; i <= last; ++i) {
-        w.whole(y.SwitchFunction[i]).endRecord();
-        w.text(y.SwitchCommand[i]).endRecord();
-    }
-}
-
-void writeOptionWord(RecordWriter& w, const YokeSettings& y)
-{
-    auto bit = [](uint8_t v) { return v != 0 ? 1 : 0; };
-    w.whole(bit(y.EnableSwitches) + 2 * bit(y.CheckForceLimit) + 4 * bit(y.CheckRudderPedalsExternal) +
-            8 * bit(y.CheckCombineRudderPedalsbyYokeOnGround) +
-            16 * bit(y.CheckCombineRudderPedalsbyYokeAirborne))
-        .endRecord();
-}
-
-void writeYokeTail(RecordWriter& w, const YokeSettings& y)
-{
-    for (int i = 0; i <= 3; ++i)
-        w.whole(y.CalibrationSaved[i]).endRecord();
-    for (int i = 0; i <= 11; ++i) {
-        w.single(y.PedalValue[i]).endRecord();
-        w.whole(y.PedalConfig[i]).endRecord();
-    }
+    yoke2Fields(io, t.Yoke2);
 }
 
 }  // namespace
 
 void readGeneralSettings(RecordReader& r, GeneralSettings& g)
 {
-    g.ConfigHeader = r.readText();
-    g.ComPortEC = r.readInt16();
-    g.ComPortBus = r.readInt16();
-    g.XferInterval = r.readInt16();
-    g.NoUsel = r.readInt16();
-    g.LightsMask = r.readInt16();
-    g.LightsMode = r.readInt16();
-    g.RemoteHostText = r.readText();
-    g.SpareString1 = r.readText();
-    g.RemotePortText = r.readText();
-    g.LocalPortText = r.readText();
-    g.SpareString2 = r.readText();
-    g.SpareString3 = r.readText();
-    g.ByteOrderReverse = r.readInt16();
-    g.ComPortIOM1 = r.readInt16();
-    g.ComPortIOM2 = r.readInt16();
-    g.ComPortYoke1 = r.readInt16();
-    g.ComPortYoke2 = r.readInt16();
+    FieldReader io(r);
+    generalFields(io, g);
 }
 
 void readIomRow(RecordReader& r, IomRow& row)
 {
-    row.IomOwner = r.readInt16();
-    row.IomKind = r.readInt16();
-    row.IomIndex = r.readInt16();
-    row.IomClass = r.readInt16();
-    row.IomFunction = r.readInt16();
-    row.IomSeqNr = r.readByte();
-    row.IomOnValue = r.readSingle();
-    row.IomOffValue = r.readSingle();
-    row.IomSwitchType = r.readInt16();
-    row.IomIncDecFlags = r.readInt16();
-    row.IomLastValue = r.readSingle();
-    row.IomKeyOn = r.readInt16();
-    row.IomKeyOff = r.readInt16();
+    FieldReader io(r);
+    iomRowFields(io, row);
 }
 
 void readFunction(RecordReader& r, FunctionEntry& f)
 {
-    f.FunctionShortName = r.readText();
-    f.FunctionFullName = r.readText();
-    f.FunctionNumber = r.readInt16();
-    f.FunctionKind = r.readByte();
-    f.FunctionClass = r.readByte();
-    f.FunctionXPIndex1 = r.readInt16();
-    f.FunctionXPIndex2 = r.readInt16();
-    f.FunctionXPIndex3 = r.readInt16();
-    f.FunctionXPIndex4 = r.readInt16();
-    f.FunctionPreAdd = r.readSingle();
-    f.FunctionDataType = r.readByte();
-    f.FunctionReserved = r.readByte();
-    f.FunctionMultiplier = r.readSingle();
-    f.FunctionDivisor = r.readSingle();
-    f.FunctionMinimum = r.readSingle();
-    f.FunctionMaximum = r.readSingle();
-    f.FunctionMacroNr = r.readInt16();
-    f.FunctionXPValue1 = r.readByte();
-    f.FunctionXPValue2 = r.readByte();
-    f.FunctionXPValue3 = r.readByte();
-    f.FunctionXPValue4 = r.readByte();
+    FieldReader io(r);
+    functionFields(io, f);
 }
 
 void readGaugeType(RecordReader& r, GaugeTypeEntry& e)
 {
-    e.GaugeTypeNumber = r.readInt16();
-    e.GaugeTypeName = r.readText();
+    FieldReader io(r);
+    gaugeTypeFields(io, e);
 }
 
 void readGauge(RecordReader& r, GaugeEntry& g)
 {
-    g.GaugeType = r.readByte();
-    g.GaugeModel = r.readByte();
-    g.GaugeVersion = r.readByte();
-    g.GaugeClass1 = r.readByte();
-    g.GaugeFunction1 = r.readInt16();
-    g.GaugeSeqNr1 = r.readByte();
-    g.GaugeClass2 = r.readByte();
-    g.GaugeFunction2 = r.readInt16();
-    g.GaugeSeqNr2 = r.readByte();
-    g.GaugePlate1 = r.readInt16();
-    g.GaugePlate2 = r.readInt16();
+    FieldReader io(r);
+    gaugeFields(io, g);
 }
 
 void readEngineClusterEntry(RecordReader& r, StoredTables& t, int i)
 {
-    t.ECSettings[i] = r.readInt16();
-    t.ECNeedleFunction[i] = r.readInt16();
-    t.ECNeedlePlate[i] = r.readInt16();
+    FieldReader io(r);
+    engineClusterFields(io, t, i);
 }
 
 void readPlate(RecordReader& r, PlateEntry& p)
 {
-    p.PlateName = r.readText();
-    for (int s = 0; s <= 24; ++s)
-        p.PlateValue[s] = r.readDouble();
-    for (int s = 0; s <= 24; ++s)
-        p.PlateStep[s] = r.readInt16();
+    FieldReader io(r);
+    plateFields(io, p);
 }
 
 int16_t readCount(RecordReader& r, int16_t max)
@@ -370,145 +362,52 @@ bool loadConfigurationFile(const QString& name)
 void writeConfigurationRecords(QIODevice& out)
 {
     RecordWriter w(out);
+    FieldWriter io(w);
+    const StoredTables& t = T;
     w.text(QStringLiteral("General")).endRecord();
-    w.text(T.ConfigHeader)
-        .whole(T.ComPortEC)
-        .whole(T.ComPortBus)
-        .whole(T.XferInterval)
-        .whole(T.NoUsel)
-        .whole(T.LightsMask)
-        .whole(T.LightsMode)
-        .text(T.RemoteHostText)
-        .text(T.SpareString1)
-        .text(T.RemotePortText)
-        .text(T.LocalPortText)
-        .text(T.SpareString2)
-        .text(T.SpareString3)
-        .whole(T.ByteOrderReverse)
-        .whole(T.ComPortIOM1)
-        .whole(T.ComPortIOM2)
-        .whole(T.ComPortYoke1)
-        .whole(T.ComPortYoke2)
-        .endRecord();
+    generalFields(io, static_cast<const GeneralSettings&>(t));
 
     // The count written is what the table really holds, so the file always reads back.
-    const int iomCount = std::clamp<int>(T.IomCount, 0, int(T.IomTable.size()));
+    const int iomCount = std::clamp<int>(t.IomCount, 0, int(t.IomTable.size()));
     w.text(QStringLiteral("IOM")).endRecord();
     w.whole(iomCount).endRecord();
-    for (int i = 0; i < iomCount; ++i) {
-        const IomRow& row = T.IomTable[i];
-        w.whole(row.IomOwner)
-            .whole(row.IomKind)
-            .whole(row.IomIndex)
-            .whole(row.IomClass)
-            .whole(row.IomFunction)
-            .whole(row.IomSeqNr)
-            .single(row.IomOnValue)
-            .single(row.IomOffValue)
-            .whole(row.IomSwitchType)
-            .whole(row.IomIncDecFlags)
-            .single(row.IomLastValue)
-            .whole(row.IomKeyOn)
-            .whole(row.IomKeyOff)
-            .endRecord();
-    }
+    for (int i = 0; i < iomCount; ++i)
+        iomRowFields(io, t.IomTable[i]);
 
     w.text(QStringLiteral("Functions")).endRecord();
-    for (int n = 0; n <= FunctionStoredLast; ++n) {
-        const FunctionEntry& f = T.FunctionTable[n];
-        w.text(f.FunctionShortName)
-            .text(f.FunctionFullName)
-            .whole(f.FunctionNumber)
-            .whole(f.FunctionKind)
-            .whole(f.FunctionClass)
-            .whole(f.FunctionXPIndex1)
-            .whole(f.FunctionXPIndex2)
-            .whole(f.FunctionXPIndex3)
-            .whole(f.FunctionXPIndex4)
-            .single(f.FunctionPreAdd)
-            .whole(f.FunctionDataType)
-            .whole(f.FunctionReserved)
-            .single(f.FunctionMultiplier)
-            .single(f.FunctionDivisor)
-            .single(f.FunctionMinimum)
-            .single(f.FunctionMaximum)
-            .whole(f.FunctionMacroNr)
-            .whole(f.FunctionXPValue1)
-            .whole(f.FunctionXPValue2)
-            .whole(f.FunctionXPValue3)
-            .whole(f.FunctionXPValue4)
-            .endRecord();
-    }
+    for (int n = 0; n <= FunctionStoredLast; ++n)
+        functionFields(io, t.FunctionTable[n]);
 
     w.text(QStringLiteral("Gaugetypes")).endRecord();
     for (int i = 0; i <= GaugeTypeStoredLast; ++i)
-        w.whole(T.GaugeTypeTable[i].GaugeTypeNumber).text(T.GaugeTypeTable[i].GaugeTypeName).endRecord();
+        gaugeTypeFields(io, t.GaugeTypeTable[i]);
 
     w.text(QStringLiteral("Gauges")).endRecord();
-    for (int id = 0; id <= GaugeStoredLast; ++id) {
-        const GaugeEntry& g = T.GaugeRecord[id];
-        w.whole(g.GaugeType)
-            .whole(g.GaugeModel)
-            .whole(g.GaugeVersion)
-            .whole(g.GaugeClass1)
-            .whole(g.GaugeFunction1)
-            .whole(g.GaugeSeqNr1)
-            .whole(g.GaugeClass2)
-            .whole(g.GaugeFunction2)
-            .whole(g.GaugeSeqNr2)
-            .whole(g.GaugePlate1)
-            .whole(g.GaugePlate2)
-            .endRecord();
-    }
+    for (int id = 0; id <= GaugeStoredLast; ++id)
+        gaugeFields(io, t.GaugeRecord[id]);
 
     w.text(QStringLiteral("Engine Cluster Settings")).endRecord();
     for (int i = 0; i <= ECLast; ++i)
-        w.whole(T.ECSettings[i]).whole(T.ECNeedleFunction[i]).whole(T.ECNeedlePlate[i]).endRecord();
+        engineClusterFields(io, t, i);
 
-    const int plateCount = std::clamp<int>(T.PlateCount, 0, int(T.PlateTable.size()));
+    const int plateCount = std::clamp<int>(t.PlateCount, 0, int(t.PlateTable.size()));
     if (plateCount > 0) {
         w.text(QStringLiteral("Plates")).endRecord();
         w.whole(plateCount).endRecord();
-        for (int p = 0; p < plateCount; ++p) {
-            const PlateEntry& pl = T.PlateTable[p];
-            w.text(pl.PlateName);
-            for (int s = 0; s <= 24; ++s)
-                w.dbl(pl.PlateValue[s]);
-            w.endRecord();
-            for (int s = 0; s <= 24; ++s)
-                w.whole(pl.PlateStep[s]);
-            w.endRecord();
-        }
+        for (int p = 0; p < plateCount; ++p)
+            plateFields(io, t.PlateTable[p]);
     }
 
     w.text(QStringLiteral("GeneralFFB")).endRecord();
-    for (int v : {int(T.FFBAutoSwitchForce), int(T.FFBOverruleTime), int(T.FFBAutoSwitch),
-                  int(T.FFBMasterAtStartup), int(T.FFBModeMasterToSlaveY1), int(T.FFBModeSlaveToMasterY1),
-                  int(T.FFBModeMasterToSlaveY2), int(T.FFBModeSlaveToMasterY2)})
-        w.whole(v).endRecord();
-    for (int j = 0; j <= 12; ++j) {
-        w.single(T.ForceProfileAilerons[1][j]).endRecord();
-        w.single(T.ForceProfileAilerons[2][j]).endRecord();
-        w.single(T.ForceProfileElevator[1][j]).endRecord();
-        w.single(T.ForceProfileElevator[2][j]).endRecord();
-    }
+    ffbFields(io, static_cast<const FFBSettings&>(t));
 
     w.text(QStringLiteral("Yoke1")).endRecord();
-    writeYokeCommon(w, T.Yoke1);
-    writeSwitchPairs(w, T.Yoke1, 15);
-    writeOptionWord(w, T.Yoke1);
-    w.whole(T.Yoke1.Spare).endRecord();
-    w.single(T.Yoke1.TrimSwitchSpeed).endRecord();
-    writeYokeTail(w, T.Yoke1);
+    yoke1Fields(io, t.Yoke1);
 
     w.text(QStringLiteral("Yoke2")).endRecord();
-    writeYokeCommon(w, T.Yoke2);
     // Marks that yoke 2's sixteen switches sit in entries 1..16.
     T.Yoke2.SwitchFunction[0] = 255;
-    writeSwitchPairs(w, T.Yoke2, 18);
-    writeOptionWord(w, T.Yoke2);
-    w.whole(T.Yoke2.TrimSwitchSpeed).endRecord();
-    writeYokeTail(w, T.Yoke2);
+    yoke2Fields(io, t.Yoke2);
 
     w.text(QStringLiteral("end")).endRecord();
 }

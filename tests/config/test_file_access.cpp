@@ -5,6 +5,7 @@
 #include "config/FileAccess.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -99,6 +100,16 @@ TEST_F(ConfigFile, EverySectionSurvivesSaveAndLoad)
     T.CurrentConfigFile = QStringLiteral("b.cfg");
     ASSERT_TRUE(SaveConfiguration());
     EXPECT_EQ(readAll(QStringLiteral("b.cfg")), saved);
+}
+
+TEST_F(ConfigFile, SavedBytesStayWhatEarlierVersionsWrote)
+{
+    // Size and SHA-256 of the file the writer made of the awkward tables before its record
+    // layouts were shared with the reader: files of every version must stay byte-identical.
+    const QByteArray saved = saveAwkward(QStringLiteral("a.cfg"), 7, 4);
+    EXPECT_EQ(saved.size(), 85641);
+    EXPECT_EQ(QCryptographicHash::hash(saved, QCryptographicHash::Sha256).toHex(),
+              QByteArray("67b677de319da9e44aaa855b7154b04f73dea2319afa1cdd40960fddcc1c5220"));
 }
 
 TEST_F(ConfigFile, FileLayoutIsTheProgramsRecordFormat)
