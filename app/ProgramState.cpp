@@ -9,6 +9,8 @@
 #include "gaugebus/UnitOutputs.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
+#include "iomodules/IomLoop.h"
+#include "iomodules/IomTable.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/InstrumentValues.h"
 #include "simlink/SimPorts.h"
@@ -30,6 +32,9 @@ void resetProgramState()
     resetBusState();
     IomLinkOf(1).reset();
     IomLinkOf(2).reset();
+    IomLoopOf(1).reset();
+    IomLoopOf(2).reset();
+    resetIomHandOver();
     resetEngineClusterState();
     YokeLinkOf(1).reset();
     YokeLinkOf(2).reset();

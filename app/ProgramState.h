@@ -8,8 +8,8 @@
 void wireCore();
 
 // Back to the program-start state of every core module: configuration tables, simulator
-// link, receiver, instrument values, simulator ports, gauge bus, stand-alone module,
-// engine-cluster and yoke links, yoke state, run tables, reply and output state,
+// link, receiver, instrument values, simulator ports, gauge bus, stand-alone module
+// links, loops and hand-over, engine-cluster and yoke links, yoke state, run tables, reply and output state,
 // calibration hand-over; then the core wiring of wireCore. Hooks into windows are their
 // windows' own.
 void resetProgramState();

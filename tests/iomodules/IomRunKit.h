@@ -31,9 +31,6 @@ protected:
     void SetUp() override
     {
         SerialLinesFixture::SetUp();
-        resetReceiver();
-        resetUdpLink();
-        IomLoopOf(1).reset();
         RunWindowMinimized = nullptr;
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
