@@ -7,6 +7,7 @@
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/UnitOutputs.h"
+#include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "iomodules/IomLoop.h"
@@ -16,6 +17,7 @@
 #include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
+#include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
@@ -35,9 +37,12 @@ void resetProgramState()
     IomLoopOf(1).reset();
     IomLoopOf(2).reset();
     resetIomHandOver();
+    ecLoop().reset();
     resetEngineClusterState();
     YokeLinkOf(1).reset();
     YokeLinkOf(2).reset();
+    Yoke1Loop().reset();
+    Yoke2LoopOf().reset();
     resetYokeState();
     resetYokeRandom();
     resetUdpLink();

@@ -9,6 +9,7 @@
 #include "peers/BusUnits.h"
 #include "peers/FakeXPlane.h"
 
+#include "app/ProgramState.h"
 #include "config/Constants.h"
 #include "config/Tables.h"
 #include "configui/CalHandover.h"
@@ -54,11 +55,8 @@ protected:
     {
         TempDirFixture::SetUp();
         Forms::destroyAll();
-        resetTables();
+        resetProgramState();
         InitConstants();
-        resetBusState();
-        resetCalHandover();
-        resetLink();
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
         QUdpSocket probe;
@@ -78,20 +76,9 @@ protected:
     {
         Forms::destroyAll();
         CloseSerialPorts();
-        resetBusState();
-        resetCalHandover();
-        resetLink();
+        resetProgramState();
         xp.reset();
-        resetTables();
         TempDirFixture::TearDown();
-    }
-
-    static void resetLink()
-    {
-        resetUdpLink();
-        resetSimPorts();
-        resetReceiver();
-        simlinkHooks = {};
     }
 
     // A unit in the configuration (and, when it answered a search, on the bus).

@@ -27,7 +27,6 @@ protected:
     {
         SerialLinesFixture::SetUp();
         InitConstants();
-        resetCalHandover();
         ASSERT_TRUE(unit.isValid());
         mapPort(3, unit.slavePath());
         T.ComPortEC = 3;
@@ -49,7 +48,6 @@ protected:
         Forms::destroy<frmCalibrate>();
         Forms::destroy<frmTestEC>();
         Forms::destroy<frmStatusEC>();
-        resetCalHandover();
         SerialLinesFixture::TearDown();
     }
 

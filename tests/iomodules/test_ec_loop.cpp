@@ -3,6 +3,7 @@
 // and the questions a failing tick asks.
 #include "ScriptedBoxes.h"
 
+#include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
@@ -22,9 +23,7 @@ class EcFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetTables();
-        resetEngineClusterState();
-        resetSimPorts();
+        resetProgramState();
         // Plate 0: 0..100 over steps 10..1010 through the point 50 at 500.
         // Plate 1: its first point lies at the maximum (equal values below it).
         // Plate 2: two points then unused slots (the search runs off the end).

@@ -25,8 +25,6 @@ protected:
     void SetUp() override
     {
         SerialLinesFixture::SetUp();
-        resetReceiver();
-        resetInstrumentValues();
         ASSERT_TRUE(unit.isValid());
         mapPort(3, unit.slavePath());
         T.ComPortEC = 3;
@@ -55,7 +53,6 @@ protected:
     {
         w->cmdStop_Click();
         Forms::destroy<frmStatusEC>();
-        resetUdpLink();
         xp.reset();
         SerialLinesFixture::TearDown();
     }

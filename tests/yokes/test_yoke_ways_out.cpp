@@ -22,11 +22,6 @@ protected:
     void SetUp() override
     {
         SerialLinesFixture::SetUp();
-        resetYokeState();
-        YokeLinkOf(1).reset();
-        YokeLinkOf(2).reset();
-        Yoke1Loop().reset();
-        Yoke2LoopOf().reset();
         mapPort(5, yoke1.slavePath());
         mapPort(6, yoke2.slavePath());
         T.ComPortYoke1 = 5;
