@@ -77,10 +77,4 @@ bool isIdentifyFrame(const QByteArray& frame)
         && uint8_t(frame[3]) == 128 && uint8_t(frame[4]) == 170 && uint8_t(frame[5]) == 255;
 }
 
-bool isWellFormedReply(const QByteArray& block)
-{
-    return block.size() >= ReplyBlockLen && uint8_t(block[0]) == 0
-        && uint8_t(block[ReplyBlockLen - 1]) == 255;
-}
-
 } // namespace GaugeFrames

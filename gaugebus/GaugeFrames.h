@@ -34,7 +34,4 @@ std::optional<DecodedCommand> decodeCommandFrame(const QByteArray& frame);
 bool isSetIdFrame(const QByteArray& frame);
 bool isIdentifyFrame(const QByteArray& frame);
 
-// Reply block framing: first byte 0, byte 25 is 255.
-bool isWellFormedReply(const QByteArray& block);
-
 } // namespace GaugeFrames

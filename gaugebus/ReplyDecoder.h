@@ -5,15 +5,16 @@
 // A block is 25 bytes: 0, bus ID, unit type, model, content, 255. Below, b(n) is byte n
 // counted from 1, as the unit documentation numbers them.
 
+#include "platform/SerialLink.h"
+
 #include <QByteArray>
 #include <cstdint>
 
-// What the receive event does with what it read.
-enum class ReplyCheck {
-    TooShort,    // 7 bytes or fewer: dropped, the receive buffer is left alone
-    OutOfStep,   // no 0 at the start or no 255 at byte 25: flush the receive buffer
-    WellFormed,  // counts for the handshake (ReplyReceived) and may be decoded
-};
+// What the receive event does with what it read: TooShort (7 bytes or fewer)
+// is dropped and the receive buffer left alone; OutOfStep (no 0 at the start
+// or no 255 at byte 25) flushes the receive buffer; WellFormed counts for the
+// handshake (ReplyReceived) and may be decoded. The gauge-bus link reads with it.
+using ReplyCheck = BlockCheck;
 ReplyCheck checkReplyBlock(const QByteArray& block);
 
 // True when the type's marker letters (bytes 9 and 6) are right, or the type has none.

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/GaugeFrames.h"
+#include "gaugebus/ReplyDecoder.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "platform/CommPort.h"
@@ -13,62 +14,32 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 namespace {
-
-bool runMode = false;
-// Configuration-mode frames composed during a run, each behind a 255.
-QByteArray deferredGroups;
 
 const QString CrLf = QStringLiteral("\r\n");
 
 struct DeviceLine {
     SerialDevice device;
     int16_t StoredTables::*portNr;
-    int threshold;
 };
 
 // In the order the ports are opened.
 const std::array<DeviceLine, 6> Devices{{
-    {SerialDevice::Bus, &StoredTables::ComPortBus, 25},
-    {SerialDevice::EC, &StoredTables::ComPortEC, ECReplyLen},
-    {SerialDevice::IOM1, &StoredTables::ComPortIOM1, 25},
-    {SerialDevice::IOM2, &StoredTables::ComPortIOM2, 25},
-    // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
-    {SerialDevice::Yoke1, &StoredTables::ComPortYoke1, 1},
-    {SerialDevice::Yoke2, &StoredTables::ComPortYoke2, 1},
+    {SerialDevice::Bus, &StoredTables::ComPortBus},
+    {SerialDevice::EC, &StoredTables::ComPortEC},
+    {SerialDevice::IOM1, &StoredTables::ComPortIOM1},
+    {SerialDevice::IOM2, &StoredTables::ComPortIOM2},
+    {SerialDevice::Yoke1, &StoredTables::ComPortYoke1},
+    {SerialDevice::Yoke2, &StoredTables::ComPortYoke2},
 }};
-
-// One step of the port set-up: a failure is reported and the next step runs.
-template <class F>
-bool portStep(int portNr, F&& f)
-{
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        MsgBox(commErrorMessage(portNr, QString::fromLocal8Bit(e.what())));
-        return false;
-    }
-}
 
 void openOne(const DeviceLine& d, int n)
 {
-    CommPort& p = SerialControl(d.device);
-    portStep(n, [&] { if (p.PortOpen()) p.setPortOpen(false); });
-    portStep(n, [&] {
-        p.setCommPort(n);
-        p.setSettings(QStringLiteral("38400,N,8,2"));
-        p.setSThreshold(0);
-        p.setInputMode(0);
-    });
-    portStep(n, [&] {
-        p.setRThreshold(d.threshold);
-        p.setInputLen(d.threshold);
-        p.setNullDiscard(false);
-    });
+    SerialLink& link = LinkOf(d.device);
     if (d.device == SerialDevice::Bus) {
         // A frame still waiting for the sender must survive the reset.
         if (SendPending == 0)
@@ -77,50 +48,20 @@ void openOne(const DeviceLine& d, int n)
         ECOutString = QByteArray(40, ' ');
         ECReplied = 0;
     }
-    portStep(n, [&] { p.setPortOpen(true); });
-    portStep(n, [&] { p.setPortOpen(false); });
-    portStep(n, [&] { p.setPortOpen(true); });
-    portStep(n, [&] { p.setOutBufferCount(0); });
-    portStep(n, [&] { p.Input(); });
+    // Each failing step is reported and the next one runs.
+    const auto failed = [n](const QString& why) { MsgBox(commErrorMessage(n, why)); };
+    link.open(n, failed, false);
     if (d.device == SerialDevice::Bus) {
-        bool carrier = false;
         // A failing carrier test falls through into the warning, as it always did.
-        if (!portStep(n, [&] { carrier = p.CDHolding(); }) || carrier)
+        bool warn = true;
+        try {
+            warn = link.port().CDHolding();
+        } catch (const std::exception& e) {
+            failed(QString::fromLocal8Bit(e.what()));
+        }
+        if (warn)
             MsgBox(NoPowerMessage);
-        InString.clear();
-    } else if (d.device == SerialDevice::EC) {
-        ECInString.clear();
     }
-}
-
-QString deadlineMessage(const QString& what)
-{
-    return QStringLiteral("Gauge bus busy: the previous command was not sent within %1 second.")
-               .arg(ComposeWaitMs / 1000)
-        + CrLf + what + QStringLiteral(" was not sent.");
-}
-
-// Puts one configuration-mode frame on its way; false when it was dropped.
-bool sendConfigFrame(const QByteArray& frame, const QString& what)
-{
-    if (runMode) {
-        deferredGroups.append(GaugeFrames::GroupPrefix).append(frame);
-        return true;
-    }
-    if (SendPending == 1) {
-        const WaitEnd end = waitUntil([] { return SendPending != 1 || runMode; }, ComposeWaitMs);
-        if (end == WaitEnd::Deadline) {
-            MsgBox(deadlineMessage(what));
-            return false;
-        }
-        if (runMode) {   // the run started while we waited
-            deferredGroups.append(GaugeFrames::GroupPrefix).append(frame);
-            return true;
-        }
-    }
-    OutString = frame;
-    SendPending = 1;
-    return true;
 }
 
 bool composeGauge(int busID, int command, double value)
@@ -130,7 +71,7 @@ bool composeGauge(int busID, int command, double value)
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value);
     if (!frame)
         return false;
-    return sendConfigFrame(*frame, QStringLiteral("Command %1 for gauge ID %2").arg(command).arg(busID));
+    return LinkOf(SerialDevice::Bus).compose(*frame, QStringLiteral("Command %1 for gauge ID %2").arg(command).arg(busID));
 }
 
 bool composeSetId(int oldID, int newID)
@@ -140,7 +81,7 @@ bool composeSetId(int oldID, int newID)
         MsgBox(WrongGaugeIdMessage);
         return false;
     }
-    return sendConfigFrame(*frame, QStringLiteral("New ID %1 for gauge ID %2").arg(newID).arg(oldID));
+    return LinkOf(SerialDevice::Bus).compose(*frame, QStringLiteral("New ID %1 for gauge ID %2").arg(newID).arg(oldID));
 }
 
 std::optional<int> typedId(const QString& text)
@@ -182,21 +123,33 @@ bool pollAndWait(int busID, const std::function<bool()>& got)
 
 } // namespace
 
-CommPort& SerialControl(SerialDevice device)
+SerialLink& LinkOf(SerialDevice device)
 {
-    // Never destroyed: the ports outlive every window and the event loop.
-    static std::array<CommPort*, 6> controls{};
-    CommPort*& c = controls[size_t(device)];
-    if (!c) {
-        c = new CommPort;
-        // Told once per loss; Run (OpenSerialPorts) opens the port again.
-        CommPort* port = c;
-        QObject::connect(port, &CommPort::DeviceLost, port, [port](const QString& why) {
-            MsgBox(commErrorMessage(port->commPort(), why));
-        });
-    }
-    return *c;
+    // The modules' and yokes' block checks come with their loops.
+    static std::array<SerialLink, 6> links{{
+        {BlockFormat{GaugeFrames::ReplyBlockLen, checkReplyBlock}, QStringLiteral("Gauge bus")},
+        {BlockFormat{ECReplyLen, checkECReply}, QStringLiteral("Engine cluster")},
+        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
+        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
+        // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1")},
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2")},
+    }};
+    // Told once per loss; Run (OpenSerialPorts) opens the port again.
+    static const bool watched = [] {
+        for (SerialLink& l : links) {
+            CommPort* port = &l.port();
+            QObject::connect(port, &CommPort::DeviceLost, port, [port](const QString& why) {
+                MsgBox(commErrorMessage(port->commPort(), why));
+            });
+        }
+        return true;
+    }();
+    (void)watched;
+    return links[size_t(device)];
 }
+
+CommPort& SerialControl(SerialDevice device) { return LinkOf(device).port(); }
 
 QString commErrorMessage(int portNr, const QString& description)
 {
@@ -305,20 +258,16 @@ void SetPollCmd(int busID, int command, double value)
 
 void SendOutString()
 {
-    CommPort& p = SerialControl(SerialDevice::Bus);
-    QByteArray out = OutString;
-    if (!deferredGroups.isEmpty()) {
-        // The poll stays last: its reply must not meet frames still going out.
-        qsizetype at = out.size();
-        if (!PollCmd.isEmpty() && out.endsWith(PollCmd))
-            at -= PollCmd.size();
-        out.insert(at, deferredGroups);
-    }
+    SerialLink& bus = LinkOf(SerialDevice::Bus);
+    CommPort& p = bus.port();
+    // The poll stays last: its reply must not meet frames still going out.
+    const qsizetype pollLen = !PollCmd.isEmpty() && OutString.endsWith(PollCmd) ? PollCmd.size() : 0;
+    const QByteArray out = bus.withHeld(OutString, pollLen);
     try {
         p.setInBufferCount(0);
         if (!out.isEmpty() && p.PortOpen()) {
-            p.Output(out);
-            deferredGroups.clear();
+            bus.writeTick(out, std::numeric_limits<double>::infinity());
+            bus.dropHeld();
         }
     } catch (const std::exception& e) {
         const QString q = QStringLiteral("Error 13: An error has occured writing Data to Gauges") + CrLf
@@ -329,67 +278,23 @@ void SendOutString()
     }
 }
 
-void WriteCmdDuringConfigTick()
-{
-    if (SendPending != 1 || runMode)
-        return;
-    try {
-        CommPort& p = SerialControl(SerialDevice::Bus);
-        if (!p.PortOpen())
-            p.setPortOpen(true);
-        p.Output(OutString.left(7));
-    } catch (const std::exception&) {
-        // The frame is dropped, as a failed configuration send always was.
-    }
-    SendPending = 0;
-}
+void WriteCmdDuringConfigTick() { LinkOf(SerialDevice::Bus).senderTick(); }
 
 void setBusRunMode(bool running)
 {
-    if (running == runMode)
-        return;
-    runMode = running;
-    if (running) {
-        if (SendPending == 1) {
-            deferredGroups.append(GaugeFrames::GroupPrefix).append(OutString.left(7));
-            SendPending = 0;
-        }
-        return;
-    }
-    if (deferredGroups.isEmpty())
-        return;
-    const QByteArray left = std::exchange(deferredGroups, {});
-    try {
-        CommPort& p = SerialControl(SerialDevice::Bus);
-        if (!p.PortOpen())
-            p.setPortOpen(true);
-        p.Output(left);
-    } catch (const std::exception& e) {
-        MsgBox(QStringLiteral("Gauge bus: commands given during the run were not sent.") + CrLf
-               + QString::fromLocal8Bit(e.what()));
-    }
+    SerialLink& bus = LinkOf(SerialDevice::Bus);
+    if (running)
+        bus.startRun();
+    else
+        bus.stopRun();
 }
 
-bool busRunMode() { return runMode; }
+bool busRunMode() { return LinkOf(SerialDevice::Bus).Running == 1; }
 
 bool TakeBusReplyBlock()
 {
-    CommPort& p = SerialControl(SerialDevice::Bus);
-    const int ev = p.CommEvent();
-    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        p.setInBufferCount(0);
+    if (!LinkOf(SerialDevice::Bus).takeBlock())
         return false;
-    }
-    if (ev != CommPort::comEvReceive)
-        return false;
-    InString = p.Input();
-    if (InString.size() <= 7)
-        return false;
-    if (!GaugeFrames::isWellFormedReply(InString)) {
-        p.setInBufferCount(0);
-        return false;
-    }
-    ReplyReceived = 1;
     for (ReadBack* r : readBacks)
         if (!r->block && uint8_t(InString[1]) == r->busID)
             r->block = InString;
@@ -398,12 +303,7 @@ bool TakeBusReplyBlock()
 
 void resetBusState()
 {
-    OutString.clear();
-    SendPending = 0;
-    InString.clear();
-    ReplyReceived = 0;
+    LinkOf(SerialDevice::Bus).reset();
     ReplyTimeout = 0;
     PollCmd.clear();
-    runMode = false;
-    deferredGroups.clear();
 }

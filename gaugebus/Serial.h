@@ -1,11 +1,13 @@
 #pragma once
 // The six serial lines and the gauge-bus handshake.
 //
-// Configuration mode (run loop stopped): one frame at a time in OutString,
-// SendPending raised, written by the run window's 5 ms sender
-// (WriteCmdDuringConfigTick). Run mode: the tick collects its frames in
-// OutString, each behind a 255, the poll last, and SendOutString writes them
-// in one go.
+// Configuration mode (run loop stopped): frames queue in the order composed;
+// the one in OutString (SendPending raised) is written by the run window's
+// 5 ms sender (WriteCmdDuringConfigTick). Run mode: the tick collects its
+// frames in OutString, each behind a 255, the poll last, and SendOutString
+// writes them in one go.
+
+#include "platform/SerialLink.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,23 +19,25 @@ class CommPort;
 
 enum class SerialDevice { Bus, EC, IOM1, IOM2, Yoke1, Yoke2 };
 
-// The serial control of a device (the MSComm1 of its window). Lives as long as
-// the program, so a port keeps its state while its window is closed.
+// The link of a device: its serial control, block reader, configuration-frame
+// queue and run-time deferral. Lives as long as the program.
+SerialLink& LinkOf(SerialDevice device);
+// The serial control of a device (the MSComm1 of its window).
 CommPort& SerialControl(SerialDevice device);
 
-// Handshake state, shared with the dialogs and the configuration tools.
-inline QByteArray OutString;
-inline int16_t SendPending = 0;
-inline QByteArray InString;
-inline int16_t ReplyReceived = 0;
+// Handshake state of the gauge bus, shared with the dialogs and the
+// configuration tools (the bus link's own).
+inline QByteArray& OutString = LinkOf(SerialDevice::Bus).OutString;
+inline int16_t& SendPending = LinkOf(SerialDevice::Bus).SendPending;
+inline QByteArray& InString = LinkOf(SerialDevice::Bus).InString;
+inline int16_t& ReplyReceived = LinkOf(SerialDevice::Bus).ReplyReceived;
 inline int16_t ReplyTimeout = 0;
 // frmStatus.PollCmd: the tick's single poll group (255 and one frame).
 inline QByteArray PollCmd;
 
-// How long a configuration-mode send waits for the previous frame to leave,
-// and how long CheckGaugeResponds waits for a reply.
-constexpr int ComposeWaitMs = 1000;
-// Tests on a loaded machine may give a reply more time.
+// How long CheckGaugeResponds waits for a reply (a configuration-mode send
+// waits at most ComposeWaitMs for the frames before it). Tests on a loaded
+// machine may give a reply more time.
 inline int ReplyWaitMs = 400;
 
 void OpenSerialPorts();

@@ -18,12 +18,15 @@ std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backl
     return f;
 }
 
+BlockCheck checkECReply(const QByteArray& block)
+{
+    return block.size() >= 8 && uint8_t(block[0]) == 255 ? BlockCheck::WellFormed : BlockCheck::TooShort;
+}
+
 void resetEngineClusterState()
 {
     ECNeedlePort.fill(0);
-    ECOutString.clear();
-    ECInString.clear();
-    ECReplied = 0;
+    LinkOf(SerialDevice::EC).reset();
     ECVersion.clear();
     ECRecalState = 0;
     ECRecalCountdown = 0;

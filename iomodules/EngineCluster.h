@@ -1,15 +1,18 @@
 #pragma once
 // Run-time state of the stand-alone engine-cluster unit and its frame layout.
 
+#include "gaugebus/Serial.h"
+
 #include <QByteArray>
 #include <array>
 #include <cstdint>
 #include <optional>
 
 inline std::array<int16_t, 19> ECNeedlePort{};   // engine 1 at [i], engine 2 at [i + 11]
-inline QByteArray ECOutString;
-inline QByteArray ECInString;
-inline int16_t ECReplied = 0;
+// The frame being built, the last block read and its flag: the EC link's own.
+inline QByteArray& ECOutString = LinkOf(SerialDevice::EC).OutString;
+inline QByteArray& ECInString = LinkOf(SerialDevice::EC).InString;
+inline int16_t& ECReplied = LinkOf(SerialDevice::EC).ReplyReceived;
 inline QByteArray ECVersion;
 inline int16_t ECRecalState = 0;
 inline int16_t ECRecalCountdown = 0;
@@ -29,5 +32,9 @@ constexpr std::array<int, 16> NeedleBytePos{2, 4, 6, 22, 8, 12, 14, 16, 16, 18, 
 // The 40-byte frame that puts one needle at `steps` and every other word at 0;
 // nullopt for a needle outside 0..15 or steps outside 16 bits.
 std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backlightOn, uint8_t displaysOn);
+
+// A reply counts when it is at least 8 bytes long and starts with 255;
+// anything else is left alone (the receive buffer is not flushed).
+BlockCheck checkECReply(const QByteArray& block);
 
 void resetEngineClusterState();

@@ -5,16 +5,16 @@
 #include "gaugebus/Serial.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
-#include "platform/Wait.h"
 
-#include <utility>
 
-IomLink::IomLink(int module) : Module(module), ModuleCode(module * 1000) {}
-
-CommPort& IomLink::port() const
+IomLink::IomLink(int module)
+    : Module(module), ModuleCode(module * 1000), link(LinkOf(module == 1 ? SerialDevice::IOM1 : SerialDevice::IOM2)),
+      OutBuf(link.OutString), InBuf(link.InString), CmdPending(link.SendPending), ReplyReceived(link.ReplyReceived),
+      LoopRunning(link.Running)
 {
-    return SerialControl(Module == 1 ? SerialDevice::IOM1 : SerialDevice::IOM2);
 }
+
+CommPort& IomLink::port() const { return link.port(); }
 
 int IomLink::portNumber() const { return Module == 1 ? T.ComPortIOM1 : T.ComPortIOM2; }
 
@@ -29,26 +29,7 @@ bool IomLink::ComposeCmd(int /*ID: the frame always carries 10*/, int Cmd, doubl
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(IomFrameID, Cmd, Value);
     if (!frame)
         return false;
-    if (LoopRunning == 1) {
-        DeferredOut.append(GaugeFrames::GroupPrefix).append(*frame);
-        return true;
-    }
-    if (CmdPending == 1) {
-        const WaitEnd end = waitUntil([this] { return CmdPending != 1 || LoopRunning == 1; }, ComposeWaitMs);
-        if (end == WaitEnd::Deadline) {
-            MsgBox(QStringLiteral("IO Module #%1 busy: the previous command was not sent within %2 second.\r\n"
-                                  "Command %3 was not sent.")
-                       .arg(Module).arg(ComposeWaitMs / 1000).arg(Cmd));
-            return false;
-        }
-        if (LoopRunning == 1) {
-            DeferredOut.append(GaugeFrames::GroupPrefix).append(*frame);
-            return true;
-        }
-    }
-    OutBuf = *frame;
-    CmdPending = 1;
-    return true;
+    return link.compose(*frame, QStringLiteral("Command %1").arg(Cmd));
 }
 
 void IomLink::QueueCmd(int ID, int Cmd, double Value)
@@ -57,83 +38,29 @@ void IomLink::QueueCmd(int ID, int Cmd, double Value)
         OutBuf.append(GaugeFrames::GroupPrefix).append(*frame);
 }
 
-void IomLink::WriteCmdDuringConfigTick()
-{
-    if (CmdPending != 1)
-        return;
-    try {
-        CommPort& p = port();
-        if (!p.PortOpen())
-            p.setPortOpen(true);
-        p.Output(OutBuf.left(7));
-    } catch (const std::exception&) {
-    }
-    CmdPending = 0;
-}
+void IomLink::WriteCmdDuringConfigTick() { link.senderTick(); }
 
 void IomLink::OpenCommPort()
 {
     const int n = portNumber();
     if (n == 0)
         return;
-    try {
-        CommPort& p = port();
-        if (p.PortOpen())
-            p.setPortOpen(false);
-        p.setCommPort(n);
-        p.setSettings(QStringLiteral("38400,N,8,2"));
-        p.setSThreshold(0);
-        p.setInputMode(0);
-        p.setRThreshold(25);
-        p.setInputLen(25);
-        p.setNullDiscard(false);
-        ReplyReceived = 0;
-        p.setPortOpen(true);
-        p.setPortOpen(false);
-        p.setPortOpen(true);
-        p.setOutBufferCount(0);
-        p.Input();
-        InBuf.clear();
-    } catch (const std::exception&) {
-        MsgBox(portErrorText());
-    }
+    ReplyReceived = 0;
+    // The first failing step ends the set-up with the module's message.
+    link.open(n, [this](const QString&) { MsgBox(portErrorText()); }, true);
 }
 
 QByteArray IomLink::withDeferred(const QByteArray& tickOut)
 {
-    if (DeferredOut.isEmpty())
-        return tickOut;
-    QByteArray out = tickOut;
     // Every group is 7 bytes; the last one is the poll.
-    const qsizetype at = out.size() >= 7 ? out.size() - 7 : out.size();
-    out.insert(at, std::exchange(DeferredOut, {}));
+    const QByteArray out = link.withHeld(tickOut, 7);
+    link.dropHeld();
     return out;
 }
 
-void IomLink::flushDeferred()
-{
-    if (DeferredOut.isEmpty())
-        return;
-    const QByteArray left = std::exchange(DeferredOut, {});
-    try {
-        CommPort& p = port();
-        if (!p.PortOpen())
-            p.setPortOpen(true);
-        p.Output(left);
-    } catch (const std::exception&) {
-        MsgBox(QStringLiteral("IO Module #%1: commands given during the run were not sent.").arg(Module));
-    }
-}
+void IomLink::flushDeferred() { link.stopRun(); }
 
-void IomLink::reset()
-{
-    OutBuf.clear();
-    InBuf.clear();
-    CmdPending = 0;
-    ReplyReceived = 0;
-    LoopRunning = 0;
-    DeferredOut.clear();
-}
+void IomLink::reset() { link.reset(); }
 
 IomLink& IomLinkOf(int module)
 {

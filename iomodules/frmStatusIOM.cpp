@@ -162,14 +162,10 @@ void IomStatusWindow::cmdRun_Click()
 {
     if (LoopRunning != 0)
         return;
-    LoopRunning = 1;
+    // Frames still waiting for the halted sender go out with the first tick.
+    link.link.startRun();
     showRunState(BoxRun, QStringLiteral("Running"), QColor(255, 0, 0));
     OpenCommPort();
-    // A frame still waiting for the halted sender goes out with the first tick.
-    if (CmdPending == 1) {
-        link.DeferredOut.prepend(QByteArray(1, char(255)) + OutBuf.left(6));
-        CmdPending = 0;
-    }
     OutBuf.clear();
     Form_Activate();
     FrameCount = 1;
@@ -185,12 +181,12 @@ void IomStatusWindow::cmdRun_Click()
 
 void IomStatusWindow::cmdStop_Click()
 {
-    LoopRunning = 0;
+    // Writes the frames composed during the run that no tick took.
+    link.flushDeferred();
     showRunState(BoxRun, QStringLiteral("Halted"), QColor(0, 192, 0));
     ProcessTimer->stop();
     TimerSeconds->stop();
     WriteCmdDuringConfig->start();
-    link.flushDeferred();
 }
 
 void IomStatusWindow::Form_Activate() { loop.activate(); }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 struct SerialSettings {
@@ -273,6 +275,14 @@ void CommPort::setInBufferCount(int n)
 
 int CommPort::OutBufferCount() const { return serial_->isOpen() ? int(serial_->bytesToWrite()) : 0; }
 
+int CommPort::OutQueueCount() const
+{
+    int n = 0;
+    if (!serial_->isOpen() || ::ioctl(int(serial_->handle()), TIOCOUTQ, &n) != 0)
+        return 0;
+    return n;
+}
+
 void CommPort::setOutBufferCount(int n)
 {
     if (n == 0 && serial_->isOpen()) {
@@ -308,7 +318,11 @@ void CommPort::Output(const QByteArray& bytes)
 {
     if (!serial_->isOpen())
         throw CommError("Port is closed");
-    serial_->write(bytes);
+    if (serial_->write(bytes) != bytes.size()) {
+        const QString why = serial_->errorString();
+        serial_->clearError();
+        throw CommError(why.toStdString());
+    }
     // Put the bytes on the line now rather than on the next event loop pass.
     serial_->flush();
 }

@@ -56,6 +56,8 @@ public:
     void setInBufferCount(int n);   // 0 flushes the receive buffer
     int OutBufferCount() const;
     void setOutBufferCount(int n);  // 0 drops what hasn't left yet
+    // Bytes the driver still holds for the line (0 where it can't tell).
+    int OutQueueCount() const;
 
     // Takes at most InputLen bytes (all when InputLen is 0).
     QByteArray Input();

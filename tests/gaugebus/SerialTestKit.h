@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QMap>
+#include <QTimer>
+#include <functional>
 
 class SerialLinesFixture : public TempDirFixture {
 protected:
@@ -45,6 +47,21 @@ protected:
 };
 
 inline QByteArray hexBytes(const char* h) { return QByteArray::fromHex(h); }
+
+// Composes each value from inside the wait of the one before, as a slider that
+// moves again while its frame still waits does; `release` runs inside the
+// innermost wait (to let the sender go).
+inline void composeNested(const std::function<bool(int)>& compose, QList<int> values,
+                          const std::function<void()>& release, QList<bool>& results)
+{
+    if (values.isEmpty()) {
+        release();
+        return;
+    }
+    const int v = values.takeFirst();
+    QTimer::singleShot(0, [=, &results] { composeNested(compose, values, release, results); });
+    results.append(compose(v));
+}
 
 // Functions defined as plain float values, so their simulator ports open.
 inline void defineFunctions(int first, int last)

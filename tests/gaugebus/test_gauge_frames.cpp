@@ -92,14 +92,4 @@ TEST(GaugebusFrames, SetIdAndIdentifyFrames)
     EXPECT_FALSE(isIdentifyFrame(*commandFrame(7, 7, 0)));
 }
 
-TEST(GaugebusFrames, ReplyBlockFraming)
-{
-    QByteArray b(25, '\0');
-    b[24] = char(255);
-    EXPECT_TRUE(isWellFormedReply(b));
-    b[0] = 1;
-    EXPECT_FALSE(isWellFormedReply(b));
-    EXPECT_FALSE(isWellFormedReply(QByteArray(23, '\0') + char(255)));
-}
-
 } // namespace

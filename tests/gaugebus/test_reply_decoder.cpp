@@ -40,6 +40,7 @@ TEST(ReplyDecoderChecks, FramingOfWhatWasRead)
         {good.left(7), ReplyCheck::TooShort},
         {good.left(8), ReplyCheck::OutOfStep},
         {good.left(24), ReplyCheck::OutOfStep},
+        {QByteArray(23, '\0') + char(255), ReplyCheck::OutOfStep},
         {badEnd, ReplyCheck::OutOfStep},
         {badStart, ReplyCheck::OutOfStep},
         {good, ReplyCheck::WellFormed},

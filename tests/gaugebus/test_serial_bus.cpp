@@ -60,6 +60,38 @@ TEST_F(GaugebusSerial, ConfigurationFramesLeaveOnePerSenderTickWithoutPrefix)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
+TEST_F(GaugebusSerial, NestedComposesReachTheLineInTheOrderComposed)
+{
+    OpenSerialPorts();
+    status->WriteCmdDuringConfig->stop();   // 99 waits for the sender
+    ASSERT_TRUE(ComposeGaugeCmd(6, 4, 99));
+    QList<bool> results;
+    composeNested([](int v) { return ComposeGaugeCmd(6, 4, v); }, {100, 101, 102},
+                  [&] { status->WriteCmdDuringConfig->start(); }, results);
+    EXPECT_EQ(results, QList<bool>(3, true));
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() >= 4; }, 3000));
+    QList<int> values;
+    for (const BusUnits::Frame& f : bus.frames())
+        values.append(f.value);
+    EXPECT_EQ(values, (QList<int>{99, 100, 101, 102}));   // the needle ends where the slider is
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+TEST_F(GaugebusSerial, AFrameThatCouldNotBeWrittenStaysPending)
+{
+    mapPort(1, QStringLiteral("/nonexistent/kavix-tty"));
+    ASSERT_TRUE(ComposeGaugeCmd(6, 4, 100));
+    const QByteArray frame = OutString;
+    settle(40);   // several sender ticks that cannot open the port
+    EXPECT_EQ(SendPending, 1);
+    EXPECT_EQ(OutString, frame);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    mapPort(1, bus.slavePath());
+    ASSERT_TRUE(waitFor([&] { return lineBytes() == frame; }, 2000));
+    EXPECT_EQ(SendPending, 0);
+}
+
 TEST_F(GaugebusSerial, IdsOutsideTheBusSendNothingAndModuleIdsGoToTheModules)
 {
     OpenSerialPorts();

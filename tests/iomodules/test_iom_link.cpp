@@ -55,6 +55,23 @@ TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(IomodulesLink, NestedComposesReachTheModuleInTheOrderComposed)
+{
+    OpenSerialPorts();
+    w->WriteCmdDuringConfig->stop();
+    ASSERT_TRUE(ComposeGaugeCmd(1000, 10, 1));
+    QList<bool> results;
+    composeNested([](int v) { return ComposeGaugeCmd(1000, 10, v); }, {2, 3, 4},
+                  [&] { w->WriteCmdDuringConfig->start(); }, results);
+    EXPECT_EQ(results, QList<bool>(3, true));
+    ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }, 3000));
+    QList<int> values;
+    for (const BusUnits::Frame& f : module.frames())
+        values.append(f.value);
+    EXPECT_EQ(values, (QList<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
 TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)
 {
     OpenSerialPorts();
