@@ -40,7 +40,10 @@ protected:
         T.FunctionTable[60].FunctionShortName = QStringLiteral("RPM");
         T.FunctionTable[60].FunctionMinimum = 0;
         T.FunctionTable[60].FunctionMaximum = 3000;
-        // The configuration-mode sender: every needle move leaves, even with no bus line.
+        // The configuration-mode sender writes every needle move to a line of its own
+        // (a frame that cannot be written stays pending and holds the next one).
+        ASSERT_TRUE(quietBus.isValid());
+        mapPort(1, quietBus.slavePath());
         Forms::get<frmStatus>();
     }
     void TearDown() override
@@ -51,6 +54,8 @@ protected:
         Forms::destroy<frmStatus>();
         SerialLinesFixture::TearDown();
     }
+
+    BusUnits quietBus;
 
     // Plates 0..count-1; plate p of category cat[p] with points 0, 10, 20 at steps 0, 100, 200.
     void makePlates(const std::vector<int>& categories)
