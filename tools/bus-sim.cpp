@@ -1,7 +1,8 @@
 // A simulated gauge bus: a pseudo-terminal whose device path the program opens as its
 // serial port, with simulated units behind it that answer identify frames and polls.
-// Every frame that arrives is printed decoded; lines on standard input change how the
-// units answer while it runs. With --iom it is a stand-alone I/O module, with
+// Frames that arrive are printed decoded, with the unit's name: every frame with --all,
+// else once a second each unit's latest command values when they changed, and a count.
+// Lines on standard input change how the units answer while it runs. With --iom it is a stand-alone I/O module, with
 // --engine-cluster an engine-cluster unit.
 #include "peers/BusUnits.h"
 #include "peers/EcUnit.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -228,6 +230,22 @@ int runEngineCluster(const QString& version, const QString& when, QCoreApplicati
     return app.exec();
 }
 
+// What a command sets, where it is the same for every unit type.
+QString commandText(int command, int value)
+{
+    switch (command) {
+    case 7:
+        return QStringLiteral("poll");
+    case 8:
+        return value == 0     ? QStringLiteral("power off")
+               : value == 128 ? QStringLiteral("power on, lamps off")
+               : value == 192 ? QStringLiteral("power on, lamps on")
+                              : QStringLiteral("power/lamps %1").arg(value);
+    default:
+        return QStringLiteral("command %1 := %2").arg(command).arg(value);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -242,13 +260,17 @@ int main(int argc, char** argv)
                        "frames and polls (command 7) with 25-byte reply blocks and follow set-ID frames.\n"
                        "A poll reply is 0, ID, type, bytes 4..24, 255; bytes 4..24 are the type's default\n"
                        "(plausible values where the unit dialogs read them) unless --reply sets them.\n"
-                       "Example:  bus-sim --unit 12:110:1:1 --reply 12:01000000465000")
+                       "Without --all, once a second each unit's latest values (when they changed) and a count.\n"
+                       "Example:  bus-sim --unit 12:110:1:1:Airspeed --reply 12:01000000465000")
         + QStringLiteral("\n\n") + QString::fromLatin1(StdinHelp));
     cl.addHelpOption();
     QCommandLineOption unitOpt(QStringList{QStringLiteral("u"), QStringLiteral("unit")},
-                               QStringLiteral("A unit: bus ID, gauge type, model and version, e.g. 12:1:1:3."),
-                               QStringLiteral("id:type:model:version"));
+                               QStringLiteral("A unit: bus ID, gauge type, model, version and an optional name\n"
+                                              "to print, e.g. 12:1:1:3:Airspeed."),
+                               QStringLiteral("id:type:model:version[:name]"));
     cl.addOption(unitOpt);
+    QCommandLineOption allOpt(QStringLiteral("all"), QStringLiteral("Print every frame (about 25 a second in a run)."));
+    cl.addOption(allOpt);
     QCommandLineOption replyOpt(QStringList{QStringLiteral("r"), QStringLiteral("reply")},
                                 QStringLiteral("Bytes 4..24 of the unit's poll reply in hex (up to 21 bytes); given "
                                                "several times for one unit, each answers one poll and the last stays."),
@@ -336,12 +358,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bus-sim: %s\n", qPrintable(what));
         return 2;
     };
+    QHash<int, QString> names;
     for (const QString& spec : cl.values(unitOpt)) {
-        const auto v = parts(spec, 4);
+        const auto v = parts(spec.section(QLatin1Char(':'), 0, 3), 4);
         if (!v || (*v)[1] > 255 || (*v)[2] > 255 || (*v)[3] > 255)
-            return fail(QStringLiteral("bad unit '%1' (want id:type:model:version, each 0..255)").arg(spec));
+            return fail(QStringLiteral("bad unit '%1' (want id:type:model:version[:name], numbers 0..255)").arg(spec));
         bus.addUnit((*v)[0], BusUnits::Unit{(*v)[1], (*v)[2], (*v)[3], {}});
+        if (spec.count(QLatin1Char(':')) >= 4)
+            names[(*v)[0]] = spec.section(QLatin1Char(':'), 4);
     }
+    const bool all = cl.isSet(allOpt);
     auto unitOf = [&bus](const QString& spec) -> BusUnits::Unit* {
         const std::optional<int> id = byteValue(spec.section(QLatin1Char(':'), 0, 0));
         return id && bus.hasUnit(*id) ? &bus.unit(*id) : nullptr;
@@ -376,14 +402,48 @@ int main(int argc, char** argv)
 
     std::printf("%s\n", qPrintable(bus.slavePath()));
     std::fflush(stdout);
-    bus.onFrame = [&bus](const BusUnits::Frame& f) {
+    // Without --all: commands are gathered and each second every unit whose values changed
+    // gets one line with its latest values; other frames are printed as they come.
+    QMap<int, QMap<int, int>> latest;   // ID -> command -> value
+    QMap<int, QMap<int, int>> printed;
+    int frames = 0;
+    auto nameOf = [&names](int id) { return names.value(id, QStringLiteral("unit %1").arg(id)); };
+    bus.onFrame = [&](const BusUnits::Frame& f) {
+        ++frames;
+        if (!all && f.kind == BusUnits::Frame::Command) {
+            if (f.command != 7)
+                latest[f.id][f.command] = f.value;
+            return;
+        }
         const bool polled = f.kind == BusUnits::Frame::Command && f.command == 7;
         const bool answers = bus.hasUnit(f.id)
             && (f.kind == BusUnits::Frame::Identify || (polled && !bus.units().at(f.id).silent));
-        std::printf("%s   [%s]%s\n", qPrintable(BusUnits::describe(f)), f.raw.toHex(' ').constData(),
+        const QString what = f.kind == BusUnits::Frame::Command
+            ? QStringLiteral("  %1: %2").arg(nameOf(f.id), commandText(f.command, f.value))
+            : QStringLiteral("  %1").arg(nameOf(f.id));
+        std::printf("%s%s   [%s]%s\n", qPrintable(BusUnits::describe(f)), qPrintable(what), f.raw.toHex(' ').constData(),
                     answers ? "  -> reply" : "");
         std::fflush(stdout);
     };
+    QTimer summary;
+    QObject::connect(&summary, &QTimer::timeout, [&] {
+        for (auto unit = latest.cbegin(); unit != latest.cend(); ++unit) {
+            if (printed.value(unit.key()) == unit.value())
+                continue;
+            QStringList values;
+            for (auto c = unit.value().cbegin(); c != unit.value().cend(); ++c)
+                values << commandText(c.key(), c.value());
+            std::printf("%s (ID %d): %s\n", qPrintable(nameOf(unit.key())), unit.key(),
+                        qPrintable(values.join(QStringLiteral(", "))));
+            printed[unit.key()] = unit.value();
+        }
+        if (frames > 0)
+            std::printf("   (%d frames in the last second)\n", frames);
+        std::fflush(stdout);
+        frames = 0;
+    });
+    if (!all)
+        summary.start(1000);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

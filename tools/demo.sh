@@ -3,7 +3,9 @@
 # slowly moving values, a simulated gauge bus (bus-sim) with four units on a
 # pseudo-terminal, a small configuration in a fresh directory, and the program started
 # there. The start window counts down and starts the run by itself once xplane-sim has
-# answered the version dataref; bus-sim prints every frame the run loop writes. A second
+# answered the version dataref. The run window shows airspeed, vertical speed, altitude,
+# heading and volts moving; bus-sim prints once a second each unit's latest command values
+# by the unit's name, and how many frames went on the bus. A second
 # bus-sim is stand-alone I/O module 1: its switch A1 sets the landing lights, which LED A1
 # shows; LED B1 lights above 1500 RPM. Flip the switch from another terminal with
 #   echo "in 0 1" > DIR/iom-input      (and "in 0 0"; "an <channel> <reading>" moves a channel)
@@ -16,6 +18,11 @@
 # (49000), DEMO_LOCAL_PORT (49003), DEMO_SECONDS (stop after this many seconds; 0 or
 # unset: run until the program is closed). Headless: QT_QPA_PLATFORM=offscreen.
 set -euo pipefail
+
+if [[ "${1:-}" == "-h" || "${1:-}" == "--help" ]]; then
+    sed -n '2,/^set -euo/p' "$0" | sed -e '/^set -euo/d' -e 's/^# \{0,1\}//'
+    exit 0
+fi
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KAVIX_BUILD:-$top/build-release}"
@@ -70,7 +77,8 @@ first_line() {
 
 # The simulated gauge bus: airspeed (ID 1), engine RPM (2), fuel left/right (3), vertical
 # speed (4), as in the configuration xplane-sim writes.
-"$build/tools/bus-sim" --unit 1:1:1:1 --unit 2:4:1:1 --unit 3:3:1:1 --unit 4:1:1:1 >"$dir/bus-sim.log" 2>&1 &
+"$build/tools/bus-sim" --unit 1:1:1:1:Airspeed --unit "2:4:1:1:Engine RPM" --unit "3:3:1:1:Fuel left/right" \
+    --unit "4:1:1:1:Vert speed" >"$dir/bus-sim.log" 2>&1 &
 children+=($!)
 if ! pty="$(first_line "$dir/bus-sim.log")" || [[ "$pty" != /dev/* ]]; then
     echo "demo: bus-sim did not start:" >&2
@@ -101,7 +109,10 @@ if ! ec_pty="$(first_line "$dir/ec-sim.log")" || [[ "$ec_pty" != /dev/* ]]; then
 fi
 
 printf '1,"%s"\r\n2,"%s"\r\n3,"%s"\r\n' "$pty" "$iom_pty" "$ec_pty" >"$dir/ComPorts.cfn"
-printf 'sim/version/xplane_internal_version=120012\n' >"$dir/xplane-values.txt"
+printf '%s\n' sim/version/xplane_internal_version=120012 \
+    sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot=29.92 \
+    sim/cockpit2/switches/navigation_lights_on=1 \
+    "sim/cockpit2/electrical/bus_volts[0]=28" "sim/cockpit2/electrical/bus_volts[1]=27.5" >"$dir/xplane-values.txt"
 
 "$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" \
     --sweep sim/cockpit2/gauges/indicators/airspeed_kts_pilot=40:160:20 \
@@ -109,6 +120,10 @@ printf 'sim/version/xplane_internal_version=120012\n' >"$dir/xplane-values.txt"
     --sweep "sim/cockpit2/fuel/fuel_quantity[0]=80:20:60" \
     --sweep "sim/cockpit2/fuel/fuel_quantity[1]=20:80:45" \
     --sweep sim/cockpit2/gauges/indicators/vvi_fpm_pilot=-1500:1500:25 \
+    --sweep sim/cockpit2/gauges/indicators/altitude_ft_pilot=1000:6000:120 \
+    --sweep sim/cockpit2/gauges/indicators/heading_electric_deg_mag_pilot=0:359:90 \
+    --sweep sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot=-5:8:20 \
+    --sweep sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot=-25:25:30 \
     >"$dir/xplane-sim.log" 2>&1 &
 children+=($!)
 if ! first_line "$dir/xplane-sim.log" | grep -q '^listening'; then

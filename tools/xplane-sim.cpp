@@ -66,6 +66,24 @@ const DemoNeedle DemoNeedles[] = {
     {4, 1, "Vert speed", "sim/cockpit2/gauges/indicators/vvi_fpm_pilot", -2000, 2000},
 };
 constexpr int DemoFirstFunction = 51;
+// The standard functions 1..9 the run window's boxes and the units' power rule read.
+struct DemoStandard {
+    int function;
+    const char* name;
+    const char* path;
+    double max;
+};
+const DemoStandard DemoStandards[] = {
+    {1, "Baro inHg", "sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot", 40},
+    {2, "Airspeed", "sim/cockpit2/gauges/indicators/airspeed_kts_pilot", 1000},
+    {3, "Vert speed", "sim/cockpit2/gauges/indicators/vvi_fpm_pilot", 10000},
+    {4, "Altitude", "sim/cockpit2/gauges/indicators/altitude_ft_pilot", 60000},
+    {5, "Pitch", "sim/cockpit2/gauges/indicators/pitch_vacuum_deg_pilot", 90},
+    {6, "Bank", "sim/cockpit2/gauges/indicators/roll_vacuum_deg_pilot", 180},
+    {7, "Heading", "sim/cockpit2/gauges/indicators/heading_electric_deg_mag_pilot", 360},
+    {8, "Nav lights", "sim/cockpit2/switches/navigation_lights_on", 1},
+    {9, "Bus volts", "sim/cockpit2/electrical/bus_volts[0]", 40},
+};
 const char* const DemoFuelRight = "sim/cockpit2/fuel/fuel_quantity[1]";
 // Stand-alone I/O module 1: switch A1 sets the landing lights, LED A1 shows them, LED B1
 // lights above half the RPM range.
@@ -78,6 +96,14 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
     if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) return false;
     setStarterTables(simPort, localPort);
     T.ComPortBus = 1;
+    for (const DemoStandard& d : DemoStandards) {
+        defineDatarefFunction(d.function, QString::fromLatin1(d.name), QString::fromLatin1(d.path), 10, d.max);
+        T.FunctionTable[size_t(d.function)].FunctionMinimum = float(-d.max);
+    }
+    // Function 9's second slot is the avionics bus.
+    T.FunctionTable[9].FunctionFullName += QStringLiteral("#2:sim/cockpit2/electrical/bus_volts[1]\r\n");
+    T.FunctionTable[9].FunctionXPIndex2 = 2;
+    T.FunctionTable[9].FunctionXPValue2 = 10;
     int fn = DemoFirstFunction;
     T.rebuildPlateTable(int16_t(std::size(DemoNeedles)));
     int plate = 0;

@@ -88,8 +88,8 @@ TEST_F(BusSimTool, HelpSaysHowToSetRepliesAndChangeThemWhileRunning)
 
 TEST_F(BusSimTool, AReplyFromTheCommandLineThenOneTypedWhileItRuns)
 {
-    ASSERT_TRUE(start({QStringLiteral("--unit"), QStringLiteral("12:110:1:1"), QStringLiteral("--reply"),
-                       QStringLiteral("12:01000000465000")}));
+    ASSERT_TRUE(start({QStringLiteral("--all"), QStringLiteral("--unit"), QStringLiteral("12:110:1:1"),
+                       QStringLiteral("--reply"), QStringLiteral("12:01000000465000")}));
     QByteArray reply = poll(12);
     ASSERT_EQ(reply.size(), 25);
     EXPECT_EQ(reply.left(3), QByteArray::fromHex("000c6e"));
