@@ -4,6 +4,8 @@
 
 #include "platform/Controls.h"
 
+#include "ScriptedBoxes.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -200,6 +202,7 @@ TEST_F(PlatformForms, ActivationRunsWhenAnotherProgramWindowWasActive)
 
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
 {
+    ScriptedBoxes boxes;  // its first activation reports the missing start file's configuration
     frmMain* f = Forms::show<frmMain>();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("KAVIX  Control Program"));

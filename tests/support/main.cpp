@@ -14,15 +14,16 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    // No real boxes: an unscripted box is logged and answered with its default.
+    // No real boxes: a box that no test scripted fails the test that met it, with its text,
+    // and gets its default answer so the test can finish.
     MsgBoxBackend b;
-    b.ok = [](const QString& t) { std::fprintf(stderr, "[unscripted MsgBox] %s\n", qPrintable(t)); };
+    b.ok = [](const QString& t) { ADD_FAILURE() << "unscripted message box: " << t.toStdString(); };
     b.yesNo = [](const QString& t) {
-        std::fprintf(stderr, "[unscripted MsgBoxYesNo] %s\n", qPrintable(t));
+        ADD_FAILURE() << "unscripted question: " << t.toStdString();
         return true;
     };
     b.input = [](const QString& t) {
-        std::fprintf(stderr, "[unscripted InputBox] %s\n", qPrintable(t));
+        ADD_FAILURE() << "unscripted input box: " << t.toStdString();
         return QString();
     };
     setMsgBoxBackend(std::move(b));
