@@ -4,6 +4,8 @@
 #include "StartTestKit.h"
 
 #include "peers/PtyPair.h"
+#include "simlink/ConvertUDP.h"
+#include "platform/UdpControl.h"
 
 using namespace startkit;
 
@@ -128,13 +130,14 @@ TEST_F(StartWindow, WithoutStartFileItTakesDefaultCfgAndTenSecondsAndCountsDownA
 TEST_F(StartWindow, AUdpErrorDuringTheDetectionWritesTheDump)
 {
     baseConfiguration();
-    T.RemoteHostText.clear();   // no simulator address: sending fails
     writeFiles(QStringLiteral("Cockpit.cfg"), 5);
 
     startProgram(10, 1000);
+    // The socket reports a failure while the start window still waits for X-Plane.
+    emit WinsockUDP().Error(10054, QStringLiteral("Connection reset by peer"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(QStringLiteral("KVCDumpFile.txt")); }, 5000))
         << boxes.texts().join(" | ").toStdString();
-    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Error reading data via UDP: Host not found\r\nErrorcode= 11001")));
+    EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Error reading data via UDP: Connection reset by peer\r\nErrorcode= 10054")));
     ASSERT_TRUE(waitFor([&] { return boxes.texts().contains(QStringLiteral("A dump is generated; File name: KVCDumpFile.txt")); }, 2000));
     EXPECT_EQ(Forms::existing<frmStatus>(), nullptr) << "no run window was needed for the dump";
 }

@@ -52,6 +52,9 @@ protected:
         T.Yoke1.StandbyTimer = 200;
         T.Yoke1.SensCentreAil = 100;
         T.Yoke1.SensCentreElev = 100;
+        // Deadbands at the sliders' design values: showing the settings then sends no command 9.
+        T.Yoke1.DeadbandAil = 2;
+        T.Yoke1.DeadbandElev = 2;
         // Elevator out, in, ailerons right, left: loaded by the window's activation.
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
         OpenSerialPorts();
