@@ -2,6 +2,7 @@
 
 #include "dialogs/needle/IndicatorWords.h"
 #include "gaugebus/GaugeFrames.h"
+#include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
 
 #include <QGridLayout>
@@ -36,7 +37,7 @@ void CoursePoll::Timer1_Timer()
         return;
     // The block is taken before the next request goes out, so a reply arriving while the
     // request waits for the line is not lost.
-    if (InString.size() == GaugeFrames::ReplyBlockLen && GaugeFrames::isWellFormedReply(InString)
+    if (InString.size() == GaugeFrames::ReplyBlockLen && checkReplyBlock(InString) == ReplyCheck::WellFormed
         && uint8_t(InString[1]) == id) {
         box_->setText(QString::number(IndicatorWords::courseFromReply(uint8_t(InString[6]), uint8_t(InString[7]))));
         InString.clear();
