@@ -167,7 +167,7 @@ TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
         }
     const int before = int(yoke.frames().size());
     yoke.reply = SimYoke::Reply::Sound;
-    ASSERT_TRUE(waitFor([&] { return sawFrame(9, 0, before) && sawFrame(14, 1, before); }));
+    ASSERT_TRUE(waitFor([&] { return sawFrame(9, T.Yoke1.DeadbandAil, before) && sawFrame(14, 1, before); }));
     EXPECT_FALSE(Yoke1Loop().linkLost());
     EXPECT_TRUE(sawFrame(10, 511, before));
 }
