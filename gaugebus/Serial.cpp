@@ -103,6 +103,13 @@ struct ReadBack {
 };
 std::vector<ReadBack*> readBacks;
 
+struct NumberedBlock {
+    QByteArray block;
+    uint64_t number = 0;
+};
+uint64_t blocksArrived = 0;
+std::array<NumberedBlock, 256> lastBlockOf;
+
 // Sends the poll and waits for `got` with the reply deadline; the message when
 // nothing came.
 bool pollAndWait(int busID, const std::function<bool()>& got)
@@ -244,6 +251,18 @@ std::optional<QByteArray> ReadBackFor(int busID)
     return mine.block;
 }
 
+uint64_t ReplyBlockNumber() { return blocksArrived; }
+
+std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number)
+{
+    if (busID < 0 || busID > 255)
+        return std::nullopt;
+    const NumberedBlock& b = lastBlockOf[size_t(busID)];
+    if (b.number <= number)
+        return std::nullopt;
+    return b.block;
+}
+
 void QueueGaugeCmd(int busID, int command, double value)
 {
     if (const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value))
@@ -295,6 +314,7 @@ bool TakeBusReplyBlock()
 {
     if (!LinkOf(SerialDevice::Bus).takeBlock())
         return false;
+    lastBlockOf[uint8_t(InString[1])] = {InString, ++blocksArrived};
     for (ReadBack* r : readBacks)
         if (!r->block && uint8_t(InString[1]) == r->busID)
             r->block = InString;
@@ -306,4 +326,6 @@ void resetBusState()
     LinkOf(SerialDevice::Bus).reset();
     ReplyTimeout = 0;
     PollCmd.clear();
+    blocksArrived = 0;
+    lastBlockOf.fill({});
 }

@@ -62,6 +62,12 @@ bool CheckGaugeResponds(int busID);
 // the wait); returns that block. ReplyReceived and InString behave as for
 // CheckGaugeResponds.
 std::optional<QByteArray> ReadBackFor(int busID);
+// Every well-formed reply block is numbered as it arrives and the last one of each bus
+// ID is kept, so a dialog that asks without waiting takes only its own unit's answer to
+// its own request: note ReplyBlockNumber() before the request, later ask for a block of
+// busID numbered above it.
+uint64_t ReplyBlockNumber();
+std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number);
 
 // Run mode.
 void QueueGaugeCmd(int busID, int command, double value);

@@ -227,6 +227,21 @@ std::optional<QByteArray> UnitDialogFrame::readBack()
     return block;
 }
 
+uint64_t UnitDialogFrame::ask(int command, double value)
+{
+    const uint64_t mark = ReplyBlockNumber();
+    send(command, value);
+    return mark;
+}
+
+std::optional<QByteArray> UnitDialogFrame::answerSince(uint64_t mark) const
+{
+    const int id = editedId();
+    if (id < 1)
+        return std::nullopt;
+    return ReplyBlockSince(id, mark);
+}
+
 QTimer* UnitDialogFrame::startPoll(int intervalMs, std::function<void()> tick)
 {
     auto* timer = new QTimer(content_);
@@ -364,6 +379,17 @@ void UnitDialogFrame::CmdUninstall_Click()
 }
 
 void UnitDialogFrame::CmdClose_Click() { closeDialog(); }
+
+void onSliderMoves(QSlider* slider, QObject* context, std::function<void(int)> moved)
+{
+    auto pressed = std::make_shared<int>(0);
+    QObject::connect(slider, &QSlider::valueChanged, context, moved);
+    QObject::connect(slider, &QSlider::sliderPressed, context, [slider, pressed] { *pressed = slider->value(); });
+    QObject::connect(slider, &QSlider::sliderReleased, context, [slider, pressed, moved] {
+        if (slider->value() != *pressed)
+            moved(slider->value());
+    });
+}
 
 // ---------------------------------------------------------------------------------------
 // Free binding

@@ -62,6 +62,10 @@ public:
     // has been told) or the dialog was closed meanwhile. Blocks of other units neither
     // end the wait nor come back.
     std::optional<QByteArray> readBack();
+    // Asks without waiting: sends the command and returns the mark that answerSince takes,
+    // so only the edited unit's blocks that arrive after this request count.
+    uint64_t ask(int command, double value);
+    std::optional<QByteArray> answerSince(uint64_t mark) const;
 
     // A poll timer that lives with the controls: stopped at every way out, and a tick
     // never starts while the previous one still waits.
@@ -124,6 +128,10 @@ private:
     ReentryGuard applying_;
     QList<QPointer<QTimer>> polls_;
 };
+
+// A slider's moves: moved(v) at every change of its value, and once more with the final
+// value when a drag ends away from where it began.
+void onSliderMoves(QSlider* slider, QObject* context, std::function<void(int)> moved);
 
 // Free binding of one needle: category, function, sequence number and plate lists, the
 // description box and the calibration hand-over. Each binding keeps its own function map.

@@ -146,6 +146,15 @@ std::array<int, 8> unpackClusterPlates(const ClusterPlates& s)
     return {s.class1, s.seqNr1, high(s.plate1), low(s.plate1), s.class2, s.seqNr2, high(s.plate2), low(s.plate2)};
 }
 
+double wrapAtEnds(double v, double last)
+{
+    if (v > last)
+        return 0;
+    if (v < 0)
+        return last;
+    return v;
+}
+
 QString numberedItem(int number, const QString& name)
 {
     return Format(number, QStringLiteral("000")) + QStringLiteral(".  ") + name;

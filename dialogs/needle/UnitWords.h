@@ -83,6 +83,10 @@ std::optional<ClusterPlates> packClusterPlates(const std::array<int, 8>& plates)
 // The eight stored plate numbers; a high byte reads as a signed number.
 std::array<int, 8> unpackClusterPlates(const ClusterPlates& stored);
 
+// An offset moved past one end of 0..last starts again at the other end (not wrapped by
+// the remainder): above last it becomes 0, below 0 it becomes last.
+double wrapAtEnds(double v, double last);
+
 // List item texts: the number with three digits, a point, two blanks and the name.
 QString numberedItem(int number, const QString& name);
 
