@@ -4,16 +4,20 @@
 
 #include "configui/frmConfigUnknown.h"
 #include "dialogs/needle/ConfigADF.h"
+#include "dialogs/needle/ConfigAnalogueAltimeter.h"
 #include "dialogs/needle/ConfigBoeingClock.h"
 #include "dialogs/needle/ConfigCessnaClock.h"
 #include "dialogs/needle/ConfigCessnaEngineCluster.h"
 #include "dialogs/needle/ConfigDG.h"
+#include "dialogs/needle/ConfigGaugeAD.h"
 #include "dialogs/needle/ConfigGaugeAI.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
 #include "dialogs/needle/ConfigGaugeVOR.h"
 #include "dialogs/needle/ConfigMTW.h"
+#include "dialogs/needle/ConfigRMI.h"
+#include "dialogs/needle/ConfigStdRMI737.h"
 #include "dialogs/radio/ConfigBKADF.h"
 #include "dialogs/radio/ConfigBKAP.h"
 #include "dialogs/radio/ConfigBKDME.h"
@@ -100,6 +104,10 @@ const Opener Openers[] = {
     row<ConfigGaugeVOR>(U::ConfigGaugeVOR),
     row<ConfigADF>(U::ConfigADF),
     row<ConfigGaugeAI>(U::ConfigGaugeAI),
+    row<ConfigGaugeAD>(U::ConfigGaugeAD),
+    row<ConfigAnalogueAltimeter>(U::ConfigAnalogueAltimeter),
+    row<ConfigRMI>(U::ConfigRMI),
+    row<ConfigStdRMI737>(U::ConfigStdRMI737),
     {U::ConfigIOM, &ConfigIOM::openForCurrentModule, &existing<ConfigIOM>},
     row<frmConfigUnknown>(U::frmConfigUnknown),
 };

@@ -2,6 +2,7 @@
 // dialogs/UnitDialogs.cpp).
 #include "dialogs/needle/UnitDialogSpec.h"
 #include "dialogs/needle/IndicatorWords.h"
+#include "dialogs/needle/AltimeterWords.h"
 #include "dialogs/needle/UnitWords.h"
 
 #include <algorithm>
@@ -54,6 +55,10 @@ void copyGaugeFields(const GaugeEntry& from, GaugeEntry& to, uint16_t fields)
 namespace {
 
 using S = UnitDialogSpec;
+
+// The altimeters and the radio magnetic indicators keep the needle-2 fields and the
+// model and version of a removed unit.
+const std::vector<GaugeField> ZeroNeedle1AndType{FClass1, FFunction1, FSeqNr1, FPlate1, FType};
 
 std::vector<UnitDialogSpec> makeSpecs()
 {
@@ -109,6 +114,49 @@ std::vector<UnitDialogSpec> makeSpecs()
     radio(UnitDialog::ConfigTransponder737, "Configure and Test 737 Transponder", "Command6", Transponder);
     radio(UnitDialog::ConfigBKtransponder, "Configuure Bendix/King Transponder", "Command6", Transponder);
     radio(UnitDialog::ConfigBKAP, "Configure Bendix/King Autopilot", "Command6");
+    v.push_back(S{.dialog = UnitDialog::ConfigGaugeAD,
+                  .title = "Configure Gauges",
+                  .nameBox = S::NameBox::FixedText,
+                  .nameBoxName = "Text2",
+                  .nameBoxText = "Digital Altimeter (range -5000  to +50000 feet)",
+                  .applyName = "Command6",
+                  .applyToolTip = false,
+                  .uninstallAsks = false,
+                  .zeroes = ZeroNeedle1AndType,
+                  .speed = &AltimeterWords::speedDigital,
+                  .backlightTitle = "Backlight Mode and Intensity (If available) ",
+                  .backlightShown = [](const GaugeEntry& g) { return g.GaugeVersion > 3; }});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigAnalogueAltimeter,
+                  .title = "Configure and Test Analogue Altimeter",
+                  .nameBox = S::NameBox::FixedText,
+                  .nameBoxName = "Text2",
+                  .nameBoxText = "Analogue Altimeter (range -2000  to +40000 feet)",
+                  .applyName = "Command6",
+                  .applyCaption = "Apply/Assign",
+                  .applyToolTip = false,
+                  .zeroes = ZeroNeedle1AndType,
+                  .speed = &AltimeterWords::speedAnalogue});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigRMI,
+                  .title = "Configure Radio Magnetic Indicator",
+                  .nameBox = S::NameBox::FixedText,
+                  .nameBoxName = "Text2",
+                  .nameBoxText = "Radio Magnetic Indicator",
+                  .applyName = "Command6",
+                  .applyCaption = "Apply/Assign",
+                  .zeroes = ZeroNeedle1AndType,
+                  .backlightTitle = "Set Backlight Intensity (If available)"});
+
+    v.push_back(S{.dialog = UnitDialog::ConfigStdRMI737,
+                  .title = "Configure and Test 737 Radio Magnetic Indicator",
+                  .nameBox = S::NameBox::FixedText,
+                  .nameBoxName = "Text2",
+                  .nameBoxText = "Radio Magnetic Indicator  737 model",
+                  .applyName = "Command6",
+                  .applyCaption = "Apply/Assign",
+                  .zeroes = ZeroNeedle1AndType,
+                  .backlightTitle = "Set Backlight Intensity (If available)"});
 
     // The clocks, the engine-cluster gauge and the heading, VOR and ADF indicators keep the
     // model, version and second plate word.

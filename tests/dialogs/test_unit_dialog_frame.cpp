@@ -128,6 +128,40 @@ std::function<void(KForm*)> typeInto(const char* box, const char* text)
     return [box, text](KForm* d) { findControl<QLineEdit>(d, box)->setText(QString::fromUtf8(text)); };
 }
 
+void prepareDigitalAltimeter(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 4;
+    g.GaugeSeqNr1 = 1;
+    g.GaugePlate1 = 1;
+    g.GaugeFunction2 = -1;
+    g.GaugeSeqNr2 = 1;
+}
+
+void prepareAnalogueAltimeter(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 4;
+    g.GaugeSeqNr1 = 1;
+}
+
+void prepareRmi(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 39;
+    g.GaugePlate1 = 5;
+    g.GaugeFunction2 = 31;
+    g.GaugePlate2 = 2;
+}
+
+void prepareRmi737(GaugeEntry& g)
+{
+    g.GaugeClass1 = 8;
+    g.GaugeFunction1 = 31;
+    g.GaugePlate1 = 26;
+    g.GaugeFunction2 = 39;
+}
+
 // One row per dialog of the family.
 const std::vector<Member>& members()
 {
@@ -169,6 +203,13 @@ const std::vector<Member>& members()
         // A model 1 unit: the centres of its scales.
         {UnitDialog::ConfigGaugeAI, 103, 1, 1, fixedRecord(fields(8, 5, 1, 2160, 6, 1, 600)), FNeedle1 | FNeedle2, {}, {}},
         {UnitDialog::ConfigADF, 108, 1, 1, fixedRecord(fields(0, 32, 0, 0)), FFunction1, {}, {}},
+        {UnitDialog::ConfigGaugeAD, 101, 2, 4, prepareDigitalAltimeter, FNeedle1 | FFunction2 | FSeqNr2,
+         {{5, 1}, {5, 0x111}, {14, 1}}, {}},
+        {UnitDialog::ConfigAnalogueAltimeter, 101, 1, 5, prepareAnalogueAltimeter, FNeedle1 | FFunction2 | FSeqNr2,
+         {}, {}},
+        {UnitDialog::ConfigRMI, 130, 2, 1, prepareRmi, FNeedle1 | FFunction2 | FSeqNr2 | FPlate2,
+         {{13, 769}, {13, 1280}}, {}},
+        {UnitDialog::ConfigStdRMI737, 130, 3, 1, prepareRmi737, FNeedle1 | FFunction2 | FSeqNr2, {{13, 1024}}, {}},
     };
     return m;
 }
