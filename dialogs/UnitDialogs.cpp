@@ -1,5 +1,5 @@
 // The opener table: one row per dialog. A new dialog adds its row here (and its data row
-// in dialogs/needle/UnitDialogSpecs.cpp).
+// in dialogs/needle/UnitDialogRows.cpp).
 #include "dialogs/UnitDialogs.h"
 
 #include "configui/frmConfigUnknown.h"

@@ -65,7 +65,7 @@ QComboBox* editableList(QWidget* parent, const char* name)
 // ---------------------------------------------------------------------------------------
 // Frame
 
-UnitDialogFrame::UnitDialogFrame(UnitDialog which, QWidget* parent) : KForm(parent), spec_(unitDialogSpec(which))
+UnitDialogFrame::UnitDialogFrame(UnitDialog which, QWidget* parent) : KForm(parent), spec_(unitDialogRow(which))
 {
     Q_ASSERT(spec_);
     setObjectName(unitDialogName(which));
@@ -90,13 +90,13 @@ void UnitDialogFrame::Form_Load()
 
     GaugeID->setText(QString::number(T.CurrentGaugeID));
     switch (spec_->nameBox) {
-    case UnitDialogSpec::NameBox::TypeName:
+    case UnitDialogRow::NameBox::TypeName:
         BoxGaugename->setText(T.CurrentGaugeTypeName);
         break;
-    case UnitDialogSpec::NameBox::FixedFunction:
+    case UnitDialogRow::NameBox::FixedFunction:
         BoxGaugename->setText(QStringLiteral("Fixed Function: ") + T.CurrentGaugeTypeName);
         break;
-    case UnitDialogSpec::NameBox::FixedText:
+    case UnitDialogRow::NameBox::FixedText:
         break;
     }
     fillFreeIds();
@@ -290,7 +290,7 @@ bool UnitDialogFrame::reAddress(int newId)
     const int old = editedId();
     if (old < 1)
         return false;
-    const bool checked = spec_->reAddress != UnitDialogSpec::ReAddress::Unchecked;
+    const bool checked = spec_->reAddress != UnitDialogRow::ReAddress::Unchecked;
     if (checked && T.GaugeRecord[old].GaugeStatus != 2) {
         MsgBox(spec_->reAddressMessage ? QString::fromUtf8(spec_->reAddressMessage) : FrameText::NotConnected);
         return false;
@@ -298,7 +298,7 @@ bool UnitDialogFrame::reAddress(int newId)
     QPointer<UnitDialogFrame> self(this);
     if (!ComposeSetIdCmd(old, newId))
         return false;
-    if (spec_->reAddress == UnitDialogSpec::ReAddress::Checked) {
+    if (spec_->reAddress == UnitDialogRow::ReAddress::Checked) {
         T.GaugeRecord[old].GaugeStatus = 1;
         T.GaugeRecord[newId].GaugeStatus = 2;
     }
@@ -650,7 +650,7 @@ LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(paren
     auto* l = new QHBoxLayout(frame);
     l->addWidget(LightOn);
     l->addWidget(LightOff);
-    const UnitDialogSpec& spec = dialog.spec();
+    const UnitDialogRow& spec = dialog.spec();
     auto lights = [this, &dialog, &spec](int value) {
         dialog.send(8, value + (displaysOn && displaysOn() ? spec.displayBit : 0));
     };
@@ -666,7 +666,7 @@ LightsPair::LightsPair(UnitDialogFrame& dialog, QWidget* parent) : QObject(paren
 
 void LightsPair::sendLights()
 {
-    const UnitDialogSpec& spec = dialog_.spec();
+    const UnitDialogRow& spec = dialog_.spec();
     const int lights = LightOn->isChecked() ? spec.lightsOn : spec.lightsOff;
     dialog_.send(8, lights + (displaysOn && displaysOn() ? spec.displayBit : 0));
 }

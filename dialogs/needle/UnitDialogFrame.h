@@ -4,7 +4,7 @@
 // slider with its end-stop warning, lights, backlight, speed).
 //
 // Adding a dialog:
-//   1. a row in unitDialogSpecs() (dialogs/needle/UnitDialogSpecs.cpp): title, Apply
+//   1. a row in unitDialogRows() (dialogs/needle/UnitDialogRows.cpp): title, Apply
 //      button, cleared fields, re-address mode, uninstall question and zero list, lights,
 //      speed formula;
 //   2. a row in the opener table (dialogs/UnitDialogs.cpp);
@@ -17,7 +17,7 @@
 // the dialog's own variables are plain members and keep their values until the program
 // ends.
 
-#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitDialogRow.h"
 #include "dialogs/needle/UnitWords.h"
 #include "platform/Forms.h"
 #include "platform/Wait.h"
@@ -47,7 +47,7 @@ class UnitDialogFrame : public KForm {
 public:
     explicit UnitDialogFrame(UnitDialog which, QWidget* parent = nullptr);
 
-    const UnitDialogSpec& spec() const { return *spec_; }
+    const UnitDialogRow& spec() const { return *spec_; }
 
     void Form_Load() final;
     void Form_Activate() final;
@@ -118,12 +118,12 @@ protected:
 private:
     void buildFrameControls();
     // The typed target of a re-address: none for an empty text or a text that is not a
-    // free ID 1..255 (then after "Wrong GaugeID specification").
+    // free ID 1..255 (then after the wrong-ID message).
     std::optional<int> reAddressTarget();
     // The member's re-address to newId; true when the unit was told its new ID.
     bool reAddress(int newId);
 
-    const UnitDialogSpec* spec_;
+    const UnitDialogRow* spec_;
     QPointer<QWidget> content_;
     ReentryGuard applying_;
     QList<QPointer<QTimer>> polls_;

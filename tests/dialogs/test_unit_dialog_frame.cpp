@@ -1,7 +1,7 @@
 // The frame's cases, run over every member of the dialog family.
 #include "DialogTestKit.h"
 
-#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitDialogRow.h"
 #include "dialogs/radio/ConfigBKAP.h"
 #include "dialogs/radio/RadioWords.h"
 
@@ -237,7 +237,7 @@ protected:
         KForm* d = open(Edited, m.dialog);
         EXPECT_NE(d, nullptr);
         if (d)
-            applyButton_ = d->findChild<QPushButton*>(QString::fromUtf8(unitDialogSpec(m.dialog)->applyName));
+            applyButton_ = d->findChild<QPushButton*>(QString::fromUtf8(unitDialogRow(m.dialog)->applyName));
         return d;
     }
     QList<BusUnits::Frame> setIdFrames() const
@@ -265,7 +265,7 @@ protected:
 
 TEST_F(UnitDialogFrameCases, EveryDialogWithARowHasAFrameCase)
 {
-    for (const UnitDialogSpec& s : unitDialogSpecs()) {
+    for (const UnitDialogRow& s : unitDialogRows()) {
         EXPECT_NO_THROW(memberOf(s.dialog)) << qPrintable(unitDialogName(s.dialog));
         EXPECT_TRUE(hasUnitDialog(s.dialog)) << qPrintable(unitDialogName(s.dialog));
     }
@@ -283,7 +283,7 @@ TEST_F(UnitDialogFrameCases, OpeningListsTheFreeIdsWithAnEmptyText)
         KForm* d = open(Edited, m.dialog);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->objectName(), unitDialogName(m.dialog));
-        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(unitDialogSpec(m.dialog)->title));
+        EXPECT_EQ(d->windowTitle(), QString::fromUtf8(unitDialogRow(m.dialog)->title));
         EXPECT_EQ(child<QLineEdit>(d, "GaugeID")->text(), QStringLiteral("3"));
         auto* ids = child<QComboBox>(d, "NewGaugeID");
         EXPECT_EQ(items(ids), (QStringList{QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("200")}));
@@ -328,11 +328,11 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
             ASSERT_NE(applyButton_, nullptr);
             // An unchecked re-address moves a unit that never answered a search all the same
             // and leaves both statuses as they were.
-            const bool unchecked = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Unchecked;
+            const bool unchecked = unitDialogRow(m.dialog)->reAddress == UnitDialogRow::ReAddress::Unchecked;
             const bool refusedAsUnconnected = c.message == FrameText::NotConnected;
             const int target = unchecked && refusedAsUnconnected ? 40 : c.target;
             // A member may tell the user in its own words that the unit is not connected.
-            const char* own = unitDialogSpec(m.dialog)->reAddressMessage;
+            const char* own = unitDialogRow(m.dialog)->reAddressMessage;
             const QString message = unchecked && refusedAsUnconnected ? QString()
                                     : own && refusedAsUnconnected     ? QString::fromUtf8(own)
                                                                       : c.message;
@@ -349,7 +349,7 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
                 EXPECT_EQ(std::make_pair(setIds[0].id, setIds[0].newId), std::make_pair(Edited, target));
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeType, 0);
                 // Only the checked re-address moves the statuses.
-                const bool statuses = unitDialogSpec(m.dialog)->reAddress == UnitDialogSpec::ReAddress::Checked;
+                const bool statuses = unitDialogRow(m.dialog)->reAddress == UnitDialogRow::ReAddress::Checked;
                 EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, statuses ? 1 : (c.connected ? 2 : 1));
                 EXPECT_EQ(T.GaugeRecord[size_t(target)].GaugeStatus, statuses ? 2 : 0);
             } else {
@@ -406,7 +406,7 @@ TEST_F(UnitDialogFrameCases, UninstallZeroesTheMembersFieldsOrNothingOnNo)
         for (const bool yes : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1 answer %2").arg(unitDialogName(m.dialog)).arg(yes).toStdString());
             ScriptedBoxes boxes;
-            const UnitDialogSpec& spec = *unitDialogSpec(m.dialog);
+            const UnitDialogRow& spec = *unitDialogRow(m.dialog);
             KForm* d = openMember(m);
             ASSERT_NE(d, nullptr);
             GaugeEntry& g = T.GaugeRecord[Edited];
@@ -449,7 +449,7 @@ TEST_F(UnitDialogFrameCases, CancelAndTheCloseBoxLeaveTheRecordAndReturnToTheLis
             if (closeBox)
                 d->close();
             else
-                child<QPushButton>(d, unitDialogSpec(m.dialog)->closeName)->click();
+                child<QPushButton>(d, unitDialogRow(m.dialog)->closeName)->click();
             EXPECT_FALSE(d->isFormLoaded());
             EXPECT_FALSE(d->isVisible());
             EXPECT_TRUE(sameRecord(T.GaugeRecord[Edited], held));

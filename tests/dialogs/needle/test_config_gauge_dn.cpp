@@ -4,7 +4,7 @@
 #include "configui/frmCalibrate.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
-#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitDialogRow.h"
 
 #include <QBuffer>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 
 #include "../DialogTestKit.h"
 
-#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitDialogRow.h"
 #include "dialogs/radio/RadioWords.h"
 #include "platform/Num.h"
 
@@ -62,7 +62,7 @@ public:
     void click(const char* name) { c<QAbstractButton>(name)->click(); }
     void type(const char* box, const QString& text) { c<QLineEdit>(box)->setText(text); }
     QString text(const char* box) { return c<QLineEdit>(box)->text(); }
-    QPushButton* applyButton() { return c<QPushButton>(unitDialogSpec(which)->applyName); }
+    QPushButton* applyButton() { return c<QPushButton>(unitDialogRow(which)->applyName); }
 
     // Frames of commands (no set-ID) to one ID, in order.
     Frames commandsTo(int id) const

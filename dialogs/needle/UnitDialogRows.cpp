@@ -1,6 +1,6 @@
 // One row per unit dialog. A new dialog adds its row here (and its opener in
 // dialogs/UnitDialogs.cpp).
-#include "dialogs/needle/UnitDialogSpec.h"
+#include "dialogs/needle/UnitDialogRow.h"
 #include "dialogs/needle/IndicatorWords.h"
 #include "dialogs/needle/AltimeterWords.h"
 #include "dialogs/needle/UnitWords.h"
@@ -54,15 +54,15 @@ void copyGaugeFields(const GaugeEntry& from, GaugeEntry& to, uint16_t fields)
 
 namespace {
 
-using S = UnitDialogSpec;
+using S = UnitDialogRow;
 
 // The altimeters and the radio magnetic indicators keep the needle-2 fields and the
 // model and version of a removed unit.
 const std::vector<GaugeField> ZeroNeedle1AndType{FClass1, FFunction1, FSeqNr1, FPlate1, FType};
 
-std::vector<UnitDialogSpec> makeSpecs()
+std::vector<UnitDialogRow> makeSpecs()
 {
-    std::vector<UnitDialogSpec> v;
+    std::vector<UnitDialogRow> v;
 
     v.push_back(S{.dialog = UnitDialog::ConfigGaugeSN,
                   .title = "Configure Single needle Gauge",
@@ -221,15 +221,15 @@ std::vector<UnitDialogSpec> makeSpecs()
 
 } // namespace
 
-const std::vector<UnitDialogSpec>& unitDialogSpecs()
+const std::vector<UnitDialogRow>& unitDialogRows()
 {
-    static const std::vector<UnitDialogSpec> specs = makeSpecs();
+    static const std::vector<UnitDialogRow> specs = makeSpecs();
     return specs;
 }
 
-const UnitDialogSpec* unitDialogSpec(UnitDialog d)
+const UnitDialogRow* unitDialogRow(UnitDialog d)
 {
-    const auto& all = unitDialogSpecs();
-    const auto it = std::find_if(all.begin(), all.end(), [d](const UnitDialogSpec& s) { return s.dialog == d; });
+    const auto& all = unitDialogRows();
+    const auto it = std::find_if(all.begin(), all.end(), [d](const UnitDialogRow& s) { return s.dialog == d; });
     return it == all.end() ? nullptr : &*it;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What each unit dialog chooses where the dialogs share a piece: one row of data per
-// dialog (UnitDialogSpecs.cpp). The frame (UnitDialogFrame) reads its row; a member's own
+// dialog (UnitDialogRows.cpp). The frame (UnitDialogFrame) reads its row; a member's own
 // code holds only what no other dialog has.
 
 #include "config/Tables.h"
@@ -42,7 +42,7 @@ struct FieldWrite {
     int value;
 };
 
-struct UnitDialogSpec {
+struct UnitDialogRow {
     enum class NameBox {
         TypeName,        // the unit's type name
         FixedFunction,   // "Fixed Function: " and the type name
@@ -86,9 +86,9 @@ struct UnitDialogSpec {
 
 // The row of a dialog; nullptr for a dialog that has none (the fallback dialog, the
 // I/O module dialog).
-const UnitDialogSpec* unitDialogSpec(UnitDialog d);
+const UnitDialogRow* unitDialogRow(UnitDialog d);
 // Every row, for code and tests that go over the family.
-const std::vector<UnitDialogSpec>& unitDialogSpecs();
+const std::vector<UnitDialogRow>& unitDialogRows();
 
 // Texts of the frame.
 namespace FrameText {
