@@ -214,6 +214,7 @@ void frmStatus::Form_Activate()
     if (ProcessTimer->isActive() || Activated != 0) return;
     Activated = 1;
     FFBPorts.fill(0);
+    FFBPortsOpened = false;
     ClearAllRREF();
     CloseAllPorts();
     CloseUDP();

@@ -543,6 +543,7 @@ void resetSimPorts()
     CurrentPortUser = 0;
     MacroValue = 0;
     FFBPorts.fill(0);
+    FFBPortsOpened = false;
     FFBOnGround = FFBAPMaster = FFBHeadingHold = FFBAltitudeHold = FFBStall = FFBOverspeed = 0;
     FFBPitch = FFBRoll = FFBPitchTurbulence = FFBRollTurbulence = FFBAPRoll = FFBAPPitch = 0;
     FFBTrim = FFBParkingBrake = FFBGroundSpeed = FFBRudder = FFBLeftBrake = FFBRightBrake = 0;

@@ -43,6 +43,9 @@ inline int16_t MacroValue = 0;
 
 // Force-feedback items: item k (0..17) is the port of function 280 + k.
 inline std::array<int16_t, 21> FFBPorts{};
+// Set once the eighteen item ports are open; the run window's activation clears it.
+// (Element 0 cannot say so: port 0 is a real port.)
+inline bool FFBPortsOpened = false;
 inline uint8_t FFBOnGround = 0;
 inline uint8_t FFBAPMaster = 0;
 inline uint8_t FFBHeadingHold = 0;

@@ -10,7 +10,9 @@
 # shows; LED B1 lights above 1500 RPM. Flip the switch from another terminal with
 #   echo "in 0 1" > DIR/iom-input      (and "in 0 0"; "an <channel> <reading>" moves a channel)
 # A third bus-sim is the engine-cluster unit (engine RPM with its display, the left tank);
-# its decoded frames are in DIR/ec-sim.log.
+# its decoded frames are in DIR/ec-sim.log. Two simulated force-feedback yokes (bus-sim
+# --yoke) are yoke 1 (master, centre mode, following its set-points) and yoke 2 (slave);
+# their frames are in DIR/yoke1-sim.log and DIR/yoke2-sim.log.
 #
 #   bash tools/demo.sh [directory]        (default: a new /tmp/kavix-demo.XXXXXX)
 #
@@ -108,7 +110,22 @@ if ! ec_pty="$(first_line "$dir/ec-sim.log")" || [[ "$ec_pty" != /dev/* ]]; then
     exit 1
 fi
 
-printf '1,"%s"\r\n2,"%s"\r\n3,"%s"\r\n' "$pty" "$iom_pty" "$ec_pty" >"$dir/ComPorts.cfn"
+# The two yokes (ports 4 and 5); yoke 2 replies on a timer of its own.
+"$build/tools/bus-sim" --yoke --follow 4 >"$dir/yoke1-sim.log" 2>&1 &
+children+=($!)
+"$build/tools/bus-sim" --yoke --every 40 >"$dir/yoke2-sim.log" 2>&1 &
+children+=($!)
+for n in 1 2; do
+    if ! yoke_pty="$(first_line "$dir/yoke$n-sim.log")" || [[ "$yoke_pty" != /dev/* ]]; then
+        echo "demo: bus-sim --yoke (yoke $n) did not start:" >&2
+        cat "$dir/yoke$n-sim.log" >&2
+        exit 1
+    fi
+    printf -v "yoke${n}_pty" '%s' "$yoke_pty"
+done
+
+printf '1,"%s"\r\n2,"%s"\r\n3,"%s"\r\n4,"%s"\r\n5,"%s"\r\n' "$pty" "$iom_pty" "$ec_pty" "$yoke1_pty" "$yoke2_pty" \
+    >"$dir/ComPorts.cfn"
 printf '%s\n' sim/version/xplane_internal_version=120012 \
     sim/cockpit2/gauges/actuators/barometer_setting_in_hg_pilot=29.92 \
     sim/cockpit2/switches/navigation_lights_on=1 \
@@ -137,6 +154,7 @@ echo "demo: gauge bus on $pty, X-Plane on 127.0.0.1:$xp_port, program on UDP por
 echo "demo: the run starts by itself after the start window's countdown; frames on the bus follow"
 echo "demo: engine cluster on $ec_pty (decoded frames in $dir/ec-sim.log)"
 echo "demo: I/O module 1 on $iom_pty; switch it with  echo \"in 0 1\" > $dir/iom-input"
+echo "demo: yoke 1 on $yoke1_pty, yoke 2 on $yoke2_pty (their frames in $dir/yoke1-sim.log and yoke2-sim.log)"
 echo "demo: (datagrams X-Plane receives are in $dir/xplane-sim.log, module commands in $dir/iom-sim.log)"
 
 # Frames on the simulated bus, as they arrive.

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -160,6 +161,28 @@ bool writeDemoConfig(const QString& dir, quint16 simPort, quint16 localPort)
     T.ECSettings[0] = 1;
     T.ECNeedleFunction[1] = int16_t(DemoFirstFunction + 2);
     T.ECNeedlePlate[1] = 2;
+
+    // Force-feedback yoke 1 on port 4 (master, centre mode) and yoke 2 on port 5 (slave,
+    // OFF); yoke 1's position goes to the joystick ratios.
+    T.ComPortYoke1 = 4;
+    T.ComPortYoke2 = 5;
+    for (auto [fn, name, path] : {std::tuple{284, "Yoke pitch", "sim/joystick/yoke_pitch_ratio"},
+                                  std::tuple{285, "Yoke roll", "sim/joystick/yoke_roll_ratio"}}) {
+        defineDatarefFunction(fn, QString::fromLatin1(name), QString::fromLatin1(path), 10, 1);
+        T.FunctionTable[fn].FunctionMinimum = -1;
+    }
+    T.Yoke1.StandbyTimer = 200;
+    T.Yoke1.StandbyThreshold = 10;
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.SensCentreElev = 100;
+    T.Yoke1.MaxForceCentreAil = 60;
+    T.Yoke1.MaxForceCentreElev = 60;
+    T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+    T.FFBMasterAtStartup = 0;
+    T.FFBModeSlaveToMasterY1 = 0;
+    T.FFBModeMasterToSlaveY2 = 4;
+    T.FFBAutoSwitchForce = 90;
+    T.FFBOverruleTime = 50;
     return saveWithStartFile(QStringLiteral("Demo.cfg"), 3);   // a short countdown in the start window
 }
 

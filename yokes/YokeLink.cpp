@@ -297,7 +297,9 @@ void YokeLink::showReplyRate()
 
 void YokeLink::reset()
 {
-    GaugeIDYoke = 0;
+    // Yoke 1's own address from the start: the status window may start it before its
+    // window's activation sets the address again.
+    GaugeIDYoke = Yoke == 2 ? 0 : 15;
     PendingOutput.clear();
     ReplyText.clear();
     LinkErrorState = 0;

@@ -21,6 +21,10 @@
 #include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
+#include "yokes/Yoke2Loop.h"
+#include "yokes/YokeLink.h"
+#include "yokes/YokeLoop.h"
+#include "yokes/YokeState.h"
 
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"

@@ -5,6 +5,11 @@
 #include "StartTestKit.h"
 
 #include "peers/BusUnits.h"
+#include "peers/SimYoke.h"
+#include "yokes/YokeState.h"
+#include "yokes/frmConfigY1.h"
+#include "yokes/frmConfigY2.h"
+#include "yokes/frmStatusFFB.h"
 
 using namespace startkit;
 
@@ -209,6 +214,123 @@ TEST_F(MainRoad, WithoutFunction300ItCannotDetectXPlaneAndStops)
     EXPECT_TRUE(Forms::isLoaded<frmMain>());
     EXPECT_EQ(Forms::existing<frmStatus>(), nullptr);
     EXPECT_TRUE(rrefsFrom(0).isEmpty());
+}
+
+// Both yokes on pseudo-terminals beside the fake X-Plane: the run starts by itself, yoke 1
+// (master, centre mode) goes through its start-up, powers on and ramps up its force and
+// reports its position to X-Plane; yoke 2 (slave) gets its start frames only. Exit leaves
+// both without force.
+TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
+{
+    SimYoke yoke1;
+    SimYoke yoke2;
+    ASSERT_TRUE(yoke1.isValid() && yoke2.isValid());
+    baseConfiguration();
+    constexpr int Yoke1Port = 3;
+    constexpr int Yoke2Port = 4;
+    mapComPort(Yoke1Port, yoke1.slavePath());
+    mapComPort(Yoke2Port, yoke2.slavePath());
+    T.ComPortYoke1 = Yoke1Port;
+    T.ComPortYoke2 = Yoke2Port;
+    defineDataref(284, QStringLiteral("Yoke pitch"), QStringLiteral("sim/joystick/yoke_pitch_ratio"));
+    defineDataref(285, QStringLiteral("Yoke roll"), QStringLiteral("sim/joystick/yoke_roll_ratio"));
+    T.Yoke1.StandbyTimer = 200;
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.SensCentreElev = 100;
+    T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+    T.FFBMasterAtStartup = 0;
+    T.FFBModeSlaveToMasterY1 = 0;   // yoke 1: centre mode
+    T.FFBModeMasterToSlaveY2 = 4;   // yoke 2: OFF, so its start-up sends zero maxima
+    T.FFBAutoSwitchForce = 90;
+    T.FFBOverruleTime = 50;
+    writeFiles(QStringLiteral("Yokes.cfg"), 1);
+    xp.setDataref(VersionRef, 120012.0f);
+    yoke1.rawRoll = 600;    // +128: roll ratio 0.25
+    yoke1.rawPitch = 400;   // -128: pitch ratio +0.25
+
+    startProgram();
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 8000));
+    frmStatus* run = Forms::existing<frmStatus>();
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->Running, 1);
+    // The item ports were opened once in this activation: one port for each defined item.
+    for (int fn : {284, 285}) {
+        int ports = 0;
+        for (int p = 0; p < PortCount; ++p)
+            ports += PortFunction[size_t(p)] == fn && PortUsedBy[size_t(p)] == 5000 ? 1 : 0;
+        EXPECT_EQ(ports, 1) << fn;
+        EXPECT_EQ(PortFunction[size_t(FFBPorts[size_t(fn - 280)])], fn);
+    }
+    frmStatusFFB* ffb = Forms::existing<frmStatusFFB>();
+    ASSERT_NE(ffb, nullptr);
+    EXPECT_EQ(ffb->BoxRun->text(), QStringLiteral("Running"));
+    EXPECT_EQ(YokeState.YokeMasterIndex, 0);
+    EXPECT_EQ(YokeState.Yoke1Mode, 0);
+    EXPECT_EQ(YokeState.Yoke2Mode, 4);
+
+    auto commands = [](const SimYoke& y) {
+        QList<int> out;
+        for (const SimYoke::Frame& f : y.frames())
+            out.append(f.command);
+        return out;
+    };
+    // Yoke 1: its last start-up (each activation restarts it), the power-on pair, then the
+    // centre frames with a rising force.
+    const QList<int> startUp{11, 9, 10, 14, 13};
+    auto startAt = [&] {
+        const QList<int> c = commands(yoke1);
+        for (int i = int(c.size()) - int(startUp.size()); i >= 0; --i)
+            if (c.mid(i, startUp.size()) == startUp)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return startAt() >= 0 && yoke1.frames().size() >= startAt() + 12; }))
+        << commands(yoke1).size();
+    const int s = startAt();
+    const QList<int> after = commands(yoke1).mid(s + 5, 6);
+    EXPECT_EQ(after, QList<int>({11, 11, 11, 11, 11, 11}));
+    EXPECT_EQ(yoke1.frames()[s + 3].values[0], 1);   // both motors on
+    EXPECT_EQ(yoke1.frames()[s + 4].values[0], 1);
+    EXPECT_LT(yoke1.frames()[s + 5].values[1], yoke1.frames()[s + 10].values[1]);
+    for (const SimYoke::Frame& f : yoke1.frames())
+        EXPECT_EQ(f.address, 15);
+
+    // Its position reaches X-Plane.
+    ASSERT_TRUE(waitFor([&] { return xp.sawDref("yoke_roll_ratio", 0.25f) && xp.sawDref("yoke_pitch_ratio", 0.25f); }));
+    EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+
+    // Yoke 2: start-up frames only (a restart may cut an earlier one short), the last one
+    // whole, address 0, zero maxima in OFF, and nothing after it.
+    settle(200);
+    const QList<int> c2 = commands(yoke2);
+    ASSERT_GE(c2.size(), 3);
+    EXPECT_EQ(c2.mid(c2.size() - 3), QList<int>({11, 9, 10}));
+    for (int c : c2)
+        EXPECT_TRUE(c == 11 || c == 9 || c == 10) << c;
+    settle(200);
+    EXPECT_EQ(commands(yoke2), c2);
+    for (const SimYoke::Frame& f : yoke2.frames()) {
+        EXPECT_EQ(f.address, 0);
+        if (f.command == 10) {
+            EXPECT_EQ(f.values, (std::array<int, 4>{0, 0, 0, 0}));
+        }
+    }
+
+    // Exit: the last frames each yoke gets leave it without force, then its port closes.
+    run->cmdExit_Click();
+    EXPECT_FALSE(Forms::get<frmConfigY1>()->MSComm1.PortOpen());
+    EXPECT_FALSE(Forms::get<frmConfigY2>()->MSComm1.PortOpen());
+    auto last = [&](const SimYoke& y, int n) { return commands(y).mid(commands(y).size() - n); };
+    ASSERT_TRUE(waitFor([&] { return last(yoke1, 3) == QList<int>({11, 14, 13}); }));
+    ASSERT_TRUE(waitFor([&] { return last(yoke2, 2) == QList<int>({11, 10}); }));
+    const SimYoke::Frame& centre = yoke1.frames()[yoke1.frames().size() - 3];
+    EXPECT_EQ(centre.values[1], 0);
+    EXPECT_EQ(centre.values[3], 0);
+    EXPECT_EQ(yoke1.frames().last().values[0], 2);
+    EXPECT_EQ(yoke2.frames()[yoke2.frames().size() - 2].values[1], 0);
+    EXPECT_EQ(yoke2.frames()[yoke2.frames().size() - 2].values[3], 0);
+    EXPECT_EQ(yoke2.frames().last().values, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 } // namespace

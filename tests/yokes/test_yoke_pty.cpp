@@ -84,16 +84,7 @@ protected:
                 return true;
         return false;
     }
-    // A DREF datagram for the dataref carrying the value.
-    bool sawDref(const char* name, float value) const
-    {
-        QByteArray v(4, '\0');
-        memcpy(v.data(), &value, 4);
-        for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF"))
-            if (d.bytes.mid(5, 4) == v && d.bytes.contains(name))
-                return true;
-        return false;
-    }
+    bool sawDref(const char* name, float value) const { return xp.sawDref(name, value); }
 
     SimYoke yoke;
     FakeXPlane xp;

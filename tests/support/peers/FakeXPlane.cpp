@@ -53,6 +53,16 @@ QList<FakeXPlane::Datagram> FakeXPlane::datagramsOfKind(const QByteArray& kind) 
     return out;
 }
 
+bool FakeXPlane::sawDref(const char* name, float value) const
+{
+    QByteArray v(4, '\0');
+    memcpy(v.data(), &value, 4);
+    for (const Datagram& d : datagramsOfKind("DREF"))
+        if (d.bytes.mid(5, 4) == v && d.bytes.contains(name))
+            return true;
+    return false;
+}
+
 bool FakeXPlane::waitForDatagrams(int n, int ms)
 {
     return waitUntil([&] { return datagrams_.size() >= n; }, ms) == WaitEnd::Flag;

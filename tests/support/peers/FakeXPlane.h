@@ -36,6 +36,8 @@ public:
     QList<Datagram> datagrams() const { return datagrams_; }
     // Datagrams whose first four bytes are kind (e.g. "DREF").
     QList<Datagram> datagramsOfKind(const QByteArray& kind) const;
+    // A DREF datagram for a dataref whose path contains name, carrying value.
+    bool sawDref(const char* name, float value) const;
     void clear() { datagrams_.clear(); }
     // Waits (processing events) until at least n datagrams are recorded.
     bool waitForDatagrams(int n, int ms = 5000);
