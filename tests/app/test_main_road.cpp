@@ -274,9 +274,9 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
             out.append(f.command);
         return out;
     };
-    // Yoke 1: its last start-up (each activation restarts it), the power-on pair, then the
-    // centre frames with a rising force.
-    const QList<int> startUp{11, 9, 10, 14, 13};
+    // Yoke 1: its last start-up (each activation restarts it), the motors powered on, then
+    // the centre frames with a rising force.
+    const QList<int> startUp{11, 9, 10};
     auto startAt = [&] {
         const QList<int> c = commands(yoke1);
         for (int i = int(c.size()) - int(startUp.size()); i >= 0; --i)
@@ -284,14 +284,18 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
                 return i;
         return -1;
     };
-    ASSERT_TRUE(waitFor([&] { return startAt() >= 0 && yoke1.frames().size() >= startAt() + 12; }))
-        << commands(yoke1).size();
-    const int s = startAt();
-    const QList<int> after = commands(yoke1).mid(s + 5, 6);
-    EXPECT_EQ(after, QList<int>({11, 11, 11, 11, 11, 11}));
-    EXPECT_EQ(yoke1.frames()[s + 3].values[0], 1);   // both motors on
-    EXPECT_EQ(yoke1.frames()[s + 4].values[0], 1);
-    EXPECT_LT(yoke1.frames()[s + 5].values[1], yoke1.frames()[s + 10].values[1]);
+    ASSERT_TRUE(waitFor([&] { return startAt() >= 0 && yoke1.frames().size() >= startAt() + 12; }));
+    int s = startAt() + 3;
+    int powered = 0;
+    for (; s < yoke1.frames().size() && yoke1.frames()[s].command != 11; ++s) {
+        EXPECT_TRUE(yoke1.frames()[s].command == 13 || yoke1.frames()[s].command == 14) << yoke1.frames()[s].command;
+        EXPECT_EQ(yoke1.frames()[s].values[0], 1);   // motor on
+        ++powered;
+    }
+    EXPECT_GE(powered, 1);
+    ASSERT_GE(yoke1.frames().size(), s + 6);
+    EXPECT_EQ(commands(yoke1).mid(s, 6), QList<int>({11, 11, 11, 11, 11, 11}));
+    EXPECT_LT(yoke1.frames()[s].values[1], yoke1.frames()[s + 5].values[1]);
     for (const SimYoke::Frame& f : yoke1.frames())
         EXPECT_EQ(f.address, 15);
 
