@@ -5,15 +5,14 @@
 #include "config/Tables.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmTestFunction.h"
+#include "gaugebus/DeviceWindows.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
 #include "iomodules/EngineCluster.h"
-#include "iomodules/frmStatusEC.h"
-#include "iomodules/frmStatusIOM.h"
-#include "iomodules/frmstatusIOM2.h"
 #include "platform/CommPort.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimCom.h"
@@ -23,7 +22,6 @@
 #include "simlink/UdpReceiver.h"
 #include "yokes/frmConfigY1.h"
 #include "yokes/frmConfigY2.h"
-#include "yokes/frmStatusFFB.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -33,20 +31,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
-
-namespace {
-
-const QColor RunningColour(255, 0, 0);    // 255
-const QColor HaltedColour(0, 192, 0);     // 49152
-
-void setBoxColour(QLineEdit* box, const QColor& c)
-{
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, c);
-    box->setPalette(p);
-}
-
-} // namespace
 
 frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 {
@@ -76,7 +60,6 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     button(cmdShowPorts, "cmdShowPorts", "Show");
     button(cmdShowYokes, "cmdShowYokes", "Show Yoke(s)");
 
-    box(BoxRun, "BoxRun");
     box(boxNrofOffsets, "boxNrofOffsets");
     box(frmXferCount, "frmXferCount");
     box(boxUDPrate, "boxUDPrate");
@@ -94,9 +77,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     box(boxVoltage, "boxVoltage");
     box(BoxInstrLights, "BoxInstrLights");
     box(boxNavLights, "boxNavLights");
-    BoxRun->setAutoFillBackground(true);
-    BoxRun->setText(QStringLiteral("Halted"));
-    setBoxColour(BoxRun, HaltedColour);
+    BoxRun = ui::runStateBox(this, QStringLiteral("Halted"));
 
     LabelVersion = new QLabel(this);
     LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
@@ -220,21 +201,14 @@ void frmStatus::Form_Activate()
     CloseUDP();
 
     // Device windows: loaded and hidden when their port is set, unloaded otherwise.
-    auto device = [](auto* tag, int port, QPushButton* showButton) {
-        using W = std::remove_pointer_t<decltype(tag)>;
-        if (port < 1) {
-            Forms::unload<W>();
-            showButton->setVisible(false);
-        } else {
-            Forms::show<W>()->setVisible(false);
-            showButton->setVisible(true);
-        }
-    };
-    device(static_cast<frmStatusEC*>(nullptr), T.ComPortEC, cmdShowECStatus);
-    device(static_cast<frmStatusIOM*>(nullptr), T.ComPortIOM1, cmdShowIOM);
-    device(static_cast<frmstatusIOM2*>(nullptr), T.ComPortIOM2, cmdShowIOM2);
-    const int yokes = (T.ComPortYoke1 == 0 && T.ComPortYoke2 == 0) ? 0 : 1;
-    device(static_cast<frmStatusFFB*>(nullptr), yokes, cmdShowYokes);
+    for (const DeviceWindow& d : deviceWindows()) {
+        const bool configured = d.configured();
+        if (configured)
+            d.loadHidden();
+        else
+            d.unload();
+        findChild<QPushButton*>(QString::fromLatin1(d.showButton))->setVisible(configured);
+    }
 
     if (T.XferInterval == 0) T.XferInterval = 40;
     BoxXferProcessTimer->setText(QString::number(T.XferInterval));
@@ -250,10 +224,7 @@ void frmStatus::OpenStandardPorts()
 {
     if (!OpenStandardSimPorts()) return;
     try {
-        if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->OpenPortsFFB();
-        if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->OpenPorts();
-        if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->OpenPorts();
-        if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->OpenPorts();
+        openDevicePorts();
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("Error Opening Standard Ports"));
     }
@@ -276,8 +247,7 @@ void frmStatus::enterConfigMode()
 void frmStatus::showHalted()
 {
     ProcessTimer->stop();
-    BoxRun->setText(QStringLiteral("Halted"));
-    setBoxColour(BoxRun, HaltedColour);
+    ui::showRunState(BoxRun, false);
     enterConfigMode();
 }
 
@@ -287,8 +257,7 @@ void frmStatus::cmdRun_Click()
         try {
             Forms::unload<FrmMainConfigure>();
             Forms::unload<frmTestFunction>();
-            BoxRun->setText(QStringLiteral("Running"));
-            setBoxColour(BoxRun, RunningColour);
+            ui::showRunState(BoxRun, true);
             runTables.PollIndex = 0;
             enterRunMode();
             OpenSerialPorts();
@@ -302,10 +271,7 @@ void frmStatus::cmdRun_Click()
             runTables.Vor2FlagLast = 15;
             runTables.ClockDateForce = -1;
             runTables.ClockZuluDiffers = true;
-            if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->cmdRun_Click();
-            if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->cmdRun_Click();
-            if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->cmdRun_Click();
-            if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->cmdRun_Click();
+            runDevices();
         } catch (const std::exception&) {
             // Back to the halted state in every case, so configuration-mode frames are
             // written again.
@@ -325,10 +291,7 @@ void frmStatus::cmdStop_Click()
     Running = 0;
     StopSimcom();
     showHalted();
-    if (T.ComPortEC > 0) Forms::get<frmStatusEC>()->cmdStop_Click();
-    if (T.ComPortIOM1 > 0) Forms::get<frmStatusIOM>()->cmdStop_Click();
-    if (T.ComPortIOM2 > 0) Forms::get<frmstatusIOM2>()->cmdStop_Click();
-    if (T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0) Forms::get<frmStatusFFB>()->cmdStop_Click();
+    stopDevices();
 }
 
 void frmStatus::CmdConfig_Click()
@@ -341,10 +304,7 @@ void frmStatus::CmdConfig_Click()
     ConfigFromRunWindow = 1;
     Forms::show<frmMain>();
     Forms::show<FrmMainConfigure>();
-    Forms::unload<frmStatusEC>();
-    Forms::unload<frmStatusIOM>();
-    Forms::unload<frmstatusIOM2>();
-    Forms::unload<frmStatusFFB>();
+    unloadDevices();
     Forms::unload<frmConfigY1>();
     Forms::unload<frmConfigY2>();
     Forms::unload<frmStatus>();
@@ -369,9 +329,7 @@ void frmStatus::cmdExit_Click()
     cmdStop_Click();
     CloseSerialPorts();
     Forms::unload<frmStatus>();
-    Forms::unload<frmStatusEC>();
-    Forms::unload<frmStatusIOM>();
-    Forms::unload<frmstatusIOM2>();
+    unloadDevices();
     ClearAllRREF();
     CloseAllPorts();
     CloseUDP();
@@ -383,25 +341,10 @@ void frmStatus::CmdHide_Click()
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
-void frmStatus::cmdShowECStatus_Click()
-{
-    if (Forms::isLoaded<frmStatusEC>()) Forms::existing<frmStatusEC>()->setVisible(true);
-}
-
-void frmStatus::cmdShowIOM_Click()
-{
-    Forms::show<frmStatusIOM>();
-}
-
-void frmStatus::cmdShowIOM2_Click()
-{
-    Forms::show<frmstatusIOM2>();
-}
-
-void frmStatus::cmdShowYokes_Click()
-{
-    Forms::show<frmStatusFFB>();
-}
+void frmStatus::cmdShowECStatus_Click() { deviceWindow(DeviceWindow::EngineCluster).show(); }
+void frmStatus::cmdShowIOM_Click() { deviceWindow(DeviceWindow::Module1).show(); }
+void frmStatus::cmdShowIOM2_Click() { deviceWindow(DeviceWindow::Module2).show(); }
+void frmStatus::cmdShowYokes_Click() { deviceWindow(DeviceWindow::Yokes).show(); }
 
 void frmStatus::cmdShowPorts_Click()
 {

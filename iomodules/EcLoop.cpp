@@ -126,6 +126,8 @@ void EcLoop::reset()
     lastSteps_.fill(0);
     DisplayCount = 0;
     DisplayEnd = 0;
+    LoopRunning = 0;
+    FrameCount = 0;
     asking_ = false;
     // A port without a function (-1) is left alone by GetPort, so it reads a fresh 0
     // rather than the previous needle's value.

@@ -54,6 +54,11 @@ public:
     bool questionOpen() const { return asking_; }
     void reset();
 
+    // Run state: kept here rather than on the window, which may be unloaded and loaded
+    // again while the unit runs on.
+    int16_t LoopRunning = 0;
+    int16_t FrameCount = 0;   // frames written in the current second
+
     // The value boxes, 0..7 engine 1 and 8..15 engine 2.
     std::array<QString, 16> valueText;
     uint8_t DisplayCount = 0;

@@ -5,6 +5,7 @@
 #include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "simlink/SimPorts.h"
 
@@ -19,14 +20,6 @@
 
 namespace {
 
-void showRunState(QLineEdit* box, const QString& text, const QColor& back)
-{
-    box->setText(text);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, back);
-    box->setPalette(p);
-}
-
 QLineEdit* makeBox(QWidget* parent, const char* name, const QString& text = {})
 {
     auto* b = new QLineEdit(text, parent);
@@ -37,7 +30,8 @@ QLineEdit* makeBox(QWidget* parent, const char* name, const QString& text = {})
 
 } // namespace
 
-frmStatusEC::frmStatusEC() : MSComm1(SerialControl(SerialDevice::EC))
+frmStatusEC::frmStatusEC()
+    : MSComm1(SerialControl(SerialDevice::EC)), LoopRunning(ecLoop().LoopRunning), FrameCount(ecLoop().FrameCount)
 {
     setObjectName(QStringLiteral("frmStatusEC"));
     setWindowTitle(QStringLiteral("Engine Cluster Control  "));
@@ -51,7 +45,7 @@ frmStatusEC::frmStatusEC() : MSComm1(SerialControl(SerialDevice::EC))
     auto* controls = new QGroupBox(QStringLiteral("Program Controls"), this);
     cmdHide = new QPushButton(QStringLiteral("Hide"), controls);
     cmdHide->setObjectName(QStringLiteral("cmdHide"));
-    BoxRun = makeBox(controls, "BoxRun", QStringLiteral("Halted"));
+    BoxRun = ui::runStateBox(controls, QStringLiteral("Halted"));
     boxNrOfUpdates = makeBox(controls, "boxNrOfUpdates");
     auto* c = new QHBoxLayout(controls);
     c->addWidget(cmdHide);
@@ -133,6 +127,15 @@ void frmStatusEC::Form_Load()
     }
 }
 
+void frmStatusEC::Form_Unload()
+{
+    ProcessTimer->stop();
+    Timer1000ms->stop();
+    RecalTimer->stop();
+    LoopRunning = 0;
+    FrameCount = 0;
+}
+
 void frmStatusEC::Recalibrate()
 {
     ECRecalState = 1;
@@ -146,7 +149,7 @@ void frmStatusEC::cmdRun_Click()
     if (LoopRunning == 1)
         return;
     LoopRunning = 1;
-    showRunState(BoxRun, QStringLiteral("Running"), QColor(255, 0, 0));
+    ui::showRunState(BoxRun, true);
     // Only this unit's port: reopening the others would drop their frames in flight.
     OpenSerialPort(SerialDevice::EC);
     ECOutString.clear();
@@ -161,7 +164,7 @@ void frmStatusEC::cmdStop_Click()
     LoopRunning = 0;
     ProcessTimer->stop();
     Timer1000ms->stop();
-    showRunState(BoxRun, QStringLiteral("Halted"), QColor(0, 192, 0));
+    ui::showRunState(BoxRun, false);
 }
 
 void frmStatusEC::MoveSingleNeedle(int needle, int steps)

@@ -19,10 +19,13 @@ public:
     frmStatusEC();
 
     void Form_Load() override;
+    // The unit stops with its window.
+    void Form_Unload() override;
 
     CommPort& MSComm1;
-    int16_t LoopRunning = 0;
-    int16_t FrameCount = 0;
+    // The engine-cluster loop's run state.
+    int16_t& LoopRunning;
+    int16_t& FrameCount;
 
     QLineEdit* BoxRun = nullptr;
     QLineEdit* boxUnitReply = nullptr;

@@ -3,6 +3,7 @@
 #include "config/Tables.h"
 #include "gaugebus/frmStatus.h"
 #include "platform/CommPort.h"
+#include "platform/Controls.h"
 #include "platform/Wait.h"
 #include "simlink/SimPorts.h"
 
@@ -17,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void showRunState(QLineEdit* box, const QString& text, const QColor& back)
-{
-    box->setText(text);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, back);
-    box->setPalette(p);
-}
 
 void paint(QLineEdit* cell, const QColor& back)
 {
@@ -72,9 +65,7 @@ IomStatusWindow::IomStatusWindow(int module)
     setWindowTitle(QStringLiteral("Stand Alone IO Module. USB version "));
 
     auto* status = new QGroupBox(QStringLiteral("Unit Status"), this);
-    BoxRun = new QLineEdit(status);
-    BoxRun->setObjectName(QStringLiteral("BoxRun"));
-    BoxRun->setReadOnly(true);
+    BoxRun = ui::runStateBox(status, QStringLiteral("Halted"));
     boxNrOfUpdates = new QLineEdit(status);
     boxNrOfUpdates->setObjectName(QStringLiteral("boxNrOfUpdates"));
     boxNrOfUpdates->setReadOnly(true);
@@ -164,7 +155,7 @@ void IomStatusWindow::cmdRun_Click()
         return;
     // Frames still waiting for the halted sender go out with the first tick.
     link.link.startRun();
-    showRunState(BoxRun, QStringLiteral("Running"), QColor(255, 0, 0));
+    ui::showRunState(BoxRun, true);
     OpenCommPort();
     OutBuf.clear();
     Form_Activate();
@@ -183,7 +174,7 @@ void IomStatusWindow::cmdStop_Click()
 {
     // Writes the frames composed during the run that no tick took.
     link.flushDeferred();
-    showRunState(BoxRun, QStringLiteral("Halted"), QColor(0, 192, 0));
+    ui::showRunState(BoxRun, false);
     ProcessTimer->stop();
     TimerSeconds->stop();
     WriteCmdDuringConfig->start();

@@ -2,8 +2,10 @@
 // Building a window's controls. Each control carries its name as object name, by which the
 // window's own code and the tests find it.
 
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
@@ -45,6 +47,27 @@ inline QTimer* timer(QObject* owner, const char* name, int ms)
     QTimer* t = named(new QTimer(owner), name);
     t->setInterval(ms);
     return t;
+}
+
+// The run-state box of the run window and of each device window: "Running" on red, its
+// halted text ("Halted", "Stopped") on green.
+inline void showRunState(QLineEdit* box, bool running)
+{
+    box->setText(running ? QStringLiteral("Running") : box->property("haltedText").toString());
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, running ? QColor(255, 0, 0) : QColor(0, 192, 0));
+    box->setPalette(p);
+}
+
+// Read-only, showing its halted text.
+inline QLineEdit* runStateBox(QWidget* parent, const QString& haltedText)
+{
+    QLineEdit* b = box(parent, "BoxRun");
+    b->setReadOnly(true);
+    b->setAutoFillBackground(true);
+    b->setProperty("haltedText", haltedText);
+    showRunState(b, false);
+    return b;
 }
 
 } // namespace ui

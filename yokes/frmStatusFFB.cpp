@@ -3,6 +3,7 @@
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
 #include "gaugebus/frmStatus.h"
+#include "platform/Controls.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
 #include "yokes/YokeLoop.h"
@@ -49,12 +50,6 @@ void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
     QPalette p = w->palette();
     p.setColor(role, c);
     w->setPalette(p);
-}
-
-void showRunState(QLineEdit* box, const QString& text, const QColor& back)
-{
-    box->setText(text);
-    setColour(box, QPalette::Base, back);
 }
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name)
@@ -183,9 +178,8 @@ frmStatusFFB::frmStatusFFB()
     pg->addWidget(cmdStop, 0, 1);
     pg->addWidget(cmdShowY1, 1, 0);
     pg->addWidget(CmdShowY2, 1, 1);
-    BoxRun = readOnlyBox(program, "BoxRun");
+    BoxRun = ui::runStateBox(program, QStringLiteral("Stopped"));
     BoxRun->setAlignment(Qt::AlignCenter);
-    showRunState(BoxRun, QStringLiteral("Stopped"), Green);
     pg->addWidget(BoxRun, 2, 0, 1, 2);
     bottom->addWidget(program, 1);
     v->addLayout(bottom);
@@ -337,7 +331,7 @@ void frmStatusFFB::cmdRun_Click()
     }
     if (T.ComPortYoke2 > 0)
         Forms::get<frmConfigY2>()->Form_Load();
-    showRunState(BoxRun, QStringLiteral("Running"), Red);
+    ui::showRunState(BoxRun, true);
 }
 
 void frmStatusFFB::cmdStop_Click()
@@ -346,7 +340,7 @@ void frmStatusFFB::cmdStop_Click()
         Forms::get<frmConfigY1>()->cmdStop_Click();
     if (T.ComPortYoke2 > 0)
         Forms::get<frmConfigY2>()->cmdStop_Click();
-    showRunState(BoxRun, QStringLiteral("Stopped"), Green);
+    ui::showRunState(BoxRun, false);
 }
 
 void frmStatusFFB::cmdShowY1_Click()

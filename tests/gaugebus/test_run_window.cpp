@@ -6,17 +6,26 @@
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/EngineCluster.h"
+#include "iomodules/EcLoop.h"
 #include "iomodules/frmStatusEC.h"
+#include "iomodules/frmStatusIOM.h"
+#include "iomodules/frmstatusIOM2.h"
 #include "platform/CommPort.h"
 #include "platform/UdpControl.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/Keystrokes.h"
+#include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
+#include "yokes/frmConfigY1.h"
+#include "yokes/frmStatusFFB.h"
 
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "WaitFor.h"
+#include "peers/EcUnit.h"
 #include "peers/FakeXPlane.h"
+#include "peers/IomModule.h"
+#include "peers/SimYoke.h"
 #include "peers/SimUnit.h"
 
 #include <QFile>
@@ -226,6 +235,100 @@ TEST_F(RunWindowTest, DeviceWindowsFollowTheirPortNumbers)
     EXPECT_TRUE(child<QPushButton>(w, "cmdShowIOM")->isHidden());
     w->cmdShowECStatus_Click();
     EXPECT_TRUE(Forms::existing<frmStatusEC>()->isVisible());
+}
+
+// Every stand-alone device beside the bus: the run window opens their simulator ports
+// (the yokes' first), runs, stops and closes them, and each shows its run state alike.
+TEST_F(RunWindowTest, RunAndStopReachEveryConfiguredDevice)
+{
+    EcUnit ec;
+    IomModule module1;
+    IomModule module2;
+    SimYoke yoke;
+    ASSERT_TRUE(ec.isValid() && module1.isValid() && module2.isValid() && yoke.isValid());
+    runkit::mapComPort(5, ec.slavePath());
+    runkit::mapComPort(6, module1.slavePath());
+    runkit::mapComPort(7, module2.slavePath());
+    runkit::mapComPort(8, yoke.slavePath());
+    T.ComPortEC = 5;
+    T.ComPortIOM1 = 6;
+    T.ComPortIOM2 = 7;
+    T.ComPortYoke1 = 8;
+    T.ECNeedleFunction[0] = 4;
+    T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+
+    frmStatus* w = openRunWindow();
+    const std::vector<std::pair<KForm*, QString>> devices = {
+        {Forms::existing<frmStatusEC>(), "Halted"},
+        {Forms::existing<frmStatusIOM>(), "Halted"},
+        {Forms::existing<frmstatusIOM2>(), "Halted"},
+        {Forms::existing<frmStatusFFB>(), "Stopped"},
+    };
+    for (const auto& [device, halted] : devices) {
+        ASSERT_NE(device, nullptr);
+        EXPECT_TRUE(device->isFormLoaded());
+        EXPECT_FALSE(device->isVisible());
+        auto* box = device->findChild<QLineEdit*>("BoxRun");
+        EXPECT_EQ(box->text(), halted) << device->objectName().toStdString();
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(0, 192, 0));
+    }
+    for (const char* button : {"cmdShowECStatus", "cmdShowIOM", "cmdShowIOM2", "cmdShowYokes"})
+        EXPECT_FALSE(child<QPushButton>(w, button)->isHidden()) << button;
+    // The port list numbers the yokes' ports before the engine cluster's.
+    int lastYokePort = -1;
+    int firstEcPort = -1;
+    for (int p = 0; p < PortCount; ++p) {
+        if (PortUsedBy[p] == 5000) lastYokePort = p;
+        if (PortUsedBy[p] == 4000 && firstEcPort < 0) firstEcPort = p;
+    }
+    ASSERT_GE(lastYokePort, 0);
+    ASSERT_GE(firstEcPort, 0);
+    EXPECT_LT(lastYokePort, firstEcPort);
+
+    w->cmdRun_Click();
+    for (const auto& [device, halted] : devices) {
+        auto* box = device->findChild<QLineEdit*>("BoxRun");
+        EXPECT_EQ(box->text(), "Running") << device->objectName().toStdString();
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 0, 0));
+    }
+    EXPECT_EQ(ecLoop().LoopRunning, 1);
+    EXPECT_EQ(Forms::existing<frmConfigY1>()->boxRunning->text(), "Running");
+
+    w->cmdStop_Click();
+    for (const auto& [device, halted] : devices)
+        EXPECT_EQ(device->findChild<QLineEdit*>("BoxRun")->text(), halted) << device->objectName().toStdString();
+    EXPECT_EQ(ecLoop().LoopRunning, 0);
+    EXPECT_FALSE(Forms::existing<frmStatusEC>()->ProcessTimer->isActive());
+    EXPECT_EQ(Forms::existing<frmConfigY1>()->boxRunning->text(), "Stopped");
+
+    w->cmdRun_Click();
+    EXPECT_EQ(ecLoop().LoopRunning, 1);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    // Back to the configuration: every device window closes and the cluster's loop stops
+    // with its window.
+    w->CmdConfig_Click();
+    for (const auto& [device, halted] : devices)
+        EXPECT_FALSE(device->isFormLoaded()) << device->objectName().toStdString();
+    EXPECT_EQ(ecLoop().LoopRunning, 0);
+    EXPECT_FALSE(Forms::existing<frmStatusEC>()->ProcessTimer->isActive());
+}
+
+// An engine-cluster window unloaded while its unit runs stops the loop: nothing writes to
+// the unit from a closed window, and a later load starts halted.
+TEST_F(RunWindowTest, UnloadingTheEngineClusterWindowStopsItsLoop)
+{
+    EcUnit ec;
+    runkit::mapComPort(5, ec.slavePath());
+    T.ComPortEC = 5;
+    frmStatusEC* w = Forms::get<frmStatusEC>();
+    w->cmdRun_Click();
+    ASSERT_EQ(ecLoop().LoopRunning, 1);
+    Forms::unload<frmStatusEC>();
+    EXPECT_EQ(ecLoop().LoopRunning, 0);
+    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(w->Timer1000ms->isActive());
+    Forms::get<frmStatusEC>();
+    EXPECT_EQ(w->findChild<QLineEdit*>("BoxRun")->text(), "Halted");
 }
 
 } // namespace

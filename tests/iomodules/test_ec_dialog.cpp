@@ -252,8 +252,9 @@ TEST_F(EcDialog, NeedleTestSingleEngineSkipsUnassignedNeedles)
     int frames = 0;
     for (const Step& s : steps) {
         d->Timer2_Timer();
-        if (s.lamp.isValid())
+        if (s.lamp.isValid()) {
             EXPECT_EQ(lamp(s.needle), s.lamp) << s.needle;
+        }
         if (s.steps < 0)
             continue;
         ++frames;

@@ -171,15 +171,17 @@ TEST_F(YokeSettingsTest, EverySliderStoresFromBothHandlersAndOnlyTheDeadbandsSen
         const int second = first == c.hi ? c.lo : c.hi;
         drag(s, first, [&] {
             EXPECT_EQ(setting(c.name), first) << c.name;
-            if (c.box)
+            if (c.box) {
                 EXPECT_EQ(text(QString::fromLatin1(c.box)), QString::number(first));
+            }
         });
         EXPECT_EQ(s->value(), first) << c.name;
         setting(c.name) = 9999;
         s->setValue(second);
         EXPECT_EQ(setting(c.name), second) << c.name;
-        if (c.box)
+        if (c.box) {
             EXPECT_EQ(text(QString::fromLatin1(c.box)), QString::number(second));
+        }
     }
     QSlider* speed = child<QSlider>("SliderTrimSwitchSpeed");
     EXPECT_EQ(speed->maximum(), 100);
