@@ -12,6 +12,7 @@
 #include "iomodules/IomLink.h"
 #include "iomodules/IomLoop.h"
 #include "iomodules/IomTable.h"
+#include "platform/PcClock.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/InstrumentValues.h"
 #include "simlink/SimPorts.h"
@@ -52,7 +53,7 @@ void resetProgramState()
     resetRunTables();
     resetReplyState();
     resetOutputState();
-    outputsClock = {};
+    setPcClock({});
     resetCalHandover();
     resetTables();
     simlinkHooks = SimlinkHooks{};

@@ -4,6 +4,7 @@
 #include "config/UnitTypes.h"
 #include "gaugebus/Serial.h"
 #include "platform/MsgBox.h"
+#include "platform/PcClock.h"
 #include "platform/Wait.h"
 #include "simlink/SimPorts.h"
 
@@ -189,7 +190,7 @@ void buildLightAircraftClock(const UnitBuild& x)
     x.u.GaugePort1 = 0;
     const int mode = x.g.GaugePlate1 & 15;
     if (mode == 1) {
-        rt.ClockNow = QDateTime::currentDateTime();
+        rt.ClockNow = pcDateTime();
         const QTime t = rt.ClockNow.time();
         int32_t secs = t.hour() * 3600 + t.minute() * 60 + t.second();
         if (secs > 65535) secs = 65535 - secs;

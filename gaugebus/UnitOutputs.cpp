@@ -9,6 +9,7 @@
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "platform/Num.h"
+#include "platform/PcClock.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/InstrumentValues.h"
 #include "simlink/SimPorts.h"
@@ -224,8 +225,6 @@ void timeAndDate(int stdPort10)
     if (!ok) throw OutputError(OverflowText);
 }
 
-QDateTime pcClock() { return outputsClock ? outputsClock() : QDateTime::currentDateTime(); }
-
 void airlinerClock(const Unit& x)
 {
     RunTables& rt = runTables;
@@ -240,7 +239,7 @@ void airlinerClock(const Unit& x)
     case 2:
         if (m != 2 && u.LastSent1 == -1) {
             u.LastSent1 = 0;
-            const QDateTime now = pcClock();
+            const QDateTime now = pcDateTime();
             const QTime t = now.time();
             outputState.ClockPcSeconds = foldDaySeconds(t.hour() * 3600 + t.minute() * 60 + t.second());
             ClockDay = int16_t(now.date().day());

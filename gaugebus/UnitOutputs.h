@@ -38,7 +38,4 @@ struct OutputState {
 };
 inline OutputState outputState;
 
-// The PC clock as the clocks read it; empty: the computer's local time.
-inline std::function<QDateTime()> outputsClock;
-
 void resetOutputState();

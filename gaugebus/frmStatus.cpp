@@ -14,6 +14,7 @@
 #include "platform/CommPort.h"
 #include "platform/Controls.h"
 #include "platform/MsgBox.h"
+#include "platform/PcClock.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimCom.h"
 #include "simlink/Keystrokes.h"
@@ -313,7 +314,7 @@ void frmStatus::CmdConfig_Click()
 void frmStatus::cmdDumpKVC_Click()
 {
     const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = pcDateTime();
     DumpKVC(QStringLiteral("Dump on User Request, Date: ") + locale.toString(now.date(), QLocale::ShortFormat)
                 + QStringLiteral(", Time: ") + locale.toString(now.time(), QLocale::ShortFormat) + QStringLiteral("  "),
             0, 0);

@@ -11,6 +11,7 @@
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/UnitOutputs.h"
 #include "peers/FakeXPlane.h"
+#include "platform/PcClock.h"
 #include "platform/UdpControl.h"
 #include "simlink/ConvertUDP.h"
 
@@ -81,7 +82,7 @@ protected:
     {
         runkit::resetAll();
         runDisplay = RunDisplay{};
-        outputsClock = {};
+        setPcClock({});
         runkit::defineAllFunctions();
         for (int f = 1; f <= FunctionStoredLast; ++f) T.FunctionTable[f].FunctionNumber = int16_t(f);
         T.rebuildPlateTable(3);
@@ -349,7 +350,7 @@ TEST_F(OutputsUnits, AirlinerClockWithPcTime)
     unit(i).GaugePort1 = 0;     // cycle position, as the activation leaves it
     unit(i).LastSent1 = unit(i).LastSent2 = -1;
     runTables.ClockDateForce = -1;
-    outputsClock = [] { return QDateTime(QDate(2011, 3, 15), QTime(19, 0, 0)); };
+    setPcClock([] { return QDateTime(QDate(2011, 3, 15), QTime(19, 0, 0)); });
 
     std::vector<Cmds> cycle;
     for (int k = 0; k < 6; ++k) cycle.push_back(tick(i));
