@@ -2,6 +2,7 @@
 #include "app/ProgramState.h"
 #include "app/frmMain.h"
 #include "platform/Forms.h"
+#include "platform/QuitSignals.h"
 #include "platform/WidgetDialogs.h"
 #include "simlink/SimlinkHooks.h"
 #include "yokes/YokeStartup.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     };
     // The last window closed ends the program without Exit: the yokes still get their safe frames.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { sendYokesSafeState(); });
+    quitOnTerminationRequests();
     Main();
     const int rc = app.exec();
     Forms::destroyAll();
