@@ -5,6 +5,7 @@
 #include "config/RecordFile.h"
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
+#include "gaugebus/LineLoad.h"
 #include "platform/MsgBox.h"
 #include "simlink/SimPorts.h"
 #include "simlink/UdpReceiver.h"
@@ -46,6 +47,9 @@ void writeDumpRecords(QIODevice& out, const QString& reason, int code, double va
            QStringLiteral(", Value= ") + num(value));
     record(crlf + QStringLiteral("Activation = ") + QString::number(runTables.Activated) +
            QStringLiteral(", running = ") + QString::number(runTables.Running));
+    if (busLineLoad.episodes > 0)
+        record(crlf + QStringLiteral("Gauge bus overloaded ") + QString::number(busLineLoad.episodes)
+               + QStringLiteral(" time(s), last: ") + busLineLoad.lastText);
     record(crlf + QStringLiteral("List of active Ports"));
     for (int p = 0; p < PortCount; ++p) {
         record(QStringLiteral("Port= ") + QString::number(p) + QStringLiteral(" FX= ") +

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/BusInputs.h"
+#include "gaugebus/LineLoad.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/UnitOutputs.h"
@@ -184,15 +185,21 @@ bool tick()
     rt.ProcessPhase = 1;
     OutString.clear();
     PollCmd.clear();
-    if (T.LightsMode == 0 && !step(none, powerAndLights)) return false;
-    if (rt.BroadcastPending != 0) return step(none, broadcast);
+    // A line still carrying more than a tick of earlier frames: this tick
+    // works out no outputs, so nothing counts as sent and the next tick that
+    // writes carries every unit's newest value; polls wait for that tick too.
+    const bool lineBehind = busLineBehind(T.XferInterval > 0 ? T.XferInterval : 40);
+    if (!lineBehind) {
+        if (T.LightsMode == 0 && !step(none, powerAndLights)) return false;
+        if (rt.BroadcastPending != 0) return step(none, broadcast);
+    }
 
     rt.ProcessPhase = 2;
     if (!step(none, displayBoxes)) return false;
 
     rt.ProcessPhase = 3;
     // The bound is taken once; a table shorter than it (no activation yet) is not walked past.
-    const int last = std::min<int>(rt.ActiveMax, int(rt.Unit.size()) - 1);
+    const int last = lineBehind ? -1 : std::min<int>(rt.ActiveMax, int(rt.Unit.size()) - 1);
     for (int i = 0; i <= last; ++i) {
         Current cur;
         cur.id = rt.Unit[i].ActiveGaugeID;
@@ -225,6 +232,7 @@ bool tick()
 
     rt.ProcessPhase = 5;
     if (!step(none, lightBits)) return false;
+    if (lineBehind) return true;
 
     rt.ProcessPhase = 6;
     if (rt.PollIndex < 100) {

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/GaugeFrames.h"
+#include "gaugebus/LineLoad.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
@@ -285,8 +286,10 @@ void SendOutString()
     try {
         p.setInBufferCount(0);
         if (!out.isEmpty() && p.PortOpen()) {
+            // The tick already knew the line had room; what it built all goes.
             bus.writeTick(out, std::numeric_limits<double>::infinity());
             bus.dropHeld();
+            busLineLoad.tickBytes = out.size();
         }
     } catch (const std::exception& e) {
         const QString q = QStringLiteral("Error 13: An error has occured writing Data to Gauges") + CrLf
@@ -295,6 +298,40 @@ void SendOutString()
         if (!MsgBoxYesNo(q))
             callStopRun();
     }
+}
+
+QString busOverloadText(int portNr, qint64 tickBytes, int tickMs)
+{
+    return QStringLiteral("Gauge bus on COM port %1 overloaded: a tick needs %2 bytes, the line carries %3 per %4 ms tick."
+                          " Needles are updated less often.")
+        .arg(portNr)
+        .arg(tickBytes)
+        .arg(qint64(SerialLink::bytesPerMs() * tickMs))
+        .arg(tickMs);
+}
+
+bool busLineBehind(int tickMs)
+{
+    SerialLink& bus = LinkOf(SerialDevice::Bus);
+    BusLineLoad& load = busLineLoad;
+    const bool behind = bus.port().PortOpen() && bus.msWaiting() > tickMs;
+    if (behind) {
+        load.keptUpMs = 0;
+        if (!load.overloaded) {
+            load.overloaded = true;
+            ++load.episodes;
+            load.text = busOverloadText(T.ComPortBus, load.tickBytes, tickMs);
+            load.lastText = load.text;
+        }
+    } else if (load.overloaded) {
+        // A second without falling behind ends the episode.
+        load.keptUpMs += tickMs;
+        if (load.keptUpMs >= 1000) {
+            load.overloaded = false;
+            load.text.clear();
+        }
+    }
+    return behind;
 }
 
 void WriteCmdDuringConfigTick() { LinkOf(SerialDevice::Bus).senderTick(); }
@@ -324,6 +361,7 @@ bool TakeBusReplyBlock()
 void resetBusState()
 {
     LinkOf(SerialDevice::Bus).reset();
+    busLineLoad = BusLineLoad{};
     ReplyTimeout = 0;
     PollCmd.clear();
     blocksArrived = 0;

@@ -7,6 +7,7 @@
 #include "configui/frmTestFunction.h"
 #include "gaugebus/DeviceWindows.h"
 #include "gaugebus/Dump.h"
+#include "gaugebus/LineLoad.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
@@ -107,6 +108,14 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     grid->addWidget(frmXferCount, r, 1);
     grid->addWidget(label("XPlane UDP rate:"), r, 2);
     grid->addWidget(boxUDPrate, r++, 3);
+    // Shown while the gauge bus carries more than its line can.
+    auto* boxLineLoad = new QLabel(this);
+    boxLineLoad->setObjectName(QStringLiteral("boxLineLoad"));
+    boxLineLoad->setWordWrap(true);
+    QPalette warn = boxLineLoad->palette();
+    warn.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    boxLineLoad->setPalette(warn);
+    grid->addWidget(boxLineLoad, r++, 0, 1, 4);
     grid->addWidget(label("Process Interval in mS"), r, 0);
     grid->addWidget(BoxXferProcessTimer, r, 1);
     grid->addWidget(SliderXferTimer, r++, 2, 1, 2);
@@ -386,6 +395,9 @@ void frmStatus::showValues()
 void frmStatus::Timer1_Timer()
 {
     frmXferCount->setText(QString::number(runTables.TickCount));
+    auto* lineLoad = findChild<QLabel*>(QStringLiteral("boxLineLoad"));
+    if (lineLoad->text() != busLineLoad.text)
+        lineLoad->setText(busLineLoad.text);
     boxUDPrate->setText(QString::number(PacketCounter));
     PacketCounter = 0;
     runTables.TickCount = 0;

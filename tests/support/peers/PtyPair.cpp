@@ -1,5 +1,7 @@
 #include "peers/PtyPair.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -52,14 +54,17 @@ bool PtyPair::write(const QByteArray& bytes)
     return true;
 }
 
-QByteArray PtyPair::readAvailable()
+QByteArray PtyPair::readAvailable(qsizetype max)
 {
     QByteArray out;
     if (master_ < 0)
         return out;
     char buf[4096];
     for (;;) {
-        const ssize_t n = ::read(master_, buf, sizeof buf);
+        const size_t want = max < 0 ? sizeof buf : std::min<size_t>(sizeof buf, size_t(max - out.size()));
+        if (want == 0)
+            break;
+        const ssize_t n = ::read(master_, buf, want);
         if (n > 0) {
             out.append(buf, n);
             continue;

@@ -21,8 +21,9 @@ public:
 
     // Writes all bytes to the master side; false on failure.
     bool write(const QByteArray& bytes);
-    // Reads what is waiting on the master side without blocking.
-    QByteArray readAvailable();
+    // Reads what is waiting on the master side without blocking (at most
+    // `max` bytes when max >= 0).
+    QByteArray readAvailable(qsizetype max = -1);
     // Closes the master side, as an unplugged adapter leaves the program's device.
     void closeMaster();
 

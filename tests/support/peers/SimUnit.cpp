@@ -1,9 +1,13 @@
 #include "peers/SimUnit.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
 
 SimUnit::SimUnit(QObject* parent) : QObject(parent)
 {
+    clock_.start();
     if (!pty_.isValid())
         return;
     notifier_ = new QSocketNotifier(pty_.masterFd(), QSocketNotifier::Read, this);
@@ -17,11 +21,50 @@ SimUnit::~SimUnit()
     notifier_ = nullptr;
 }
 
+void SimUnit::setLineRate(double bytesPerMs)
+{
+    bytesPerMs_ = bytesPerMs;
+    if (notifier_)
+        notifier_->setEnabled(bytesPerMs <= 0);
+    if (bytesPerMs <= 0) {
+        delete pacer_;
+        pacer_ = nullptr;
+        return;
+    }
+    if (!pacer_) {
+        pacer_ = new QTimer(this);
+        pacer_->setTimerType(Qt::PreciseTimer);
+        pacer_->setInterval(2);
+        connect(pacer_, &QTimer::timeout, this, [this] { poll(); });
+    }
+    budget_ = 0;
+    lastPace_ = clock_.elapsed();
+    pacer_->start();
+}
+
 void SimUnit::poll()
 {
-    const QByteArray chunk = pty_.readAvailable();
+    QByteArray chunk;
+    if (bytesPerMs_ > 0) {
+        const qint64 t = clock_.elapsed();
+        budget_ += double(t - lastPace_) * bytesPerMs_;
+        lastPace_ = t;
+        chunk = pty_.readAvailable(qsizetype(budget_));
+        // An idle line saves nothing up for later.
+        budget_ = std::min(budget_ - double(chunk.size()), 1.0);
+    } else {
+        chunk = pty_.readAvailable();
+    }
+    take(chunk);
+}
+
+void SimUnit::take(const QByteArray& chunk)
+{
     if (chunk.isEmpty())
         return;
+    const qint64 t = clock_.elapsed();
+    for (qsizetype i = 0; i < chunk.size(); ++i)
+        readTimes_.append(t);
     received_.append(chunk);
     emit bytesArrived(chunk);
     if (responder_) {

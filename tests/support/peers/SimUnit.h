@@ -3,10 +3,13 @@
 #include "peers/PtyPair.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <functional>
 
 class QSocketNotifier;
+class QTimer;
 
 // A simulated serial unit on the master side of a pseudo-terminal pair: records every
 // byte that arrives and may answer through a scripted responder.
@@ -22,7 +25,7 @@ public:
 
     // Everything that arrived so far.
     QByteArray received() const { return received_; }
-    void clearReceived() { received_.clear(); }
+    void clearReceived() { received_.clear(); readTimes_.clear(); }
 
     // Sends bytes to the program.
     bool write(const QByteArray& bytes) { return pty_.write(bytes); }
@@ -37,6 +40,14 @@ public:
     // The unit goes away: the master side closes under the program's open port.
     void hangUp();
 
+    // Reads no faster than a serial line carries bytes (bytes per millisecond;
+    // 0: as fast as they come). What the unit has not read yet waits in the
+    // pseudo-terminal and then in the program, as on a real line.
+    void setLineRate(double bytesPerMs);
+    // When each byte of received() was read (milliseconds on the unit's clock).
+    const QList<qint64>& readTimes() const { return readTimes_; }
+    qint64 now() const { return clock_.elapsed(); }
+
 signals:
     void bytesArrived(const QByteArray& chunk);
 
@@ -45,4 +56,12 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QByteArray received_;
     Responder responder_;
+    QTimer* pacer_ = nullptr;
+    double bytesPerMs_ = 0;
+    double budget_ = 0;
+    qint64 lastPace_ = 0;
+    QElapsedTimer clock_;
+    QList<qint64> readTimes_;
+
+    void take(const QByteArray& chunk);
 };
