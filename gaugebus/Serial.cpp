@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -286,8 +285,7 @@ void SendOutString()
     try {
         p.setInBufferCount(0);
         if (!out.isEmpty() && p.PortOpen()) {
-            // The tick already knew the line had room; what it built all goes.
-            bus.writeTick(out, std::numeric_limits<double>::infinity());
+            bus.writeTick(out);
             bus.dropHeld();
             busLineLoad.tickBytes = out.size();
         }
@@ -314,7 +312,7 @@ bool busLineBehind(int tickMs)
 {
     SerialLink& bus = LinkOf(SerialDevice::Bus);
     BusLineLoad& load = busLineLoad;
-    const bool behind = bus.port().PortOpen() && bus.msWaiting() > tickMs;
+    const bool behind = bus.lineBehind(tickMs);
     if (behind) {
         load.keptUpMs = 0;
         if (!load.overloaded) {

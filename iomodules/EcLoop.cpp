@@ -6,6 +6,7 @@
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/SerialLink.h"
 #include "simlink/SimPorts.h"
 
 #include <cmath>
@@ -225,17 +226,20 @@ bool EcLoop::buildRunFrame()
     return true;
 }
 
-EcLoop::TickEnd EcLoop::tick(CommPort& port)
+EcLoop::TickEnd EcLoop::tick(SerialLink& link)
 {
     if (asking_)
         return TickEnd::Busy;
+    if (link.lineBehind(EcTickMs))
+        return TickEnd::NotSent;
     if (!buildRunFrame())
         return TickEnd::Stop;
     try {
+        CommPort& port = link.port();
         if (!port.PortOpen())
             throw CommError("The engine cluster's port is not open");
         port.setInBufferCount(0);
-        port.Output(ECOutString);
+        link.writeTick(ECOutString);
         return TickEnd::Sent;
     } catch (const std::exception& e) {
         return ask(QString::fromLocal8Bit(e.what())) ? TickEnd::NotSent : TickEnd::Stop;

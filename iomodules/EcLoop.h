@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 
-class CommPort;
+class SerialLink;
+
+// The tick interval of the run window's process timer.
+constexpr int EcTickMs = 20;
 
 // The text a value box shows for a needle value ("###00.00").
 QString ecValueText(double value);
@@ -42,10 +45,12 @@ public:
 
     EcLoop();
 
-    // One tick: builds ECOutString and writes it to `port`. Each failure asks the
+    // One tick: builds ECOutString and writes it to the link. Each failure asks the
     // user; Yes skips the failed step, No ends the tick with Stop. While a question
-    // is open a further tick does nothing (Busy).
-    TickEnd tick(CommPort& port);
+    // is open a further tick does nothing (Busy). While the line still carries more
+    // than a tick of earlier frames the tick builds nothing (NotSent), so a
+    // recalibration or backlight command waits for the next frame that goes out.
+    TickEnd tick(SerialLink& link);
 
     // Builds the frame into ECOutString without writing; false when the user chose
     // to stop.

@@ -171,14 +171,15 @@ void IomLoop::tick()
     // that a simulator question inside the previous one let in.
     if (actions_.busy() || ticking_.busy() || simlinkQuestionOpen())
         return;
+    if (link.link.lineBehind(IomTickMs))
+        return;
     ReentryGuard::Scope s(ticking_);
     composeTick();
     discardInput();
     if (!link.OutBuf.isEmpty()) {
         try {
-            CommPort& p = link.port();
-            if (p.PortOpen())
-                p.Output(link.withDeferred(link.OutBuf));
+            if (link.port().PortOpen())
+                link.link.writeTick(link.withDeferred(link.OutBuf));
         } catch (const std::exception&) {
             // A write that fails drops this tick's frames; the next tick sends afresh.
         }

@@ -15,6 +15,9 @@
 #include <functional>
 #include <vector>
 
+// The tick interval of the run window's process timer.
+constexpr int IomTickMs = 30;
+
 struct IomLoopView {
     std::function<bool()> visible;
     std::function<void(int input, bool active)> switchCell;
@@ -69,6 +72,8 @@ public:
     // Steps of a tick up to the poll: OutBuf holds the LED commands and the poll.
     void composeTick();
     // One whole tick: compose, drop unread input, one write, Repeat switches, count.
+    // While the line still carries more than a tick of earlier frames the tick does
+    // nothing: no LED counts as sent, and the poll and deferred frames wait for it.
     void tick();
     // The serial receive event.
     void onComm();

@@ -79,7 +79,7 @@ frmStatusEC::frmStatusEC()
 
     ProcessTimer = new QTimer(this);
     ProcessTimer->setObjectName(QStringLiteral("ProcessTimer"));
-    ProcessTimer->setInterval(20);
+    ProcessTimer->setInterval(EcTickMs);
     Timer1000ms = new QTimer(this);
     Timer1000ms->setObjectName(QStringLiteral("Timer1000ms"));
     Timer1000ms->setInterval(1000);
@@ -196,7 +196,7 @@ void frmStatusEC::ProcessTimer_Timer()
     if (!version.isEmpty())
         boxUnitReply->setText(version);
     EcLoop& loop = ecLoop();
-    const EcLoop::TickEnd end = loop.tick(MSComm1);
+    const EcLoop::TickEnd end = loop.tick(LinkOf(SerialDevice::EC));
     if (end == EcLoop::TickEnd::Busy)
         return;
     for (size_t i = 0; i < boxValue.size(); ++i)

@@ -116,7 +116,7 @@ IomStatusWindow::IomStatusWindow(int module)
     v->addWidget(cmdHide);
     connect(cmdHide, &QPushButton::clicked, this, &IomStatusWindow::cmdHide_Click);
 
-    ProcessTimer = makeTimer(this, "ProcessTimer", 30);
+    ProcessTimer = makeTimer(this, "ProcessTimer", IomTickMs);
     TimerSeconds = makeTimer(this, "TimerSeconds", 1000);
     WriteCmdDuringConfig = makeTimer(this, "WriteCmdDuringConfig", IomSenderIntervalMs);
     connect(ProcessTimer, &QTimer::timeout, this, &IomStatusWindow::ProcessTimer_Timer);

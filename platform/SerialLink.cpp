@@ -216,15 +216,14 @@ void SerialLink::noteWritten(qint64 bytes)
     modelAt_ = now;
 }
 
-bool SerialLink::writeTick(const QByteArray& bytes, double tickMs)
+bool SerialLink::lineBehind(double tickMs) const { return port().PortOpen() && msWaiting() > tickMs; }
+
+void SerialLink::writeTick(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return true;
-    if (msWaiting() > tickMs)
-        return false;
+        return;
     port().Output(bytes);
     noteWritten(bytes.size());
-    return true;
 }
 
 void SerialLink::reset()

@@ -97,10 +97,14 @@ public:
     // Line time of `bytes` at the link's settings (11 bits a byte at 8N2).
     static double lineMs(qint64 bytes);
     static double bytesPerMs();
-    // Writes a run-time tick unless more than `tickMs` of line time still
-    // waits; then nothing is written and false returned (the caller keeps the
-    // values as unsent). Throws CommError when the write fails.
-    bool writeTick(const QByteArray& bytes, double tickMs);
+    // Asked before a run loop builds its tick: true while the port is open and
+    // more than `tickMs` of line time still waits. Such a tick builds and writes
+    // nothing, so nothing counts as sent and the next tick that writes carries
+    // the newest values; what waits for the line stays bounded.
+    bool lineBehind(double tickMs) const;
+    // Writes a run-time tick (whole: the tick asked lineBehind before it built
+    // it) and counts it in the line model. Throws CommError when the write fails.
+    void writeTick(const QByteArray& bytes);
 
     void reset();
 

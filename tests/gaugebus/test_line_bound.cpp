@@ -4,6 +4,8 @@
 
 #include "RunTestKit.h"
 
+#include "LayoutChecks.h"
+#include "LineTicks.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "WaitFor.h"
@@ -18,10 +20,8 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 namespace {
@@ -90,24 +90,14 @@ protected:
             runkit::setPortValue(port, v);
     }
 
-    // Runs ticks every TickMs for `ms`; `before` runs ahead of each tick.
-    // Returns the most line time found waiting when a tick started.
+    // Ticks every TickMs for `ms`, `before` ahead of each; returns the most line time
+    // found waiting when a tick started.
     double runTicks(int ms, const std::function<void(int)>& before)
     {
-        double most = 0;
-        int n = 0;
-        QTimer timer;
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(TickMs);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            most = std::max(most, LinkOf(SerialDevice::Bus).msWaiting());
-            before(n++);
+        return runTicksOnLine(LinkOf(SerialDevice::Bus), TickMs, ms, before, [this] {
             ProcessTick();
             written += OutString;
         });
-        timer.start();
-        settle(ms);
-        return most;
     }
 
     // The last command-5 value each needle received.
@@ -148,6 +138,9 @@ TEST_F(BusLineBound, FiftyMovingNeedlesKeepTheLineBoundedAndEndOnTheNewestValues
     const QString shown = status->findChild<QLabel*>(QStringLiteral("boxLineLoad"))->text();
     EXPECT_TRUE(shown.contains(QStringLiteral("COM port 4"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("139 per 40 ms"))) << shown.toStdString();
+    status->show();
+    layout::expectWholeAndOnScreen(status, QStringLiteral("frmStatusLineLoad"));
+    status->hide();
 
     // The values stop: every needle's last frame carries the newest value.
     setNeedles(77);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -259,6 +260,43 @@ TEST_F(EcRun, AClosedPortIsAQuestionToo)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Engine Cluster incorrect data or data out of range")));
     EXPECT_EQ(w->FrameCount, 0);
+}
+
+TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)
+{
+    T.ECNeedleFunction[0] = 40;
+    w->OpenPorts();
+    simulatorSends(40, 50);
+    w->cmdRun_Click();
+    w->ProcessTimer->stop();
+    SerialLink& line = LinkOf(SerialDevice::EC);
+    ASSERT_TRUE(waitFor([&] { return line.msWaiting() == 0; }, 3000));
+
+    // Twenty ticks at once: the line takes a frame every 11.5 ms, so only the first
+    // ones go out and never more than a tick and a frame of line time waits.
+    const int before = w->FrameCount;
+    double most = 0;
+    for (int i = 0; i < 20; ++i) {
+        w->ProcessTimer_Timer();
+        most = std::max(most, line.msWaiting());
+    }
+    const int sent = w->FrameCount - before;
+    EXPECT_GE(sent, 2);
+    EXPECT_LT(sent, 20);
+    EXPECT_LE(most, EcTickMs + SerialLink::lineMs(ECFrameLen) + 1);
+
+    // A recalibration asked while the line is full waits for the next frame that goes out.
+    line.writeTick(QByteArray(ECFrameLen * 4, '\0'));
+    ECRecalState = 1;
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(ECRecalState, 1);
+    EXPECT_EQ(w->FrameCount - before, sent);
+    ASSERT_TRUE(waitFor([&] { return !line.lineBehind(EcTickMs); }, 3000));
+    unit.clearFrames();
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(ECRecalState, 2);
+    ASSERT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().kind == 'A'; }, 3000));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 } // namespace

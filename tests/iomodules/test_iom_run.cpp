@@ -2,12 +2,14 @@
 // polls, input reports and their actions, against the simulated module and X-Plane.
 #include "iomodules/IomRunKit.h"
 
+#include "LineTicks.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "platform/UdpControl.h"
 #include "simlink/SimPorts.h"
 
 #include <QSlider>
+#include <functional>
 
 using namespace iomkit;
 
@@ -439,6 +441,43 @@ TEST_F(IomRun, ShowButtonShowsAndActivatesTheWindow)
     EXPECT_EQ(w->OutBuf, group(10, 1) + group(6, 0));
     run0->cmdExit_Click();
     Forms::destroy<frmStatus>();
+}
+
+TEST_F(IomRun, LedsChangingFasterThanTheLineKeepItBoundedAndEndOnTheNewestStates)
+{
+    // All 32 LEDs change every tick: 32 frames and the poll, 231 bytes, want 66 ms
+    // of line a 30 ms tick. The functions read their port's own value.
+    for (int i = 0; i < IomLedOutputs; ++i) {
+        defineRef(100 + i, 0, 1);
+        T.FunctionTable[size_t(100 + i)].FunctionXPValue1 = 0;
+        led(i, 100 + i, 2);
+    }
+    run();
+    module.line().setLineRate(SerialLink::bytesPerMs());
+    const SerialLink& line = LinkOf(SerialDevice::IOM1);
+    const auto setLeds = [&](const std::function<bool(int)>& on) {
+        for (int r = 1; r <= T.IomCount; ++r)
+            PortSingleValue[T.IomTable[size_t(r)].IomPort] = on(T.IomTable[size_t(r)].IomIndex) ? 1 : 0;
+    };
+    const auto runTicks = [&](int ms, const std::function<void(int)>& before) {
+        return runTicksOnLine(line, IomTickMs, ms, before, [&] { w->ProcessTimer_Timer(); });
+    };
+
+    const int polls = module.pollCount();
+    const double most = runTicks(2000, [&](int n) {
+        setLeds([n](int i) { return (i + n) % 2 == 1; });
+        if (n == 20)
+            w->ComposeCmd(1000, 14, 9);   // a dialog's command during the run
+    });
+    EXPECT_LE(most, IomTickMs + SerialLink::lineMs(33 * 7) + 15) << "line time waiting at a tick";
+    EXPECT_GT(module.pollCount(), polls + 5);
+
+    // The values stop: every LED ends on its newest state, the dialog's command arrived.
+    setLeds([](int i) { return i % 3 == 0; });
+    runTicks(600, [](int) {});
+    for (int i = 0; i < IomLedOutputs; ++i)
+        EXPECT_TRUE(waitFor([&] { return module.led[size_t(i)] == (i % 3 == 0 ? 1 : 0); }, 3000)) << "LED " << i;
+    EXPECT_EQ(module.debounce, 9);
 }
 
 } // namespace
