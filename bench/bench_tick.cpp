@@ -1,16 +1,27 @@
 // One run-loop tick over a full bus: 255 active units of mixed types reading an
-// in-memory simulator port table. No serial port is open, so the write is left out.
+// in-memory simulator port table, with the tick's write to the gauge bus, a
+// pseudo-terminal whose far end reads as bytes come.
+#include "BenchKit.h"
+
 #include "app/ProgramState.h"
 #include "config/Tables.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
+#include "platform/CommPort.h"
 #include "platform/MsgBox.h"
+#include "platform/SerialLink.h"
 #include "simlink/SimPorts.h"
 
 #include <benchmark/benchmark.h>
 
+#include <numeric>
+
 namespace {
+
+using namespace bench;
+
+constexpr int TickMs = 40;
 
 void fillBus()
 {
@@ -58,29 +69,64 @@ void fillBus()
     runTables.PollIndex = 0;
 }
 
+// Each tick starts with an idle line: between ticks (not timed) the far end takes what
+// was written and the link's line model is set back, so every tick writes, as the
+// first tick after a quiet spell does. Target: the tick, write included, well under
+// 1 % of the 40 ms interval (400 µs). Its bytes are compared with what the line
+// carries in one interval.
 void BM_RunTick255Units(benchmark::State& state)
 {
+    ensureApp();
     int questions = 0;
     MsgBoxBackend quiet;
     quiet.ok = [](const QString&) {};
     quiet.yesNo = [&questions](const QString&) { ++questions; return true; };
     quiet.input = [](const QString&) { return QString(); };
     const MsgBoxBackend previous = setMsgBoxBackend(quiet);
+    TempCurrentDir dir;
+    BusLine bus;
+    if (!bus.isValid()) {
+        state.SkipWithError("no pseudo-terminal");
+        setMsgBoxBackend(previous);
+        return;
+    }
+    TempCurrentDir::mapComPort(1, bus.slavePath());
     fillBus();
+    T.ComPortBus = 1;
+    T.XferInterval = TickMs;
+    OpenSerialPorts();
+    SerialLink& link = LinkOf(SerialDevice::Bus);
+    setBusRunMode(true);
+    std::vector<double> bytes, tickUs;
     int n = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        while (link.port().OutBufferCount() > 0) QCoreApplication::processEvents();
+        link.reset();
+        link.startRun();
         // Every value moves, so the change detection sends something each tick.
         ++n;
         for (int p = 0; p < PortCount; ++p) PortSingleValue[p] = float((n * 7 + p) % 100);
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
         ProcessTick();
-        benchmark::DoNotOptimize(OutString.size());
+        tickUs.push_back(msBetween(start, Clock::now()) * 1000.0);
+        bytes.push_back(double(OutString.size()));
     }
-    state.counters["bytes/tick"] = double(OutString.size());
+    setBusRunMode(false);
+    CloseSerialPorts();
+    const double mean = bytes.empty() ? 0 : std::accumulate(bytes.begin(), bytes.end(), 0.0) / double(bytes.size());
+    state.counters["bytes_per_tick"] = mean;
+    state.counters["line_bytes_per_tick"] = lineBytesPerTick(TickMs);
+    state.counters["line_load_pct"] = 100.0 * mean / lineBytesPerTick(TickMs);
+    reportSpread(state, "tick_us", tickUs);
+    reportTarget(state, "tick_us_median", percentile(tickUs, 50), 400);
+    state.counters["written_bytes"] = double(bus.bytes());
     // Failures of the tick would be measured too; there should be none.
     state.counters["questions"] = double(questions);
     setMsgBoxBackend(previous);
     resetProgramState();
 }
-BENCHMARK(BM_RunTick255Units);
+BENCHMARK(BM_RunTick255Units)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 } // namespace
