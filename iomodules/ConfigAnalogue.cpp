@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -21,21 +20,9 @@ constexpr int LastCategory = 9;
 // Switches, analogue inputs, macros and functions without a signal type.
 bool analogueKind(int kind) { return kind == 6 || kind < 3; }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+} // namespace
 
-QLineEdit* box(QWidget* p, const char* name, const QString& text = {}, bool readOnly = true)
-{
-    auto* b = named(new QLineEdit(text, p), name);
-    b->setReadOnly(readOnly);
-    return b;
-}
-
-QSlider* slider(QWidget* p, const char* name, int value)
+QSlider* ConfigAnalogue::slider(QWidget* p, const char* name, int value)
 {
     auto* s = named(new QSlider(Qt::Horizontal, p), name);
     s->setRange(0, 1023);
@@ -44,13 +31,11 @@ QSlider* slider(QWidget* p, const char* name, int value)
     return s;
 }
 
-} // namespace
-
 const QString ConfigAnalogue::RangeMessage = QStringLiteral("Range is lower or equal to zero");
 const QString ConfigAnalogue::DeadbandMessage =
     QStringLiteral("The deadband must be a whole number between -32768 and 32767");
 
-ConfigAnalogue::ConfigAnalogue()
+ConfigAnalogue::ConfigAnalogue() : IomPointEditor(IomAnalogue, LastCategory)
 {
     setObjectName(QStringLiteral("ConfigAnalogue"));
     setWindowTitle(QStringLiteral("Input Analogue Configuration"));
@@ -61,24 +46,14 @@ void ConfigAnalogue::build(QWidget* c)
     SwitchLabel = box(c, "SwitchLabel");
     SwitchLabel->setFixedWidth(40);
     ComboClass = named(new QComboBox(c), "ComboClass");
-    AnFunction = named(new QComboBox(c), "AnFunction");
+    functionList = AnFunction = named(new QComboBox(c), "AnFunction");
     AnFunction->setMinimumWidth(200);
     FunctionFullName = box(c, "FunctionFullName");
     boxMinimumValue = box(c, "boxMinimumValue");
     boxMaximumValue = box(c, "boxMaximumValue");
     ComboSeqNr = named(new QComboBox(c), "ComboSeqNr");
 
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Input:"), c), 0, 0);
-    top->addWidget(SwitchLabel, 0, 1, Qt::AlignLeft);
-    top->addWidget(new QLabel(QStringLiteral("Category:"), c), 1, 0);
-    top->addWidget(ComboClass, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("Function:"), c), 2, 0);
-    top->addWidget(AnFunction, 2, 1);
-    top->addWidget(new QLabel(QStringLiteral("Nr:"), c), 2, 2);
-    top->addWidget(ComboSeqNr, 2, 3);
-    top->addWidget(new QLabel(QStringLiteral("Desciption:"), c), 3, 0);
-    top->addWidget(FunctionFullName, 3, 1, 1, 3);
+    QGridLayout* top = pointRows(c, QStringLiteral("Input:"), AnFunction, QStringLiteral("Desciption:"));
     top->addWidget(new QLabel(QStringLiteral("Minimum:"), c), 4, 0);
     top->addWidget(boxMinimumValue, 4, 1);
     top->addWidget(new QLabel(QStringLiteral("Maximum:"), c), 5, 0);
@@ -121,15 +96,10 @@ void ConfigAnalogue::build(QWidget* c)
     dg->addWidget(new QLabel(QStringLiteral("Value:"), dead));
     dg->addWidget(boxDeadBand);
 
-    CmdSet = named(new QPushButton(QStringLiteral("Apply"), c), "CmdSet");
-    CmdClear = named(new QPushButton(QStringLiteral("Clear"), c), "CmdClear");
-    CmdExit = named(new QPushButton(QStringLiteral("Close"), c), "CmdExit");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(dead);
     buttons->addStretch();
-    buttons->addWidget(CmdSet);
-    buttons->addWidget(CmdClear);
-    buttons->addWidget(CmdExit);
+    makeButtons(c, buttons);
 
     auto* v = new QVBoxLayout(c);
     v->addLayout(top);
@@ -141,12 +111,7 @@ void ConfigAnalogue::build(QWidget* c)
     connect(SliderMin, &QSlider::valueChanged, this, &ConfigAnalogue::SliderMin_Scroll);
     connect(SliderCentre, &QSlider::valueChanged, this, &ConfigAnalogue::SliderCentre_Scroll);
     connect(SliderMax, &QSlider::valueChanged, this, &ConfigAnalogue::SliderMax_Scroll);
-    connect(CmdSet, &QPushButton::clicked, this, &ConfigAnalogue::CmdSet_Click);
-    connect(CmdClear, &QPushButton::clicked, this, &ConfigAnalogue::CmdClear_Click);
-    connect(CmdExit, &QPushButton::clicked, this, &ConfigAnalogue::CmdExit_Click);
 }
-
-void ConfigAnalogue::loaded() { fillQuiet(ComboClass, categoryNames(LastCategory)); }
 
 void ConfigAnalogue::AnalogueInitialize()
 {
@@ -156,18 +121,15 @@ void ConfigAnalogue::AnalogueInitialize()
 
 bool ConfigAnalogue::load(const IomRow& r)
 {
-    fillQuiet(ComboSeqNr, seqNrItems());
-    ComboSeqNr->setCurrentIndex(0);
+    resetSeqNr();
     setQuiet(SliderMin, 0);
     BoxMin->setText(QStringLiteral("0"));
     setQuiet(SliderMax, 1023);
     BoxMax->setText(QStringLiteral("1023"));
     setQuiet(SliderCentre, 0);
     BoxCentre->setText(QStringLiteral("0"));
-    fillQuiet(ComboClass, categoryNames(LastCategory));
-    if (!selectPosition(ComboClass, r.IomClass))
+    if (!selectCategory(r.IomClass))
         return false;
-    FunctionFullName->clear();
     fillFunctions(AnFunction, ComboClass->currentIndex(), analogueKind, false, r.IomFunction);
     if (!selectPosition(AnFunction, foundAt))
         return false;
@@ -191,12 +153,6 @@ bool ConfigAnalogue::load(const IomRow& r)
     boxOffsetHigh->setText(boxMaximumValue->text());
     boxOffsetCentre->setText(QStringLiteral("0"));
     return selectPosition(ComboSeqNr, r.IomSeqNr);
-}
-
-int ConfigAnalogue::listedFunction() const
-{
-    const int p = AnFunction->currentIndex();
-    return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
 }
 
 void ConfigAnalogue::ComboClass_Click()
@@ -253,28 +209,12 @@ void ConfigAnalogue::CmdSet_Click()
         MsgBox(IomEditorTexts::NoFunction);
         return;
     }
-    IomRow r = tableRow();
-    r.IomOwner = T.CurrentGaugeID;
-    r.IomKind = IomAnalogue;
-    r.IomIndex = CurrentIoIndex;
-    r.IomClass = int16_t(ComboClass->currentIndex());
-    r.IomFunction = int16_t(function);
-    r.IomSeqNr = uint8_t(std::max(1, ComboSeqNr->currentIndex()));
+    IomRow r = pointRow();
+    setFunction(r, function);
     r.IomOnValue = float(SliderMin->value());
     r.IomOffValue = float(SliderCentre->value());
     r.IomSwitchType = int16_t(SliderMax->value());
     r.IomKeyOff = int16_t(deadband);
-    if (!storeRow(r)) {
-        MsgBox(IomEditorTexts::DefinitionWrong);
-        return;
-    }
-    Forms::unloadForm(this);
+    if (applyRow(r))
+        Forms::unloadForm(this);
 }
-
-void ConfigAnalogue::CmdClear_Click()
-{
-    clearIomRow(CurrentIoRow);
-    Forms::unloadForm(this);
-}
-
-void ConfigAnalogue::CmdExit_Click() { Forms::unloadForm(this); }

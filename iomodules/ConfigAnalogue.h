@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QSlider;
 
 class ConfigAnalogue : public IomPointEditor {
@@ -20,12 +19,7 @@ public:
     // Loads the point CurrentIoRow into the controls.
     void AnalogueInitialize();
 
-    QComboBox* ComboClass = nullptr;
     QComboBox* AnFunction = nullptr;
-    QLineEdit* FunctionFullName = nullptr;
-    QLineEdit* boxMinimumValue = nullptr;
-    QLineEdit* boxMaximumValue = nullptr;
-    QComboBox* ComboSeqNr = nullptr;
     QSlider* SliderMin = nullptr;
     QSlider* SliderCentre = nullptr;
     QSlider* SliderMax = nullptr;
@@ -36,9 +30,6 @@ public:
     QLineEdit* boxOffsetCentre = nullptr;
     QLineEdit* boxOffsetHigh = nullptr;
     QLineEdit* boxDeadBand = nullptr;
-    QPushButton* CmdSet = nullptr;
-    QPushButton* CmdClear = nullptr;
-    QPushButton* CmdExit = nullptr;
 
 public slots:
     void ComboClass_Click();
@@ -47,16 +38,14 @@ public slots:
     void SliderMin_Scroll();
     void SliderCentre_Scroll();
     void SliderMax_Scroll();
-    void CmdSet_Click();
-    void CmdClear_Click();
-    void CmdExit_Click();
+    void CmdSet_Click() override;
 
 protected:
     void build(QWidget* c) override;
-    void loaded() override;
 
 private:
     // The loading's steps; false at the first value a control refuses.
     bool load(const IomRow& r);
-    int listedFunction() const;
+    // A raw-reading slider 0..1023.
+    static QSlider* slider(QWidget* p, const char* name, int value);
 };

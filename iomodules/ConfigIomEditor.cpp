@@ -2,21 +2,30 @@
 
 #include "iomodules/ConfigIOM.h"
 #include "iomodules/IomTable.h"
+#include "platform/MsgBox.h"
 #include "platform/Num.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+
+IomPointEditor::IomPointEditor(int16_t kind, int lastCategory) : kind_(kind), lastCategory_(lastCategory) {}
 
 void IomPointEditor::Form_Load()
 {
     if (!layout())
         new QVBoxLayout(this);
     build(replaceContent(this, content_));
+    fillQuiet(ComboClass, categoryNames(lastCategory_));
     loaded();
     adjustSize();
 }
@@ -26,6 +35,102 @@ void IomPointEditor::Form_Unload()
     // Back to the module dialog, whose grid then shows what changed.
     if (auto* d = Forms::existing<ConfigIOM>(); d && d->isFormLoaded())
         Forms::activate(d);
+}
+
+QLineEdit* IomPointEditor::box(QWidget* parent, const char* name, const QString& text, bool readOnly)
+{
+    auto* b = named(new QLineEdit(text, parent), name);
+    b->setReadOnly(readOnly);
+    return b;
+}
+
+std::optional<double> IomPointEditor::boxNumber(const QLineEdit* b)
+{
+    bool ok = false;
+    const double v = b->text().toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+void IomPointEditor::makeButtons(QWidget* parent, QBoxLayout* into)
+{
+    CmdSet = named(new QPushButton(QStringLiteral("Apply"), parent), "CmdSet");
+    CmdClear = named(new QPushButton(QStringLiteral("Clear"), parent), "CmdClear");
+    CmdExit = named(new QPushButton(QStringLiteral("Close"), parent), "CmdExit");
+    for (QPushButton* b : {CmdSet, CmdClear, CmdExit})
+        into->addWidget(b);
+    connect(CmdSet, &QPushButton::clicked, this, &IomPointEditor::CmdSet_Click);
+    connect(CmdClear, &QPushButton::clicked, this, &IomPointEditor::CmdClear_Click);
+    connect(CmdExit, &QPushButton::clicked, this, &IomPointEditor::CmdExit_Click);
+}
+
+QGridLayout* IomPointEditor::pointRows(QWidget* parent, const QString& pointCaption, QComboBox* functions,
+                                       const QString& descriptionCaption)
+{
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(pointCaption, parent), 0, 0);
+    g->addWidget(SwitchLabel, 0, 1, Qt::AlignLeft);
+    g->addWidget(new QLabel(QStringLiteral("Category:"), parent), 1, 0);
+    g->addWidget(ComboClass, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Function:"), parent), 2, 0);
+    g->addWidget(functions, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nr:"), parent), 2, 2);
+    g->addWidget(ComboSeqNr, 2, 3);
+    g->addWidget(new QLabel(descriptionCaption, parent), 3, 0);
+    g->addWidget(FunctionFullName, 3, 1, 1, 3);
+    return g;
+}
+
+void IomPointEditor::CmdClear_Click()
+{
+    clearIomRow(CurrentIoRow);
+    Forms::unloadForm(this);
+}
+
+void IomPointEditor::CmdExit_Click() { Forms::unloadForm(this); }
+
+void IomPointEditor::resetSeqNr()
+{
+    fillQuiet(ComboSeqNr, seqNrItems());
+    ComboSeqNr->setCurrentIndex(0);
+}
+
+bool IomPointEditor::selectCategory(int category)
+{
+    fillQuiet(ComboClass, categoryNames(lastCategory_));
+    if (!selectPosition(ComboClass, category))
+        return false;
+    FunctionFullName->clear();
+    return true;
+}
+
+int IomPointEditor::listedFunction() const
+{
+    const int p = functionList->currentIndex();
+    return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
+}
+
+IomRow IomPointEditor::pointRow() const
+{
+    IomRow r = tableRow();
+    r.IomOwner = T.CurrentGaugeID;
+    r.IomKind = kind_;
+    r.IomIndex = CurrentIoIndex;
+    return r;
+}
+
+void IomPointEditor::setFunction(IomRow& row, int function) const
+{
+    row.IomClass = int16_t(ComboClass->currentIndex());
+    row.IomFunction = int16_t(function);
+    row.IomSeqNr = uint8_t(std::max(1, ComboSeqNr->currentIndex()));
+}
+
+bool IomPointEditor::applyRow(const IomRow& row)
+{
+    if (storeRow(row))
+        return true;
+    MsgBox(IomEditorTexts::DefinitionWrong);
+    return false;
 }
 
 IomRow IomPointEditor::tableRow()

@@ -9,10 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSlider;
 
@@ -30,11 +34,57 @@ public:
     void Form_Unload() override;
 
     QLineEdit* SwitchLabel = nullptr;
+    QComboBox* ComboClass = nullptr;
+    QLineEdit* FunctionFullName = nullptr;
+    QComboBox* ComboSeqNr = nullptr;
+    QLineEdit* boxMinimumValue = nullptr;
+    QLineEdit* boxMaximumValue = nullptr;
+    QPushButton* CmdSet = nullptr;
+    QPushButton* CmdClear = nullptr;
+    QPushButton* CmdExit = nullptr;
+
+public slots:
+    virtual void CmdSet_Click() = 0;
+    void CmdClear_Click();
+    void CmdExit_Click();
 
 protected:
+    // kind: the point kind Apply writes; lastCategory: the last entry of the category list.
+    IomPointEditor(int16_t kind, int lastCategory);
+
     // Builds the controls afresh (design values) at every loading.
     virtual void build(QWidget* content) = 0;
     virtual void loaded() {}
+
+    template <class W>
+    static W* named(W* w, const char* name)
+    {
+        w->setObjectName(QLatin1String(name));
+        return w;
+    }
+    // A text box, read-only unless said otherwise.
+    static QLineEdit* box(QWidget* parent, const char* name, const QString& text = {}, bool readOnly = true);
+    // What a box shows as a number, or nothing.
+    static std::optional<double> boxNumber(const QLineEdit* b);
+    // "Apply", "Clear" and "Close", connected to their handlers, added in that order.
+    void makeButtons(QWidget* parent, QBoxLayout* into);
+    // The point's number, category, function with its slot and description, as the LED and
+    // analogue editors lay them out; the grid is the member's to extend.
+    QGridLayout* pointRows(QWidget* parent, const QString& pointCaption, QComboBox* functions,
+                           const QString& descriptionCaption);
+
+    // Opening steps: the slot list at "---", then the stored category selected (false when the
+    // list has no such entry) with the description emptied.
+    void resetSeqNr();
+    bool selectCategory(int category);
+    // The function of the function list's current entry, or -1.
+    int listedFunction() const;
+    // The edited point's row with its owner, kind and index, the rest as the table holds it.
+    IomRow pointRow() const;
+    // The chosen category, function and slot ("---" stands for slot 1).
+    void setFunction(IomRow& row, int function) const;
+    // Writes the row; false, with its message shown, when the table has no room.
+    bool applyRow(const IomRow& row);
 
     // The edited point's row as the table holds it; all zero for a point without a row.
     static IomRow tableRow();
@@ -57,11 +107,15 @@ protected:
     static void paintPair(QRadioButton* chosen, QRadioButton* other);
     static QString number(double v);
 
+    // The member's function list (OutFunction, AnFunction, SwFunction).
+    QComboBox* functionList = nullptr;
     // Function number of each entry of the function list.
     std::vector<int16_t> FunctionByListIndex;
     // Position of the stored function at the last fill that listed it.
     int foundAt = 0;
 
 private:
+    const int16_t kind_;
+    const int lastCategory_;
     QPointer<QWidget> content_;
 };

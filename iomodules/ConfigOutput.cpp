@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -23,27 +22,6 @@ namespace {
 
 constexpr int LastCategory = 9;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* box(QWidget* p, const char* name, const QString& text, bool readOnly = true)
-{
-    auto* b = named(new QLineEdit(text, p), name);
-    b->setReadOnly(readOnly);
-    return b;
-}
-
-std::optional<double> boxNumber(const QLineEdit* b)
-{
-    bool ok = false;
-    const double v = b->text().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 } // namespace
 
 const QString ConfigOutput::FreeValueMessage =
@@ -51,7 +29,7 @@ const QString ConfigOutput::FreeValueMessage =
 const QString ConfigOutput::NoConditionMessage =
     QStringLiteral("No switch condition defined. Select minimal one condition");
 
-ConfigOutput::ConfigOutput()
+ConfigOutput::ConfigOutput() : IomPointEditor(IomLed, LastCategory)
 {
     setObjectName(QStringLiteral("ConfigOutput"));
     setWindowTitle(QStringLiteral("Digital Output Configuration / LED"));
@@ -59,26 +37,16 @@ ConfigOutput::ConfigOutput()
 
 void ConfigOutput::build(QWidget* c)
 {
-    SwitchLabel = box(c, "SwitchLabel", QString());
+    SwitchLabel = box(c, "SwitchLabel");
     SwitchLabel->setFixedWidth(40);
     ComboClass = named(new QComboBox(c), "ComboClass");
-    OutFunction = named(new QComboBox(c), "OutFunction");
+    functionList = OutFunction = named(new QComboBox(c), "OutFunction");
     OutFunction->setMinimumWidth(220);
-    FunctionFullName = box(c, "FunctionFullName", QString());
+    FunctionFullName = box(c, "FunctionFullName");
     ComboSeqNr = named(new QComboBox(c), "ComboSeqNr");
     boxMinimumValue = box(c, "boxMinimumValue", QStringLiteral("----"));
     boxMaximumValue = box(c, "boxMaximumValue", QStringLiteral("----"));
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Output:"), c), 0, 0);
-    top->addWidget(SwitchLabel, 0, 1, Qt::AlignLeft);
-    top->addWidget(new QLabel(QStringLiteral("Category:"), c), 1, 0);
-    top->addWidget(ComboClass, 1, 1);
-    top->addWidget(new QLabel(QStringLiteral("Function:"), c), 2, 0);
-    top->addWidget(OutFunction, 2, 1);
-    top->addWidget(new QLabel(QStringLiteral("Nr:"), c), 2, 2);
-    top->addWidget(ComboSeqNr, 2, 3);
-    top->addWidget(new QLabel(QStringLiteral("Description:"), c), 3, 0);
-    top->addWidget(FunctionFullName, 3, 1, 1, 3);
+    QGridLayout* top = pointRows(c, QStringLiteral("Output:"), OutFunction, QStringLiteral("Description:"));
 
     auto* conditions = new QGroupBox(QStringLiteral("Switch LED On at:"), c);
     conditions->setToolTip(QStringLiteral(
@@ -138,10 +106,6 @@ void ConfigOutput::build(QWidget* c)
     tg->addWidget(OptionLedOn);
     tg->addWidget(OptionLedOff);
 
-    CmdSet = named(new QPushButton(QStringLiteral("Apply"), c), "CmdSet");
-    CmdClear = named(new QPushButton(QStringLiteral("Clear"), c), "CmdClear");
-    CmdExit = named(new QPushButton(QStringLiteral("Close"), c), "CmdExit");
-
     auto* middle = new QHBoxLayout;
     middle->addWidget(conditions);
     middle->addWidget(crossover);
@@ -151,9 +115,7 @@ void ConfigOutput::build(QWidget* c)
     lower->addWidget(test);
     lower->addStretch();
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(CmdSet);
-    buttons->addWidget(CmdClear);
-    buttons->addWidget(CmdExit);
+    makeButtons(c, buttons);
     lower->addLayout(buttons);
     auto* v = new QVBoxLayout(c);
     v->addLayout(top);
@@ -171,23 +133,15 @@ void ConfigOutput::build(QWidget* c)
         if (on)
             OptionLedOff_Click();
     });
-    connect(CmdSet, &QPushButton::clicked, this, &ConfigOutput::CmdSet_Click);
-    connect(CmdClear, &QPushButton::clicked, this, &ConfigOutput::CmdClear_Click);
-    connect(CmdExit, &QPushButton::clicked, this, &ConfigOutput::CmdExit_Click);
 }
-
-void ConfigOutput::loaded() { fillQuiet(ComboClass, categoryNames(LastCategory)); }
 
 void ConfigOutput::OutputInitialize() { load(tableRow()); }
 
 bool ConfigOutput::load(const IomRow& r)
 {
-    fillQuiet(ComboSeqNr, seqNrItems());
-    ComboSeqNr->setCurrentIndex(0);
-    fillQuiet(ComboClass, categoryNames(LastCategory));
-    if (!selectPosition(ComboClass, r.IomClass))
+    resetSeqNr();
+    if (!selectCategory(r.IomClass))
         return false;
-    FunctionFullName->clear();
     if (ComboClass->currentIndex() >= 1)
         fillFunctions(OutFunction, ComboClass->currentIndex(), nullptr, true, r.IomFunction);
     else
@@ -212,12 +166,6 @@ bool ConfigOutput::load(const IomRow& r)
     Master1->setChecked(r.IomKeyOff & 1);
     Master2->setChecked((r.IomKeyOff >> 1) & 1);
     return true;
-}
-
-int ConfigOutput::listedFunction() const
-{
-    const int p = OutFunction->currentIndex();
-    return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
 }
 
 void ConfigOutput::ComboClass_Click()
@@ -296,13 +244,8 @@ void ConfigOutput::CmdSet_Click()
         MsgBox(IomEditorTexts::InputBoxWrong);
         return;
     }
-    IomRow r = tableRow();
-    r.IomOwner = T.CurrentGaugeID;
-    r.IomKind = IomLed;
-    r.IomIndex = CurrentIoIndex;
-    r.IomClass = int16_t(ComboClass->currentIndex());
-    r.IomFunction = int16_t(function);
-    r.IomSeqNr = uint8_t(std::max(1, ComboSeqNr->currentIndex()));
+    IomRow r = pointRow();
+    setFunction(r, function);
     r.IomOnValue = float(Slider1->value());
     r.IomOffValue = 0;
     r.IomSwitchType = *stored;
@@ -310,18 +253,8 @@ void ConfigOutput::CmdSet_Click()
     r.IomLastValue = 0;
     r.IomKeyOn = int16_t(conditions);
     r.IomKeyOff = int16_t(int(Master1->isChecked()) + 2 * int(Master2->isChecked()));
-    if (!storeRow(r)) {
-        MsgBox(IomEditorTexts::DefinitionWrong);
+    if (!applyRow(r))
         return;
-    }
     ComposeGaugeCmd(T.CurrentGaugeID, 11, IomWords::mastersValue(CurrentIoIndex, r.IomKeyOff));
     Forms::unloadForm(this);
 }
-
-void ConfigOutput::CmdClear_Click()
-{
-    clearIomRow(CurrentIoRow);
-    Forms::unloadForm(this);
-}
-
-void ConfigOutput::CmdExit_Click() { Forms::unloadForm(this); }

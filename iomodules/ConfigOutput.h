@@ -7,7 +7,6 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QSlider;
 
@@ -21,12 +20,7 @@ public:
 
     void OutputInitialize();
 
-    QComboBox* ComboClass = nullptr;
     QComboBox* OutFunction = nullptr;
-    QLineEdit* FunctionFullName = nullptr;
-    QComboBox* ComboSeqNr = nullptr;
-    QLineEdit* boxMinimumValue = nullptr;
-    QLineEdit* boxMaximumValue = nullptr;
     QSlider* Slider1 = nullptr;
     QLineEdit* boxCrossoverPercentage = nullptr;
     QLineEdit* boxSliderValue = nullptr;
@@ -41,9 +35,6 @@ public:
     QCheckBox* Master2 = nullptr;
     QRadioButton* OptionLedOn = nullptr;
     QRadioButton* OptionLedOff = nullptr;
-    QPushButton* CmdSet = nullptr;
-    QPushButton* CmdClear = nullptr;
-    QPushButton* CmdExit = nullptr;
 
 public slots:
     void ComboClass_Click();
@@ -52,18 +43,14 @@ public slots:
     void Slider1_Scroll();
     void OptionLedOn_Click();
     void OptionLedOff_Click();
-    void CmdSet_Click();
-    void CmdClear_Click();
-    void CmdExit_Click();
+    void CmdSet_Click() override;
 
 protected:
     void build(QWidget* c) override;
-    void loaded() override;
 
 private:
     bool load(const IomRow& r);
     bool ShowFunctionDetails();
-    int listedFunction() const;
     // The value of one slider step, (Max - Min) / 100.
     double step_ = 0;
 };

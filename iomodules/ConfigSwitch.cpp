@@ -26,37 +26,6 @@ namespace {
 
 constexpr int LastCategory = 11;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QLineEdit* box(QWidget* p, const char* name, const QString& text, bool readOnly = true)
-{
-    auto* b = named(new QLineEdit(text, p), name);
-    b->setReadOnly(readOnly);
-    return b;
-}
-
-QSlider* percentSlider(QWidget* p, const char* name, int value)
-{
-    auto* s = named(new QSlider(Qt::Horizontal, p), name);
-    s->setRange(0, 100);
-    s->setSingleStep(1);
-    s->setValue(value);
-    s->setMinimumWidth(140);
-    return s;
-}
-
-std::optional<double> boxNumber(const QLineEdit* b)
-{
-    bool ok = false;
-    const double v = b->text().toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
-}
-
 const char* const DataTypeTexts[] = {"Data Byte", "Data Integer", "Data Uns.Int.", "Data Long",
                                      "Data Float", "Data BCD", "Xplane CMND", "Not Used"};
 
@@ -81,15 +50,25 @@ const QStringList ConfigSwitch::KeyListItems = [] {
     return l;
 }();
 
-ConfigSwitch::ConfigSwitch()
+ConfigSwitch::ConfigSwitch() : IomPointEditor(IomSwitch, LastCategory)
 {
     setObjectName(QStringLiteral("ConfigSwitch"));
     setWindowTitle(QStringLiteral("Configure Switch"));
 }
 
+QSlider* ConfigSwitch::percentSlider(QWidget* p, const char* name, int value)
+{
+    auto* s = named(new QSlider(Qt::Horizontal, p), name);
+    s->setRange(0, 100);
+    s->setSingleStep(1);
+    s->setValue(value);
+    s->setMinimumWidth(140);
+    return s;
+}
+
 void ConfigSwitch::build(QWidget* c)
 {
-    SwitchLabel = box(c, "SwitchLabel", QString());
+    SwitchLabel = box(c, "SwitchLabel");
     SwitchLabel->setFixedWidth(40);
 
     // What the switch drives
@@ -99,11 +78,11 @@ void ConfigSwitch::build(QWidget* c)
     OptionFsFunction->setChecked(true);
     paintPair(OptionFsFunction, OptionKeyStroke);
     ComboClass = named(new QComboBox(what), "ComboClass");
-    SwFunction = named(new QComboBox(what), "SwFunction");
+    functionList = SwFunction = named(new QComboBox(what), "SwFunction");
     SwFunction->setMinimumWidth(220);
     ComboSeqNr = named(new QComboBox(what), "ComboSeqNr");
-    FunctionFullName = box(what, "FunctionFullName", QString());
-    boxDataType = box(what, "boxDataType", QString());
+    FunctionFullName = box(what, "FunctionFullName");
+    boxDataType = box(what, "boxDataType");
     boxMinimumValue = box(what, "boxMinimumValue", QStringLiteral("0"));
     boxMaximumValue = box(what, "boxMaximumValue", QStringLiteral("0"));
     auto* wg = new QGridLayout(what);
@@ -227,10 +206,6 @@ void ConfigSwitch::build(QWidget* c)
     dg->addWidget(new QLabel(QStringLiteral("mS"), debounce));
     dg->addWidget(cmdSetDebounceTime);
 
-    CmdSet = named(new QPushButton(QStringLiteral("Apply"), c), "CmdSet");
-    CmdClear = named(new QPushButton(QStringLiteral("Clear"), c), "CmdClear");
-    CmdExit = named(new QPushButton(QStringLiteral("Close"), c), "CmdExit");
-
     auto* upper = new QHBoxLayout;
     upper->addWidget(what);
     upper->addWidget(types);
@@ -238,17 +213,12 @@ void ConfigSwitch::build(QWidget* c)
     lower->addWidget(keys);
     lower->addWidget(debounce);
     lower->addStretch();
-    lower->addWidget(CmdSet);
-    lower->addWidget(CmdClear);
-    lower->addWidget(CmdExit);
+    makeButtons(c, lower);
     auto* v = new QVBoxLayout(c);
     v->addLayout(upper);
     v->addWidget(FrameValues);
     v->addLayout(lower);
 
-    connect(CmdSet, &QPushButton::clicked, this, &ConfigSwitch::CmdSet_Click);
-    connect(CmdClear, &QPushButton::clicked, this, &ConfigSwitch::CmdClear_Click);
-    connect(CmdExit, &QPushButton::clicked, this, &ConfigSwitch::CmdExit_Click);
     connect(cmdSetDebounceTime, &QPushButton::clicked, this, &ConfigSwitch::cmdSetDebounceTime_Click);
     connect(CommandHelpSwitch, &QPushButton::clicked, this, &ConfigSwitch::CommandHelpSwitch_Click);
     connect(ComboClass, &QComboBox::currentIndexChanged, this, &ConfigSwitch::ComboClass_Click);
@@ -274,7 +244,6 @@ void ConfigSwitch::build(QWidget* c)
 void ConfigSwitch::loaded()
 {
     row_ = IomRow{};
-    fillQuiet(ComboClass, categoryNames(LastCategory));
     KeyTopOn->setCurrentIndex(0);
     KeyTopOff->setCurrentIndex(0);
 }
@@ -294,14 +263,11 @@ void ConfigSwitch::SwitchInitialize()
 
 bool ConfigSwitch::load()
 {
-    fillQuiet(ComboSeqNr, seqNrItems());
-    ComboSeqNr->setCurrentIndex(0);
+    resetSeqNr();
     setQuiet(SliderOffOnValue, 100);
     BoxOffOnValue->setText(QStringLiteral("100"));
-    fillQuiet(ComboClass, categoryNames(LastCategory));
-    if (!selectPosition(ComboClass, row_.IomClass))
+    if (!selectCategory(row_.IomClass))
         return false;
-    FunctionFullName->clear();
     if (row_.IomSwitchType < 0 || row_.IomSwitchType > 4)
         return false;
     OptionSwitchType[size_t(row_.IomSwitchType)]->setChecked(true);
@@ -386,12 +352,6 @@ void ConfigSwitch::loadKey(int16_t code, QLineEdit* typed, QComboBox* list, QChe
     }
     ctrl->setChecked(c & 0x8000);
     shift->setChecked(c & 0x4000);
-}
-
-int ConfigSwitch::listedFunction() const
-{
-    const int p = SwFunction->currentIndex();
-    return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
 }
 
 int ConfigSwitch::chosenSwitchType() const
@@ -541,11 +501,8 @@ void ConfigSwitch::CmdSet_Click()
     }
 
     // Everything is checked and computed before the table is touched.
-    IomRow r = tableRow();
+    IomRow r = pointRow();
     const int type = chosenSwitchType();
-    r.IomOwner = T.CurrentGaugeID;
-    r.IomKind = IomSwitch;
-    r.IomIndex = CurrentIoIndex;
     r.IomSwitchType = int16_t(type);
     if (!keystroke) {
         const int function = listedFunction();
@@ -553,9 +510,7 @@ void ConfigSwitch::CmdSet_Click()
             MsgBox(IomEditorTexts::DefinitionWrong);
             return;
         }
-        r.IomClass = int16_t(ComboClass->currentIndex());
-        r.IomFunction = int16_t(function);
-        r.IomSeqNr = uint8_t(std::max(1, ComboSeqNr->currentIndex()));
+        setFunction(r, function);
         if (OptionAbsolute->isChecked()) {
             r.IomOnValue = UseOffOnValue->isChecked() ? float(SliderOffOnValue->value()) : -1.0f;
             r.IomOffValue = UseOnOffValue->isChecked() ? float(SliderOnOffValue->value()) : -1.0f;
@@ -597,18 +552,8 @@ void ConfigSwitch::CmdSet_Click()
         r.IomKeyOn = code(KeyOnCtrl, KeyOnShift, KeyTopOn, KeytopKeyOn, false);
         r.IomKeyOff = code(KeyOffCtrl, KeyOffShift, KeyTopOff, KeytopKeyOff, true);
     }
-    if (!storeRow(r)) {
-        MsgBox(IomEditorTexts::DefinitionWrong);
+    if (!applyRow(r))
         return;
-    }
     ComposeGaugeCmd(T.CurrentGaugeID, 13, IomWords::switchTypeValue(type, CurrentIoIndex));
     Forms::unloadForm(this);
 }
-
-void ConfigSwitch::CmdClear_Click()
-{
-    clearIomRow(CurrentIoRow);
-    Forms::unloadForm(this);
-}
-
-void ConfigSwitch::CmdExit_Click() { Forms::unloadForm(this); }

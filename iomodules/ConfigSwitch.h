@@ -29,13 +29,8 @@ public:
 
     QRadioButton* OptionFsFunction = nullptr;
     QRadioButton* OptionKeyStroke = nullptr;
-    QComboBox* ComboClass = nullptr;
     QComboBox* SwFunction = nullptr;
-    QLineEdit* FunctionFullName = nullptr;
-    QComboBox* ComboSeqNr = nullptr;
     QLineEdit* boxDataType = nullptr;
-    QLineEdit* boxMinimumValue = nullptr;
-    QLineEdit* boxMaximumValue = nullptr;
     std::array<QRadioButton*, 5> OptionSwitchType{};
     QGroupBox* FrameValues = nullptr;
     QRadioButton* OptionAbsolute = nullptr;
@@ -64,14 +59,9 @@ public:
     QLineEdit* boxDebounceTime = nullptr;
     QPushButton* cmdSetDebounceTime = nullptr;
     QPushButton* CommandHelpSwitch = nullptr;
-    QPushButton* CmdSet = nullptr;
-    QPushButton* CmdClear = nullptr;
-    QPushButton* CmdExit = nullptr;
 
 public slots:
-    void CmdSet_Click();
-    void CmdClear_Click();
-    void CmdExit_Click();
+    void CmdSet_Click() override;
     void cmdSetDebounceTime_Click();
     void CommandHelpSwitch_Click();
     void ComboClass_Click();
@@ -98,7 +88,8 @@ private:
     bool load();
     void keyTopPicked(QComboBox* list, QLineEdit* typed, int16_t storedCode);
     void loadKey(int16_t code, QLineEdit* typed, QComboBox* list, QCheckBox* ctrl, QCheckBox* shift, bool& ok);
-    int listedFunction() const;
+    // A percentage slider 0..100.
+    static QSlider* percentSlider(QWidget* p, const char* name, int value);
     int chosenSwitchType() const;
 
     // The point as edited: the table sees it only at Apply.

@@ -105,13 +105,42 @@ protected:
         ASSERT_GE(p, 0) << text.toStdString();
         c->setCurrentIndex(p);
     }
-
-    // Apply refused with its one message: the editor stays open, and closing it sends and
-    // writes nothing.
-    template <class E>
-    void expectRefused(E* e, const ScriptedBoxes& boxes, const QString& message, const std::vector<IomRow>& rows)
+    // A function of category "Engines" picked as the user picks it.
+    static void chooseEngines(IomPointEditor* e, QComboBox* functions, const QString& function)
     {
+        choose(e->ComboClass, QStringLiteral("Engines"));
+        choose(functions, function);
+    }
+
+    // Apply accepted: no message, the editor closed, and the point of module 12 in the last
+    // row `row` with category 1 and the function; returns that row.
+    template <class E>
+    static const IomRow& applied(E* e, const ScriptedBoxes& boxes, int row, int kind, int index, int function)
+    {
+        e->CmdSet->click();
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_FALSE(e->isFormLoaded());
+        EXPECT_EQ(T.IomCount, row + 1);
+        const IomRow& r = T.IomTable.at(size_t(row));
+        EXPECT_EQ(r.IomOwner, 12);
+        EXPECT_EQ(r.IomKind, kind);
+        EXPECT_EQ(r.IomIndex, index);
+        EXPECT_EQ(r.IomClass, 1);
+        EXPECT_EQ(r.IomFunction, function);
+        return r;
+    }
+
+    // The editor of a point, set up as a case says, refuses Apply with its one message: it
+    // stays open, and closing it sends and writes nothing.
+    template <class E>
+    void expectRefused(const std::function<E*()>& open, const std::function<void(E*)>& set, const QString& message)
+    {
+        ScriptedBoxes boxes;
+        const std::vector<IomRow> rows = T.IomTable;
         const int16_t count = T.IomCount;
+        E* e = open();
+        ASSERT_NE(e, nullptr);
+        set(e);
         e->CmdSet->click();
         EXPECT_EQ(boxes.texts(), QStringList{message});
         EXPECT_TRUE(e->isFormLoaded());
@@ -153,8 +182,7 @@ TEST_F(IomEditors, AnalogueApplyWritesTheRowAndClosesTheEditor)
         ConfigAnalogue* e = analogueEditor(c.channel);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->SwitchLabel->text(), QString::number(c.channel + 1));
-        choose(e->ComboClass, QStringLiteral("Engines"));
-        choose(e->AnFunction, QStringLiteral("THROTTLE"));
+        chooseEngines(e, e->AnFunction, QStringLiteral("THROTTLE"));
         EXPECT_EQ(e->boxOffsetLow->text(), QStringLiteral("-10"));
         EXPECT_EQ(e->boxOffsetCentre->text(), QStringLiteral("0"));
         EXPECT_EQ(e->boxOffsetHigh->text(), QStringLiteral("10"));
@@ -164,17 +192,8 @@ TEST_F(IomEditors, AnalogueApplyWritesTheRowAndClosesTheEditor)
         e->SliderMax->setValue(c.max);
         EXPECT_EQ(e->BoxCentre->text(), QString::number(c.centre));
         e->boxDeadBand->setText(QLatin1String(c.deadband));
-        e->CmdSet->click();
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-        EXPECT_FALSE(e->isFormLoaded());
-        EXPECT_EQ(T.IomCount, c.wantRow + 1);
+        const IomRow& r = applied(e, boxes, c.wantRow, 2, c.channel, 52);
         ASSERT_EQ(T.IomTable.size(), size_t(c.wantRow + 2));
-        const IomRow& r = T.IomTable[size_t(c.wantRow)];
-        EXPECT_EQ(r.IomOwner, 12);
-        EXPECT_EQ(r.IomKind, 2);
-        EXPECT_EQ(r.IomIndex, c.channel);
-        EXPECT_EQ(r.IomClass, 1);
-        EXPECT_EQ(r.IomFunction, 52);
         EXPECT_EQ(r.IomSeqNr, c.wantSeq);
         EXPECT_EQ(r.IomOnValue, float(c.min));
         EXPECT_EQ(r.IomOffValue, float(c.centre));
@@ -210,18 +229,13 @@ TEST_F(IomEditors, AnalogueRefusalsWriteNothingAndKeepTheEditorOpen)
     otherRows(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedBoxes boxes;
-        const std::vector<IomRow> rows = T.IomTable;
-        ConfigAnalogue* e = analogueEditor(1);
-        ASSERT_NE(e, nullptr);
-        if (c.function) {
-            choose(e->ComboClass, QStringLiteral("Engines"));
-            choose(e->AnFunction, QStringLiteral("THROTTLE"));
-        }
-        e->SliderMin->setValue(c.min);
-        e->SliderMax->setValue(c.max);
-        e->boxDeadBand->setText(QLatin1String(c.deadband));
-        expectRefused(e, boxes, c.message, rows);
+        expectRefused<ConfigAnalogue>([this] { return analogueEditor(1); }, [&c](ConfigAnalogue* e) {
+            if (c.function)
+                chooseEngines(e, e->AnFunction, QStringLiteral("THROTTLE"));
+            e->SliderMin->setValue(c.min);
+            e->SliderMax->setValue(c.max);
+            e->boxDeadBand->setText(QLatin1String(c.deadband));
+        }, c.message);
     }
 }
 
@@ -319,8 +333,7 @@ TEST_F(IomEditors, OutputApplyWritesTheRowAndSendsTheMasters)
         ConfigOutput* e = outputEditor(c.output);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->SwitchLabel->text(), iomPointName(IomLed, c.output));
-        choose(e->ComboClass, QStringLiteral("Engines"));
-        choose(e->OutFunction, QStringLiteral("053. GEARLED"));
+        chooseEngines(e, e->OutFunction, QStringLiteral("053. GEARLED"));
         EXPECT_EQ(e->boxMinimumValue->text(), QStringLiteral("10"));
         EXPECT_EQ(e->boxMaximumValue->text(), QStringLiteral("20"));
         choose(e->ComboSeqNr, QLatin1String(c.seq));
@@ -334,17 +347,7 @@ TEST_F(IomEditors, OutputApplyWritesTheRowAndSendsTheMasters)
         e->boxFreeValue->setText(QLatin1String(c.freeValue));
         e->Slider1->setValue(c.slider);
         EXPECT_EQ(e->boxCrossoverPercentage->text(), QString::number(c.slider));
-        e->CmdSet->click();
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-        EXPECT_FALSE(e->isFormLoaded());
-        const int row = before < 1 ? 1 : before;
-        ASSERT_EQ(T.IomCount, row + 1);
-        const IomRow& r = T.IomTable[size_t(row)];
-        EXPECT_EQ(r.IomOwner, 12);
-        EXPECT_EQ(r.IomKind, 3);
-        EXPECT_EQ(r.IomIndex, c.output);
-        EXPECT_EQ(r.IomClass, 1);
-        EXPECT_EQ(r.IomFunction, 53);
+        const IomRow& r = applied(e, boxes, before < 1 ? 1 : before, 3, c.output, 53);
         EXPECT_EQ(r.IomSeqNr, c.seqStored);
         EXPECT_EQ(r.IomOnValue, float(c.slider));
         EXPECT_EQ(r.IomOffValue, 0.0f);
@@ -382,17 +385,12 @@ TEST_F(IomEditors, OutputRefusalsSendAndWriteNothing)
     otherRows(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptedBoxes boxes;
-        const std::vector<IomRow> rows = T.IomTable;
-        ConfigOutput* e = outputEditor(3);
-        ASSERT_NE(e, nullptr);
-        if (c.function) {
-            choose(e->ComboClass, QStringLiteral("Engines"));
-            choose(e->OutFunction, QStringLiteral("053. GEARLED"));
-        }
-        e->LedOnAtMaximum->setChecked(c.condition);
-        e->boxFreeValue->setText(QLatin1String(c.freeValue));
-        expectRefused(e, boxes, c.message, rows);
+        expectRefused<ConfigOutput>([this] { return outputEditor(3); }, [&c](ConfigOutput* e) {
+            if (c.function)
+                chooseEngines(e, e->OutFunction, QStringLiteral("053. GEARLED"));
+            e->LedOnAtMaximum->setChecked(c.condition);
+            e->boxFreeValue->setText(QLatin1String(c.freeValue));
+        }, c.message);
     }
 }
 
@@ -501,8 +499,7 @@ TEST_F(IomEditors, SwitchApplyForFunctionSwitches)
         ConfigSwitch* e = switchEditor(c.input);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->SwitchLabel->text(), iomPointName(IomSwitch, c.input));
-        choose(e->ComboClass, QStringLiteral("Engines"));
-        choose(e->SwFunction, QStringLiteral("051. GEAR"));
+        chooseEngines(e, e->SwFunction, QStringLiteral("051. GEAR"));
         choose(e->ComboSeqNr, QLatin1String(c.seq));
         e->OptionSwitchType[size_t(c.type)]->setChecked(true);
         (c.absolute ? e->OptionAbsolute : e->OptionIncrementDecrement)->setChecked(true);
@@ -514,17 +511,7 @@ TEST_F(IomEditors, SwitchApplyForFunctionSwitches)
         e->CheckOnOffIncrementDecrement->setChecked(c.stepOff);
         e->boxOffOnIncrement->setText(QLatin1String(c.stepOnText));
         e->boxOnOffIncrement->setText(QLatin1String(c.stepOffText));
-        e->CmdSet->click();
-        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-        EXPECT_FALSE(e->isFormLoaded());
-        const int row = before < 1 ? 1 : before;
-        ASSERT_EQ(T.IomCount, row + 1);
-        const IomRow& r = T.IomTable[size_t(row)];
-        EXPECT_EQ(r.IomOwner, 12);
-        EXPECT_EQ(r.IomKind, 1);
-        EXPECT_EQ(r.IomIndex, c.input);
-        EXPECT_EQ(r.IomClass, 1);
-        EXPECT_EQ(r.IomFunction, 51);
+        const IomRow& r = applied(e, boxes, before < 1 ? 1 : before, 1, c.input, 51);
         EXPECT_EQ(r.IomSeqNr, c.wantSeq);
         EXPECT_EQ(r.IomSwitchType, c.type);
         EXPECT_EQ(r.IomOnValue, c.wantOn);
@@ -592,19 +579,20 @@ TEST_F(IomEditors, SwitchApplyForKeystrokesComposesTheKeyCodes)
 
 TEST_F(IomEditors, SwitchRefusalsAndClosingLeaveTheTableAsItWas)
 {
-    ScriptedBoxes boxes;
     otherRows(2);
     // A keystroke point, reopened as a function switch and closed: nothing reaches the table.
     const int key = addRow(12, IomSwitch, 4, 0, IomKeystrokeSeqNr);
     T.IomTable[size_t(key)].IomKeyOn = int16_t(0x8161);
     const std::vector<IomRow> rows = T.IomTable;
-
-    ConfigSwitch* e = switchEditor(4);
-    ASSERT_NE(e, nullptr);
-    e->OptionFsFunction->setChecked(true);
-    EXPECT_TRUE(e->FrameValues->isEnabled());
-    e->CmdExit->click();
-    EXPECT_TRUE(sameTable(rows, 4));
+    {
+        ScriptedBoxes boxes;
+        ConfigSwitch* e = switchEditor(4);
+        ASSERT_NE(e, nullptr);
+        e->OptionFsFunction->setChecked(true);
+        EXPECT_TRUE(e->FrameValues->isEnabled());
+        e->CmdExit->click();
+        EXPECT_TRUE(sameTable(rows, 4));
+    }
 
     struct Case {
         const char* what;
@@ -616,8 +604,7 @@ TEST_F(IomEditors, SwitchRefusalsAndClosingLeaveTheTableAsItWas)
         {"no keys", [](ConfigSwitch* s) { s->OptionKeyStroke->setChecked(true); }, ConfigSwitch::NoKeystrokeMessage},
         {"step not a number",
          [](ConfigSwitch* s) {
-             choose(s->ComboClass, QStringLiteral("Engines"));
-             choose(s->SwFunction, QStringLiteral("051. GEAR"));
+             chooseEngines(s, s->SwFunction, QStringLiteral("051. GEAR"));
              s->OptionIncrementDecrement->setChecked(true);
              s->CheckOnOffIncrementDecrement->setChecked(true);
              s->boxOnOffIncrement->setText(QStringLiteral("x1"));
@@ -627,11 +614,9 @@ TEST_F(IomEditors, SwitchRefusalsAndClosingLeaveTheTableAsItWas)
     EXPECT_EQ(IomEditorTexts::DefinitionWrong, QStringLiteral("One of the definitions is incorrect or out of limits"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes.clear();
         // A new input: its row 0 must stay all zero whatever the editor does.
-        e = switchEditor(30);
-        c.set(e);
-        expectRefused(e, boxes, c.message, rows);
+        expectRefused<ConfigSwitch>([this] { return switchEditor(30); }, c.set, c.message);
+        EXPECT_TRUE(sameTable(rows, 4));
     }
 }
 
@@ -785,12 +770,10 @@ TEST_F(IomEditors, EditorsFitTheScreenWithTheirTextsWhole)
     ASSERT_NE(s, nullptr);
     layout::expectWholeAndOnScreen(s, QStringLiteral("ConfigSwitch"));
     ConfigOutput* o = outputEditor(0);
-    choose(o->ComboClass, QStringLiteral("Engines"));
-    choose(o->OutFunction, QStringLiteral("053. GEARLED"));
+    chooseEngines(o, o->OutFunction, QStringLiteral("053. GEARLED"));
     layout::expectWholeAndOnScreen(o, QStringLiteral("ConfigOutput"));
     ConfigAnalogue* a = analogueEditor(0);
-    choose(a->ComboClass, QStringLiteral("Engines"));
-    choose(a->AnFunction, QStringLiteral("THROTTLE"));
+    chooseEngines(a, a->AnFunction, QStringLiteral("THROTTLE"));
     layout::expectWholeAndOnScreen(a, QStringLiteral("ConfigAnalogue"));
 }
 
