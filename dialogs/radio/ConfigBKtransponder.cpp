@@ -3,14 +3,12 @@
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,16 +27,13 @@ ConfigBKtransponder::ConfigBKtransponder(QWidget* parent) : TransponderDialog(Un
 
 void ConfigBKtransponder::buildControls(QWidget* c)
 {
-    auto* assign = new QGroupBox(QStringLiteral("Transponder Assignment and Settings"), c);
-    QGridLayout* ids = idRows(assign);
-    ids->addWidget(new QLabel(QStringLiteral("Assign to: "), assign), 2, 0);
-    ids->addWidget(makeComboCode(assign), 2, 1, 1, 3);
-    auto* atc = makeAtcOptions(assign, QStringLiteral("ATC functions"),
-                               {{"CheckUseStdby", "Use Transponder mode switch  (Stdby/On): ", 1},
-                                {"CheckuseIDENT", "Use IDENT Push button: ", 2}});
-    auto* codes = makeDefaultCodes(assign, QStringLiteral("Default VFR code:"), {},
+    QGridLayout* al = makeAssign(c);
+    QWidget* assign = al->parentWidget();
+    al->addWidget(makeModeIdentOptions(assign), 1, 0, 1, 2);
+    al->addWidget(makeDefaultCodes(assign, QStringLiteral("Default VFR code:"), {},
                                    {DefaultCode{"BoxDefaultCode1", "cmdSetDefaultTransponder1", "1200", "set ", {10}}},
-                                   RadioWords::CodePacking::Nibbles);
+                                   RadioWords::CodePacking::Nibbles),
+                  2, 0);
     auto* mode = new QGroupBox(QStringLiteral("FLT display mode"), assign);
     OptionZero = named(new QRadioButton(QStringLiteral("Zero if no ALT"), mode), "OptionZero");
     OptionDashes = named(new QRadioButton(QStringLiteral("Dashes if no ALT"), mode), "OptionDashes");
@@ -51,15 +46,8 @@ void ConfigBKtransponder::buildControls(QWidget* c)
             if (on)
                 send(12, OptionZero->isChecked() ? 0 : 1);
         });
-    auto* intensity = new QGroupBox(QStringLiteral("Displays Intensity"), assign);
-    auto* il = new QVBoxLayout(intensity);
-    il->addWidget(makeDayNight(intensity));
-    auto* al = new QGridLayout(assign);
-    al->addLayout(ids, 0, 0, 1, 2);
-    al->addWidget(atc, 1, 0, 1, 2);
-    al->addWidget(codes, 2, 0);
     al->addWidget(mode, 2, 1);
-    al->addWidget(intensity, 3, 0, 1, 2);
+    al->addWidget(makeIntensity(assign), 3, 0, 1, 2);
     al->addWidget(makeBacklight(assign), 4, 0, 1, 2);
 
     auto* test = new QGroupBox(QStringLiteral("Test Transponder"), c);
@@ -88,18 +76,7 @@ void ConfigBKtransponder::buildControls(QWidget* c)
     dl->addWidget(CheckVFR, 2, 1);
     dl->addWidget(makeReadButton(data), 3, 1);
 
-    auto* tl = new QVBoxLayout(test);
-    tl->addWidget(makeLights(test));
-    tl->addWidget(level);
-    tl->addWidget(data);
-    tl->addStretch(1);
-
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 3);
-    columns->addWidget(test, 2);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutTransponder(c, assign, test, {makeLights(test), level, data});
 }
 
 void ConfigBKtransponder::opening()

@@ -4,23 +4,16 @@
 
 #include "dialogs/radio/RadioDialog.h"
 
-class ConfigCL30Radio : public RadioDialog {
+class ConfigCL30Radio : public RadioModuleDialog {
     Q_OBJECT
 public:
     explicit ConfigCL30Radio(QWidget* parent = nullptr);
 
-    // Dialog state: 0 COMM, 1 NAV, 2 ADF 100-999.9, 3 ADF 100-1700.
-    int radioType = 0;
-
-    RadioFrequencySettings* frequencies = nullptr;
-    QLineEdit* boxActiveFrequency = nullptr;
-    QLineEdit* boxStandbyFrequency = nullptr;
     QLineEdit* RotarySwitchPosition = nullptr;
 
 protected:
     void buildControls(QWidget* content) override;
     void opening() override;
-    std::vector<FieldWrite> radioFields() override;
     std::optional<RadioWords::Sends> settings() override;
     void decode(const QByteArray& block) override;
 };

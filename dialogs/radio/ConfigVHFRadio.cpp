@@ -7,50 +7,36 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSlider>
 #include <QVBoxLayout>
 
 const QString ConfigVHFRadio::IndicatorsAdfOnly =
     QStringLiteral("These indicators can only be used at ADF type 100-999.9");
 
-ConfigVHFRadio::ConfigVHFRadio(QWidget* parent) : RadioDialog(UnitDialog::ConfigVHFRadio, parent) {}
+ConfigVHFRadio::ConfigVHFRadio(QWidget* parent) : RadioModuleDialog(UnitDialog::ConfigVHFRadio, parent) {}
 
 void ConfigVHFRadio::buildControls(QWidget* c)
 {
-    auto* assign = new QGroupBox(QStringLiteral("Radio Assignment and Settings"), c);
-    QGridLayout* ids = idRows(assign, QStringLiteral("Fixed function module"));
-
-    frequencies = new RadioFrequencySettings(assign, radioType, {});
-    frequencies->frequencyFrame->setParent(assign);
-    auto* fl = static_cast<QGridLayout*>(frequencies->frequencyFrame->layout());
-    fl->addWidget(makeStandby(frequencies->frequencyFrame), 4, 0, 1, 3);
-
-    auto* knobs = new QGroupBox(QStringLiteral("Knobs and Displays"), assign);
-    frequencies->boxUpperKnobDelta->setParent(knobs);
-    frequencies->boxLowerKnobDelta->setParent(knobs);
-    frequencies->SliderFastRotate->setParent(knobs);
-    frequencies->CmdSetKnobs->setParent(knobs);
-    auto* kl = new QGridLayout(knobs);
-    frequencies->addKnobRows(kl, 0);
-    boxClicksUpper = new QLineEdit(QStringLiteral("12"), knobs);
-    boxClicksUpper->setObjectName(QStringLiteral("boxClicksUpper"));
-    boxClicksLower = new QLineEdit(QStringLiteral("12"), knobs);
-    boxClicksLower->setObjectName(QStringLiteral("boxClicksLower"));
-    for (QLineEdit* b : {boxClicksUpper, boxClicksLower})
-        b->setMaximumWidth(40);
-    kl->addWidget(new QLabel(QStringLiteral("Clicks"), knobs), 0, 3);
-    kl->addWidget(boxClicksUpper, 0, 4);
-    kl->addWidget(new QLabel(QStringLiteral("Clicks"), knobs), 1, 3);
-    kl->addWidget(boxClicksLower, 1, 4);
-    ComboBrightness = new QComboBox(knobs);
-    ComboBrightness->setObjectName(QStringLiteral("ComboBrightness"));
-    kl->addWidget(new QLabel(QStringLiteral("Display brightness: "), knobs), 4, 0);
-    kl->addWidget(ComboBrightness, 4, 1);
+    QGroupBox* assign =
+        makeModuleSettings(c, QStringLiteral("Fixed function module"), {}, [this](QWidget* knobs, QGridLayout* kl) {
+            boxClicksUpper = new QLineEdit(QStringLiteral("12"), knobs);
+            boxClicksUpper->setObjectName(QStringLiteral("boxClicksUpper"));
+            boxClicksLower = new QLineEdit(QStringLiteral("12"), knobs);
+            boxClicksLower->setObjectName(QStringLiteral("boxClicksLower"));
+            for (QLineEdit* b : {boxClicksUpper, boxClicksLower})
+                b->setMaximumWidth(40);
+            kl->addWidget(new QLabel(QStringLiteral("Clicks"), knobs), 0, 3);
+            kl->addWidget(boxClicksUpper, 0, 4);
+            kl->addWidget(new QLabel(QStringLiteral("Clicks"), knobs), 1, 3);
+            kl->addWidget(boxClicksLower, 1, 4);
+            ComboBrightness = new QComboBox(knobs);
+            ComboBrightness->setObjectName(QStringLiteral("ComboBrightness"));
+            kl->addWidget(new QLabel(QStringLiteral("Display brightness: "), knobs), 4, 0);
+            kl->addWidget(ComboBrightness, 4, 1);
+        });
     frequencies->knobsExtra = [this](bool typeSelected) {
         if (typeSelected)
             ComboBrightness->setCurrentIndex(0);
@@ -60,29 +46,9 @@ void ConfigVHFRadio::buildControls(QWidget* c)
         boxClicksLower->setText(clicks);
     };
 
-    auto* al = new QGridLayout(assign);
-    al->addLayout(ids, 0, 0, 1, 2);
-    al->addWidget(frequencies->typeFrame, 1, 0, 1, 2);
-    al->addWidget(frequencies->frequencyFrame, 2, 0);
-    al->addWidget(knobs, 2, 1);
-    al->addWidget(makeRadioNumber(assign), 3, 0);
-    auto* write = new QVBoxLayout;
-    write->addWidget(makeWriteSettings(assign));
-    write->addWidget(writeOnlyNote(assign));
-    al->addLayout(write, 3, 1);
-
     auto* test = new QGroupBox(QStringLiteral("Test Radio"), c);
-    auto* freq = new QGroupBox(QStringLiteral("Frequency"), test);
-    boxActiveFrequency = new QLineEdit(freq);
-    boxActiveFrequency->setObjectName(QStringLiteral("boxActiveFrequency"));
-    boxStandbyFrequency = new QLineEdit(freq);
-    boxStandbyFrequency->setObjectName(QStringLiteral("boxStandbyFrequency"));
-    auto* ql = new QGridLayout(freq);
-    ql->addWidget(new QLabel(QStringLiteral("Active"), freq), 0, 0);
-    ql->addWidget(boxActiveFrequency, 0, 1);
-    ql->addWidget(new QLabel(QStringLiteral("Stand by"), freq), 1, 0);
-    ql->addWidget(boxStandbyFrequency, 1, 1);
-    ql->addWidget(makeReadButton(freq), 2, 1);
+    QGroupBox* freq = makeFrequencies(test, QStringLiteral("Frequency"));
+    static_cast<QGridLayout*>(freq->layout())->addWidget(makeReadButton(freq), 2, 1);
 
     auto* indicators = new QGroupBox(QStringLiteral("ADF indicators"), test);
     auto indicator = [indicators](const char* name, const char* caption) {
@@ -110,12 +76,7 @@ void ConfigVHFRadio::buildControls(QWidget* c)
     tl->addWidget(makeLights(test));
     tl->addStretch(1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 3);
-    columns->addWidget(test, 1);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 3, test, 1);
 }
 
 void ConfigVHFRadio::opening()
@@ -129,13 +90,9 @@ void ConfigVHFRadio::opening()
     openStandby();
 }
 
-std::vector<FieldWrite> ConfigVHFRadio::radioFields() { return moduleFields(radioType); }
-
 std::optional<RadioWords::Sends> ConfigVHFRadio::settings()
 {
-    RadioWords::ModuleSettings s;
-    frequencies->fill(s);
-    s.version = record().GaugeVersion;
+    RadioWords::ModuleSettings s = moduleSettings();
     s.brightness = ComboBrightness->currentIndex();
     s.clicksUpper = boxClicksUpper->text();
     s.clicksLower = boxClicksLower->text();
@@ -160,9 +117,4 @@ void ConfigVHFRadio::CmdSetIndicators_Click()
     if (ADFindicatorRightUp->isChecked())
         word += 1;
     send(6, word);
-}
-
-void ConfigVHFRadio::decode(const QByteArray& block)
-{
-    showModuleFrequencies(block, boxActiveFrequency, boxStandbyFrequency);
 }

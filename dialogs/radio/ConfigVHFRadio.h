@@ -5,20 +5,14 @@
 
 #include "dialogs/radio/RadioDialog.h"
 
-class ConfigVHFRadio : public RadioDialog {
+class ConfigVHFRadio : public RadioModuleDialog {
     Q_OBJECT
 public:
     explicit ConfigVHFRadio(QWidget* parent = nullptr);
 
-    // Dialog state: 0 COMM, 1 NAV, 2 ADF 100-999.9, 3 ADF 100-1700.
-    int radioType = 0;
-
-    RadioFrequencySettings* frequencies = nullptr;
     QComboBox* ComboBrightness = nullptr;
     QLineEdit* boxClicksUpper = nullptr;
     QLineEdit* boxClicksLower = nullptr;
-    QLineEdit* boxActiveFrequency = nullptr;
-    QLineEdit* boxStandbyFrequency = nullptr;
     QCheckBox* ADFindicatorLeftUp = nullptr;
     QCheckBox* ADFindicatorLeftDown = nullptr;
     QCheckBox* ADFindicatorRightUp = nullptr;
@@ -32,7 +26,5 @@ public slots:
 protected:
     void buildControls(QWidget* content) override;
     void opening() override;
-    std::vector<FieldWrite> radioFields() override;
     std::optional<RadioWords::Sends> settings() override;
-    void decode(const QByteArray& block) override;
 };

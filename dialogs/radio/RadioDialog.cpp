@@ -131,6 +131,25 @@ QPushButton* RadioDialog::makeWriteSettings(QWidget* parent)
     return b;
 }
 
+QGroupBox* RadioDialog::makeIntensity(QWidget* parent)
+{
+    auto* frame = new QGroupBox(QStringLiteral("Displays Intensity"), parent);
+    auto* l = new QVBoxLayout(frame);
+    l->addWidget(makeDayNight(frame));
+    return frame;
+}
+
+void RadioDialog::layOutColumns(QWidget* content, QWidget* settings, int settingsStretch, QWidget* test,
+                                int testStretch)
+{
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(settings, settingsStretch);
+    columns->addWidget(test, testStretch);
+    auto* all = new QVBoxLayout(content);
+    all->addLayout(columns);
+    all->addLayout(buttonRow());
+}
+
 QLabel* RadioDialog::writeOnlyNote(QWidget* parent)
 {
     auto* note = new QLabel(QStringLiteral("The frequency and knob values shown are not read from the radio: the "
@@ -402,4 +421,67 @@ void RadioFrequencySettings::fill(RadioWords::ModuleSettings& s) const
     s.upperStep = boxUpperKnobDelta->text();
     s.lowerStep = boxLowerKnobDelta->text();
     s.fastRotate = SliderFastRotate->value();
+}
+
+// ---------------------------------------------------------------------------------------
+// Radio modules
+
+QGroupBox* RadioModuleDialog::makeModuleSettings(QWidget* parent, const QString& idCaption,
+                                                 RadioFrequencySettings::Captions captions,
+                                                 const std::function<void(QWidget*, QGridLayout*)>& ownKnobRows)
+{
+    auto* assign = new QGroupBox(QStringLiteral("Radio Assignment and Settings"), parent);
+    QGridLayout* ids = idRows(assign, idCaption);
+
+    frequencies = new RadioFrequencySettings(assign, radioType, captions);
+    auto* fl = static_cast<QGridLayout*>(frequencies->frequencyFrame->layout());
+    fl->addWidget(makeStandby(frequencies->frequencyFrame), 4, 0, 1, 3);
+
+    auto* knobs = new QGroupBox(QStringLiteral("Knobs and Displays"), assign);
+    for (QWidget* w : std::initializer_list<QWidget*>{frequencies->boxUpperKnobDelta, frequencies->boxLowerKnobDelta,
+                                                      frequencies->SliderFastRotate, frequencies->CmdSetKnobs})
+        w->setParent(knobs);
+    auto* kl = new QGridLayout(knobs);
+    frequencies->addKnobRows(kl, 0);
+    ownKnobRows(knobs, kl);
+
+    auto* al = new QGridLayout(assign);
+    al->addLayout(ids, 0, 0, 1, 2);
+    al->addWidget(frequencies->typeFrame, 1, 0, 1, 2);
+    al->addWidget(frequencies->frequencyFrame, 2, 0);
+    al->addWidget(knobs, 2, 1);
+    al->addWidget(makeRadioNumber(assign), 3, 0);
+    auto* write = new QVBoxLayout;
+    write->addWidget(makeWriteSettings(assign));
+    write->addWidget(writeOnlyNote(assign));
+    al->addLayout(write, 3, 1);
+    return assign;
+}
+
+QGroupBox* RadioModuleDialog::makeFrequencies(QWidget* parent, const QString& title)
+{
+    auto* frame = new QGroupBox(title, parent);
+    boxActiveFrequency = named(new QLineEdit(frame), "boxActiveFrequency");
+    boxStandbyFrequency = named(new QLineEdit(frame), "boxStandbyFrequency");
+    auto* l = new QGridLayout(frame);
+    l->addWidget(new QLabel(QStringLiteral("Active"), frame), 0, 0);
+    l->addWidget(boxActiveFrequency, 0, 1);
+    l->addWidget(new QLabel(QStringLiteral("Stand by"), frame), 1, 0);
+    l->addWidget(boxStandbyFrequency, 1, 1);
+    return frame;
+}
+
+std::vector<FieldWrite> RadioModuleDialog::radioFields() { return moduleFields(radioType); }
+
+RadioWords::ModuleSettings RadioModuleDialog::moduleSettings() const
+{
+    RadioWords::ModuleSettings s;
+    frequencies->fill(s);
+    s.version = record().GaugeVersion;
+    return s;
+}
+
+void RadioModuleDialog::decode(const QByteArray& block)
+{
+    showModuleFrequencies(block, boxActiveFrequency, boxStandbyFrequency);
 }

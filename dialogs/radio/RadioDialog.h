@@ -62,6 +62,11 @@ protected:
     QPushButton* makeReadButton(QWidget* parent, const char* name = "CmdReadRadio",
                                 const QString& caption = QStringLiteral("Read"));
     QPushButton* makeWriteSettings(QWidget* parent);
+    // "Displays Intensity" holding the day/night panel.
+    QGroupBox* makeIntensity(QWidget* parent);
+    // The settings column beside the test column, their widths in the given ratio, and
+    // the dialog's buttons below them.
+    void layOutColumns(QWidget* content, QWidget* settings, int settingsStretch, QWidget* test, int testStretch);
     // The note beside "Write settings to radio".
     static QLabel* writeOnlyNote(QWidget* parent);
 
@@ -137,4 +142,34 @@ public:
 private:
     int& radioType_;
     QString upperCaption_, lowerCaption_, fastCaption_;
+};
+
+// The radio modules (generic and CTL30): the radio type with its frequency and knob
+// settings, the radio number, the standby flag, the settings send and the two frequencies
+// read back.
+class RadioModuleDialog : public RadioDialog {
+    Q_OBJECT
+public:
+    using RadioDialog::RadioDialog;
+
+    // Dialog state: 0 COMM, 1 NAV, 2 ADF 100-999.9, 3 ADF 100-1700.
+    int radioType = 0;
+
+    RadioFrequencySettings* frequencies = nullptr;
+    QLineEdit* boxActiveFrequency = nullptr;
+    QLineEdit* boxStandbyFrequency = nullptr;
+
+protected:
+    // "Radio Assignment and Settings": the ID rows with their caption, the radio type, the
+    // frequency settings with the standby box, "Knobs and Displays" (the knob rows, then the
+    // member's own rows from grid row 4), the radio number and the settings send.
+    QGroupBox* makeModuleSettings(QWidget* parent, const QString& idCaption, RadioFrequencySettings::Captions captions,
+                                  const std::function<void(QWidget* knobs, QGridLayout* grid)>& ownKnobRows);
+    // The frequencies read back, "Active" and "Stand by" in rows 0 and 1 of the frame's
+    // grid; the member adds the rest.
+    QGroupBox* makeFrequencies(QWidget* parent, const QString& title);
+    std::vector<FieldWrite> radioFields() override;
+    // What every module's settings send reads: the frequency and knob boxes and the version.
+    RadioWords::ModuleSettings moduleSettings() const;
+    void decode(const QByteArray& block) override;
 };

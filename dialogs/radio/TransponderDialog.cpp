@@ -22,11 +22,42 @@ constexpr int RadiosCategory = 5;
 
 } // namespace
 
-QComboBox* TransponderDialog::makeComboCode(QWidget* parent)
+QGridLayout* TransponderDialog::makeAssign(QWidget* parent)
 {
-    ComboCode = new QComboBox(parent);
+    auto* frame = new QGroupBox(QStringLiteral("Transponder Assignment and Settings"), parent);
+    QGridLayout* ids = idRows(frame);
+    ids->addWidget(new QLabel(QStringLiteral("Assign to: "), frame), 2, 0);
+    ComboCode = new QComboBox(frame);
     ComboCode->setObjectName(QStringLiteral("ComboCode"));
-    return ComboCode;
+    ids->addWidget(ComboCode, 2, 1, 1, 3);
+    auto* grid = new QGridLayout(frame);
+    grid->addLayout(ids, 0, 0, 1, 2);
+    return grid;
+}
+
+QGroupBox* TransponderDialog::makeModeIdentOptions(QWidget* parent)
+{
+    return makeAtcOptions(parent, QStringLiteral("ATC functions"),
+                          {{"CheckUseStdby", "Use Transponder mode switch  (Stdby/On): ", 1},
+                           {"CheckuseIDENT", "Use IDENT Push button: ", 2}});
+}
+
+QGroupBox* TransponderDialog::makeTwoDefaultCodes(QWidget* parent)
+{
+    return makeDefaultCodes(parent, QStringLiteral("Transponder 1"), QStringLiteral("Transponder 2"),
+                            {DefaultCode{"BoxDefaultCode1", "cmdSetDefaultTransponder1", "7777", "set default", {10, 4}},
+                             DefaultCode{"BoxDefaultCode2", "cmdSetDefaultTransponder2", "7777", "set default", {11, 5}}},
+                            RadioWords::CodePacking::Octal);
+}
+
+void TransponderDialog::layOutTransponder(QWidget* content, QWidget* assign, QGroupBox* test,
+                                          std::initializer_list<QWidget*> testFrames)
+{
+    auto* tl = new QVBoxLayout(test);
+    for (QWidget* w : testFrames)
+        tl->addWidget(w);
+    tl->addStretch(1);
+    layOutColumns(content, assign, 3, test, 2);
 }
 
 QGroupBox* TransponderDialog::makeAtcOptions(QWidget* parent, const QString& title, std::vector<AtcOption> options)
