@@ -163,13 +163,8 @@ void ConfigAnalogue::ComboClass_Click()
 
 void ConfigAnalogue::AnFunction_Click()
 {
-    const int n = listedFunction();
-    if (n < 0)
+    if (!showListedFunction())
         return;
-    const FunctionEntry& f = T.FunctionTable[size_t(n)];
-    FunctionFullName->setText(f.FunctionFullName);
-    boxMinimumValue->setText(number(f.FunctionMinimum));
-    boxMaximumValue->setText(number(f.FunctionMaximum));
     boxOffsetLow->setText(boxMinimumValue->text());
     boxOffsetHigh->setText(boxMaximumValue->text());
     boxOffsetCentre->setText(QStringLiteral("0"));

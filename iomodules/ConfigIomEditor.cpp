@@ -109,6 +109,18 @@ int IomPointEditor::listedFunction() const
     return p >= 0 && size_t(p) < FunctionByListIndex.size() ? FunctionByListIndex[size_t(p)] : -1;
 }
 
+const FunctionEntry* IomPointEditor::showListedFunction()
+{
+    const int n = listedFunction();
+    if (n < 0)
+        return nullptr;
+    const FunctionEntry& f = T.FunctionTable[size_t(n)];
+    FunctionFullName->setText(f.FunctionFullName);
+    boxMinimumValue->setText(number(f.FunctionMinimum));
+    boxMaximumValue->setText(number(f.FunctionMaximum));
+    return &f;
+}
+
 IomRow IomPointEditor::pointRow() const
 {
     IomRow r = tableRow();

@@ -79,6 +79,8 @@ protected:
     bool selectCategory(int category);
     // The function of the function list's current entry, or -1.
     int listedFunction() const;
+    // Shows that function's description and range; the function, or nothing when none is listed.
+    const FunctionEntry* showListedFunction();
     // The edited point's row with its owner, kind and index, the rest as the table holds it.
     IomRow pointRow() const;
     // The chosen category, function and slot ("---" stands for slot 1).

@@ -188,13 +188,8 @@ void ConfigOutput::OutFunction_Change() { OutFunction_Click(); }
 
 bool ConfigOutput::ShowFunctionDetails()
 {
-    const int n = listedFunction();
-    if (n < 0)
+    if (!showListedFunction())
         return false;
-    const FunctionEntry& f = T.FunctionTable[size_t(n)];
-    FunctionFullName->setText(f.FunctionFullName);
-    boxMinimumValue->setText(number(f.FunctionMinimum));
-    boxMaximumValue->setText(number(f.FunctionMaximum));
     Slider1_Scroll();
     return true;
 }

@@ -374,16 +374,12 @@ void ConfigSwitch::ComboClass_Click()
 
 void ConfigSwitch::SwFunction_Click()
 {
-    const int n = listedFunction();
-    if (n < 0)
+    const FunctionEntry* f = showListedFunction();
+    if (!f)
         return;
-    const FunctionEntry& f = T.FunctionTable[size_t(n)];
-    FunctionFullName->setText(f.FunctionFullName);
-    boxMinimumValue->setText(number(f.FunctionMinimum));
-    boxMaximumValue->setText(number(f.FunctionMaximum));
-    if (f.FunctionDataType < 8)
-        boxDataType->setText(QLatin1String(DataTypeTexts[f.FunctionDataType]));
-    if (f.FunctionDataType == 6) {
+    if (f->FunctionDataType < 8)
+        boxDataType->setText(QLatin1String(DataTypeTexts[f->FunctionDataType]));
+    if (f->FunctionDataType == 6) {
         // A simulator command fires at Off->On and does nothing at On->Off.
         setQuiet(SliderOffOnValue, 100);
         BoxOffOnValue->setText(QStringLiteral("100"));
