@@ -139,8 +139,8 @@ SerialLink& LinkOf(SerialDevice device)
         {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
         {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
         // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1")},
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2")},
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1"), HeldFrames::Plain},
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2"), HeldFrames::Plain},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {

@@ -18,7 +18,8 @@ constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
 
 } // namespace
 
-SerialLink::SerialLink(BlockFormat format, QString name) : format_(format), name_(std::move(name))
+SerialLink::SerialLink(BlockFormat format, QString name, HeldFrames held)
+    : format_(format), name_(std::move(name)), heldFrames_(held)
 {
     lineClock_.start();
 }
@@ -96,7 +97,7 @@ bool SerialLink::takeBlock()
 bool SerialLink::compose(const QByteArray& frame, const QString& what)
 {
     if (Running == 1) {
-        held_.append(GroupPrefix).append(frame);
+        hold(frame);
         return true;
     }
     const quint64 ticket = ++lastTicket_;
@@ -118,7 +119,7 @@ void SerialLink::promoteNext()
     if (Running == 1) {
         // The run loop takes the line: everything queued goes with its next tick.
         for (const Queued& q : queue_)
-            held_.append(GroupPrefix).append(q.frame);
+            hold(q.frame);
         queue_.clear();
         promoted_ = lastTicket_;
         return;
@@ -157,7 +158,7 @@ void SerialLink::startRun()
         return;
     Running = 1;
     if (SendPending == 1) {
-        held_.append(GroupPrefix).append(OutString.left(7));
+        hold(OutString.left(7));
         SendPending = 0;
     }
     promoteNext();
@@ -180,6 +181,13 @@ void SerialLink::stopRun()
         MsgBox(name_ + QStringLiteral(": commands given during the run were not sent.") + CrLf
                + QString::fromLocal8Bit(e.what()));
     }
+}
+
+void SerialLink::hold(const QByteArray& frame)
+{
+    if (heldFrames_ == HeldFrames::Grouped)
+        held_.append(GroupPrefix);
+    held_.append(frame);
 }
 
 QByteArray SerialLink::withHeld(const QByteArray& tickOut, qsizetype keepLast) const

@@ -32,11 +32,16 @@ struct BlockFormat {
     BlockCheck (*check)(const QByteArray& block) = nullptr;
 };
 
+// How held configuration frames go on the line: each behind the group byte
+// where the unit reads groups (gauge bus, I/O modules), or as they stand where
+// every frame carries its own start (the yokes).
+enum class HeldFrames { Grouped, Plain };
+
 class SerialLink {
 public:
     // `name` starts the link's messages ("Gauge bus", "IO Module #1"). A
     // format without a check takes every block of its length as well-formed.
-    SerialLink(BlockFormat format, QString name);
+    SerialLink(BlockFormat format, QString name, HeldFrames held = HeldFrames::Grouped);
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
@@ -86,6 +91,9 @@ public:
     // A tick's bytes with the held configuration frames put before the tick's
     // last `keepLast` bytes (its poll, which must stay last).
     QByteArray withHeld(const QByteArray& tickOut, qsizetype keepLast) const;
+    // Keeps a configuration frame, behind those kept before it, for the next
+    // write of whoever owns the line (a loop that writes its own frames).
+    void hold(const QByteArray& frame);
     bool hasHeld() const { return !held_.isEmpty(); }
     void dropHeld() { held_.clear(); }
 
@@ -120,6 +128,7 @@ private:
     mutable CommPort* port_ = nullptr;
     const BlockFormat format_;
     const QString name_;
+    const HeldFrames heldFrames_;
     std::deque<Queued> queue_;   // frames behind the one in OutString
     quint64 lastTicket_ = 0;
     quint64 promoted_ = 0;       // every ticket up to this one reached OutString

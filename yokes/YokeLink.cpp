@@ -4,6 +4,7 @@
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/SerialLink.h"
 #include "simlink/SimlinkHooks.h"
 
 #include <QTimer>
@@ -137,8 +138,11 @@ QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
 
 // ---- the link ------------------------------------------------------------------------
 
-YokeLink::YokeLink(int yoke, YokePort& p)
-    : Yoke(yoke), port(p), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
+YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
+    : ownLine_(l ? nullptr
+                 : std::make_unique<SerialLink>(BlockFormat{1, nullptr}, QStringLiteral("Yoke #%1").arg(yoke),
+                                                HeldFrames::Plain)),
+      Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
     port.onBlock = [this](int event, const QByteArray& block) { MSComm1_OnComm(event, block); };
@@ -158,16 +162,26 @@ void YokeLink::packFailed()
     callEndProgram();
 }
 
-void YokeLink::SendSerial()
+YokeLink::~YokeLink() = default;
+
+void YokeLink::holdConfig(const QByteArray& frame) { line.hold(frame); }
+
+bool YokeLink::configWaiting() const { return line.hasHeld(); }
+
+bool YokeLink::SendSerial()
 {
-    if (PendingOutput.isEmpty())
-        return;
+    if (PendingOutput.isEmpty() && !line.hasHeld())
+        return true;
     if (!port.isOpen())
-        return;
+        return false;
     port.dropInput();
-    if (!port.write(PendingOutput))
-        return;
+    // The waiting configuration frames last: each carries the settings as they
+    // were when composed, never older than what a start-up frame before it carries.
+    if (!port.write(line.withHeld(PendingOutput, 0)))
+        return false;
     PendingOutput.clear();
+    line.dropHeld();
+    return true;
 }
 
 void YokeLink::RecoverCommPort()
@@ -191,7 +205,14 @@ void YokeLink::RecoverCommPort()
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
 {
-    onComm(event, block);
+    // Frames written together are answered back to back, with no silence between
+    // the replies: a block of whole replies is each of them in turn.
+    if (event == CommPort::comEvReceive && block.size() > YokeReplyLen && block.size() % YokeReplyLen == 0) {
+        for (qsizetype at = 0; at < block.size(); at += YokeReplyLen)
+            onComm(event, block.mid(at, YokeReplyLen));
+    } else {
+        onComm(event, block);
+    }
     if (changed)
         changed();
 }
@@ -301,6 +322,7 @@ void YokeLink::reset()
     // window's activation sets the address again.
     GaugeIDYoke = Yoke == 2 ? 0 : 15;
     PendingOutput.clear();
+    line.dropHeld();
     ReplyText.clear();
     LinkErrorState = 0;
     ProgressStep = 0;
@@ -319,7 +341,7 @@ YokeLink& YokeLinkOf(int yoke)
     const int i = yoke == 2 ? 1 : 0;
     if (!links[i]) {
         ports[i] = new CommPortYokePort(SerialControl(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
-        links[i] = new YokeLink(i + 1, *ports[i]);
+        links[i] = new YokeLink(i + 1, *ports[i], &LinkOf(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
     }
     return *links[i];
 }

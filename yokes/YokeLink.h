@@ -13,13 +13,16 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 class CommPort;
+class SerialLink;
 class QTimer;
 
-// What the link needs of its serial line. Blocks arrive through onBlock: one
-// reply as the yoke sent it (never glued to the next one), or a line event.
+// What the link needs of its serial line. Blocks arrive through onBlock: the
+// bytes up to a silence on the line (replies that came back to back arrive
+// together), or a line event.
 class YokePort {
 public:
     virtual ~YokePort() = default;
@@ -76,12 +79,19 @@ enum YokeCommand : int {
 QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v);
 
 class YokeLink {
+    // The line of its own when none is given (tests, benchmarks).
+    std::unique_ptr<SerialLink> ownLine_;
+
 public:
-    // yoke: 1 or 2; axes and calibration of that yoke in YokeState.
-    YokeLink(int yoke, YokePort& port);
+    // yoke: 1 or 2; axes and calibration of that yoke in YokeState. `line`: the
+    // yoke's shared serial link, whose order-keeping queue holds the
+    // configuration frames.
+    YokeLink(int yoke, YokePort& port, SerialLink* line = nullptr);
+    ~YokeLink();
 
     const int Yoke;
     YokePort& port;
+    SerialLink& line;
     YokeAxes& axes;
     YokeCalibration& cal;
 
@@ -106,22 +116,30 @@ public:
     template <class A, class B, class C, class D>
     void ComposeCmd(uint8_t address, int icmd, A&& v1, B&& v2, C&& v3, D&& v4)
     {
-        std::array<double, 4> v{double(v1), double(v2), double(v3), double(v4)};
-        const QByteArray f = packYokeFrame(address, icmd, v);
-        writeBack(std::forward<A>(v1), v[0]);
-        writeBack(std::forward<B>(v2), v[1]);
-        writeBack(std::forward<C>(v3), v[2]);
-        writeBack(std::forward<D>(v4), v[3]);
-        if (f.isEmpty()) {
-            packFailed();
-            return;
-        }
-        PendingOutput.append(f);
+        const QByteArray f = frameOf(address, icmd, std::forward<A>(v1), std::forward<B>(v2), std::forward<C>(v3),
+                                     std::forward<D>(v4));
+        if (!f.isEmpty())
+            PendingOutput.append(f);
     }
+    // A configuration frame from outside the loop (deadbands, standby time): it
+    // waits in the line's queue, behind the configuration frames before it,
+    // until a write takes it. A tick empties only PendingOutput, so a frame the
+    // closed port refused goes with a later write instead of being lost.
+    template <class A, class B, class C, class D>
+    void ComposeConfigCmd(uint8_t address, int icmd, A&& v1, B&& v2, C&& v3, D&& v4)
+    {
+        const QByteArray f = frameOf(address, icmd, std::forward<A>(v1), std::forward<B>(v2), std::forward<C>(v3),
+                                     std::forward<D>(v4));
+        if (!f.isEmpty())
+            holdConfig(f);
+    }
+    // Configuration frames not yet written.
+    bool configWaiting() const;
 
-    // Empties the receive buffer and writes PendingOutput in one write; a failed
-    // write keeps the frames.
-    void SendSerial();
+    // Empties the receive buffer and writes PendingOutput and the waiting
+    // configuration frames in one write. True when written (or nothing waited); a
+    // failed write keeps the frames.
+    bool SendSerial();
     // The receive event.
     void MSComm1_OnComm(int event, const QByteArray& block);
     // One recovery step.
@@ -135,6 +153,20 @@ public:
     void reset();
 
 private:
+    template <class A, class B, class C, class D>
+    QByteArray frameOf(uint8_t address, int icmd, A&& v1, B&& v2, C&& v3, D&& v4)
+    {
+        std::array<double, 4> v{double(v1), double(v2), double(v3), double(v4)};
+        const QByteArray f = packYokeFrame(address, icmd, v);
+        writeBack(std::forward<A>(v1), v[0]);
+        writeBack(std::forward<B>(v2), v[1]);
+        writeBack(std::forward<C>(v3), v[2]);
+        writeBack(std::forward<D>(v4), v[3]);
+        if (f.isEmpty())
+            packFailed();
+        return f;
+    }
+    void holdConfig(const QByteArray& frame);
     template <class X>
     static void writeBack(X&& x, double v)
     {

@@ -179,8 +179,8 @@ void YokeLoop::ProcessTimer_Timer()
     shakerStep();
     if (master() && settings().CheckRudderPedalsExternal != 0 && SendPedalsToSim)
         SendPedalsToSim();
-    if (!link.PendingOutput.isEmpty())
-        link.SendSerial();
+    // Also configuration frames still waiting with nothing of the tick's own.
+    link.SendSerial();
 }
 
 // ---- watchdog ------------------------------------------------------------------------
@@ -293,11 +293,17 @@ void YokeLoop::powerManagement()
 
 bool YokeLoop::powerAction()
 {
+    // A power command the port did not take (closed for its recovery) is not done:
+    // the request and the motor's state stay as they were, so a later tick sends
+    // it, and this tick goes on.
     auto act = [&](const char* box, uint8_t& power, uint8_t value, int icmd, uint8_t& request) {
+        composeCmd(icmd, value, 0, 0, 0);
+        if (!link.SendSerial()) {
+            link.PendingOutput.clear();
+            return false;
+        }
         view.setBack(QString::fromLatin1(box), value == 1 ? YokeGreen : YokeRed);
         power = value == 1 ? 1 : 0;
-        composeCmd(icmd, value, 0, 0, 0);
-        link.SendSerial();
         request = 0;
         return true;
     };

@@ -540,7 +540,7 @@ void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString
         return;
     }
     s.StandbyTimer = *t;
-    link.ComposeCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
+    link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
     const std::optional<int16_t> h = leadingInt16(threshold);
     if (h && *h >= 0 && *h <= 100)

@@ -209,7 +209,7 @@ void frmConfigY1::Slider_Change(int index)
         return;
     Slider_Scroll(index, Sliders[size_t(index)]->value());
     if (index == DeadbandAilerons || index == DeadbandElevator) {
-        link.ComposeCmd(link.GaugeIDYoke, YokeCmdDeadband, T.Yoke1.DeadbandAil, 0, T.Yoke1.DeadbandElev, 0);
+        link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdDeadband, T.Yoke1.DeadbandAil, 0, T.Yoke1.DeadbandElev, 0);
         link.SendSerial();
     }
 }

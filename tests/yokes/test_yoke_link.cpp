@@ -224,6 +224,28 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
     EXPECT_EQ(link.SoundReplies, sound);
 }
 
+TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
+{
+    // Frames written together are answered without a pause between the replies.
+    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(600, 500) + yokeReply(700, 500) + yokeReply(500, 400));
+    EXPECT_EQ(link.LinkErrorState, 0);
+    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Correct");
+    EXPECT_EQ(link.ReplyCount, 3);
+    EXPECT_EQ(link.SoundReplies, 3u);
+    EXPECT_EQ(YokeState.Yoke1.Roll, 0);   // the last one's
+    EXPECT_EQ(YokeState.Yoke1.Pitch, -128);
+    // A bad one among them is reported as it would be alone; one byte more is no whole reply.
+    QByteArray garbled = yokeReply(900, 900);
+    garbled[8] = 'p';
+    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(600, 500) + garbled);
+    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Garbled reply");
+    EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+    link.LinkErrorState = 0;
+    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(800, 500) + yokeReply(800, 500) + QByteArray(1, '\0'));
+    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Inc. reply");
+    EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+}
+
 TEST_F(YokeLinkTest, ARawPositionBeyondSixteenBitsIsAWrongReply)
 {
     reply(yokeReply(600, 600));

@@ -116,13 +116,57 @@ TEST_F(YokeLoopTest, AModeChosenWhileStoppedSendsTheStartFramesAndStopsItsTimer)
     EXPECT_EQ(loop.RollOnRequest, 1);
 }
 
-TEST_F(YokeLoopTest, AFrameComposedOutsideTheLoopIsDroppedByTheNextRegularTick)
+TEST_F(YokeLoopTest, AConfigurationFrameTheClosedPortRefusedGoesWithTheNextWrite)
 {
     startRunning();
-    link.ComposeCmd(15, 9, 1, 0, 1, 0);
-    const auto f = sent(tick());
-    ASSERT_EQ(f.size(), 1);
-    EXPECT_EQ(f[0].first, 11);
+    // A stray loop frame left pending is still dropped by the next regular tick.
+    link.ComposeCmd(15, 7, 0, 0, 0, 0);
+    EXPECT_EQ(sent(tick()), QList<Sent>({{11, vals(500, 0, 500, 0)}}));
+    // Deadbands and the standby time set while the port is closed wait, in order,
+    // through the ticks that cannot write, and go after the set-points of the first that can.
+    port.open_ = false;
+    link.ComposeConfigCmd(15, YokeCmdDeadband, 4, 0, 6, 0);
+    EXPECT_FALSE(link.SendSerial());
+    link.ComposeConfigCmd(15, YokeCmdStandbyTimer, 12, 0, 0, 0);
+    EXPECT_TRUE(tick().isEmpty());
+    EXPECT_TRUE(tick().isEmpty());
+    EXPECT_TRUE(link.configWaiting());
+    port.open_ = true;
+    EXPECT_EQ(sent(tick()), QList<Sent>({{11, vals(500, 0, 500, 0)}, {9, vals(4, 0, 6, 0)}, {2, vals(12, 0, 0, 0)}}));
+    EXPECT_FALSE(link.configWaiting());
+    EXPECT_EQ(sent(tick()), QList<Sent>({{11, vals(500, 0, 500, 0)}}));
+}
+
+TEST_F(YokeLoopTest, APowerCommandThePortRefusedIsSentByALaterTick)
+{
+    loop.run();
+    for (int i = 0; i < 4; ++i)
+        tick();
+    // The port closed for its recovery: neither motor counts as on, and both requests wait.
+    port.open_ = false;
+    tick();
+    tick();
+    EXPECT_EQ(loop.PitchOnRequest, 1);
+    EXPECT_EQ(loop.RollOnRequest, 1);
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 0);
+    EXPECT_EQ(YokeState.Yoke1RollPower, 0);
+    port.open_ = true;
+    EXPECT_EQ(sent(tick()), QList<Sent>({{14, vals(1, 0, 0, 0)}}));
+    EXPECT_EQ(sent(tick()), QList<Sent>({{13, vals(1, 0, 0, 0)}}));
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 1);
+    EXPECT_EQ(YokeState.Yoke1RollPower, 1);
+    // Standby likewise: OFF keeps asking until the command went out.
+    loop.selectMode(ModeOff);
+    for (int i = 0; i < 4; ++i)
+        tick();
+    port.open_ = false;
+    tick();
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 1);
+    port.open_ = true;
+    EXPECT_EQ(sent(tick()), QList<Sent>({{14, vals(2, 0, 0, 0)}}));
+    EXPECT_EQ(sent(tick()), QList<Sent>({{13, vals(2, 0, 0, 0)}}));
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 0);
+    EXPECT_EQ(YokeState.Yoke1RollPower, 0);
 }
 
 TEST_F(YokeLoopTest, StandbyComesAfterTheTimerAndRepeatsWhileTheYokeStaysStill)

@@ -11,13 +11,21 @@
 #include "yokes/YokeLoop.h"
 #include "yokes/frmConfigY1.h"
 
+#include <QSlider>
 #include <QTimer>
 #include <QUdpSocket>
 
 namespace {
 
+struct Deadbands {
+    int ail;
+    int elev;
+};
+
 class YokePty : public SerialLinesFixture {
 protected:
+    virtual Deadbands deadbands() const { return {5, 7}; }
+
     void SetUp() override
     {
         SerialLinesFixture::SetUp();
@@ -52,12 +60,14 @@ protected:
         T.Yoke1.StandbyTimer = 200;
         T.Yoke1.SensCentreAil = 100;
         T.Yoke1.SensCentreElev = 100;
-        // Deadbands at the sliders' design values: showing the settings then sends no command 9.
-        T.Yoke1.DeadbandAil = 2;
-        T.Yoke1.DeadbandElev = 2;
+        // Showing stored deadbands other than the sliders' design values (2) sends command 9 at once.
+        T.Yoke1.DeadbandAil = int16_t(deadbands().ail);
+        T.Yoke1.DeadbandElev = int16_t(deadbands().elev);
         // Elevator out, in, ailerons right, left: loaded by the window's activation.
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
         OpenSerialPorts();
+        // Loaded afresh, so its sliders start from their design values.
+        Forms::unload<frmConfigY1>();
         w = Forms::get<frmConfigY1>();
         w->Form_Activate();
     }
@@ -92,26 +102,92 @@ protected:
     frmConfigY1* w = nullptr;
 };
 
-TEST_F(YokePty, RunStartsTheYokeOneFramePerTickAndReportsItsPosition)
+class YokePtyStart : public YokePty, public testing::WithParamInterface<Deadbands> {
+protected:
+    Deadbands deadbands() const override { return GetParam(); }
+};
+
+TEST_P(YokePtyStart, RunStartsTheYokeOneFramePerTickAndReportsItsPosition)
 {
+    const auto [ail, elev] = GetParam();
+    // The activation moved each slider off its design value 2, one frame each, both deadbands in it.
+    const int shown = (ail != 2) + (elev != 2);
     yoke.rawRoll = 600;    // +128: roll ratio 0.25
     yoke.rawPitch = 400;   // -128: pitch ratio +0.25
     w->OptionCentre_Click();
     w->cmdRun_Click();
-    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 8; }));
-    const QList<int> start = commands().mid(0, 8);
-    EXPECT_EQ(start, QList<int>({11, 9, 10, 14, 13, 11, 11, 11}));
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= shown + 8; }));
+    for (int i = 0; i < shown; ++i)
+        EXPECT_EQ(yoke.frames()[i].values, (std::array<int, 4>{ail, 0, elev, 0})) << i;
+    const QList<int> start = commands().mid(0, shown + 8);
+    EXPECT_EQ(start, QList<int>(shown, 9) + QList<int>({11, 9, 10, 14, 13, 11, 11, 11}));
     for (const SimYoke::Frame& f : yoke.frames())
         EXPECT_EQ(f.address, 15);
-    EXPECT_EQ(yoke.frames()[0].values, (std::array<int, 4>{500, 0, 500, 0}));
+    EXPECT_EQ(yoke.frames()[shown].values, (std::array<int, 4>{500, 0, 500, 0}));
+    EXPECT_EQ(yoke.frames()[shown + 1].values, (std::array<int, 4>{ail, 0, elev, 0}));
+    // Both motors on, pitch first.
+    EXPECT_EQ(yoke.frames()[shown + 3].values[0], 1);
+    EXPECT_EQ(yoke.frames()[shown + 4].values[0], 1);
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 1);
+    EXPECT_EQ(YokeState.Yoke1RollPower, 1);
     // Each write carried one frame, each frame got its reply.
     EXPECT_TRUE(yoke.junk().isEmpty());
     ASSERT_TRUE(waitFor([&] { return YokeState.Yoke1.Roll == 128; }));
     EXPECT_EQ(YokeLinkOf(1).view.textOf("ReceivedMessage"), "Correct");
     ASSERT_TRUE(waitFor([&] { return sawDref("yoke_roll_ratio", 0.25f) && sawDref("yoke_pitch_ratio", 0.25f); }));
     // The ramp rises frame by frame.
-    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 12; }));
-    EXPECT_LT(yoke.frames()[6].values[1], yoke.frames()[10].values[1]);
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= shown + 12; }));
+    EXPECT_LT(yoke.frames()[shown + 6].values[1], yoke.frames()[shown + 10].values[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredDeadbands, YokePtyStart,
+                         testing::Values(Deadbands{2, 2}, Deadbands{5, 7}, Deadbands{2, 25}, Deadbands{0, 2}),
+                         [](const testing::TestParamInfo<Deadbands>& i) {
+                             return "Ailerons" + std::to_string(i.param.ail) + "Elevator" + std::to_string(i.param.elev);
+                         });
+
+TEST_F(YokePty, RepliesThatCameBackToBackAreEachTakenAndTheLineStaysOpen)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    // Stop writes its three safe frames at once; the yoke answers them in one go.
+    const uint32_t before = YokeLinkOf(1).SoundReplies;
+    const int sent = int(yoke.frames().size());
+    w->cmdStop_Click();
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() == sent + 3; }));
+    ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).SoundReplies >= before + 3; }));
+    EXPECT_EQ(YokeLinkOf(1).LinkErrorState, 0);
+    EXPECT_EQ(YokeLinkOf(1).view.textOf("ReceivedMessage"), "Correct");
+}
+
+TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWhenItReopens)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    yoke.reply = SimYoke::Reply::Short;
+    ASSERT_TRUE(waitFor([&] { return !w->MSComm1.PortOpen(); }));
+    const int closedAt = int(yoke.frames().size());
+    yoke.reply = SimYoke::Reply::Sound;
+    auto* slider = w->findChild<QSlider*>(QStringLiteral("SliderDeadbandElevator"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(11);
+    slider->setValue(12);
+    ASSERT_TRUE(waitFor([&] { return w->MSComm1.PortOpen(); }));
+    ASSERT_TRUE(waitFor([&] {
+        for (int i = closedAt; i < yoke.frames().size(); ++i)
+            if (yoke.frames()[i].command == 9 && yoke.frames()[i].values[2] == 12)
+                return true;
+        return false;
+    }));
+    // Both settings went out, in the order they were made, and nothing in between was lost.
+    QList<int> elevatorDeadbands;
+    for (int i = closedAt; i < yoke.frames().size(); ++i)
+        if (yoke.frames()[i].command == 9)
+            elevatorDeadbands.append(yoke.frames()[i].values[2]);
+    EXPECT_EQ(elevatorDeadbands, QList<int>({11, 12}));
+    EXPECT_FALSE(YokeLinkOf(1).configWaiting());
 }
 
 TEST_F(YokePty, BadRepliesChangeNothingAndTheRecoveryReopensThePort)
