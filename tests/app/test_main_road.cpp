@@ -274,8 +274,9 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
             out.append(f.command);
         return out;
     };
-    // Yoke 1: its last start-up (each activation restarts it), the motors powered on, then
-    // the centre frames with a rising force.
+    // Yoke 1: its last start-up (each activation restarts it), both motors powered on, then
+    // the centre frames with a rising force. The stored deadbands (0) differ from the sliders'
+    // design values, so showing the settings sent deadband frames before.
     const QList<int> startUp{11, 9, 10};
     auto startAt = [&] {
         const QList<int> c = commands(yoke1);
@@ -286,13 +287,12 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
     };
     ASSERT_TRUE(waitFor([&] { return startAt() >= 0 && yoke1.frames().size() >= startAt() + 12; }));
     int s = startAt() + 3;
-    int powered = 0;
+    QList<int> powered;
     for (; s < yoke1.frames().size() && yoke1.frames()[s].command != 11; ++s) {
-        EXPECT_TRUE(yoke1.frames()[s].command == 13 || yoke1.frames()[s].command == 14) << yoke1.frames()[s].command;
         EXPECT_EQ(yoke1.frames()[s].values[0], 1);   // motor on
-        ++powered;
+        powered.append(yoke1.frames()[s].command);
     }
-    EXPECT_GE(powered, 1);
+    EXPECT_EQ(powered, QList<int>({14, 13}));   // pitch, then roll
     ASSERT_GE(yoke1.frames().size(), s + 6);
     EXPECT_EQ(commands(yoke1).mid(s, 6), QList<int>({11, 11, 11, 11, 11, 11}));
     EXPECT_LT(yoke1.frames()[s].values[1], yoke1.frames()[s + 5].values[1]);
