@@ -246,14 +246,7 @@ QLineEdit* frmConfigY1::display(const QString& name, const QString& caption, QGr
 void frmConfigY1::buildGeneralPage(QWidget* page)
 {
     auto* g = new QGridLayout(page);
-    ComPortNr = named(new QLineEdit(this), QStringLiteral("ComPortNr"));
-    ComPortNr->setReadOnly(true);
-    g->addWidget(new QLabel(QStringLiteral("Port Number"), this), 0, 0);
-    g->addWidget(ComPortNr, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Assignment"), this), 1, 0);
-    g->addWidget(boxYokeAssignment, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Status"), this), 2, 0);
-    g->addWidget(boxRunning, 2, 1);
+    ComPortNr = addPortRows(this, g, boxYokeAssignment, boxRunning);
 
     auto* modes = new QGroupBox(QStringLiteral("Control Mode"), this);
     auto* mv = new QVBoxLayout(modes);
@@ -287,29 +280,13 @@ void frmConfigY1::buildGeneralPage(QWidget* page)
     connect(cmdSetMaster, &QPushButton::clicked, this, [this] { cmdSetMaster_Click(); });
     connect(cmdSetSlave, &QPushButton::clicked, this, [this] { cmdSetSlave_Click(); });
 
-    auto* slave = new QGroupBox(QStringLiteral("If Yoke is Slave"), this);
-    auto* sv = new QVBoxLayout(slave);
-    optionIfyokeSlaveFollowMaster = named(new QRadioButton(QStringLiteral("Yoke follows Master  "), slave),
-                                          QStringLiteral("optionIfyokeSlaveFollowMaster"));
-    optionIfYokeSlaveFollowSimulator = named(new QRadioButton(QStringLiteral("Yoke follows Simulator "), slave),
-                                             QStringLiteral("optionIfYokeSlaveFollowSimulator"));
-    sv->addWidget(optionIfyokeSlaveFollowMaster);
-    sv->addWidget(optionIfYokeSlaveFollowSimulator);
+    QGroupBox* slave = slaveFollowGroup(this, optionIfyokeSlaveFollowMaster, optionIfYokeSlaveFollowSimulator);
     connect(optionIfyokeSlaveFollowMaster, &QRadioButton::toggled, this, [this] { optionIfyokeSlaveFollowMaster_Click(); });
     connect(optionIfYokeSlaveFollowSimulator, &QRadioButton::toggled, this,
             [this] { optionIfYokeSlaveFollowSimulator_Click(); });
     g->addWidget(slave, 1, 2, 2, 2);
 
-    auto* power = new QGroupBox(QStringLiteral("Power Mgt"), this);
-    auto* pg = new QGridLayout(power);
-    boxStbyTimer = named(new QLineEdit(QStringLiteral("200"), power), QStringLiteral("boxStbyTimer"));
-    boxStbyThreshold = named(new QLineEdit(power), QStringLiteral("boxStbyThreshold"));
-    CmdSetTimer = named(new QPushButton(QStringLiteral("Set"), power), QStringLiteral("CmdSetTimer"));
-    pg->addWidget(new QLabel(QStringLiteral("Timer     sec"), power), 0, 0);
-    pg->addWidget(boxStbyTimer, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("Threshold"), power), 1, 0);
-    pg->addWidget(boxStbyThreshold, 1, 1);
-    pg->addWidget(CmdSetTimer, 2, 1);
+    QGroupBox* power = powerGroup(this, boxStbyTimer, boxStbyThreshold, CmdSetTimer);
     connect(CmdSetTimer, &QPushButton::clicked, this, &frmConfigY1::CmdSetTimer_Click);
     g->addWidget(power, 3, 2, 3, 2);
 

@@ -117,14 +117,7 @@ QWidget* frmConfigY2::buildGeneralPage()
 {
     auto* page = new QWidget(this);
     auto* g = new QGridLayout(page);
-    ComPortNr = named(new QLineEdit(this), QStringLiteral("ComPortNr"));
-    ComPortNr->setReadOnly(true);
-    g->addWidget(new QLabel(QStringLiteral("Port Number"), this), 0, 0);
-    g->addWidget(ComPortNr, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Assignment"), this), 1, 0);
-    g->addWidget(boxYokeAssignment, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("Status"), this), 2, 0);
-    g->addWidget(boxRunning, 2, 1);
+    ComPortNr = addPortRows(this, g, boxYokeAssignment, boxRunning);
 
     auto* modes = new QGroupBox(QStringLiteral("Control Mode"), this);
     auto* mv = new QGridLayout(modes);
@@ -159,30 +152,15 @@ QWidget* frmConfigY2::buildGeneralPage()
     connect(slave, &QPushButton::clicked, this, [this] { cmdSetSlave_Click(); });
     g->addLayout(role, 0, 2, 1, 2);
 
-    auto* follow = new QGroupBox(QStringLiteral("If Yoke is Slave"), this);
-    auto* fv = new QVBoxLayout(follow);
-    optionIfyokeSlaveFollowMaster = named(new QRadioButton(QStringLiteral("Yoke follows Master  "), follow),
-                                          QStringLiteral("optionIfyokeSlaveFollowMaster"));
-    optionIfYokeSlaveFollowSimulator = named(new QRadioButton(QStringLiteral("Yoke follows Simulator "), follow),
-                                             QStringLiteral("optionIfYokeSlaveFollowSimulator"));
-    fv->addWidget(optionIfyokeSlaveFollowMaster);
-    fv->addWidget(optionIfYokeSlaveFollowSimulator);
+    QGroupBox* follow = slaveFollowGroup(this, optionIfyokeSlaveFollowMaster, optionIfYokeSlaveFollowSimulator);
     connect(optionIfyokeSlaveFollowMaster, &QRadioButton::toggled, this,
             &frmConfigY2::optionIfyokeSlaveFollowMaster_Click);
     connect(optionIfYokeSlaveFollowSimulator, &QRadioButton::toggled, this,
             &frmConfigY2::optionIfYokeSlaveFollowSimulator_Click);
     g->addWidget(follow, 1, 2, 2, 2);
 
-    auto* power = new QGroupBox(QStringLiteral("Power Mgt"), this);
-    auto* pg = new QGridLayout(power);
-    boxStbyTimer = named(new QLineEdit(QStringLiteral("200"), power), QStringLiteral("boxStbyTimer"));
-    boxStbyThreshold = named(new QLineEdit(power), QStringLiteral("boxStbyThreshold"));
-    auto* set = named(new QPushButton(QStringLiteral("Set"), power), QStringLiteral("CmdSetTimer"));
-    pg->addWidget(new QLabel(QStringLiteral("Timer     sec"), power), 0, 0);
-    pg->addWidget(boxStbyTimer, 0, 1);
-    pg->addWidget(new QLabel(QStringLiteral("Threshold"), power), 1, 0);
-    pg->addWidget(boxStbyThreshold, 1, 1);
-    pg->addWidget(set, 2, 1);
+    QPushButton* set = nullptr;
+    QGroupBox* power = powerGroup(this, boxStbyTimer, boxStbyThreshold, set);
     connect(set, &QPushButton::clicked, this, &frmConfigY2::CmdSetTimer_Click);
     g->addWidget(power, 3, 2, 3, 2);
 
