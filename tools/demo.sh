@@ -53,6 +53,12 @@ dir="$(cd "$dir" && pwd)"
 children=()
 cleanup() {
     local pid
+    # The program first, while the simulated units still listen: it sends the yokes their
+    # safe frames on its way out.
+    if [[ -n "${kavix_pid:-}" ]]; then
+        kill "$kavix_pid" 2>/dev/null || true
+        wait "$kavix_pid" 2>/dev/null || true
+    fi
     for pid in "${children[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
