@@ -77,12 +77,7 @@ void ConfigBKADF::buildControls(QWidget* c)
     tl->addWidget(makeLights(test));
     tl->addStretch(1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 3);
-    columns->addWidget(test, 2);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 3, test, 2);
 }
 
 void ConfigBKADF::opening()

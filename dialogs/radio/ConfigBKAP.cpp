@@ -111,9 +111,7 @@ void ConfigBKAP::buildControls(QWidget* c)
     rl->addWidget(new QLabel(QStringLiteral("FT/Click"), rotary), 2, 0);
     rl->addWidget(setRotary, 2, 1);
 
-    auto* intensity = new QGroupBox(QStringLiteral("Displays Intensity"), assign);
-    auto* il = new QVBoxLayout(intensity);
-    il->addWidget(makeDayNight(intensity));
+    auto* intensity = makeIntensity(assign);
 
     auto* al = new QGridLayout(assign);
     al->addLayout(ids, 0, 0, 1, 3);
@@ -184,12 +182,7 @@ void ConfigBKAP::buildControls(QWidget* c)
     tl->addWidget(makeLights(test));
     tl->addStretch(1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 3);
-    columns->addWidget(test, 2);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 3, test, 2);
 }
 
 void ConfigBKAP::opening()

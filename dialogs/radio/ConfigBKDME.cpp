@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,9 +60,7 @@ void ConfigBKDME::buildControls(QWidget* c)
     rl->addWidget(OptionRMTNav2);
     rl->addWidget(setRmt);
 
-    auto* intensity = new QGroupBox(QStringLiteral("Displays Intensity"), assign);
-    auto* il = new QVBoxLayout(intensity);
-    il->addWidget(makeDayNight(intensity));
+    auto* intensity = makeIntensity(assign);
 
     auto* al = new QGridLayout(assign);
     al->addLayout(ids, 0, 0);
@@ -85,12 +82,7 @@ void ConfigBKDME::buildControls(QWidget* c)
     tl->addWidget(makeLights(test), 4, 0, 1, 3);
     tl->setRowStretch(5, 1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 1);
-    columns->addWidget(test, 1);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 1, test, 1);
 }
 
 void ConfigBKDME::opening()

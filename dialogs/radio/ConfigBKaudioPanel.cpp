@@ -83,12 +83,7 @@ void ConfigBKaudioPanel::buildControls(QWidget* c)
     tl->addWidget(switches);
     tl->addWidget(power);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 1);
-    columns->addWidget(test, 1);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 1, test, 1);
 }
 
 void ConfigBKaudioPanel::CmdSetMarkers_Click()

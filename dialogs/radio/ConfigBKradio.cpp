@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,12 +95,7 @@ void ConfigBKradio::buildControls(QWidget* c)
     tl->addWidget(makeBacklight(test));
     tl->addStretch(1);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 1);
-    columns->addWidget(test, 1);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 1, test, 1);
 }
 
 void ConfigBKradio::opening()

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -50,9 +49,7 @@ void ConfigDME::buildControls(QWidget* c)
             if (on)
                 send(6, OptionExternalOnOff->isChecked() ? 1 : 0);
         });
-    auto* intensity = new QGroupBox(QStringLiteral("Displays Intensity"), assign);
-    auto* il = new QVBoxLayout(intensity);
-    il->addWidget(makeDayNight(intensity));
+    auto* intensity = makeIntensity(assign);
     auto* al = new QGridLayout(assign);
     al->addLayout(ids, 0, 0, 1, 2);
     al->addWidget(units, 1, 0);
@@ -69,12 +66,7 @@ void ConfigDME::buildControls(QWidget* c)
     tl->addWidget(makeReadButton(test), 2, 2);
     tl->addWidget(makeLights(test), 3, 0, 1, 3);
 
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(assign, 1);
-    columns->addWidget(test, 1);
-    auto* all = new QVBoxLayout(c);
-    all->addLayout(columns);
-    all->addLayout(buttonRow());
+    layOutColumns(c, assign, 1, test, 1);
 }
 
 void ConfigDME::opening()
