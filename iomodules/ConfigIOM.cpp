@@ -11,6 +11,7 @@
 #include "iomodules/IomTable.h"
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/TypedCombo.h"
 #include "simlink/Keystrokes.h"
@@ -39,12 +40,7 @@ const QColor DarkRed(192, 0, 0);
 const QColor LedOffBack(0, 128, 0);
 const QColor LedOnBack(255, 0, 0);
 
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {

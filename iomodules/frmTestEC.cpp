@@ -7,6 +7,7 @@
 #include "iomodules/EcSetup.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/frmStatusEC.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QButtonGroup>
@@ -30,12 +31,7 @@ const QString DisplayTip = QStringLiteral("Select in case gauge has a digital di
 const QString NotAssignedMessage =
     QStringLiteral("Before calibrating the gauge must be assigned to a function and category");
 
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 QString indexed(const char* name, int i)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Small pieces the yoke windows build their controls with.
 
+#include "platform/Controls.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,13 +12,7 @@
 #include <QString>
 #include <QVBoxLayout>
 
-// Gives a control its name (tests and the window's own code find it by that name).
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 // The general page's first rows in both yoke windows: port number, assignment, status.
 inline QLineEdit* addPortRows(QWidget* owner, QGridLayout* g, QLineEdit* assignment, QLineEdit* running)

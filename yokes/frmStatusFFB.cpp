@@ -38,12 +38,7 @@ const QStringList ModeStatusNames = {QStringLiteral("Center Mode"), QStringLiter
                                      QStringLiteral("Follow AP mode"), QStringLiteral("Servo Mode"),
                                      QStringLiteral("Off Mode")};
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using ui::named;
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/AltimeterWords.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -19,12 +20,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

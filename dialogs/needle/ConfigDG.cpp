@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/IndicatorWords.h"
+#include "platform/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,12 +26,7 @@ using namespace IndicatorWords;
 constexpr std::array<Nudge, 4> DiskNudges{{{"DL10", "<<", -50}, {"DL1", "<", -5}, {"DR1", ">", 5}, {"DR10", ">>", 50}}};
 constexpr std::array<Nudge, 4> BugNudges{{{"BL10", "<<", 50}, {"BL1", "<", 2}, {"BR1", ">", -2}, {"BR10", ">>", -50}}};
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 {

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/AltimeterWords.h"
+#include "platform/Controls.h"
 #include "platform/Num.h"
 
 #include <QCheckBox>
@@ -18,12 +19,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 // Relative steps of "<<" "<" ">" ">>"; the unit gets 32 + d.
 constexpr std::array<int, 4> NudgeSteps{10, 1, -1, -10};

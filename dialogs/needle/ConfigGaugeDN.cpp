@@ -1,5 +1,6 @@
 #include "dialogs/needle/ConfigGaugeDN.h"
 
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 
@@ -16,12 +17,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 // One needle's assignment: category, function, number, plate, description, Calibrate.
 QGroupBox* needleFrame(QWidget* parent, const QString& title, FreeBinding* b)

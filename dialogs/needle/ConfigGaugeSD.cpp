@@ -1,5 +1,6 @@
 #include "dialogs/needle/ConfigGaugeSD.h"
 
+#include "platform/Controls.h"
 #include "platform/Num.h"
 
 #include <QComboBox>
@@ -15,12 +16,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 constexpr int SliderLast = 944;   // the needle travels 315 degrees
 

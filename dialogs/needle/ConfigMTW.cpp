@@ -1,5 +1,6 @@
 #include "dialogs/needle/ConfigMTW.h"
 
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 
@@ -17,12 +18,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 struct MotorMode {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/UnitWords.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 
@@ -20,12 +21,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QRadioButton* option(QWidget* parent, const char* name, const QString& caption)
 {

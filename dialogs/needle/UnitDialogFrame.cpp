@@ -5,6 +5,7 @@
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmCalibrate.h"
 #include "gaugebus/Serial.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 
@@ -27,12 +28,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
 {

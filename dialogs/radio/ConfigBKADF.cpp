@@ -1,6 +1,7 @@
 #include "dialogs/radio/ConfigBKADF.h"
 
 #include "config/Tables.h"
+#include "platform/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -17,12 +18,7 @@ namespace {
 // The radio family's "ADF 100-1700" type.
 constexpr int AdfModel = 3;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "dialogs/radio/ConfigBKAP.h"
 
 #include "config/Tables.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 
@@ -18,12 +19,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QComboBox* stepList(QWidget* parent, const char* name, const QStringList& items)
 {

@@ -1,6 +1,7 @@
 #include "dialogs/radio/ConfigBKDME.h"
 
 #include "config/Tables.h"
+#include "platform/Controls.h"
 #include "platform/Num.h"
 
 #include <QGridLayout>
@@ -15,12 +16,7 @@ namespace {
 
 constexpr int RmtBit = 4;
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

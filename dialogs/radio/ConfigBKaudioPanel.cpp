@@ -1,4 +1,5 @@
 #include "dialogs/radio/ConfigBKaudioPanel.h"
+#include "platform/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -25,12 +26,7 @@ constexpr Lamp Lamps[] = {
 };
 const char* const Selector[] = {"COM3", "COM2", "COM1", "COM12", "COM21", "TEL"};
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "dialogs/radio/ConfigBKtransponder.h"
 
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -12,12 +13,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

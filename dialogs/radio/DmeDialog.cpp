@@ -1,5 +1,6 @@
 #include "dialogs/radio/DmeDialog.h"
 
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -29,12 +30,7 @@ constexpr Row Rows[] = {
     {"Time", "boxTime", "78", "CheckShowTime", "cmdsetMinutes", 5},
 };
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 } // namespace
 

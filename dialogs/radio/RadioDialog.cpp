@@ -1,6 +1,7 @@
 #include "dialogs/radio/RadioDialog.h"
 
 #include "config/Tables.h"
+#include "platform/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>
@@ -17,12 +18,7 @@
 
 namespace {
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+using ui::named;
 
 QPushButton* newButton(QWidget* parent, const char* name, const QString& caption)
 {
