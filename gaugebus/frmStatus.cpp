@@ -295,6 +295,14 @@ void frmStatus::cmdRun_Click()
     UdpPause = 0;
 }
 
+void frmStatus::Form_Unload()
+{
+    for (YokeWindow* y : {static_cast<YokeWindow*>(Forms::existing<frmConfigY1>()),
+                          static_cast<YokeWindow*>(Forms::existing<frmConfigY2>())})
+        if (y && y->isFormLoaded())
+            y->cmdStop_Click();
+}
+
 void frmStatus::cmdStop_Click()
 {
     if (Running != 1) return;

@@ -33,6 +33,8 @@ public:
 
     void Form_Load() override;
     void Form_Activate() override;
+    // Closed while other windows stay open: no yoke goes on with its force.
+    void Form_Unload() override;
 
     // Run mode: Running, the sender stops and configuration frames ride with the ticks.
     void enterRunMode();

@@ -1,6 +1,7 @@
 #include "platform/MsgBox.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -12,8 +13,14 @@ MsgBoxBackend& backend()
 
 int g_open = 0;
 
+BeforeModalBox* g_before = nullptr;
+
 struct OpenCount {
-    OpenCount() { ++g_open; }
+    OpenCount()
+    {
+        BeforeModalBox::runDue();
+        ++g_open;
+    }
     ~OpenCount() { --g_open; }
 };
 
@@ -23,6 +30,20 @@ void logText(const char* kind, const QString& text)
 }
 
 } // namespace
+
+BeforeModalBox::BeforeModalBox(std::function<void()> before) : before_(std::move(before)), outer_(g_before)
+{
+    g_before = this;
+}
+
+BeforeModalBox::~BeforeModalBox() { g_before = outer_; }
+
+void BeforeModalBox::runDue()
+{
+    for (BeforeModalBox* b = g_before; b; b = b->outer_)
+        if (auto f = std::exchange(b->before_, nullptr))
+            f();
+}
 
 MsgBoxBackend setMsgBoxBackend(MsgBoxBackend b)
 {

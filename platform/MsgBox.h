@@ -22,3 +22,20 @@ QString InputBox(const QString& prompt);        // empty when cancelled
 
 // Number of boxes open right now (timers keep running while a modal box waits).
 int openMsgBoxCount();
+
+// While one lives, the first box about to open runs `before` first: a device loop's
+// tick leaves its device safe before a modal box holds the tick up.
+class BeforeModalBox {
+public:
+    explicit BeforeModalBox(std::function<void()> before);
+    ~BeforeModalBox();
+    BeforeModalBox(const BeforeModalBox&) = delete;
+    BeforeModalBox& operator=(const BeforeModalBox&) = delete;
+
+    // Runs what is still due; each box opening calls it.
+    static void runDue();
+
+private:
+    std::function<void()> before_;
+    BeforeModalBox* outer_ = nullptr;
+};

@@ -6,6 +6,7 @@
 #include "platform/Num.h"
 #include "platform/SerialLink.h"
 #include "simlink/SimlinkHooks.h"
+#include "yokes/YokeStartup.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -195,12 +196,21 @@ void YokeLink::RecoverCommPort()
         LinkErrorState = 1;
         break;
     case 1:
-        if (port.open())
+        if (port.open()) {
             LinkErrorState = 0;
+            if (SafeStateDue)
+                sendSafeState(*this);
+        }
         break;
     default:
         break;
     }
+}
+
+void YokeLink::endRecovery()
+{
+    if ((LinkErrorState == 1 || LinkErrorState == 2) && !port.isOpen() && port.open())
+        LinkErrorState = 0;
 }
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
@@ -330,6 +340,7 @@ void YokeLink::reset()
     YokeType = 0;
     SwitchState.fill(0);
     SoundReplies = 0;
+    SafeStateDue = false;
     view = YokeView{};
 }
 

@@ -105,6 +105,8 @@ public:
     std::array<uint8_t, 16> SwitchState{};
     // Sound replies since the program started (the loops' reply watchdogs).
     uint32_t SoundReplies = 0;
+    // The safe frames of a way out could not be written: the recovery's opening sends them.
+    bool SafeStateDue = false;
 
     YokeView view;
     // Called after each receive event (the window refreshes what it shows).
@@ -144,6 +146,9 @@ public:
     void MSComm1_OnComm(int event, const QByteArray& block);
     // One recovery step.
     void RecoverCommPort();
+    // Opens the port the recovery closed and ends the recovery; nothing when no
+    // recovery holds it closed or the port will not open.
+    void endRecovery();
     // The one-second tick's part: the reply rate.
     void showReplyRate();
 

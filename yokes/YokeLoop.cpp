@@ -4,6 +4,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
+#include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
 #include "yokes/YokeStartup.h"
@@ -101,8 +102,8 @@ void YokeLoop::run()
     StartPhase = 1;
     running = true;
     timerOn = true;
-    // Until the yoke answers it is powering up, not lost.
-    answered = false;
+    // A yoke that never answers (a broken receive line, a wrong device) is lost a
+    // second after Run as one that falls silent later.
     lost = false;
     silentTicks = 0;
     lastSound = link.SoundReplies;
@@ -148,9 +149,45 @@ void YokeLoop::SwichPowerOffTimer_Timer()
 
 void YokeLoop::ProcessTimer_Timer()
 {
-    // A "Continue?" question of the simulator link is open: its answer comes first.
-    if (simlinkQuestionOpen())
+    // A modal box holds a tick up (one of ours, or a "Continue?" question of the
+    // simulator link): its answer comes first, and meanwhile the yoke has no force.
+    if (inTick_ || simlinkQuestionOpen()) {
+        holdForBox();
         return;
+    }
+    if (heldForBox_)
+        resumeAfterBox();
+    inTick_ = true;
+    {
+        const BeforeModalBox before([this] { holdForBox(); });
+        tick();
+    }
+    inTick_ = false;
+    if (heldForBox_)
+        resumeAfterBox();
+}
+
+void YokeLoop::holdForBox()
+{
+    if (heldForBox_)
+        return;
+    heldForBox_ = true;
+    // The frames this tick composed so far go with it.
+    sendSafeState(link);
+    YokeState.Yoke1RollPower = 0;
+    YokeState.Yoke1PitchPower = 0;
+}
+
+void YokeLoop::resumeAfterBox()
+{
+    heldForBox_ = false;
+    // Forces return only through a fresh start-up and ramp.
+    if (running)
+        selectMode(YokeState.Yoke1Mode);
+}
+
+void YokeLoop::tick()
+{
     link.RecoverCommPort();
     watchdog();
     if (StartPhase >= 1 && StartPhase <= 4) {
@@ -190,13 +227,12 @@ void YokeLoop::watchdog()
     if (link.SoundReplies != lastSound) {
         lastSound = link.SoundReplies;
         silentTicks = 0;
-        answered = true;
         if (lost) {
             // Back: forces return only through a fresh start-up and ramp.
             lost = false;
             selectMode(YokeState.Yoke1Mode);
         }
-    } else if (answered && !lost && ++silentTicks >= YokeWatchdogTicks) {
+    } else if (!lost && ++silentTicks >= YokeWatchdogTicks) {
         lost = true;
         RollForceCmd = 0;
         PitchForceCmd = 0;

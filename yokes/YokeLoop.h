@@ -6,9 +6,10 @@
 //
 // Safety: every force and every target is limited where it is computed, forces
 // to their mode's ceiling and targets to the calibrated range. An invalid
-// calibration runs the yoke as OFF. Once the yoke has answered in a run, a
-// second without a sound reply zeroes every force and puts the motors to
-// standby until it answers again, which restarts the start-up.
+// calibration runs the yoke as OFF. A second without a sound reply, counted from
+// Run whether or not the yoke ever answered, zeroes every force and puts the
+// motors to standby until it answers again, which restarts the start-up. A modal
+// box that holds a tick up leaves the yoke without force until it is answered.
 
 #include "yokes/YokeLink.h"
 
@@ -100,12 +101,15 @@ struct YokeLoopFields {
     bool timerOn = false;
 
     // ---- watchdog state -----------------------------------------------------------------
-    bool answered = false;   // the yoke answered in this run
     bool lost = false;
     int silentTicks = 0;
     uint32_t lastSound = 0;
     int otherSilentTicks = 25;   // yoke 2 counts as silent until it answers
     uint32_t otherLastSound = 0;
+
+    // ---- modal boxes --------------------------------------------------------------------
+    bool inTick_ = false;
+    bool heldForBox_ = false;   // the safe frames went out for a box that holds the ticks up
 };
 
 class YokeLoop : public YokeLoopFields {
@@ -147,6 +151,9 @@ public:
     void reset();
 
 private:
+    void tick();
+    void holdForBox();
+    void resumeAfterBox();
     const YokeSettings& settings() const;
     bool master() const;
     void watchdog();

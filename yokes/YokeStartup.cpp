@@ -70,8 +70,13 @@ void sendStartFrame(YokeLink& link, const YokeSettings& s, int mode, int phase, 
 
 void sendSafeState(YokeLink& link)
 {
-    if (!link.port.isOpen())
+    // A recovery that closed the port must not swallow the way out: the yoke would keep
+    // its last force. The port opens now, or the frames go as soon as it is back.
+    link.endRecovery();
+    if (!link.port.isOpen()) {
+        link.SafeStateDue = link.LinkErrorState > 0;
         return;
+    }
     link.PendingOutput.clear();
     const YokeCalibration& c = link.cal;
     const int roll = std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh());
@@ -83,7 +88,7 @@ void sendSafeState(YokeLink& link)
     } else {
         link.ComposeCmd(link.GaugeIDYoke, YokeCmdForceLimits, 0, 0, 0, 0);
     }
-    link.SendSerial();
+    link.SafeStateDue = !link.SendSerial();
 }
 
 void sendYokesSafeState()

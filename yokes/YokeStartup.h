@@ -22,7 +22,9 @@ int startPitchTarget(const YokeLink& link, const YokeSettings& s);
 
 // In one write, dropping what was pending: yoke 1 command 11 with the centres and
 // forces 0, then both motors to standby (14, 13); yoke 2 command 11 with forces 0
-// and command 10 with zero maximum forces. Nothing when the port is closed.
+// and command 10 with zero maximum forces. A port the link's recovery closed is
+// opened for them (the recovery ends there); if it will not open, they go when the
+// recovery opens it. Nothing when the port was closed otherwise.
 void sendSafeState(YokeLink& link);
 // Both yokes (called before the serial ports close and when the program quits).
 void sendYokesSafeState();

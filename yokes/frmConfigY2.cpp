@@ -411,6 +411,8 @@ void frmConfigY2::cmdStop_Click()
     loop.timerOn = false;
     TimerVirtualButton->stop();
     YokeWindow::cmdStop_Click();
+    // As yoke 1: a stopped yoke holds no force, its maximum forces at zero.
+    sendSafeState(link);
 }
 
 void frmConfigY2::selectMode(int mode)

@@ -5,6 +5,8 @@
 
 #include "peers/SimYoke.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -32,15 +34,9 @@ protected:
         return out;
     }
 
-    QProcess program;
-};
-
-TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
-{
-    for (const int request : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(request == SIGTERM ? "SIGTERM" : "SIGINT");
-        SimYoke yoke;
-        ASSERT_TRUE(yoke.isValid());
+    // Configuration of one yoke on the simulated yoke, centre mode, written for the program.
+    void yokeConfiguration(const SimYoke& yoke)
+    {
         QFile::remove(QStringLiteral("ComPorts.cfn"));
         baseConfiguration();
         mapComPort(3, yoke.slavePath());
@@ -53,26 +49,34 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         T.FFBModeSlaveToMasterY1 = 0;   // centre mode: the force ramps up after the start-up
         writeFiles(QStringLiteral("Yoke.cfg"), 1);
         xp.setDataref(VersionRef, 120012.0f);
-
+    }
+    void startProgram()
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(KAVIX_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
-
-        // Running: the centre frames carry a force.
-        ASSERT_TRUE(waitFor(
-            [&] {
-                for (const SimYoke::Frame& f : yoke.frames())
-                    if (f.command == 11 && f.values[1] > 0)
-                        return true;
-                return false;
-            },
-            30000))
-            << "frames seen: " << commands(yoke).size();
-
-        ::kill(pid_t(program.processId()), request);
+    }
+    static bool sawForce(const SimYoke& yoke)
+    {
+        for (const SimYoke::Frame& f : yoke.frames())
+            if (f.command == 11 && f.values[1] > 0)
+                return true;
+        return false;
+    }
+    // True while the program holds the device open.
+    bool holds(const QString& device) const
+    {
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(program.processId()));
+        for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (fd.symLinkTarget() == device)
+                return true;
+        return false;
+    }
+    void expectSafeEnd(const SimYoke& yoke)
+    {
         ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -83,6 +87,40 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         EXPECT_EQ(centre.values[3], 0);   // pitch force
         EXPECT_EQ(yoke.frames().last().values[0], 2);   // motor to standby
     }
+
+    QProcess program;
+};
+
+TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
+{
+    for (const int request : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(request == SIGTERM ? "SIGTERM" : "SIGINT");
+        SimYoke yoke;
+        ASSERT_TRUE(yoke.isValid());
+        yokeConfiguration(yoke);
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+
+        // Running: the centre frames carry a force.
+        ASSERT_TRUE(waitFor([&] { return sawForce(yoke); }, 30000)) << "frames seen: " << commands(yoke).size();
+
+        ::kill(pid_t(program.processId()), request);
+        expectSafeEnd(yoke);
+    }
+}
+
+TEST_F(ProgramProcess, TerminationWhileTheLinkRecoversLeavesTheYokeWithoutForce)
+{
+    SimYoke yoke;
+    ASSERT_TRUE(yoke.isValid());
+    yokeConfiguration(yoke);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(waitFor([&] { return sawForce(yoke); }, 30000)) << "frames seen: " << commands(yoke).size();
+    // A garbled reply: the program closes the yoke's port for two ticks to recover.
+    yoke.reply = SimYoke::Reply::Garbled;
+    ASSERT_TRUE(waitFor([&] { return !holds(yoke.slavePath()); }, 10000));
+    yoke.reply = SimYoke::Reply::Sound;
+    ::kill(pid_t(program.processId()), SIGTERM);
+    expectSafeEnd(yoke);
 }
 
 } // namespace

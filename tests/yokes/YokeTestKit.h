@@ -40,6 +40,8 @@ public:
         if (failWrite || !open_)
             return false;
         writes.append(bytes);
+        if (onWrite)
+            onWrite();
         return true;
     }
     void dropInput() override { ++drops; }
@@ -52,6 +54,7 @@ public:
     int closes = 0;
     int drops = 0;
     QList<QByteArray> writes;
+    std::function<void()> onWrite;
 
     // The frames of every write so far, and of the writes since the last take.
     QList<SimYoke::Frame> takeFrames()
@@ -107,6 +110,12 @@ protected:
         calibrate(YokeState.Yoke1Cal, 100, 900, 100, 900);
         loop.RollCentre = YokeState.Yoke1Cal.AilCentre;
         loop.PitchCentre = YokeState.Yoke1Cal.ElevCentre;
+        // A yoke answers what it is sent, so the loop's watchdog sees it alive; the
+        // replies' contents are fed by hand where they matter.
+        port.onWrite = [this] {
+            if (answering)
+                ++link.SoundReplies;
+        };
     }
     void TearDown() override { resetProgramState(); }
 
@@ -146,4 +155,5 @@ protected:
     YokeLoop loop{link, &link2};
     ScriptedBoxes boxes;
     int ends = 0;
+    bool answering = true;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-using YokeLoopTest = YokeKit;
-
 // The (command, values) of frames, for sequence comparisons.
 using Sent = std::pair<int, std::array<int, 4>>;
 QList<Sent> sent(const QList<SimYoke::Frame>& frames)
@@ -19,6 +17,27 @@ QList<Sent> sent(const QList<SimYoke::Frame>& frames)
         out.append({f.command, f.values});
     return out;
 }
+
+class YokeLoopTest : public YokeKit {
+protected:
+    // Seven ticks' frames, which must begin a fresh start-up: centres without force,
+    // deadbands, force limits, then both motors on.
+    QList<Sent> freshStartUp()
+    {
+        QList<Sent> s;
+        for (int i = 0; i < 7; ++i)
+            s += sent(tick());
+        EXPECT_GE(s.size(), 5);
+        if (s.size() >= 5) {
+            EXPECT_EQ(s[0], Sent(11, vals(500, 0, 500, 0)));
+            EXPECT_EQ(s[1].first, 9);
+            EXPECT_EQ(s[2].first, 10);
+            EXPECT_EQ(s[3], Sent(14, vals(1, 0, 0, 0)));
+            EXPECT_EQ(s[4], Sent(13, vals(1, 0, 0, 0)));
+        }
+        return s;
+    }
+};
 
 TEST_F(YokeLoopTest, RunSendsOneStartFramePerTickThenPowersOnAndRamps)
 {
@@ -477,13 +496,17 @@ TEST_F(YokeLoopTest, TheWatchdogZeroesForcesAndRestartsOnTheNextReply)
 {
     T.Yoke1.SensCentreAil = 100;
     T.Yoke1.MaxForceCentreAil = 100;
+    answering = false;
     startRunning();
-    // Not yet answered: powering up, never lost.
-    for (int i = 0; i < 40; ++i)
+    // Never answered since Run: lost all the same, a second after Run.
+    for (int i = 6; i < YokeWatchdogTicks - 1; ++i)
         tick();
     EXPECT_FALSE(loop.linkLost());
+    tick();
+    EXPECT_TRUE(loop.linkLost());
     reply(yokeReply(500, 500));
     tick();   // sees the reply
+    EXPECT_FALSE(loop.linkLost());
     for (int i = 0; i < YokeWatchdogTicks - 1; ++i)
         tick();
     EXPECT_FALSE(loop.linkLost());
@@ -503,39 +526,39 @@ TEST_F(YokeLoopTest, TheWatchdogZeroesForcesAndRestartsOnTheNextReply)
     EXPECT_TRUE(cmds.contains(14) && cmds.contains(13));
     EXPECT_EQ(YokeState.Yoke1RollPower, 0);
     reply(yokeReply(500, 500));
-    QList<Sent> back;
-    for (int i = 0; i < 7; ++i)
-        back += sent(tick());
+    const QList<Sent> back = freshStartUp();
     ASSERT_GE(back.size(), 6);
-    EXPECT_EQ(back[0], Sent(11, vals(500, 0, 500, 0)));
-    EXPECT_EQ(back[1].first, 9);
     EXPECT_EQ(back[2], Sent(10, vals(511, 0, 0, 0)));
-    EXPECT_EQ(back[3], Sent(14, vals(1, 0, 0, 0)));
-    EXPECT_EQ(back[4], Sent(13, vals(1, 0, 0, 0)));
     EXPECT_FALSE(loop.linkLost());
 }
 
-TEST_F(YokeLoopTest, NoTickRunsWhileASimulatorQuestionIsOpen)
+TEST_F(YokeLoopTest, WhileASimulatorQuestionIsOpenTheYokeIsHeldWithoutForceUntilTheAnswer)
 {
     openItems();
+    T.Yoke1.SensCentreAil = 100;
     startRunning();
-    boxes.queueYesNo(true);
+    for (int i = 0; i < 10; ++i)
+        tick();
+    QList<Sent> during;
     bool duringQuestion = false;
-    int written = -1;
-    // A failing item read asks "Continue?"; a tick in the meantime must do nothing.
+    // A failing item read asks "Continue?"; the ticks in the meantime compute nothing
+    // and leave the yoke without force, once.
     MsgBoxBackend b;
     b.yesNo = [&](const QString&) {
         duringQuestion = simlinkQuestionOpen();
-        const int before = int(port.writes.size());
-        loop.ProcessTimer_Timer();
-        written = int(port.writes.size()) - before;
+        for (int i = 0; i < 3; ++i)
+            during += sent(tick());
         return true;
     };
     const MsgBoxBackend old = setMsgBoxBackend(b);
     GetPortFFB(99);
     setMsgBoxBackend(old);
     EXPECT_TRUE(duringQuestion);
-    EXPECT_EQ(written, 0);
+    EXPECT_EQ(during, QList<Sent>({{11, vals(500, 0, 500, 0)}, {14, vals(2, 0, 0, 0)}, {13, vals(2, 0, 0, 0)}}));
+    // Answered: a fresh start-up, the force ramping up again from 0.
+    const QList<Sent> after = freshStartUp();
+    ASSERT_GE(after.size(), 6);
+    EXPECT_EQ(after[5], Sent(11, vals(500, 15, 500, 0)));   // the ramp's third step
 }
 
 // Hostile settings and items: whatever the loop computes stays within what the

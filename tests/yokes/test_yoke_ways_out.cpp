@@ -1,19 +1,26 @@
 // Yoke 2's start-up and the safe frames every way out leaves both yokes with, on
-// pseudo-terminals with simulated yokes.
+// pseudo-terminals with simulated yokes: also while the link recovers, for a yoke that
+// never answers and while a message box holds the tick up.
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
+#include "gaugebus/RunTables.h"
 #include "gaugebus/SerialTestKit.h"
+#include "gaugebus/frmStatus.h"
 #include "platform/CommPort.h"
 #include "peers/SimYoke.h"
+#include "yokes/Pedals.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
 #include "yokes/frmConfigY1.h"
 #include "yokes/frmConfigY2.h"
+#include "yokes/frmStatusFFB.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -77,6 +84,7 @@ TEST_F(YokeWaysOut, YokeTwoGetsExactlyThreeStartFramesAddressedZero)
     EXPECT_TRUE(y2->ProcessTimer->isActive());   // running: the timer stays on, sending nothing
     // OFF: zero maximum forces; while stopped the timer ends with the sequence.
     y2->cmdStop_Click();
+    ASSERT_TRUE(waitFor([&] { return commands(yoke2, 3) == QList<int>({11, 10}); }));
     yoke2.clearFrames();
     y2->OptionOFF_Click();
     ASSERT_TRUE(waitFor([&] { return !y2->ProcessTimer->isActive(); }));
@@ -176,6 +184,214 @@ TEST_F(YokeWaysOut, EveryWayOutSendsTheSafeFramesBeforeThePortsClose)
     EXPECT_EQ(yoke2.frames().last().values, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(yoke2.frames()[n2].values[1], 0);
     EXPECT_EQ(yoke2.frames()[n2].address, 0);
+}
+
+// No yoke keeps a force it was given once the program stops driving it.
+class YokeForceHeld : public YokeWaysOut {
+protected:
+    void SetUp() override
+    {
+        YokeWaysOut::SetUp();
+        T.Yoke1.SensCentreElev = 100;
+        T.Yoke1.SensFollowAPAil = 100;
+        T.Yoke1.SensFollowAPElev = 100;
+        T.Yoke1.MaxForceCentreAil = 100;
+        T.Yoke2.MaxForceCentreAil = 100;
+        T.Yoke2.MaxForceCentreElev = 100;
+        OpenSerialPorts();
+    }
+
+    static bool forceIn(const SimYoke::Frame& f) { return f.command == 11 && (f.values[1] > 0 || f.values[3] > 0); }
+    static bool sawForce(const SimYoke& y, int from = 0)
+    {
+        for (int i = from; i < y.frames().size(); ++i)
+            if (forceIn(y.frames()[i]))
+                return true;
+        return false;
+    }
+    // Yoke 1's last frames are its safe ones: centres with force 0, both motors to standby.
+    static bool endsSafe1(const SimYoke& y, int from)
+    {
+        const QList<int> c = commands(y, from);
+        if (c.size() < 3 || c.mid(c.size() - 3) != QList<int>({11, 14, 13}))
+            return false;
+        const auto& f = y.frames();
+        const qsizetype n = f.size();
+        return f[n - 3].values == (std::array<int, 4>{500, 0, 500, 0}) && f[n - 2].values[0] == 2
+            && f[n - 1].values[0] == 2;
+    }
+    // Yoke 2's: centres with force 0, then zero maximum forces.
+    static bool endsSafe2(const SimYoke& y, int from)
+    {
+        const QList<int> c = commands(y, from);
+        if (c.size() < 2 || c.mid(c.size() - 2) != QList<int>({11, 10}))
+            return false;
+        const auto& f = y.frames();
+        const qsizetype n = f.size();
+        return f[n - 2].values[1] == 0 && f[n - 2].values[3] == 0
+            && f[n - 1].values == (std::array<int, 4>{0, 0, 0, 0});
+    }
+    void runYoke1WithForce()
+    {
+        y1->OptionCentre_Click();
+        y1->cmdRun_Click();
+        ASSERT_TRUE(waitFor([&] { return sawForce(yoke1); }));
+    }
+
+};
+
+struct WayOut {
+    const char* name;
+    std::function<void()> take;
+    bool stops;   // a Stop: the port stays usable afterwards
+};
+
+const WayOut WaysOut[] = {
+    {"yoke window Stop", [] { Forms::get<frmConfigY1>()->cmdStop_Click(); }, true},
+    {"status window Stop", [] { Forms::get<frmStatusFFB>()->cmdStop_Click(); }, true},
+    {"run window Stop",
+     [] {
+         runTables.Running = 1;
+         Forms::get<frmStatus>()->cmdStop_Click();
+     },
+     true},
+    // Exit, Configuration, a "No" that ends the program and quitting all pass here.
+    {"ports closed on the way out", [] { CloseSerialPorts(); }, false},
+};
+
+TEST_F(YokeForceHeld, AWayOutWhileTheRecoveryHoldsThePortClosedSendsTheSafeFrames)
+{
+    for (const WayOut& way : WaysOut) {
+        SCOPED_TRACE(way.name);
+        yoke1.clearFrames();
+        if (!y1->MSComm1.PortOpen())
+            OpenSerialPorts();
+        ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+        // One garbled reply: the next tick closes the port for two ticks.
+        yoke1.reply = SimYoke::Reply::Garbled;
+        ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+        yoke1.reply = SimYoke::Reply::Sound;
+        const int at = int(yoke1.frames().size());
+        way.take();
+        ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, at); }));
+        if (way.stops) {
+            // The recovery is over, not left half done: the port is open and the loop still.
+            EXPECT_TRUE(y1->MSComm1.PortOpen());
+            EXPECT_EQ(YokeLinkOf(1).LinkErrorState, 0);
+            const int after = int(yoke1.frames().size());
+            settle(300);
+            EXPECT_EQ(yoke1.frames().size(), after);
+        }
+    }
+}
+
+TEST_F(YokeForceHeld, AYokeThatNeverAnswersLosesItsForceASecondAfterRun)
+{
+    // A broken receive line: the frames arrive, nothing comes back.
+    yoke1.reply = SimYoke::Reply::None;
+    y1->OptionFollowAPMode_Click();
+    y1->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return Yoke1Loop().linkLost(); }, 10000));
+    EXPECT_EQ(y1->findChild<QLineEdit*>(QStringLiteral("ReceivedMessage"))->text(), QStringLiteral("No reply"));
+    // Both motors to standby, and from then on no force in any set-point.
+    auto standbyAt = [&] {
+        for (int i = 0; i < yoke1.frames().size(); ++i)
+            if (yoke1.frames()[i].command == 14 && yoke1.frames()[i].values[0] == 2)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return standbyAt() >= 0 && yoke1.frames().size() >= standbyAt() + 12; }));
+    const int from = standbyAt();
+    EXPECT_TRUE(sawForce(yoke1));   // it had been given force before
+    EXPECT_EQ(commands(yoke1, from).mid(0, 2), QList<int>({14, 13}));
+    for (int i = from; i < yoke1.frames().size(); ++i) {
+        const SimYoke::Frame& f = yoke1.frames()[i];
+        EXPECT_FALSE(forceIn(f)) << i;
+        if (f.command == 13 || f.command == 14) {
+            EXPECT_EQ(f.values[0], 2) << i;
+        }
+    }
+    EXPECT_EQ(YokeState.Yoke1RollPower, 0);
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 0);
+}
+
+TEST_F(YokeForceHeld, ThePedalMessageLeavesTheYokeWithoutForceWhileItIsOpenAndShowsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+    const int before = int(yoke1.frames().size());
+    QList<SimYoke::Frame> whileOpen;
+    boxes.onShow = [&](ScriptedBoxes::Kind, const QString&) {
+        // The user reads the message for a second; the timers go on meanwhile.
+        QEventLoop reading;
+        QTimer::singleShot(1000, &reading, &QEventLoop::quit);
+        reading.exec();
+        whileOpen = yoke1.frames().mid(before);
+    };
+    // A rudder axis that is no axis: the pedals fail on the next tick.
+    T.Yoke1.PedalConfig[PedalRudderAxis] = 9;
+    T.Yoke1.CheckRudderPedalsExternal = 1;
+    ASSERT_TRUE(waitFor([&] { return !whileOpen.isEmpty(); }));
+    const int closedAt = before + int(whileOpen.size());
+    EXPECT_EQ(boxes.texts(), QStringList({PedalErrorMessage}));
+
+    // Forces 0 and both motors to standby reached the yoke, and nothing after them
+    // while the box was open.
+    qsizetype safe = -1;
+    for (qsizetype i = 0; i < whileOpen.size(); ++i)
+        if (whileOpen[i].command == 11 && !forceIn(whileOpen[i])) {
+            safe = i;
+            break;
+        }
+    ASSERT_GE(safe, 0);
+    QList<int> held;
+    for (qsizetype i = safe; i < whileOpen.size(); ++i)
+        held.append(whileOpen[i].command);
+    EXPECT_EQ(held, QList<int>({11, 14, 13}));
+
+    // Answered: the force comes back only through a fresh start-up, and the box stays shown once.
+    ASSERT_TRUE(waitFor([&] { return commands(yoke1, closedAt).contains(13); }));
+    EXPECT_EQ(commands(yoke1, closedAt).mid(0, 5), QList<int>({11, 9, 10, 14, 13}));
+    EXPECT_FALSE(forceIn(yoke1.frames()[closedAt]));
+    settle(300);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(T.Yoke1.CheckRudderPedalsExternal, 0);
+}
+
+TEST_F(YokeForceHeld, TheRunAndStatusWindowsStopLeaveBothYokesWithoutForce)
+{
+    const WayOut stops[] = {WaysOut[1], WaysOut[2]};
+    for (const WayOut& way : stops) {
+        SCOPED_TRACE(way.name);
+        yoke1.clearFrames();
+        yoke2.clearFrames();
+        ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+        YokeState.Yoke2Mode = ModeCentre;
+        y2->cmdRun_Click();
+        ASSERT_TRUE(waitFor([&] { return commands(yoke2) == QList<int>({11, 9, 10}); }));
+        ASSERT_GT(yoke2.frames()[2].values[0], 0);
+        const int at1 = int(yoke1.frames().size());
+        const int at2 = int(yoke2.frames().size());
+        way.take();
+        ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, at1) && endsSafe2(yoke2, at2); }));
+        EXPECT_EQ(commands(yoke2, at2), QList<int>({11, 10}));
+        EXPECT_FALSE(y1->ProcessTimer->isActive());
+        EXPECT_FALSE(y2->ProcessTimer->isActive());
+    }
+}
+
+TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
+{
+    frmStatus* run = Forms::get<frmStatus>();
+    Forms::get<frmStatusFFB>()->show();
+    ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+    const int at = int(yoke1.frames().size());
+    run->close();
+    ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, at); }));
+    EXPECT_FALSE(y1->ProcessTimer->isActive());
+    const int after = int(yoke1.frames().size());
+    settle(300);
+    EXPECT_EQ(yoke1.frames().size(), after);
+    EXPECT_TRUE(Forms::get<frmStatusFFB>()->isVisible());
 }
 
 } // namespace
