@@ -1,5 +1,7 @@
 #include "YokeTestKit.h"
 
+#include "yokes/YokeStartup.h"
+
 #include <cmath>
 #include <limits>
 
@@ -292,6 +294,38 @@ TEST_F(YokeLinkTest, RecoveryClosesAndReopensOverThreeTicks)
         EXPECT_EQ(link.LinkErrorState, s.after);
         EXPECT_EQ(port.isOpen(), s.openAfter);
     }
+}
+
+TEST_F(YokeLinkTest, SafeFramesOfAWayOutDuringTheRecoveryGoWhenThePortOpens)
+{
+    link.LinkErrorState = 3;
+    link.RecoverCommPort();   // closed
+    ASSERT_FALSE(port.isOpen());
+    // It will not open at the way out: the frames wait for the recovery's opening.
+    port.failOpen = true;
+    sendSafeState(link);
+    EXPECT_TRUE(port.takeFrames().isEmpty());
+    link.RecoverCommPort();
+    link.RecoverCommPort();
+    EXPECT_TRUE(port.takeFrames().isEmpty());
+    port.failOpen = false;
+    link.ComposeCmd(15, YokeCmdSetPoints, 600, 900, 600, 900);   // a tick's frame, left over
+    link.RecoverCommPort();
+    EXPECT_EQ(link.LinkErrorState, 0);
+    const QList<SimYoke::Frame> f = port.takeFrames();
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0].command, 11);
+    EXPECT_EQ(f[0].values, vals(500, 0, 500, 0));
+    EXPECT_EQ(f[1].command, 14);
+    EXPECT_EQ(f[2].command, 13);
+    // Once only.
+    sendSafeState(link);
+    EXPECT_EQ(port.takeFrames().size(), 3);
+    link.LinkErrorState = 3;
+    link.RecoverCommPort();
+    link.RecoverCommPort();
+    link.RecoverCommPort();
+    EXPECT_TRUE(port.takeFrames().isEmpty());
 }
 
 } // namespace
