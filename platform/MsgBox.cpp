@@ -14,6 +14,7 @@ MsgBoxBackend& backend()
 int g_open = 0;
 
 BeforeModalBox* g_before = nullptr;
+AskOnce* g_askOnce = nullptr;
 
 struct OpenCount {
     OpenCount()
@@ -45,6 +46,12 @@ void BeforeModalBox::runDue()
             f();
 }
 
+AskOnce::AskOnce(QSet<QString>& answeredYes) : answeredYes_(answeredYes), outer_(g_askOnce) { g_askOnce = this; }
+
+AskOnce::~AskOnce() { g_askOnce = outer_; }
+
+QSet<QString>* AskOnce::memory() { return g_askOnce ? &g_askOnce->answeredYes_ : nullptr; }
+
 MsgBoxBackend setMsgBoxBackend(MsgBoxBackend b)
 {
     MsgBoxBackend old = backend();
@@ -65,11 +72,20 @@ void MsgBox(const QString& text)
 
 bool MsgBoxYesNo(const QString& text)
 {
-    OpenCount c;
-    if (auto f = backend().yesNo)
-        return f(text);
-    logText("MsgBoxYesNo", text);
-    return true;
+    QSet<QString>* once = AskOnce::memory();
+    if (once && once->contains(text))
+        return true;
+    bool yes = true;
+    {
+        OpenCount c;
+        if (auto f = backend().yesNo)
+            yes = f(text);
+        else
+            logText("MsgBoxYesNo", text);
+    }
+    if (yes && once)
+        once->insert(text);
+    return yes;
 }
 
 QString InputBox(const QString& prompt)

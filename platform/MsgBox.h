@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -38,4 +39,21 @@ public:
 private:
     std::function<void()> before_;
     BeforeModalBox* outer_ = nullptr;
+};
+
+// While one lives, a question answered Yes under the same memory before is not asked
+// again (Yes without a box): a tick that meets the same fault every time asks once.
+class AskOnce {
+public:
+    explicit AskOnce(QSet<QString>& answeredYes);
+    ~AskOnce();
+    AskOnce(const AskOnce&) = delete;
+    AskOnce& operator=(const AskOnce&) = delete;
+
+    // The memory of the innermost one living, or none.
+    static QSet<QString>* memory();
+
+private:
+    QSet<QString>& answeredYes_;
+    AskOnce* outer_ = nullptr;
 };

@@ -171,6 +171,10 @@ bool YokeLink::configWaiting() const { return line.hasHeld(); }
 
 bool YokeLink::SendSerial()
 {
+    if (Muted) {
+        PendingOutput.clear();
+        return false;
+    }
     if (PendingOutput.isEmpty() && !line.hasHeld())
         return true;
     if (!port.isOpen())
@@ -341,6 +345,7 @@ void YokeLink::reset()
     SwitchState.fill(0);
     SoundReplies = 0;
     SafeStateDue = false;
+    Muted = false;
     view = YokeView{};
 }
 

@@ -107,6 +107,9 @@ public:
     uint32_t SoundReplies = 0;
     // The safe frames of a way out could not be written: the recovery's opening sends them.
     bool SafeStateDue = false;
+    // Sends write nothing and drop the tick's frames (the rest of a tick that a modal box
+    // held up); the safe frames still go.
+    bool Muted = false;
 
     YokeView view;
     // Called after each receive event (the window refreshes what it shows).

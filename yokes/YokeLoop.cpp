@@ -107,6 +107,7 @@ void YokeLoop::run()
     lost = false;
     silentTicks = 0;
     lastSound = link.SoundReplies;
+    answeredYes.clear();
 }
 
 void YokeLoop::selectMode(int mode)
@@ -151,36 +152,40 @@ void YokeLoop::ProcessTimer_Timer()
 {
     // A modal box holds a tick up (one of ours, or a "Continue?" question of the
     // simulator link): its answer comes first, and meanwhile the yoke has no force.
-    if (inTick_ || simlinkQuestionOpen()) {
+    if (inTick || simlinkQuestionOpen()) {
         holdForBox();
         return;
     }
-    if (heldForBox_)
+    if (heldForBox)
         resumeAfterBox();
-    inTick_ = true;
+    inTick = true;
     {
+        const AskOnce once(answeredYes);
         const BeforeModalBox before([this] { holdForBox(); });
         tick();
     }
-    inTick_ = false;
-    if (heldForBox_)
+    inTick = false;
+    link.Muted = false;
+    if (heldForBox)
         resumeAfterBox();
 }
 
 void YokeLoop::holdForBox()
 {
-    if (heldForBox_)
+    if (heldForBox)
         return;
-    heldForBox_ = true;
-    // The frames this tick composed so far go with it.
+    heldForBox = true;
+    // What this tick composed so far is dropped for the safe frames, and what it
+    // composes after the box is answered never goes.
     sendSafeState(link);
+    link.Muted = inTick;
     YokeState.Yoke1RollPower = 0;
     YokeState.Yoke1PitchPower = 0;
 }
 
 void YokeLoop::resumeAfterBox()
 {
-    heldForBox_ = false;
+    heldForBox = false;
     // Forces return only through a fresh start-up and ramp.
     if (running)
         selectMode(YokeState.Yoke1Mode);

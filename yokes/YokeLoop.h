@@ -13,6 +13,8 @@
 
 #include "yokes/YokeLink.h"
 
+#include <QSet>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -108,8 +110,9 @@ struct YokeLoopFields {
     uint32_t otherLastSound = 0;
 
     // ---- modal boxes --------------------------------------------------------------------
-    bool inTick_ = false;
-    bool heldForBox_ = false;   // the safe frames went out for a box that holds the ticks up
+    bool inTick = false;
+    bool heldForBox = false;   // the safe frames went out for a box that holds the ticks up
+    QSet<QString> answeredYes;   // the questions of this run's ticks, each asked once
 };
 
 class YokeLoop : public YokeLoopFields {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -88,7 +89,9 @@ void sendSafeState(YokeLink& link)
     } else {
         link.ComposeCmd(link.GaugeIDYoke, YokeCmdForceLimits, 0, 0, 0, 0);
     }
+    const bool muted = std::exchange(link.Muted, false);
     link.SafeStateDue = !link.SendSerial();
+    link.Muted = muted;
 }
 
 void sendYokesSafeState()

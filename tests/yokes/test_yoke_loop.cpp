@@ -561,6 +561,45 @@ TEST_F(YokeLoopTest, WhileASimulatorQuestionIsOpenTheYokeIsHeldWithoutForceUntil
     EXPECT_EQ(after[5], Sent(11, vals(500, 15, 500, 0)));   // the ramp's third step
 }
 
+TEST_F(YokeLoopTest, AQuestionFromTheTickLeavesTheYokeWithoutForceAndIsAskedOncePerRun)
+{
+    openItems();
+    T.Yoke1.SensCentreAil = 100;
+    startRunning();
+    for (int i = 0; i < 10; ++i)
+        tick();
+    // The on-ground item becomes unreadable: every master tick's read of it fails.
+    T.FunctionTable[280].FunctionDataType = 5;
+    PortIntValue[size_t(FFBPorts[0])] = -12;
+    int asked = 0;
+    QList<Sent> during;
+    MsgBoxBackend b;
+    b.yesNo = [&](const QString&) {
+        ++asked;
+        for (int i = 0; i < 3; ++i)
+            during += sent(tick());
+        return true;
+    };
+    const MsgBoxBackend old = setMsgBoxBackend(b);
+    const QList<Sent> rest = sent(tick());
+    EXPECT_EQ(asked, 1);
+    // The safe frames before the question, then nothing: neither the ticks meanwhile
+    // nor the rest of the asking tick send a force.
+    EXPECT_EQ(during, QList<Sent>({{11, vals(500, 0, 500, 0)}, {14, vals(2, 0, 0, 0)}, {13, vals(2, 0, 0, 0)}}));
+    EXPECT_TRUE(rest.isEmpty());
+    // Answered: not asked again while the read keeps failing, and the force ramps up afresh.
+    const QList<Sent> after = freshStartUp();
+    ASSERT_GE(after.size(), 6);
+    EXPECT_EQ(after[5], Sent(11, vals(500, 15, 500, 0)));
+    EXPECT_EQ(asked, 1);
+    // A new run asks again.
+    startRunning();
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(asked, 2);
+    setMsgBoxBackend(old);
+}
+
 // Hostile settings and items: whatever the loop computes stays within what the
 // yoke may be sent.
 TEST_F(YokeLoopTest, NoFrameCarriesAForceOrTargetBeyondItsLimits)
