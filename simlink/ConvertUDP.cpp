@@ -15,6 +15,10 @@ namespace {
 
 std::unique_ptr<UdpControl> socketControl;
 
+// See holdUdpClosed.
+bool udpHold = false;
+bool openWhenReleased = false;
+
 // A port text as the socket takes it: a whole number 0..65535 (a fraction rounds,
 // half to even). Empty optional for anything else.
 std::optional<int32_t> portFromText(const QString& text)
@@ -50,6 +54,8 @@ bool boundToLocalPort(UdpControl& s)
 // throw away datagrams waiting in it.
 void rebindingSend(const QByteArray& datagram)
 {
+    if (udpHold)
+        return;
     UdpControl& s = WinsockUDP();
     if (!boundToLocalPort(s)) {
         s.Close();
@@ -110,6 +116,8 @@ UdpControl& WinsockUDP()
 
 void resetUdpLink()
 {
+    udpHold = false;
+    openWhenReleased = false;
     if (socketControl)
         socketControl->Close();
     RemotePortNr = 0;
@@ -131,6 +139,10 @@ void resolveSimulatorHost(bool again)
 
 void OpenUDP()
 {
+    if (udpHold) {
+        openWhenReleased = true;
+        return;
+    }
     UdpControl& s = WinsockUDP();
     s.Close();
     const auto local = portFromText(T.LocalPortText);
@@ -159,7 +171,29 @@ void OpenUDP()
     }
 }
 
-void CloseUDP() { WinsockUDP().Close(); }
+void CloseUDP()
+{
+    if (udpHold)
+        openWhenReleased = false;
+    WinsockUDP().Close();
+}
+
+void holdUdpClosed()
+{
+    if (!udpHold)
+        openWhenReleased = WinsockUDP().isBound();
+    udpHold = true;
+    WinsockUDP().Close();
+}
+
+void releaseUdpHold(bool open)
+{
+    const bool reopen = open || (udpHold && openWhenReleased);
+    udpHold = false;
+    openWhenReleased = false;
+    if (reopen)
+        OpenUDP();
+}
 void OpenSimCom() { OpenUDP(); }
 void RunSimcom() { OpenUDP(); }
 void StopSimcom() { CloseUDP(); }

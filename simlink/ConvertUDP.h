@@ -37,6 +37,12 @@ void resolveSimulatorHost(bool again = false);
 
 void OpenUDP();
 void CloseUDP();
+// Closes the link and keeps it closed (a yoke calibration: the simulator must not get
+// uncalibrated positions). While held nothing binds the socket, re-subscriptions
+// included; an open or close asked for meanwhile is remembered. The release opens the
+// link when `open` is set, else leaves it as it was before the hold or as last asked.
+void holdUdpClosed();
+void releaseUdpHold(bool open);
 void OpenSimCom();
 void RunSimcom();
 void StopSimcom();

@@ -57,14 +57,12 @@ clsJoy& pedalJoystick()
 
 namespace {
 
-// A reading of an axis setting: `none` for axis 0; nullopt when the setting is no
-// axis or the joystick gave no report.
-std::optional<float> reading(int axis, float none)
+// A reading of an axis setting 1..6; nullopt when the setting is no axis or the
+// joystick gave no report.
+std::optional<float> reading(int axis)
 {
-    if (!pedalAxisValid(axis))
+    if (!pedalAxisValid(axis) || axis == 0)
         return std::nullopt;
-    if (axis == 0)
-        return none;
     clsJoy& joy = pedalJoystick();
     joy.mvarJoyID = T.Yoke1.PedalConfig[PedalJoystick];
     const float x = float(joy.readAxisNumber(axis));
@@ -91,16 +89,24 @@ bool SendPedalsToSim()
     const auto& v = T.Yoke1.PedalValue;
     const uint8_t invert = c[PedalInvert];
 
-    const auto rx = reading(c[PedalRudderAxis], 0.5f);
-    const auto rudder = rx ? rudderValue(*rx, v, invert & InvertRudder) : std::nullopt;
+    // A pedal without an axis stays at its neutral value (rudder 0, brake released),
+    // whatever its invert bit and calibration would make of a made-up reading.
+    auto value = [](int axis, const std::function<std::optional<float>(float)>& of) -> std::optional<float> {
+        if (axis == 0)
+            return 0.0f;
+        const auto x = reading(axis);
+        return x ? of(*x) : std::nullopt;
+    };
+    const auto rudder =
+        value(c[PedalRudderAxis], [&](float x) { return rudderValue(x, v, invert & InvertRudder); });
     if (!rudder)
         return deactivate();
     FFBRudder = *rudder;
     PutPortFFB(15);
 
     auto brake = [&](int axisElement, int off, int full, uint8_t bit, float& item, int itemNr) {
-        const auto x = reading(c[size_t(axisElement)], 0);
-        const auto b = x ? brakeValue(*x, v[size_t(off)], v[size_t(full)], invert & bit) : std::nullopt;
+        const auto b = value(c[size_t(axisElement)],
+                             [&](float x) { return brakeValue(x, v[size_t(off)], v[size_t(full)], invert & bit); });
         if (!b)
             return false;
         item = *b;

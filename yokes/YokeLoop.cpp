@@ -94,7 +94,7 @@ double YokeLoop::airspeedShown() const { return shown(runTables.SimAirspeed); }
 
 void YokeLoop::run()
 {
-    const int16_t t = int16_t(pct(settings().StandbyTimer, 0, 999));
+    const int16_t t = int16_t(pct(settings().StandbyTimer, StandbyTimerMin, StandbyTimerMax));
     RollStandbyCountdown = t;
     PitchStandbyCountdown = t;
     RollOnRequest = 1;
@@ -315,7 +315,7 @@ void YokeLoop::powerManagement()
         return;
     }
     const int threshold = pct(settings().StandbyThreshold, 0, 100);
-    const int16_t timer = int16_t(pct(settings().StandbyTimer, 0, 999));
+    const int16_t timer = int16_t(pct(settings().StandbyTimer, StandbyTimerMin, StandbyTimerMax));
     auto axis = [&](int16_t position, int16_t& last, int16_t& countdown, uint8_t& onRequest) {
         const int p = cint(std::fabs(shown(double(position) / 511 * 100)));
         const int d = std::abs(last - p);

@@ -25,6 +25,10 @@ struct YokeSettings;
 constexpr int CentreForceCeiling = 512;
 constexpr int ForceLimitCeiling = 511;
 constexpr int FFBForceCeiling = 1150;
+// The standby time in seconds: 0 would reload a countdown that has already run out,
+// asking for power on every tick.
+constexpr int StandbyTimerMin = 1;
+constexpr int StandbyTimerMax = 999;
 // Ticks without a sound reply after which the link counts as lost (one second).
 constexpr int YokeWatchdogTicks = 25;
 

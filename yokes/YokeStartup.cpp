@@ -17,6 +17,8 @@ int pct(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
 } // namespace
 
+int deadbandSent(int16_t setting) { return pct(setting, 0, 25); }
+
 int startRollTarget(const YokeLink& link, const YokeSettings& s)
 {
     const YokeCalibration& c = link.cal;
@@ -44,7 +46,8 @@ void sendStartFrame(YokeLink& link, const YokeSettings& s, int mode, int phase, 
         break;
     }
     case 2:
-        link.ComposeCmd(link.GaugeIDYoke, YokeCmdDeadband, pct(s.DeadbandAil, 0, 25), 0, pct(s.DeadbandElev, 0, 25), 0);
+        link.ComposeCmd(link.GaugeIDYoke, YokeCmdDeadband, deadbandSent(s.DeadbandAil), 0, deadbandSent(s.DeadbandElev),
+                        0);
         break;
     case 3: {
         const int rollThreshold = cint(pct(s.ForceThresholdAil, 0, 20) / 100.0 * 512);

@@ -16,6 +16,9 @@ class YokeLink;
 void sendStartFrame(YokeLink& link, const YokeSettings& s, int mode, int phase, bool zeroForces, int& rollPos,
                     int& pitchPos);
 
+// A deadband as command 9 carries it: held to its slider's 0..25, whatever a file stored.
+int deadbandSent(int16_t setting);
+
 // The centre targets of phase 1, limited to the calibrated range.
 int startRollTarget(const YokeLink& link, const YokeSettings& s);
 int startPitchTarget(const YokeLink& link, const YokeSettings& s);

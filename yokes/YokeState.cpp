@@ -3,23 +3,27 @@
 #include "platform/Num.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int SensorLow = 0;
 constexpr int SensorHigh = 1023;
+constexpr int SensorCentre = 512;
 
-// The calibrated range within the sensor's, or none.
-bool usable(int16_t lo, int16_t hi)
+bool onSensor(int v) { return v >= SensorLow && v <= SensorHigh; }
+
+// Limits and centre on the sensor, a positive range and a scale that turns it into positions.
+bool usable(int16_t lo, int16_t hi, int16_t centre, float scale)
 {
-    return hi - lo > 0 && std::max<int>(lo, SensorLow) <= std::min<int>(hi, SensorHigh);
+    return onSensor(lo) && onSensor(hi) && onSensor(centre) && hi - lo > 0 && std::isfinite(scale) && scale > 0;
 }
 
 } // namespace
 
 bool YokeCalibration::valid() const
 {
-    return usable(ElevMin, ElevMax) && usable(AilMin, AilMax);
+    return usable(ElevMin, ElevMax, ElevCentre, ElevScale) && usable(AilMin, AilMax, AilCentre, AilScale);
 }
 
 void YokeCalibration::derive()
@@ -33,10 +37,11 @@ void YokeCalibration::derive()
     axis(AilMin, AilMax, AilScale, AilCentre);
 }
 
-int YokeCalibration::rollLow() const { return valid() ? std::max<int>(AilMin, SensorLow) : SensorLow; }
-int YokeCalibration::rollHigh() const { return valid() ? std::min<int>(AilMax, SensorHigh) : SensorHigh; }
-int YokeCalibration::pitchLow() const { return valid() ? std::max<int>(ElevMin, SensorLow) : SensorLow; }
-int YokeCalibration::pitchHigh() const { return valid() ? std::min<int>(ElevMax, SensorHigh) : SensorHigh; }
+// An invalid calibration says nothing about where the yoke's travel is: its only target is the sensor's centre.
+int YokeCalibration::rollLow() const { return valid() ? AilMin : SensorCentre; }
+int YokeCalibration::rollHigh() const { return valid() ? AilMax : SensorCentre; }
+int YokeCalibration::pitchLow() const { return valid() ? ElevMin : SensorCentre; }
+int YokeCalibration::pitchHigh() const { return valid() ? ElevMax : SensorCentre; }
 
 void resetYokeState()
 {

@@ -16,12 +16,13 @@ struct YokeCalibration {
     float ElevScale = 0;   // position units per raw unit
     float AilScale = 0;
 
-    // A range of 0 or less cannot be scaled; such a yoke is never driven with force.
+    // Every limit and centre on the sensor's 0..1023, a positive range and a finite,
+    // non-zero scale; any other calibration never drives the yoke with force.
     bool valid() const;
     // Scales 1024 / range (0 for a range of 0 or less) and centres halfway, half to even.
     void derive();
-    // The raw positions a target may take: the calibrated range within the
-    // sensor's 0..1023, or all of 0..1023 while the calibration is invalid.
+    // The raw positions a target may take: the calibrated range, or only the
+    // sensor's centre 512 while the calibration is invalid.
     int rollLow() const;
     int rollHigh() const;
     int pitchLow() const;

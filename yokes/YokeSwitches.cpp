@@ -75,8 +75,11 @@ void installYokeSwitches(YokeLoop& loop, std::function<void()> swap)
     f[SwitchTrimUp] = [](YokeLoop& l, int16_t s) { trim(l, s, speed()); };
     f[SwitchTrimDown] = [](YokeLoop& l, int16_t s) { trim(l, s, -speed()); };
     f[SwitchMasterSlave] = [swap = std::move(swap)](YokeLoop& l, int16_t s) {
-        // Without a second yoke a swap would leave yoke 1 a slave of nobody.
-        if (pressed(l, SwitchMasterSlave, s) && T.ComPortYoke2 != 0 && swap)
+        // Without a second yoke that answers, a swap would leave yoke 1 the slave of frozen
+        // positions and nobody reporting to the simulator. Back to master it may always go.
+        const bool yoke2Answers = !l.otherSilent();
+        if (pressed(l, SwitchMasterSlave, s) && T.ComPortYoke2 != 0 && swap
+            && (YokeState.Yoke1Slave != 0 || yoke2Answers))
             swap();
     };
     f[SwitchToggleAPMaster] = [](YokeLoop& l, int16_t s) { apMaster(l, SwitchToggleAPMaster, s, -1); };

@@ -168,6 +168,20 @@ const QString AileronsNotCalibrated =
     QStringLiteral("Yoke Ailerons control isn't calibrated correctly; please check");
 const QString TimerRange = QStringLiteral("Timer must be a positive value from 0 to 999 (seconds)");
 const QString ThresholdRange = QStringLiteral("Threshold must be a positive value from 0 to 100(%)");
+const QString TimerNotANumber =
+    QStringLiteral("Power Mgt Timer: \"%1\" is not a number. Type the seconds, from 1 to 999.");
+const QString TimerZero = QStringLiteral(
+    "Power Mgt Timer: 0 seconds cannot work, the motors would be switched on again on every tick. "
+    "Type the seconds, from 1 to 999.");
+const QString ThresholdNotANumber =
+    QStringLiteral("Power Mgt Threshold: \"%1\" is not a number. Type the percentage, from 0 to 100.");
+
+// Nothing but a number, blanks around it allowed: a letter in the box is a typing error.
+bool plainNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
 
 } // namespace
 
@@ -380,6 +394,10 @@ void frmConfigY1::Form_Load()
         c->setCurrentIndex(-1);
     }
     pedals.fillLists();
+    // A mode may start the loop before the window is first activated (the status
+    // window pairs the yokes): its first frame must already know the yoke's travel.
+    if (!calibrating())
+        loadSavedCalibration();
 }
 
 void frmConfigY1::Form_Activate()
@@ -511,14 +529,26 @@ void frmConfigY1::CmdSetTimer_Click() { setStandby(T.Yoke1, boxStbyTimer->text()
 
 void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString& threshold)
 {
+    if (!plainNumber(timer)) {
+        MsgBox(TimerNotANumber.arg(timer));
+        return;
+    }
     const std::optional<int16_t> t = leadingInt16(timer);
-    if (!t || *t < 0 || *t > 999) {
+    if (!t || *t < 0 || *t > StandbyTimerMax) {
         MsgBox(TimerRange);
+        return;
+    }
+    if (*t < StandbyTimerMin) {
+        MsgBox(TimerZero);
         return;
     }
     s.StandbyTimer = *t;
     link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
+    if (!plainNumber(threshold)) {
+        MsgBox(ThresholdNotANumber.arg(threshold));
+        return;
+    }
     const std::optional<int16_t> h = leadingInt16(threshold);
     if (h && *h >= 0 && *h <= 100)
         s.StandbyThreshold = uint8_t(*h);

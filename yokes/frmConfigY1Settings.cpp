@@ -209,7 +209,9 @@ void frmConfigY1::Slider_Change(int index)
         return;
     Slider_Scroll(index, Sliders[size_t(index)]->value());
     if (index == DeadbandAilerons || index == DeadbandElevator) {
-        link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdDeadband, T.Yoke1.DeadbandAil, 0, T.Yoke1.DeadbandElev, 0);
+        // The other deadband may still hold a file's value its slider has not yet taken.
+        link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdDeadband, deadbandSent(T.Yoke1.DeadbandAil), 0,
+                              deadbandSent(T.Yoke1.DeadbandElev), 0);
         link.SendSerial();
     }
 }
@@ -242,6 +244,9 @@ void frmConfigY1::ShowYokeSettings()
     };
     for (int i = 0; i <= 3; ++i)
         show(i);
+    // Held like the sliders: the loop never runs with a time the Set button would refuse.
+    s.StandbyTimer = int16_t(std::clamp<int>(s.StandbyTimer, StandbyTimerMin, StandbyTimerMax));
+    s.StandbyThreshold = std::min<uint8_t>(s.StandbyThreshold, 100);
     boxStbyTimer->setText(QString::number(s.StandbyTimer));
     boxStbyThreshold->setText(QString::number(s.StandbyThreshold));
     for (int i = 4; i <= 18; ++i)
@@ -376,7 +381,8 @@ void frmConfigY1::leaveCalibration()
     calibrating_ = false;
     CalibrationTimer->stop();
     loadSavedCalibration();
-    OpenUDP();
+    // A run window's Stop or Configuration meanwhile closed the link: it stays closed.
+    releaseUdpHold(false);
 }
 
 void frmConfigY1::CmdStartCalibration_Click()
@@ -388,7 +394,7 @@ void frmConfigY1::CmdStartCalibration_Click()
     boxMinimumElevator->setText(QString::number(c.ElevMin));
     boxmaximumailerons->setText(QString::number(c.AilMax));
     boxMinimumAilerons->setText(QString::number(c.AilMin));
-    CloseUDP();
+    holdUdpClosed();
     // The reply handler then delivers raw - 512.
     c.ElevScale = 1.0f;
     c.AilScale = 1.0f;
@@ -455,7 +461,7 @@ void frmConfigY1::CmdCalibrationDone_Click()
     CalibrationTimer->stop();
     calibrating_ = false;
     showCalibrationState();
-    OpenUDP();
+    releaseUdpHold(true);
 }
 
 void frmConfigY1::Form_Unload() { leaveCalibration(); }

@@ -94,6 +94,14 @@ inline void calibrateYoke(YokeCalibration& c, int elevMin, int elevMax, int ailM
     c.derive();
 }
 
+// Raw reading = position + 512: the sensor's whole travel, centres 512, scales 1.
+inline void unitCalibration(YokeCalibration& c)
+{
+    calibrateYoke(c, 0, 1023, 0, 1023);
+    c.ElevCentre = c.AilCentre = 512;
+    c.ElevScale = c.AilScale = 1.0f;
+}
+
 inline std::array<int, 4> vals(int a, int b, int c, int d) { return {a, b, c, d}; }
 
 class YokeKit : public ::testing::Test {

@@ -338,7 +338,8 @@ TEST_F(PedalPageTest, APedalErrorWhileRunningClearsTheOptionBox)
     QCheckBox* external = child<QCheckBox>("CheckRudderPedalsExternal");
     external->setChecked(true);
     ASSERT_EQ(T.Yoke1.CheckRudderPedalsExternal, 1);
-    // Pedals never calibrated: the tick's conversion fails.
+    // A rudder axis on pedals never calibrated: the tick's conversion fails.
+    T.Yoke1.PedalConfig[PedalRudderAxis] = 1;
     YokeState.Yoke1Slave = 0;
     T.Yoke1.StandbyTimer = 200;   // no standby requests in the way
     // A calibrated yoke: an uncalibrated one runs OFF and spends its ticks on power commands.

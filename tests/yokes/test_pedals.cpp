@@ -141,6 +141,18 @@ protected:
         return n;
     }
 
+    // A DREF of pedal item 15, 16 or 17 carrying value.
+    bool sawDref(int item, float value) const
+    {
+        QByteArray v(4, '\0');
+        std::memcpy(v.data(), &value, 4);
+        const QByteArray name = QByteArray("sim/test/pedal") + QByteArray::number(item);
+        for (const FakeXPlane::Datagram& d : xp->datagramsOfKind("DREF"))
+            if (d.bytes.mid(5, 4) == v && d.bytes.contains(name))
+                return true;
+        return false;
+    }
+
     int deactivations = 0;
 };
 
@@ -197,7 +209,7 @@ TEST_F(VirtualPedals, ReaderFieldsAndFreshReports)
     EXPECT_EQ(joy.JoyR(), 1234);
 }
 
-TEST_F(VirtualPedals, ItemsReachTheSimulator)
+TEST_F(VirtualPedals, ItemsReachTheSimulatorAndAPedalWithoutAnAxisSendsItsNeutralValue)
 {
     openPedalItems();
     configure();
@@ -212,22 +224,39 @@ TEST_F(VirtualPedals, ItemsReachTheSimulator)
     EXPECT_FLOAT_EQ(FFBRudder, 1);
     EXPECT_FLOAT_EQ(FFBLeftBrake, 0.5f);
     EXPECT_FLOAT_EQ(FFBRightBrake, 1);
-    auto sawDref = [&](int item, float value) {
-        QByteArray v(4, '\0');
-        std::memcpy(v.data(), &value, 4);
-        const QByteArray name = QByteArray("sim/test/pedal") + QByteArray::number(item);
-        for (const FakeXPlane::Datagram& d : xp->datagramsOfKind("DREF"))
-            if (d.bytes.mid(5, 4) == v && d.bytes.contains(name))
-                return true;
-        return false;
-    };
     EXPECT_TRUE(waitFor([&] { return sawDref(15, 1) && sawDref(16, 0.5f) && sawDref(17, 1); }, 3000));
 
-    // No rudder axis reads 0.5: far left of this calibration.
-    T.Yoke1.PedalConfig[PedalRudderAxis] = 0;
-    EXPECT_TRUE(SendPedalsToSim());
-    EXPECT_FLOAT_EQ(FFBRudder, -1);
-    EXPECT_FALSE(boxes.texts().contains(PedalErrorMessage));
+    // A pedal without an axis sends its neutral value whatever its invert bit.
+    setAxis(0, 60000);   // left brake full
+    setAxis(1, 60000);   // right brake full
+    T.Yoke1.PedalConfig[PedalInvert] = InvertRudder | InvertLeftBrake | InvertRightBrake;
+    struct Case {
+        const char* what;
+        std::array<int, 3> axes;   // rudder, left, right
+        std::array<float, 3> sent;
+    };
+    const Case cases[] = {
+        {"all chosen", {1, 2, 3}, {-1, 0, 0}},
+        {"no rudder axis", {0, 2, 3}, {0, 0, 0}},
+        {"no brake axes", {1, 0, 0}, {-1, 0, 0}},
+        {"none at all", {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        T.Yoke1.PedalConfig[PedalRudderAxis] = uint8_t(c.axes[0]);
+        T.Yoke1.PedalConfig[PedalLeftAxis] = uint8_t(c.axes[1]);
+        T.Yoke1.PedalConfig[PedalRightAxis] = uint8_t(c.axes[2]);
+        FFBRudder = FFBLeftBrake = FFBRightBrake = 0.5f;
+        xp->clear();
+        EXPECT_TRUE(SendPedalsToSim()) << c.what;
+        EXPECT_FLOAT_EQ(FFBRudder, c.sent[0]) << c.what;
+        EXPECT_FLOAT_EQ(FFBLeftBrake, c.sent[1]) << c.what;
+        EXPECT_FLOAT_EQ(FFBRightBrake, c.sent[2]) << c.what;
+        EXPECT_TRUE(waitFor([&] { return sawDref(15, c.sent[0]) && sawDref(16, c.sent[1]) && sawDref(17, c.sent[2]); },
+                            3000))
+            << c.what;
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(T.Yoke1.CheckRudderPedalsExternal, 1);
 }
 
 TEST_F(VirtualPedals, BadInputDeactivatesThePedalsWithOneMessage)

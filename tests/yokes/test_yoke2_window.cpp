@@ -143,8 +143,14 @@ TEST_F(Yoke2WindowTest, StandbySetSendsCommandTwoToAddressZeroOrRefuses)
         {"70000", "50", {timerRange}, 25, 40, -1},   // beyond 16 bits
         {"-1", "50", {timerRange}, 25, 40, -1},
         {"999", "101", {thresholdRange}, 999, 40, 99},
-        {"0", "99999", {thresholdRange}, 0, 40, 0},
-        {"abc", "", {}, 0, 0, 0},
+        {"10", "99999", {thresholdRange}, 10, 40, 1},
+        {"0", "50", {QStringLiteral("Power Mgt Timer: 0 seconds cannot work, the motors would be switched on again "
+                                    "on every tick. Type the seconds, from 1 to 999.")},
+         10, 40, -1},
+        {"abc", "", {QStringLiteral("Power Mgt Timer: \"abc\" is not a number. Type the seconds, from 1 to 999.")}, 10,
+         40, -1},
+        {"20", "x", {QStringLiteral("Power Mgt Threshold: \"x\" is not a number. Type the percentage, from 0 to 100.")},
+         20, 40, 2},
     };
     for (const Case& c : cases) {
         setText("boxStbyTimer", QString::fromLatin1(c.timer));

@@ -126,10 +126,13 @@ TEST_F(YokeLinkTest, CalibrationDerivesScaleAndCentreHalfToEven)
     EXPECT_TRUE(c.valid());
     EXPECT_EQ(c.rollLow(), 0);
     EXPECT_EQ(c.pitchLow(), 103);
-    c.AilMin = 2000;   // beyond the sensor: no usable range
+    c.AilMin = 2000;   // beyond the sensor: no usable range, the sensor's centre the only target
     c.AilMax = 3000;
+    c.derive();
     EXPECT_FALSE(c.valid());
-    EXPECT_EQ(c.rollHigh(), 1023);
+    EXPECT_EQ(c.rollLow(), 512);
+    EXPECT_EQ(c.rollHigh(), 512);
+    EXPECT_EQ(c.pitchHigh(), 512);
 }
 
 TEST_F(YokeLinkTest, ForcesFollowTheHighBitRule)

@@ -400,7 +400,7 @@ TEST_F(YokeFfbTest, TheShakerPushesWithItsCarry)
 {
     T.Yoke1.StickShakerStall = 1;
     setItem(8, 1);
-    calibrate(YokeState.Yoke1Cal, 0, 1024, 0, 1024);
+    unitCalibration(YokeState.Yoke1Cal);
     reply(yokeReply(512, 512 + 450));
     tick();
     EXPECT_EQ(loop.ShakerOffset, 62);
@@ -419,7 +419,7 @@ TEST_F(YokeFfbTest, TheShakerPushesWithItsCarry)
 TEST_F(YokeLoopTest, FollowApSlewsOneUnitPerTickTowardTheAutopilot)
 {
     openItems();
-    calibrate(YokeState.Yoke1Cal, 0, 1024, 0, 1024);
+    unitCalibration(YokeState.Yoke1Cal);
     T.Yoke1.SwingAPAil = 10;
     T.Yoke1.SensFollowAPAil = 50;
     loop.selectMode(ModeFollowAP);

@@ -9,11 +9,20 @@
 #include "simlink/SimPorts.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
+#include "gaugebus/RunTables.h"
+#include "gaugebus/frmStatus.h"
+#include "simlink/UdpReceiver.h"
 #include "yokes/frmConfigY1.h"
+#include "yokes/frmStatusFFB.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
 
 namespace {
 
@@ -73,7 +82,8 @@ protected:
     }
     void TearDown() override
     {
-        w->cmdStop_Click();
+        if (w)
+            w->cmdStop_Click();
         CloseUDP();
         resetUdpLink();
         SerialLinesFixture::TearDown();
@@ -110,21 +120,24 @@ protected:
 TEST_P(YokePtyStart, RunStartsTheYokeOneFramePerTickAndReportsItsPosition)
 {
     const auto [ail, elev] = GetParam();
-    // The activation moved each slider off its design value 2, one frame each, both deadbands in it.
+    // The activation moved each slider off its design value 2, one frame each, both deadbands in it,
+    // each as far as its slider goes even while the other slider still holds the file's value.
     const int shown = (ail != 2) + (elev != 2);
+    const int sentAil = std::min(ail, 25);
+    const int sentElev = std::min(elev, 25);
     yoke.rawRoll = 600;    // +128: roll ratio 0.25
     yoke.rawPitch = 400;   // -128: pitch ratio +0.25
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= shown + 8; }));
     for (int i = 0; i < shown; ++i)
-        EXPECT_EQ(yoke.frames()[i].values, (std::array<int, 4>{ail, 0, elev, 0})) << i;
+        EXPECT_EQ(yoke.frames()[i].values, (std::array<int, 4>{sentAil, 0, sentElev, 0})) << i;
     const QList<int> start = commands().mid(0, shown + 8);
     EXPECT_EQ(start, QList<int>(shown, 9) + QList<int>({11, 9, 10, 14, 13, 11, 11, 11}));
     for (const SimYoke::Frame& f : yoke.frames())
         EXPECT_EQ(f.address, 15);
     EXPECT_EQ(yoke.frames()[shown].values, (std::array<int, 4>{500, 0, 500, 0}));
-    EXPECT_EQ(yoke.frames()[shown + 1].values, (std::array<int, 4>{ail, 0, elev, 0}));
+    EXPECT_EQ(yoke.frames()[shown + 1].values, (std::array<int, 4>{sentAil, 0, sentElev, 0}));
     // Both motors on, pitch first.
     EXPECT_EQ(yoke.frames()[shown + 3].values[0], 1);
     EXPECT_EQ(yoke.frames()[shown + 4].values[0], 1);
@@ -141,7 +154,8 @@ TEST_P(YokePtyStart, RunStartsTheYokeOneFramePerTickAndReportsItsPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredDeadbands, YokePtyStart,
-                         testing::Values(Deadbands{2, 2}, Deadbands{5, 7}, Deadbands{2, 25}, Deadbands{0, 2}),
+                         testing::Values(Deadbands{2, 2}, Deadbands{5, 7}, Deadbands{2, 25}, Deadbands{0, 2},
+                                         Deadbands{0, 300}),
                          [](const testing::TestParamInfo<Deadbands>& i) {
                              return "Ailerons" + std::to_string(i.param.ail) + "Elevator" + std::to_string(i.param.elev);
                          });
@@ -250,6 +264,151 @@ TEST_F(YokePty, AStillYokeGoesToStandbyEverySecond)
     ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2, first) && sawFrame(13, 2, first); }, 6000));
     EXPECT_EQ(YokeState.Yoke1RollPower, 0);
     EXPECT_EQ(w->SwichPowerOffTimer->interval(), 1000);
+}
+
+TEST_F(YokePty, ACalibrationOffTheSensorOrWithoutAScaleRunsWithoutForce)
+{
+    T.Yoke1.MaxForceCentreAil = 100;
+    T.Yoke1.MaxForceCentreElev = 100;
+    T.Yoke1.MaxForceFollowAPAil = 100;
+    T.Yoke1.MaxForceFollowAPElev = 100;
+    T.Yoke1.SensFollowAPAil = 50;
+    T.Yoke1.SensFollowAPElev = 50;
+    struct Case {
+        std::array<int16_t, 5> saved;   // elevator out, in, ailerons right, left
+        bool valid;
+    };
+    // Limits 40000 apart (a 16-bit range of the wrong sign, scale 0) and an elevator end far off the sensor.
+    const Case cases[] = {{{-20000, 20000, -20000, 20000, 0}, false}, {{-5000, 900, 100, 924, 0}, false},
+                          {{100, 900, 100, 900, 0}, true}};
+    for (const Case& c : cases) {
+        for (int mode : {int(ModeCentre), int(ModeFollowAP)}) {
+            const std::string what = std::to_string(c.saved[0]) + " mode " + std::to_string(mode);
+            w->cmdStop_Click();
+            ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+            settle(60);
+            T.Yoke1.CalibrationSaved = c.saved;
+            w->Form_Activate();
+            EXPECT_EQ(YokeState.Yoke1Cal.valid(), c.valid) << what;
+            EXPECT_EQ(w->LabelNotCalibrated->text().isEmpty(), c.valid) << what;
+            yoke.clearFrames();
+            mode == ModeCentre ? w->OptionCentre_Click() : w->OptionFollowAPMode_Click();
+            w->cmdRun_Click();
+            // Start-up, power-on and the mode's first ramp steps.
+            ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 25; })) << what;
+            int strongest = 0;
+            for (const SimYoke::Frame& f : yoke.frames()) {
+                if (f.command == 11) {
+                    strongest = std::max({strongest, f.values[1], f.values[3]});
+                    if (!c.valid) {
+                        EXPECT_EQ(f.values[0], 512) << what;
+                        EXPECT_EQ(f.values[2], 512) << what;
+                    }
+                }
+                if (f.command == 10 && !c.valid) {
+                    EXPECT_EQ(f.values[0], 0) << what;
+                    EXPECT_EQ(f.values[2], 0) << what;
+                }
+            }
+            if (c.valid) {
+                EXPECT_GT(strongest, 0) << what;
+            } else {
+                EXPECT_EQ(strongest, 0) << what;
+            }
+        }
+    }
+}
+
+TEST_F(YokePty, AStoredStandbyTimeOfZeroIsHeldToOneSecondAndPowersEachMotorOnce)
+{
+    T.Yoke1.StandbyTimer = 0;
+    w->Form_Activate();
+    EXPECT_EQ(T.Yoke1.StandbyTimer, 1);
+    EXPECT_EQ(w->boxStbyTimer->text(), "1");
+    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    settle(60);
+    yoke.clearFrames();
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 30; }));
+    auto count = [&](int command, int value) {
+        return std::count_if(yoke.frames().cbegin(), yoke.frames().cend(),
+                             [&](const SimYoke::Frame& f) { return f.command == command && f.values[0] == value; });
+    };
+    // Each motor switched on once, then the mode's set-points; never a power request per tick.
+    EXPECT_EQ(count(14, 1), 1);
+    EXPECT_EQ(count(13, 1), 1);
+    EXPECT_EQ(YokeState.Yoke1RollPower, 1);
+    EXPECT_GE(count(11, 500), 20);
+}
+
+struct FirstFrame {
+    std::array<int16_t, 5> saved;
+    std::array<int, 4> setPoints;
+};
+
+class YokePtyFirstFrame : public YokePty, public testing::WithParamInterface<FirstFrame> {};
+
+TEST_P(YokePtyFirstFrame, TheStatusWindowsPairingStartsTheYokeFromItsCalibrationBeforeRun)
+{
+    // A window never shown yet, as when the run window loads the status window.
+    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    T.Yoke1.CalibrationSaved = GetParam().saved;
+    T.Yoke1.MaxForceCentreAil = 100;
+    Forms::destroy<frmConfigY1>();
+    w = nullptr;
+    resetYokeState();
+    Yoke1Loop().reset();
+    settle(60);
+    yoke.clearFrames();
+    Forms::get<frmStatusFFB>()->Form_Activate();
+    w = Forms::existing<frmConfigY1>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 3; }));
+    EXPECT_EQ(yoke.frames()[0].command, 11);
+    EXPECT_EQ(yoke.frames()[0].values, GetParam().setPoints);
+    EXPECT_EQ(yoke.frames()[2].command, 10);
+    if (GetParam().setPoints[0] == 512) {
+        EXPECT_EQ(yoke.frames()[2].values[0], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Calibrations, YokePtyFirstFrame,
+                         testing::Values(FirstFrame{{100, 900, 100, 900, 0}, {500, 0, 500, 0}},
+                                         FirstFrame{{0, 0, 0, 0, 0}, {512, 0, 512, 0}}),
+                         [](const testing::TestParamInfo<FirstFrame>& i) {
+                             return i.param.setPoints[0] == 512 ? std::string("None") : std::string("Stored");
+                         });
+
+TEST_F(YokePty, ACalibrationKeepsTheSimulatorLinkClosedThroughTheRunWindowsResubscriptions)
+{
+    // The run goes on with a simulator that answers nothing: the run window re-subscribes every 3 s.
+    frmStatus* run = Forms::get<frmStatus>();
+    runTables.Running = 1;
+    SendXplaneRREF(QStringLiteral("sim/test/never_answered"), 5, 900, 1);
+    restartSilenceWatch();
+    ASSERT_EQ(RrefCount, 1);
+    ASSERT_TRUE(waitFor([&] { return xp.subscriptions().size() == 1; }));
+    w->CmdStartCalibration->click();
+    ASSERT_TRUE(w->calibrating());
+    xp.clear();
+    QElapsedTimer held;
+    held.start();
+    const int before = int(yoke.frames().size());
+    // Two re-subscription rounds while the loop reads the yoke in OFF mode.
+    const auto* silent = run->findChild<QLabel*>(QStringLiteral("LabelSimSilent"));
+    ASSERT_NE(silent, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !silent->isHidden(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return held.elapsed() >= 6000; }, 10000));
+    EXPECT_GE(yoke.frames().size(), before + 50);
+    EXPECT_TRUE(xp.datagramsOfKind("DREF").isEmpty());
+    EXPECT_TRUE(xp.datagrams().isEmpty());
+
+    // Done/Save gives the link back: the positions reach the simulator again.
+    w->CmdCalibrationDone->click();
+    EXPECT_FALSE(w->calibrating());
+    ASSERT_TRUE(waitFor([&] { return !xp.datagramsOfKind("DREF").isEmpty(); }));
+    runTables.Running = 0;
 }
 
 } // namespace

@@ -272,9 +272,9 @@ TEST_F(YokeSettingsTest, ShowingTheSettingsClampsFileValuesAndStillLoadsTheCalib
     EXPECT_EQ(Yoke1Loop().RollCentre, 500);
     EXPECT_EQ(Yoke1Loop().RollCentreOffset, 0);
     EXPECT_EQ(text("boxMinimumElevator"), "103");
-    // Both deadbands changed: each change sent both, as they stand then.
+    // Both deadbands changed: each change sent both, the elevator's held to its slider before that slider took it.
     ASSERT_TRUE(waitFor([&] { return framesOf(9).size() >= 2; }));
-    EXPECT_EQ(framesOf(9)[0].values, (std::array<int, 4>{3, 0, 99, 0}));
+    EXPECT_EQ(framesOf(9)[0].values, (std::array<int, 4>{3, 0, 25, 0}));
     EXPECT_EQ(framesOf(9)[1].values, (std::array<int, 4>{3, 0, 25, 0}));
 }
 
@@ -493,23 +493,25 @@ TEST_F(YokeSettingsTest, ARefusedDoneKeepsCalibratingAndADoneWithoutStartStillRe
     EXPECT_TRUE(linkOpen());
 }
 
-TEST_F(YokeSettingsTest, EveryOtherWayOutOfCalibrationRestoresItAndReopensTheLink)
+TEST_F(YokeSettingsTest, EveryOtherWayOutOfCalibrationRestoresItAndLeavesTheLinkAsTheRestOfTheProgramAsked)
 {
     openSimulator();
     OpenSerialPorts();
     struct Way {
         const char* name;
         std::function<void(frmConfigY1*)> leave;
+        bool linkOpen;   // the run window's Stop and Configuration close the link themselves
     };
     const Way ways[] = {
-        {"window Stop", [](frmConfigY1* y) { y->findChild<QPushButton*>("cmdStop")->click(); }},
-        {"a mode", [](frmConfigY1* y) { y->findChild<QRadioButton*>("OptionFFB")->click(); }},
-        {"OFF again", [](frmConfigY1* y) { y->OptionOFF_Click(); }},
-        {"Hide", [](frmConfigY1* y) { y->findChild<QPushButton*>("cmdHide")->click(); }},
-        {"closing the window", [](frmConfigY1* y) { y->close(); }},
-        {"unloading it", [](frmConfigY1*) { Forms::unload<frmConfigY1>(); }},
-        {"status window Stop", [](frmConfigY1*) { Forms::get<frmStatusFFB>()->cmdStop_Click(); }},
-        {"run window Stop", [](frmConfigY1*) { Forms::get<frmStatus>()->cmdStop_Click(); }},
+        {"window Stop", [](frmConfigY1* y) { y->findChild<QPushButton*>("cmdStop")->click(); }, true},
+        {"a mode", [](frmConfigY1* y) { y->findChild<QRadioButton*>("OptionFFB")->click(); }, true},
+        {"OFF again", [](frmConfigY1* y) { y->OptionOFF_Click(); }, true},
+        {"Hide", [](frmConfigY1* y) { y->findChild<QPushButton*>("cmdHide")->click(); }, true},
+        {"closing the window", [](frmConfigY1* y) { y->close(); }, true},
+        {"unloading it", [](frmConfigY1*) { Forms::unload<frmConfigY1>(); }, true},
+        {"status window Stop", [](frmConfigY1*) { Forms::get<frmStatusFFB>()->cmdStop_Click(); }, true},
+        {"run window Stop", [](frmConfigY1*) { Forms::get<frmStatus>()->cmdStop_Click(); }, false},
+        {"run window Configuration", [](frmConfigY1*) { Forms::get<frmStatus>()->CmdConfig_Click(); }, false},
     };
     Forms::get<frmStatus>();
     for (const Way& way : ways) {
@@ -535,7 +537,7 @@ TEST_F(YokeSettingsTest, EveryOtherWayOutOfCalibrationRestoresItAndReopensTheLin
         EXPECT_EQ(Yoke1Loop().PitchCentre, 502) << way.name;
         EXPECT_EQ(text("boxMaximumElevator"), "900") << way.name;
         EXPECT_EQ(T.Yoke1.CalibrationSaved[1], 900) << way.name;
-        EXPECT_TRUE(linkOpen()) << way.name;
+        EXPECT_EQ(linkOpen(), way.linkOpen) << way.name;
     }
     w->hide();
 }

@@ -353,19 +353,35 @@ TEST_F(YokeSwitchTicks, TheCommandSwitchSendsItsStoredCommandOnThePressOnly)
     EXPECT_EQ(cmnd[0].bytes, QByteArray("CMND0sim/lights/landing_lights_toggle"));
 }
 
-TEST_F(YokeSwitchTicks, AsSlaveTheSwitchesActOnlyWhenEnabledAndTheSwapNeedsASecondYoke)
+TEST_F(YokeSwitchTicks, AsSlaveTheSwitchesActOnlyWhenEnabledAndTheSwapNeedsASecondYokeThatAnswers)
 {
     assign(0, SwitchMasterSlave);
+    auto swapPress = [&] {
+        press(0, 0);
+        ticks(1);
+        press(0);
+        ticks(2);
+    };
     T.ComPortYoke2 = 0;
-    press(0);
-    ticks(1);
+    swapPress();
     EXPECT_EQ(swaps, 0);
+    // Configured but never answering: yoke 1 would follow frozen positions.
     T.ComPortYoke2 = 6;
-    press(0, 0);
-    ticks(1);
-    press(0);
-    ticks(2);
+    swapPress();
+    EXPECT_EQ(swaps, 0);
+    link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(512, 512));
+    swapPress();
     EXPECT_EQ(swaps, 1);
+    // Silent again for a second: no swap to slave, but a slave may always take the master role back.
+    ticks(YokeWatchdogTicks);
+    swapPress();
+    EXPECT_EQ(swaps, 1);
+    YokeState.Yoke1Slave = 1;
+    T.Yoke1.EnableSwitches = 1;
+    swapPress();
+    EXPECT_EQ(swaps, 2);
+    YokeState.Yoke1Slave = 0;
+    T.Yoke1.EnableSwitches = 0;
 
     assign(1, SwitchTrimUp);
     T.Yoke1.TrimSwitchSpeed = 10;
@@ -444,9 +460,12 @@ TEST_F(YokeSwitchWindow, TheSwapGivesTheMasterFFBAndTheSlaveServoBothWays)
     };
     const Step steps[] = {{1, ModeServo, 0, ModeFFB, 1}, {0, ModeFFB, 1, ModeServo, 0}};
     // Through each start-up and power-on: the switches act once the loop is steady.
+    // Yoke 2 answers all along.
     auto ticks = [] {
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 10; ++i) {
+            YokeLinkOf(2).MSComm1_OnComm(CommPort::comEvReceive, yokeReply(512, 512));
             Yoke1Loop().ProcessTimer_Timer();
+        }
     };
     T.Yoke1.EnableSwitches = 1;   // as slave too, so the swap can come back
     ticks();

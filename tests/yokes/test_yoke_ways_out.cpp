@@ -13,6 +13,7 @@
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
+#include "yokes/YokeSwitches.h"
 #include "yokes/frmConfigY1.h"
 #include "yokes/frmConfigY2.h"
 #include "yokes/frmStatusFFB.h"
@@ -393,5 +394,41 @@ TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
     EXPECT_EQ(yoke1.frames().size(), after);
     EXPECT_TRUE(Forms::get<frmStatusFFB>()->isVisible());
 }
+// ---- the master/slave swap of yoke 1's switch ---------------------------------------------------
+
+class YokeSwap : public YokeWaysOut, public testing::WithParamInterface<bool> {};
+
+TEST_P(YokeSwap, SwitchThreeMakesYokeOneTheSlaveOnlyOfAYokeTwoThatAnswers)
+{
+    const bool answers = GetParam();
+    if (answers)
+        yoke2.replyEvery(40);
+    else
+        yoke2.reply = SimYoke::Reply::None;
+    T.Yoke1.SwitchFunction[3] = SwitchMasterSlave;
+    OpenSerialPorts();
+    y1->cmdSetMaster_Click();
+    y1->OptionFFB_Click();
+    y1->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return Yoke1Loop().StartPhase == 0 && yoke1.frames().size() >= 8; }));
+    yoke1.switchLow = 0x08;   // switch 3 pressed, and held
+    if (answers) {
+        ASSERT_TRUE(waitFor([&] { return YokeState.Yoke1Slave == 1; }));
+        EXPECT_EQ(YokeState.Yoke1Mode, ModeServo);
+        EXPECT_EQ(YokeState.YokeMasterIndex, 1);
+        return;
+    }
+    // Well past a second of yoke 2's silence, with the switch held all along.
+    const int pressedAt = int(yoke1.frames().size());
+    ASSERT_TRUE(waitFor([&] { return yoke1.frames().size() >= pressedAt + 40; }));
+    EXPECT_EQ(YokeLinkOf(1).SwitchState[3], 1);
+    EXPECT_EQ(YokeState.Yoke1Slave, 0);
+    EXPECT_EQ(YokeState.Yoke1Mode, ModeFFB);
+    EXPECT_EQ(YokeState.YokeMasterIndex, 0);
+    EXPECT_EQ(y1->boxYokeAssignment->text(), "Master");
+}
+
+INSTANTIATE_TEST_SUITE_P(YokeTwo, YokeSwap, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Answers" : "Silent"; });
 
 } // namespace

@@ -185,17 +185,34 @@ TEST_F(YokeWindowTest, StandbySetSendsTheTimerAndChecksBothBoxes)
     };
     const QString timerMsg = QStringLiteral("Timer must be a positive value from 0 to 999 (seconds)");
     const QString thresholdMsg = QStringLiteral("Threshold must be a positive value from 0 to 100(%)");
+    const QString timerZero = QStringLiteral("Power Mgt Timer: 0 seconds cannot work, the motors would be switched on "
+                                             "again on every tick. Type the seconds, from 1 to 999.");
+    auto timerText = [](const char* t) {
+        return QStringLiteral("Power Mgt Timer: \"%1\" is not a number. Type the seconds, from 1 to 999.").arg(t);
+    };
+    auto thresholdText = [](const char* t) {
+        return QStringLiteral("Power Mgt Threshold: \"%1\" is not a number. Type the percentage, from 0 to 100.")
+            .arg(t);
+    };
     const Case cases[] = {
         {"999", "10", 99, 999, 10, {}},
         {"5", "0", 0, 5, 0, {}},
-        {"12 x", "20", 1, 12, 20, {}},
-        {"abc", "7", 0, 0, 7, {}},
         {"12.5", "30", 1, 12, 30, {}},
-        {"1000", "50", -1, 12, 30, {timerMsg}},
-        {"-1", "50", -1, 12, 30, {timerMsg}},
-        {"70000", "50", -1, 12, 30, {timerMsg}},
-        {"30", "101", 3, 30, 30, {thresholdMsg}},
-        {"40", "99999", 4, 40, 30, {thresholdMsg}},
+        {" 40 ", "20", 4, 40, 20, {}},
+        // Refused timers send nothing and leave both settings.
+        {"0", "50", -1, 40, 20, {timerZero}},
+        {"12 x", "50", -1, 40, 20, {timerText("12 x")}},
+        {"abc", "50", -1, 40, 20, {timerText("abc")}},
+        {"", "50", -1, 40, 20, {timerText("")}},
+        {"1e3", "50", -1, 40, 20, {timerText("1e3")}},
+        {"1000", "50", -1, 40, 20, {timerMsg}},
+        {"-1", "50", -1, 40, 20, {timerMsg}},
+        {"70000", "50", -1, 40, 20, {timerMsg}},
+        // A refused threshold after a good timer: the timer goes out, the threshold stays.
+        {"30", "101", 3, 30, 20, {thresholdMsg}},
+        {"40", "99999", 4, 40, 20, {thresholdMsg}},
+        {"50", "5 %", 5, 50, 20, {thresholdText("5 %")}},
+        {"60", "", 6, 60, 20, {thresholdText("")}},
     };
     for (const Case& c : cases) {
         boxes.clear();
