@@ -7,10 +7,13 @@
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/frmStatusEC.h"
+#include "platform/Controls.h"
 #include "platform/CommPort.h"
 #include "platform/UdpControl.h"
 #include "peers/Stress.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -136,6 +139,30 @@ TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsP
         << boxes.texts()[0].toStdString();
     // Its operations after the failed one still run: the flag word (flag A as it was).
     EXPECT_TRUE(line.received().contains(commandGroup(7, 12, 1))) << line.received().toHex().constData();
+}
+
+TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTheNextRun)
+{
+    runkit::mapComPort(5, QDir::current().absoluteFilePath(QStringLiteral("no-cluster")));
+    runkit::mapComPort(6, QDir::current().absoluteFilePath(QStringLiteral("no-module")));
+    T.ComPortEC = 5;
+    T.ComPortIOM1 = 6;
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    // Every device loop has ticked for a while with its port missing.
+    frmStatusEC* ec = Forms::existing<frmStatusEC>();
+    ASSERT_NE(ec, nullptr);
+    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 100));
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-cluster")));
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no-module")));
+    EXPECT_EQ(ec->BoxRun->text(), ui::PortLostText);
+
+    w->cmdStop_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 20));
+    EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
 }
 
 TEST_F(RunWindowTest, AUnitFaultOnEveryTickIsAskedOnceARunAndNoStillStops)
