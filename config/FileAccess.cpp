@@ -251,7 +251,7 @@ void readBody(RecordReader& r, StoredTables& t)
     if (k == QLatin1String("end"))
         return;
     if (k != QLatin1String("GeneralFFB"))
-        throw ConfigReadError(QString());
+        throw ConfigReadError(QStringLiteral("\"GeneralFFB\" expected"));
     FieldReader io(r);
     ffbFields(io, static_cast<FFBSettings&>(t));
     r.expectKeyword(QStringLiteral("Yoke1"));
@@ -458,11 +458,13 @@ void saveAtomically(const QString& name, Body body)
 
 }  // namespace
 
-bool SaveConfiguration()
+bool SaveConfiguration(QString* why)
 {
     try {
         saveAtomically(T.CurrentConfigFile, [](QSaveFile& f) { writeConfigurationRecords(f); });
-    } catch (const ConfigWriteError&) {
+    } catch (const ConfigWriteError& e) {
+        if (why)
+            *why = e.description();
         return false;
     }
     return true;

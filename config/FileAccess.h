@@ -15,7 +15,8 @@ bool loadConfigurationFile(const QString& name);
 
 // Writes the tables to T.CurrentConfigFile through a temporary file that replaces the old one
 // only when complete. False on any failure (the old file is then left as it was).
-[[nodiscard]] bool SaveConfiguration();
+// `why`, when given, receives the system's reason of a failure.
+[[nodiscard]] bool SaveConfiguration(QString* why = nullptr);
 
 // Writes every section to an open output and closes it; throws ConfigWriteError when a write
 // fails. Sets T.Yoke2.SwitchFunction[0] to 255.

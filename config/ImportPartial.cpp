@@ -77,8 +77,8 @@ void ImportPartialConfiguration(const ImportBoxes& box)
             for (int p = 0; p < plateCount; ++p)
                 readPlate(r, staged.PlateTable[size_t(p)]);
         }
-    } catch (const ConfigReadError&) {
-        MsgBox(ImportReadError);
+    } catch (const ConfigReadError& e) {
+        MsgBox(ImportReadError + QStringLiteral("\r\n") + e.description());
         T.LoadFailed = 1;
         return;
     }

@@ -89,8 +89,9 @@ QString RecordReader::readText()
 
 void RecordReader::expectKeyword(const QString& keyword)
 {
+    // Said, so a file that is no configuration at all is told as such.
     if (readText() != keyword)
-        throw ConfigReadError(QString());
+        throw ConfigReadError(QStringLiteral("\"%1\" expected").arg(keyword));
 }
 
 template <typename F>

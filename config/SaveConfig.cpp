@@ -222,11 +222,12 @@ void SaveConfig::CmdSave_Click()
     const QString previousFile = T.CurrentConfigFile;
     T.ConfigHeader = configHeader();
     T.CurrentConfigFile = name;
-    if (!SaveConfiguration()) {
+    QString why;
+    if (!SaveConfiguration(&why)) {
         // The configuration in memory still belongs to the file it came from.
         T.ConfigHeader = previousHeader;
         T.CurrentConfigFile = previousFile;
-        MsgBox(CannotOverwrite);
+        MsgBox(CannotOverwrite + QStringLiteral("\r\n") + why);
         return;
     }
     T.ConfigChanged = 0;

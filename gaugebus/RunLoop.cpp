@@ -44,7 +44,10 @@ bool askContinue(const std::exception& e, const Current& cur)
     const QString what = QString::fromLocal8Bit(e.what());
     QString text;
     QString reason;
-    if (rt.ActiveMax > 0) {
+    const std::pair<int, QString> unitError{cur.id, what};
+    const bool unitQuestion = rt.ActiveMax > 0;
+    if (unitQuestion) {
+        if (rt.ContinuedErrors.contains(unitError)) return true;
         text = QStringLiteral("Error 10: An error has occured processing GaugeID:") + QString::number(cur.id) + crlf
                + QStringLiteral("Gaugetype: ") + QString::number(cur.type) + QStringLiteral(" , Process State: ")
                + QString::number(rt.ProcessPhase) + crlf + QStringLiteral("Error: ") + what + crlf
@@ -56,7 +59,10 @@ bool askContinue(const std::exception& e, const Current& cur)
                + T.CurrentConfigFile + crlf + QStringLiteral("Continue?: ");
         reason = QStringLiteral("frmStatus(err.11), Process Phase: ");
     }
-    if (MsgBoxYesNo(text)) return true;
+    if (MsgBoxYesNo(text)) {
+        if (unitQuestion) runTables.ContinuedErrors.insert(unitError);
+        return true;
+    }
     callDump(reason, rt.ProcessPhase, cur.type);
     callStopRun();
     return false;

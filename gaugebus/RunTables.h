@@ -7,9 +7,12 @@
 // port 0 is a real port, so a channel without a port must never hold 0.
 #include <QByteArray>
 #include <QDateTime>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "simlink/InstrumentValues.h"
@@ -132,6 +135,10 @@ struct RunTablesData {
     uint8_t Vor2FlagLast = 0;
     int16_t ClockDateForce = 0;
     float HeadingBugLast = 0;
+
+    // Error 10 questions answered Yes in this run, by unit and error: the same fault
+    // on every tick is asked about once.
+    std::set<std::pair<int, QString>> ContinuedErrors;
 };
 
 // The run tables plus the program-wide values they share with the simulator link,

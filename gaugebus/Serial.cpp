@@ -48,8 +48,9 @@ void openOne(const DeviceLine& d, int n)
         ECOutString = QByteArray(40, ' ');
         ECReplied = 0;
     }
-    // Each failing step is reported and the next one runs.
-    const auto failed = [n](const QString& why) { MsgBox(commErrorMessage(n, why)); };
+    // Each failing step is reported and the next one runs; a step that fails the same
+    // way as one before it (the reopen of a missing port) is not told twice.
+    const auto failed = [n, &link](const QString& why) { link.tellFailure(commErrorMessage(n, why)); };
     link.open(n, failed, false);
     if (d.device == SerialDevice::Bus) {
         // A failing carrier test falls through into the warning, as it always did.
@@ -60,7 +61,7 @@ void openOne(const DeviceLine& d, int n)
             failed(QString::fromLocal8Bit(e.what()));
         }
         if (warn)
-            MsgBox(NoPowerMessage);
+            link.tellFailure(NoPowerMessage);
     }
 }
 
@@ -146,8 +147,8 @@ SerialLink& LinkOf(SerialDevice device)
     static const bool watched = [] {
         for (SerialLink& l : links) {
             CommPort* port = &l.port();
-            QObject::connect(port, &CommPort::DeviceLost, port, [port](const QString& why) {
-                MsgBox(commErrorMessage(port->commPort(), why));
+            QObject::connect(port, &CommPort::DeviceLost, port, [port, &l](const QString& why) {
+                l.tellFailure(commErrorMessage(port->commPort(), why));
             });
         }
         return true;

@@ -269,6 +269,7 @@ void frmStatus::cmdRun_Click()
             Forms::unload<frmTestFunction>();
             ui::showRunState(BoxRun, true);
             runTables.PollIndex = 0;
+            runTables.ContinuedErrors.clear();
             enterRunMode();
             OpenSerialPorts();
             OutString.clear();

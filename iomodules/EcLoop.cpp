@@ -10,6 +10,7 @@
 #include "simlink/SimPorts.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -130,6 +131,7 @@ void EcLoop::reset()
     LoopRunning = 0;
     FrameCount = 0;
     asking_ = false;
+    portAsked_ = false;
     // A port without a function (-1) is left alone by GetPort, so it reads a fresh 0
     // rather than the previous needle's value.
     readValue = [](int16_t port) {
@@ -236,8 +238,12 @@ EcLoop::TickEnd EcLoop::tick(SerialLink& link)
         return TickEnd::Stop;
     try {
         CommPort& port = link.port();
-        if (!port.PortOpen())
+        if (!port.PortOpen()) {
+            // Asked every tick, the question would leave the user no way on but No.
+            if (std::exchange(portAsked_, true) || link.failureTold())
+                return TickEnd::NotSent;
             throw CommError("The engine cluster's port is not open");
+        }
         port.setInBufferCount(0);
         link.writeTick(ECOutString);
         return TickEnd::Sent;

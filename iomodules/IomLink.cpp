@@ -4,7 +4,6 @@
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 #include "platform/CommPort.h"
-#include "platform/MsgBox.h"
 
 
 IomLink::IomLink(int module)
@@ -46,8 +45,12 @@ void IomLink::OpenCommPort()
     if (n == 0)
         return;
     ReplyReceived = 0;
-    // The first failing step ends the set-up with the module's message.
-    link.open(n, [this](const QString&) { MsgBox(portErrorText()); }, true);
+    // The first failing step ends the set-up with the module's message, unless the
+    // port's failure has been told already.
+    link.open(n, [this](const QString&) {
+        if (!link.failureTold())
+            link.tellFailure(portErrorText());
+    }, true);
 }
 
 QByteArray IomLink::withDeferred(const QByteArray& tickOut)

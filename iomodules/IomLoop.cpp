@@ -176,10 +176,13 @@ void IomLoop::tick()
     ReentryGuard::Scope s(ticking_);
     composeTick();
     discardInput();
+    bool written = false;
     if (!link.OutBuf.isEmpty()) {
         try {
-            if (link.port().PortOpen())
+            if (link.port().PortOpen()) {
                 link.link.writeTick(link.withDeferred(link.OutBuf));
+                written = true;
+            }
         } catch (const std::exception&) {
             // A write that fails drops this tick's frames; the next tick sends afresh.
         }
@@ -194,7 +197,9 @@ void IomLoop::tick()
     }
     if (RepeatTick < RepeatTickLast)
         ++RepeatTick;
-    ++FrameCount;
+    // Only frames that went out count: a module whose port is gone shows no rate.
+    if (written)
+        ++FrameCount;
 }
 
 void IomLoop::onComm()

@@ -152,6 +152,7 @@ void frmStatusEC::cmdRun_Click()
     ui::showRunState(BoxRun, true);
     // Only this unit's port: reopening the others would drop their frames in flight.
     OpenSerialPort(SerialDevice::EC);
+    ecLoop().runStarted();
     ECOutString.clear();
     ProcessTimer->start();
     Timer1000ms->start();
@@ -199,6 +200,8 @@ void frmStatusEC::ProcessTimer_Timer()
     const EcLoop::TickEnd end = loop.tick(LinkOf(SerialDevice::EC));
     if (end == EcLoop::TickEnd::Busy)
         return;
+    if (end != EcLoop::TickEnd::Stop)
+        ui::showRunState(BoxRun, true, MSComm1.PortOpen());
     for (size_t i = 0; i < boxValue.size(); ++i)
         boxValue[i]->setText(loop.valueText[i]);
     if (end == EcLoop::TickEnd::Sent)

@@ -201,7 +201,11 @@ void IomStatusWindow::TimerSeconds_Timer()
 
 void IomStatusWindow::cmdHide_Click() { hide(); }
 
-void IomStatusWindow::ProcessTimer_Timer() { loop.tick(); }
+void IomStatusWindow::ProcessTimer_Timer()
+{
+    loop.tick();
+    ui::showRunState(BoxRun, true, MSComm1.PortOpen());
+}
 
 void IomStatusWindow::MSComm1_OnComm() { loop.onComm(); }
 

@@ -59,6 +59,28 @@ inline void showRunState(QLineEdit* box, bool running)
     box->setPalette(p);
 }
 
+// A running device whose port is gone: it shows so until Stop/Run opens the port again.
+inline const QString PortLostText = QStringLiteral("Port lost");
+
+inline void showPortLost(QLineEdit* box)
+{
+    if (box->text() == PortLostText)
+        return;
+    box->setText(PortLostText);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, QColor(255, 160, 0));
+    box->setPalette(p);
+}
+
+// The run state of a device on its own port.
+inline void showRunState(QLineEdit* box, bool running, bool portOpen)
+{
+    if (running && !portOpen)
+        showPortLost(box);
+    else if (box->text() != (running ? QStringLiteral("Running") : box->property("haltedText").toString()))
+        showRunState(box, running);
+}
+
 // Read-only, showing its halted text.
 inline QLineEdit* runStateBox(QWidget* parent, const QString& haltedText)
 {

@@ -63,6 +63,8 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
     step([&] { p.setPortOpen(true); });
     step([&] { p.setOutBufferCount(0); });
     step([&] { p.Input(); });
+    if (p.PortOpen())
+        told_.clear();
     modelBytes_ = 0;
     if (!stopped)
         InString.clear();
@@ -234,8 +236,17 @@ void SerialLink::writeTick(const QByteArray& bytes)
     noteWritten(bytes.size());
 }
 
+void SerialLink::tellFailure(const QString& text)
+{
+    if (told_.contains(text))
+        return;
+    told_.append(text);
+    MsgBox(text);
+}
+
 void SerialLink::reset()
 {
+    told_.clear();
     OutString.clear();
     SendPending = 0;
     InString.clear();

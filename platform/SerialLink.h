@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -68,6 +69,13 @@ public:
     // stopAtFirst the first failure ends the set-up, otherwise the next step
     // still runs.
     void open(int portNr, const std::function<void(const QString& why)>& failed, bool stopAtFirst);
+
+    // Tells the user of a failure of the port, once per cause: the same text again
+    // stays silent until the port has opened again, so a retry that fails the same
+    // way (Run after Run, each window reopening its port) says nothing new.
+    void tellFailure(const QString& text);
+    // A failure was told since the port last opened.
+    bool failureTold() const { return !told_.isEmpty(); }
 
     // The receive event: takes one block into InString. True (and
     // ReplyReceived := 1) for a well-formed block; line errors and a block out
@@ -133,6 +141,7 @@ private:
     quint64 lastTicket_ = 0;
     quint64 promoted_ = 0;       // every ticket up to this one reached OutString
     QByteArray held_;            // configuration frames composed during the run
+    QStringList told_;           // failures told since the port last opened
     // The line model: modelBytes_ were still on their way at modelAt_.
     QElapsedTimer lineClock_;
     double modelBytes_ = 0;

@@ -3,9 +3,11 @@
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
 #include "gaugebus/frmStatus.h"
+#include "platform/CommPort.h"
 #include "platform/Controls.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
+#include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
 #include "yokes/frmConfigY1.h"
@@ -87,6 +89,13 @@ void takeMode(YokeWindow* yoke, int mode)
     }
 }
 
+// A running yoke whose port went away; it stays so until Stop/Run opens the port.
+bool portLost(YokeWindow* yoke)
+{
+    const int portNr = yoke->link.Yoke == 2 ? T.ComPortYoke2 : T.ComPortYoke1;
+    return portNr > 0 && yoke->boxRunning->text() == QStringLiteral("Running") && !yoke->MSComm1.PortOpen();
+}
+
 // The status boxes of one yoke from its window and run state.
 void showYoke(YokeWindow* yoke, int mode, uint8_t slave, QLineEdit* modeBox, QLineEdit* assignment, QLineEdit* status)
 {
@@ -94,7 +103,7 @@ void showYoke(YokeWindow* yoke, int mode, uint8_t slave, QLineEdit* modeBox, QLi
         modeBox->setText(ModeStatusNames[mode]);
     assignment->setText(yoke->boxYokeAssignment->text());
     setColour(assignment, QPalette::Text, slave != 0 ? Green : Red);
-    status->setText(yoke->boxRunning->text());
+    status->setText(portLost(yoke) ? ui::PortLostText : yoke->boxRunning->text());
 }
 
 } // namespace
@@ -326,6 +335,7 @@ void frmStatusFFB::cmdRun_Click()
     }
     if (T.ComPortYoke2 > 0)
         Forms::get<frmConfigY2>()->Form_Load();
+    running_ = true;
     ui::showRunState(BoxRun, true);
 }
 
@@ -335,6 +345,7 @@ void frmStatusFFB::cmdStop_Click()
         Forms::get<frmConfigY1>()->cmdStop_Click();
     if (T.ComPortYoke2 > 0)
         Forms::get<frmConfigY2>()->cmdStop_Click();
+    running_ = false;
     ui::showRunState(BoxRun, false);
 }
 
@@ -364,6 +375,8 @@ void frmStatusFFB::Timer1_Timer()
         showYoke(Forms::get<frmConfigY2>(), YokeState.Yoke2Mode, YokeState.Yoke2Slave, boxY2Mode, boxAssignmentY2,
                  boxStatusY2);
     }
+    if (running_)
+        ui::showRunState(BoxRun, true, !portLost(Forms::get<frmConfigY1>()) && !portLost(Forms::get<frmConfigY2>()));
     countAutoSwitch();
 }
 

@@ -85,4 +85,6 @@ private:
     void setMaster(YokeWindow* master, YokeWindow* slave, int masterIndex, QComboBox* masterMode,
                    QComboBox* slaveMode);
     void countAutoSwitch();
+
+    bool running_ = false;
 };

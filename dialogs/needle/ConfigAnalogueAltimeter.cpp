@@ -134,6 +134,9 @@ void ConfigAnalogueAltimeter::TimerScan_Timer()
             if (const std::optional<bool> busy = AltimeterWords::needlesBusy(*block))
                 showStatus(*busy);
     pollAsked_ = ask(7, SliderValue1->value());
+    // One "not sent" is enough: the poll stops until the dialog opens again.
+    if (!pollAsked_ && TimerScan)
+        TimerScan->stop();
 }
 
 void ConfigAnalogueAltimeter::showStatus(bool busy)

@@ -42,7 +42,9 @@ void CoursePoll::Timer1_Timer()
         box_->setText(QString::number(IndicatorWords::courseFromReply(uint8_t(InString[6]), uint8_t(InString[7]))));
         InString.clear();
     }
-    dialog_.send(7, 0);
+    // One "not sent" is enough: the poll stops until the dialog is activated again.
+    if (!dialog_.send(7, 0) && timer_)
+        timer_->stop();
 }
 
 CompassFrame::CompassFrame(UnitDialogFrame& dialog, QWidget* parent) : QObject(parent)

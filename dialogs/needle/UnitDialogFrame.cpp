@@ -223,10 +223,11 @@ std::optional<QByteArray> UnitDialogFrame::readBack()
     return block;
 }
 
-uint64_t UnitDialogFrame::ask(int command, double value)
+std::optional<uint64_t> UnitDialogFrame::ask(int command, double value)
 {
     const uint64_t mark = ReplyBlockNumber();
-    send(command, value);
+    if (!send(command, value))
+        return std::nullopt;
     return mark;
 }
 

@@ -63,8 +63,9 @@ public:
     // end the wait nor come back.
     std::optional<QByteArray> readBack();
     // Asks without waiting: sends the command and returns the mark that answerSince takes,
-    // so only the edited unit's blocks that arrive after this request count.
-    uint64_t ask(int command, double value);
+    // so only the edited unit's blocks that arrive after this request count. None when
+    // the command was not sent.
+    std::optional<uint64_t> ask(int command, double value);
     std::optional<QByteArray> answerSince(uint64_t mark) const;
 
     // A poll timer that lives with the controls: stopped at every way out, and a tick

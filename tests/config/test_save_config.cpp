@@ -161,7 +161,11 @@ TEST_F(SaveConfigDialog, SaveThatCannotWriteKeepsTheDialogAndTheOldName)
     SaveConfig* d = open();
     fileName(d)->setText(QStringLiteral("taken.cfg"));
     click(d, "CmdSave");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("file cannot be overwritten")});
+    // The program's text, then the system's reason.
+    ASSERT_EQ(boxes.count(), 1);
+    const QString prefix = QStringLiteral("file cannot be overwritten\r\n");
+    EXPECT_TRUE(boxes.texts()[0].startsWith(prefix)) << boxes.texts()[0].toStdString();
+    EXPECT_GT(boxes.texts()[0].size(), prefix.size()) << "no reason given";
     EXPECT_TRUE(Forms::isLoaded<SaveConfig>());
     EXPECT_EQ(T.ConfigChanged, 1);
     EXPECT_EQ(T.CurrentConfigFile, QStringLiteral("before.cfg"));
@@ -486,14 +490,16 @@ TEST_F(SaveConfigDialog, ImportOfABadFileReportsAndChangesNothing)
     for (int box = 0; box < ImportChapterCount; ++box)
         tick(d, box);
     click(d, "cmdImportPartial");
-    EXPECT_EQ(boxes.texts(), (QStringList{importQuestion(QStringLiteral("parts.cfg")), QStringLiteral("Error in Configuration file")}));
+    // The program's text, then why.
+    EXPECT_EQ(boxes.texts(), (QStringList{importQuestion(QStringLiteral("parts.cfg")),
+                                          QStringLiteral("Error in Configuration file\r\n\"Gaugetypes\" expected")}));
     EXPECT_EQ(T.LoadFailed, 1);
     expectStoredTablesEqual(current, T);
 
     boxes.clear();
     fileName(d)->setText(QStringLiteral("missing.cfg"));
     click(d, "cmdImportPartial");
-    EXPECT_EQ(boxes.texts().value(1), QStringLiteral("Error in Configuration file"));
+    EXPECT_EQ(boxes.texts().value(1), QStringLiteral("Error in Configuration file\r\nFile not found"));
     expectStoredTablesEqual(current, T);
 }
 

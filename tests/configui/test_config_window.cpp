@@ -191,6 +191,40 @@ TEST_F(ConfigWindow, SetButtonsStoreTheNumberAndOpenOrCloseEveryPort)
     EXPECT_EQ(child<QLineEdit>(w, "boxCurrentComYoke1")->text(), QStringLiteral("0"));
 }
 
+TEST_F(ConfigWindow, AMissingPortIsToldOncePerCauseWhateverOpensItAgain)
+{
+    ScriptedBoxes boxes;
+    PtyPair bus;
+    mapPorts({{2, bus.slavePath()}});
+    FrmMainConfigure* w = open();
+    setPort(w, 0, QStringLiteral("2"), "cmdSetCommport");
+    ASSERT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(400));
+
+    // One click on "set" for a missing device: one box, naming it.
+    setPort(w, 1, QStringLiteral("6"), "cmdSetCommportEC");
+    ASSERT_EQ(boxes.count(), 1) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(600));
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("missing6"))) << qPrintable(boxes.texts()[0]);
+
+    // Every later opening of all ports fails the same way and says nothing new; another
+    // missing device is a cause of its own.
+    setPort(w, 1, QStringLiteral("6"), "cmdSetCommportEC");
+    setPort(w, 2, QStringLiteral("8"), "cmdSetCommportIOM");
+    ASSERT_EQ(boxes.count(), 2) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(600));
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("missing8"))) << qPrintable(boxes.texts()[1]);
+    OpenSerialPorts();
+    EXPECT_EQ(boxes.count(), 2);
+
+    // Once it opened, a new failure is told again.
+    PtyPair ec, iom;
+    mapPorts({{2, bus.slavePath()}, {6, ec.slavePath()}, {8, iom.slavePath()}});
+    OpenSerialPorts();
+    EXPECT_TRUE(SerialControl(SerialDevice::EC).PortOpen());
+    EXPECT_EQ(boxes.count(), 2);
+    mapPorts({{2, bus.slavePath()}});
+    OpenSerialPorts();
+    EXPECT_EQ(boxes.count(), 4) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(800));
+}
+
 TEST_F(ConfigWindow, ActivationShowsTheSettingsAndKeepsTheByteOrder)
 {
     ScriptedBoxes boxes;

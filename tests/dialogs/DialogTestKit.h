@@ -17,6 +17,7 @@
 #include "configui/UnitList.h"
 #include "dialogs/UnitDialogs.h"
 #include "gaugebus/Serial.h"
+#include "platform/CommPort.h"
 #include "platform/Forms.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimPorts.h"
@@ -65,11 +66,28 @@ protected:
         T.RemotePortText = QString::number(xp->port());
         T.LocalPortText = QString::number(probe.localPort());
         ASSERT_TRUE(bus.isValid());
-        QFile f(QStringLiteral("ComPorts.cfn"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("2,\"%1\"\r\n").arg(bus.slavePath()).toLatin1());
-        f.close();
+        mapBusPort(bus.slavePath());
         T.ComPortBus = 2;
+    }
+
+    // Port 2, the bus, opens `path`.
+    static void mapBusPort(const QString& path)
+    {
+        QFile f(QStringLiteral("ComPorts.cfn"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("2,\"%1\"\r\n").arg(path).toLatin1());
+    }
+    // The bus adapter is unplugged: its port closes and no longer opens.
+    static void unplugBus()
+    {
+        mapBusPort(QStringLiteral("/dev/null/no-bus"));
+        SerialControl(SerialDevice::Bus).setPortOpen(false);
+    }
+    // It is back: Run or the configuration window opens it again.
+    void plugBusBackIn()
+    {
+        mapBusPort(bus.slavePath());
+        OpenSerialPort(SerialDevice::Bus);
     }
 
     void TearDown() override

@@ -2,17 +2,22 @@
 // output fails, values that must survive ticks that do not read them.
 #include "RunWindowKit.h"
 
+#include "TimerTicks.h"
 #include "WaitFor.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/frmStatusEC.h"
+#include "platform/Controls.h"
 #include "platform/CommPort.h"
 #include "platform/UdpControl.h"
 #include "peers/Stress.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 #include <ctime>
 
@@ -108,13 +113,19 @@ TEST_F(RunWindowTest, TheLightAircraftClockShowsTheTemperatureThatArrivedOverUdp
     w->cmdStop_Click();
 }
 
+// The unit's place in the active list; -1 when it has none.
+int activeIndexOf(int id)
+{
+    for (size_t i = 0; i < runTables.Unit.size(); ++i)
+        if (runTables.Unit[i].ActiveGaugeID == id) return int(i);
+    return -1;
+}
+
 TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsPoll)
 {
     T.GaugeRecord[7].GaugeType = 106;   // VOR 1: needles, flags, then its poll
     frmStatus* w = openRunWindow();
-    int vor = -1;
-    for (size_t i = 0; i < runTables.Unit.size(); ++i)
-        if (runTables.Unit[i].ActiveGaugeID == 7) vor = int(i);
+    const int vor = activeIndexOf(7);
     ASSERT_GE(vor, 0);
     // Its flag function reads a value no flag byte holds.
     runkit::setPortValue(runTables.Unit[size_t(vor)].GaugePort3, 300.0f);
@@ -128,6 +139,58 @@ TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsP
         << boxes.texts()[0].toStdString();
     // Its operations after the failed one still run: the flag word (flag A as it was).
     EXPECT_TRUE(line.received().contains(commandGroup(7, 12, 1))) << line.received().toHex().constData();
+}
+
+TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTheNextRun)
+{
+    runkit::mapComPort(5, QDir::current().absoluteFilePath(QStringLiteral("no-cluster")));
+    runkit::mapComPort(6, QDir::current().absoluteFilePath(QStringLiteral("no-module")));
+    T.ComPortEC = 5;
+    T.ComPortIOM1 = 6;
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    // Every device loop has ticked for a while with its port missing.
+    frmStatusEC* ec = Forms::existing<frmStatusEC>();
+    ASSERT_NE(ec, nullptr);
+    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 100));
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-cluster")));
+    EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no-module")));
+    EXPECT_EQ(ec->BoxRun->text(), ui::PortLostText);
+
+    w->cmdStop_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 20));
+    EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
+}
+
+TEST_F(RunWindowTest, AUnitFaultOnEveryTickIsAskedOnceARunAndNoStillStops)
+{
+    T.GaugeRecord[7].GaugeType = 106;
+    frmStatus* w = openRunWindow();
+    const int vor = activeIndexOf(7);
+    ASSERT_GE(vor, 0);
+    // A flag value no flag byte holds, on every tick.
+    runkit::setPortValue(runTables.Unit[size_t(vor)].GaugePort3, 300.0f);
+
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 300)) << "the run loop stalls";
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().mid(0, 3).join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error 10: An error has occured processing GaugeID:7\r\n")));
+    EXPECT_EQ(runTables.Running, 1);
+    // The unit's operations after the failed one still run on every tick.
+    const QByteArray poll7 = group({0x00, 0x07, 0x78, 0x01, 0x02, 0xFF});
+    const qsizetype polls = line.received().count(poll7);
+    EXPECT_TRUE(waitFor([&] { return line.received().count(poll7) >= polls + 2; }));
+
+    // The next run asks again; No ends it.
+    w->cmdStop_Click();
+    boxes.queueYesNo(false);
+    w->cmdRun_Click();
+    EXPECT_TRUE(waitFor([&] { return runTables.Running == 0; }));
+    const auto questions = boxes.texts().filter(QRegularExpression(QStringLiteral("^Error 10: ")));
+    EXPECT_EQ(questions.size(), 2) << boxes.texts().mid(0, 4).join(" | ").toStdString();
 }
 
 } // namespace

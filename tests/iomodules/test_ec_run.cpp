@@ -2,6 +2,7 @@
 // from the simulated X-Plane on 127.0.0.1: frames every tick, needle words and
 // displays following the simulator, the version reply, recalibration and questions.
 #include "gaugebus/SerialTestKit.h"
+#include "TimerTicks.h"
 #include "peers/EcUnit.h"
 #include "peers/FakeXPlane.h"
 #include "simlink/SimlinkFixture.h"
@@ -9,10 +10,12 @@
 #include "gaugebus/frmStatus.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/frmStatusEC.h"
+#include "platform/Controls.h"
 #include "platform/UdpControl.h"
 #include "simlink/InstrumentValues.h"
 #include "simlink/UdpReceiver.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -260,6 +263,63 @@ TEST_F(EcRun, AClosedPortIsAQuestionToo)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Engine Cluster incorrect data or data out of range")));
     EXPECT_EQ(w->FrameCount, 0);
+}
+
+// Three seconds of the loop's own ticks with every box answered Yes.
+constexpr int HeldTicks = 3000 / EcTickMs;
+
+TEST_F(EcRun, APortLostWhileRunningIsToldOnceShownLostAndRunOpensItAgain)
+{
+    T.ECNeedleFunction[0] = 40;
+    w->OpenPorts();
+    w->Timer1000ms->setInterval(50);
+    w->cmdRun_Click();
+    nextFrames(3);
+    ASSERT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    ASSERT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
+
+    unit.line().hangUp();
+    ASSERT_TRUE(waitForTicks(w->ProcessTimer, HeldTicks));
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Commmunicaton error COM port nr: 3\r\n")));
+    expectShownLost(w, w->Timer1000ms);
+
+    // The unit is back on a new device node: Stop and Run open it and say nothing.
+    EcUnit back;
+    ASSERT_TRUE(back.isValid());
+    mapPort(3, back.slavePath());
+    stopAndRunOpensItAgain(w, QStringLiteral("Halted"), [&] { return back.frames().size() >= 3; });
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(EcRun, APortMissingAtRunIsToldOnceAndARunThatFailsTheSameWaySaysNothingNew)
+{
+    mapPort(3, QDir::current().absoluteFilePath(QStringLiteral("no-such-tty")));
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitForTicks(w->ProcessTimer, HeldTicks));
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-such-tty")));
+    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
+    EXPECT_EQ(w->FrameCount, 0);
+
+    w->cmdStop_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 10));
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(EcRun, AClosedPortIsAskedAboutOnceARun)
+{
+    // Nothing told the user about this port yet: the loop asks, once, and Run asks again.
+    w->LoopRunning = 1;
+    for (int i = 0; i < 5; ++i)
+        w->ProcessTimer_Timer();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(w->FrameCount, 0);
+    ecLoop().runStarted();
+    for (int i = 0; i < 5; ++i)
+        w->ProcessTimer_Timer();
+    EXPECT_EQ(boxes.count(), 2);
 }
 
 TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)

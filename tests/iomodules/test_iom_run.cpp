@@ -3,8 +3,10 @@
 #include "iomodules/IomRunKit.h"
 
 #include "LineTicks.h"
+#include "TimerTicks.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
+#include "platform/Controls.h"
 #include "platform/UdpControl.h"
 #include "simlink/SimPorts.h"
 
@@ -81,6 +83,26 @@ TEST_F(IomRun, TheLoopRunsOnItsTimerAndCountsFrames)
     const int stopped = module.pollCount();
     settle(100);
     EXPECT_EQ(module.pollCount(), stopped);
+}
+
+TEST_F(IomRun, APortLostWhileRunningShowsLostStopsTheRateAndRunOpensItAgain)
+{
+    run(true);
+    ASSERT_TRUE(waitFor([&] { return w->boxNrOfUpdates->text().toInt() > 0; }));
+    ASSERT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+
+    module.line().hangUp();
+    // A hundred ticks (three seconds) of the lost module.
+    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 100));
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    expectShownLost(w, w->TimerSeconds);
+
+    IomModule back;
+    ASSERT_TRUE(back.isValid());
+    mapPort(2, back.slavePath());
+    stopAndRunOpensItAgain(w, QStringLiteral("Halted"), [&] { return back.pollCount() >= 3; });
+    EXPECT_TRUE(waitFor([&] { return w->boxNrOfUpdates->text().toInt() > 0; }));
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(IomRun, OutputsWithoutAReadablePortGetZeroNotTheValueBeforeThem)

@@ -1,8 +1,11 @@
 #include "gaugebus/SerialTestKit.h"
 
 #include "LayoutChecks.h"
+#include "TimerTicks.h"
 #include "gaugebus/frmStatus.h"
 #include "peers/BusUnits.h"
+#include "peers/SimYoke.h"
+#include "platform/Controls.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
@@ -112,6 +115,40 @@ TEST_F(YokesStatus, RunAndStopDriveTheConfiguredYokes)
     EXPECT_FALSE(y1->ProcessTimer->isActive());
     EXPECT_FALSE(y1->SwichPowerOffTimer->isActive());
     EXPECT_TRUE(y1->MSComm1.PortOpen());   // the port stays open
+}
+
+TEST_F(YokesStatus, AYokeWhosePortIsLostShowsItUntilStopAndRunOpenItAgain)
+{
+    SimYoke yoke;
+    ASSERT_TRUE(yoke.isValid());
+    mapPort(7, yoke.slavePath());
+    T.ComPortYoke1 = 7;
+    OpenSerialPorts();
+    frmStatusFFB* w = Forms::get<frmStatusFFB>();
+    frmConfigY1* y1 = Forms::get<frmConfigY1>();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 3; }));
+    ASSERT_TRUE(waitForTicks(w->Timer1, 2));
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
+
+    yoke.line().hangUp();
+    ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+    ASSERT_TRUE(waitForTicks(w->Timer1, 2));
+    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
+    EXPECT_EQ(w->boxStatusY1->text(), ui::PortLostText);
+    // No replies come from a lost yoke.
+    ASSERT_TRUE(waitForTicks(y1->SwichPowerOffTimer, 2));
+    auto* rate = y1->findChild<QLineEdit*>(QStringLiteral("boxUpdatesPerSecond"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(), QStringLiteral("0"));
+
+    SimYoke back;
+    ASSERT_TRUE(back.isValid());
+    mapPort(7, back.slavePath());
+    stopAndRunOpensItAgain(w, QStringLiteral("Stopped"), [&] { return back.frames().size() >= 3; });
+    EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
+    w->cmdStop_Click();
 }
 
 TEST_F(YokesStatus, YokeRunOpensItsClosedPort)

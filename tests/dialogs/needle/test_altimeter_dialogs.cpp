@@ -623,6 +623,27 @@ TEST_F(AltimeterDialogs, AnalogueReadShowsOnlyTheUnitsAnswerAndNeverWaits)
     }
 }
 
+TEST_F(AltimeterDialogs, AStatusPollThatCannotBeSentIsToldOnceAndStopsUntilTheDialogOpensAgain)
+{
+    ScriptedBoxes boxes;
+    auto* d = openAnalogue();
+    ASSERT_TRUE(waitFor([&] { return !polls().isEmpty(); }));
+    unplugBus();
+    ASSERT_TRUE(waitFor([&] { return !d->TimerScan->isActive(); }, 10000)) << boxes.count() << " boxes";
+    settle(1500);
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Gauge bus busy")));
+    EXPECT_TRUE(d->isFormLoaded());
+
+    // Opened again on a working bus, it polls again.
+    Forms::destroyAll();
+    plugBusBackIn();
+    bus.clearFrames();
+    openAnalogue();
+    EXPECT_TRUE(waitFor([&] { return !polls().isEmpty(); }));
+    Forms::destroyAll();
+}
+
 TEST_F(AltimeterDialogs, ThePollStopsOnEveryWayOutButAnUninstallAnsweredNo)
 {
     struct Case {

@@ -145,6 +145,32 @@ TEST_F(CoursePolls, ASilentUnitGetsItsRequestsWithoutAMessage)
     }
 }
 
+TEST_F(CoursePolls, APollThatCannotBeSentIsToldOnceAndStopsUntilTheNextActivation)
+{
+    for (const PollingDialog& p : Polling) {
+        SCOPED_TRACE(p.type);
+        ScriptedBoxes boxes;
+        KForm* d = openPolling(p);
+        auto* timer = d->findChild<QTimer*>(QStringLiteral("Timer1"));
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(waitFor([&] { return course(d) == QStringLiteral("90"); }));
+        unplugBus();
+        ASSERT_TRUE(waitFor([&] { return !timer->isActive(); }, 10000)) << boxes.count() << " boxes";
+        settle(1500);
+        ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Gauge bus busy")));
+        EXPECT_TRUE(d->isFormLoaded());
+
+        // The bus is back: the next activation polls again.
+        plugBusBackIn();
+        bus.clearFrames();
+        Forms::activate(d);
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_TRUE(waitFor([&] { return requests() >= 2; }));
+        closeAll();
+    }
+}
+
 TEST_F(CoursePolls, EveryWayOutStopsThePollAndEveryActivationStartsIt)
 {
     struct Way {
