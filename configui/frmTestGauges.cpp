@@ -269,7 +269,7 @@ void frmTestGauges::ShowGaugeReply()
 void frmTestGauges::cmdAddToConfig_Click()
 {
     PollTimer->stop();
-    if (!MsgBoxYesNo(ForceQuestion))
+    if (!MsgBoxYesNo(ForceQuestion, DefaultAnswer::No))
         return;
     const auto id = GaugeTestCmd::busIdOf(ManualGaugeID->currentText());
     if (!id || *id > GaugeLast) {

@@ -11,6 +11,7 @@ MsgBoxBackend& backend()
 }
 
 int g_open = 0;
+DefaultAnswer g_questionDefault = DefaultAnswer::Yes;
 
 struct OpenCount {
     OpenCount() { ++g_open; }
@@ -23,6 +24,8 @@ void logText(const char* kind, const QString& text)
 }
 
 } // namespace
+
+const QString MsgBoxTitle = QStringLiteral("Kavix");
 
 MsgBoxBackend setMsgBoxBackend(MsgBoxBackend b)
 {
@@ -42,13 +45,22 @@ void MsgBox(const QString& text)
         logText("MsgBox", text);
 }
 
-bool MsgBoxYesNo(const QString& text)
+DefaultAnswer openQuestionDefault() { return g_questionDefault; }
+
+bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer)
 {
     OpenCount c;
+    // A question asked while another is open (a timer's) gets its own default.
+    const DefaultAnswer outer = g_questionDefault;
+    g_questionDefault = defaultAnswer;
+    struct Restore {
+        DefaultAnswer v;
+        ~Restore() { g_questionDefault = v; }
+    } restore{outer};
     if (auto f = backend().yesNo)
         return f(text);
     logText("MsgBoxYesNo", text);
-    return true;
+    return defaultAnswer == DefaultAnswer::Yes;
 }
 
 QString InputBox(const QString& prompt)
