@@ -1,5 +1,6 @@
 // The message, question and input boxes the program shows: the program's name as their
 // title, and Enter on a question answers its default, which is No where Yes destroys work.
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 
 #include "platform/MsgBox.h"
@@ -26,6 +27,7 @@ TEST(MessageBoxes, CarryTheProgramNameAndEnterAnswersTheDefault)
         QWidget* box = QApplication::activeModalWidget();
         if (!box || !box->isVisible()) return;
         titles << box->windowTitle();
+        layout::saveScreenshot(box, QStringLiteral("message-box-%1").arg(titles.size()));
         if (auto* input = qobject_cast<QInputDialog*>(box))
             input->reject();
         else
