@@ -199,7 +199,7 @@ void SaveConfig::FileBox_Click()
 
 void SaveConfig::CmdLoad_Click()
 {
-    if (!MsgBoxYesNo(LoadQuestion))
+    if (!MsgBoxYesNo(LoadQuestion, DefaultAnswer::No))
         return;
     const QString name = FileName->text();
     if (name.isEmpty()) {
@@ -247,7 +247,8 @@ void SaveConfig::cmdKill_Click()
     const QString name = FileName->text();
     if (!acceptFileName(name))
         return;
-    if (!MsgBoxYesNo(QStringLiteral("This will delete the file: ") + name + QStringLiteral(" ; Are you sure? ")))
+    if (!MsgBoxYesNo(QStringLiteral("This will delete the file: ") + name + QStringLiteral(" ; Are you sure? "),
+                     DefaultAnswer::No))
         return;
     // A file that is already gone or can't be removed leaves nothing to do.
     QFile::remove(name);
@@ -287,7 +288,8 @@ void SaveConfig::cmdImportPartial_Click()
     }
     if (!MsgBoxYesNo(QStringLiteral("This will overwrite the selected sections in the currently loaded configuration!\r\n"
                                     "Configuration chapters will be imported from: ")
-                     + name + QStringLiteral("\r\nContinue?")))
+                         + name + QStringLiteral("\r\nContinue?"),
+                     DefaultAnswer::No))
         return;
     const QString loaded = T.CurrentConfigFile;
     T.CurrentConfigFile = name;

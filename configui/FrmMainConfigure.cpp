@@ -676,7 +676,7 @@ void FrmMainConfigure::cmdGetOffset_Click() { Forms::show<GetOffsetlist>(); }
 
 void FrmMainConfigure::cmdClearConfig_Click()
 {
-    if (!MsgBoxYesNo(ClearQuestion))
+    if (!MsgBoxYesNo(ClearQuestion, DefaultAnswer::No))
         return;
     for (int id = 1; id <= GaugeStoredLast; ++id) {
         GaugeEntry& g = T.GaugeRecord[id];
@@ -726,7 +726,7 @@ void FrmMainConfigure::CmdClose_Click()
 {
     if (search_.running())
         return;
-    if (T.ConfigChanged != 0 && !MsgBoxYesNo(UnsavedQuestion))
+    if (T.ConfigChanged != 0 && !MsgBoxYesNo(UnsavedQuestion, DefaultAnswer::No))
         return;
     CloseSerialPorts();
     Timer1->stop();

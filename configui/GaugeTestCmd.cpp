@@ -9,14 +9,20 @@
 
 namespace GaugeTestCmd {
 
-double leadingValue(const QString& text)
+namespace {
+
+QString withoutBlanks(const QString& text)
 {
     QString compact;
     for (QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
             compact.append(c);
-    return lenientNumber(compact);
+    return compact;
 }
+
+} // namespace
+
+double leadingValue(const QString& text) { return lenientNumber(withoutBlanks(text)); }
 
 std::optional<int> busIdOf(const QString& idText)
 {
@@ -41,8 +47,13 @@ SendPlan planSend(const QString& idText, const QString& commandText, const QStri
         plan.refusal = SendRefusal::CommandRange;
         return plan;
     }
+    const auto typedValue = typedNumber(withoutBlanks(valueText));
+    if (!typedValue) {
+        plan.refusal = SendRefusal::ValueNoNumber;
+        return plan;
+    }
     const auto command = toInt16(leadingValue(commandText));
-    const auto value = toInt32(leadingValue(valueText));
+    const auto value = toInt32(*typedValue);
     const auto id = busIdOf(idText);
     // The leading-number reading must agree with the range test, so what is sent is 0..15.
     if (!command || *command < 0 || *command > 15 || !value || !id) {

@@ -452,7 +452,7 @@ void GetOffsetlist::cmdSaveConfig_Click()
 
 void GetOffsetlist::CmdClose_Click()
 {
-    if (UpdatesPending != 0 && !MsgBoxYesNo(MsgNotSaved))
+    if (UpdatesPending != 0 && !MsgBoxYesNo(MsgNotSaved, DefaultAnswer::No))
         return;
     ListXplaneCmnds->setCurrentRow(-1);
     ListXplaneCmnds->clear();

@@ -513,7 +513,7 @@ void frmCalibrate::cmdSavePlate_Click()
     }
     Frame1->setEnabled(false);
     setStatus(StatusCurrent, Navy);
-    if (!MsgBoxYesNo(UpdatePlateQuestion))
+    if (!MsgBoxYesNo(UpdatePlateQuestion, DefaultAnswer::No))
         return;
     setNameBoxEditable(CurrentPlateName, false);
     PlateEntry& target = T.PlateTable[size_t(p)];
@@ -662,7 +662,7 @@ void frmCalibrate::CmdMaximum_Click() { BoxValueToTransfer->setText(CalMaximumVa
 
 void frmCalibrate::cmdUpdateMinMax_Click()
 {
-    if (!MsgBoxYesNo(ModifyFunctionQuestion))
+    if (!MsgBoxYesNo(ModifyFunctionQuestion, DefaultAnswer::No))
         return;
     const auto lo = strictNumber(CalMinimumValue->text());
     const auto hi = strictNumber(CalMaximumValue->text());

@@ -229,7 +229,7 @@ void frmListFunctions::CmdFile_Click()
 
 void frmListFunctions::CmdClose_Click()
 {
-    if (DescriptionsChanged == 1 && !MsgBoxYesNo(MsgNotSaved))
+    if (DescriptionsChanged == 1 && !MsgBoxYesNo(MsgNotSaved, DefaultAnswer::No))
         return;
     Forms::unloadForm(this);
 }

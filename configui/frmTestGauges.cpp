@@ -27,6 +27,7 @@ namespace {
 const QString NoGaugeId = QStringLiteral("No Gauge ID defined");
 const QString CommandRange = QStringLiteral("Commands must be 0 <-> 15");
 const QString OutOfLimits = QStringLiteral("commandvalue out of limits");
+const QString ValueNoNumber = QStringLiteral("Command Value must be a number; nothing was sent");
 const QString NoNewGaugeId = QStringLiteral("No new GaugeID");
 const QString ForceQuestion =
     QStringLiteral("You are forcing a gauge into the configuration.\r\n"
@@ -198,6 +199,9 @@ void frmTestGauges::SendGaugeCommand_Click()
     case GaugeTestCmd::SendRefusal::OutOfLimits:
         MsgBox(OutOfLimits);
         return;
+    case GaugeTestCmd::SendRefusal::ValueNoNumber:
+        MsgBox(ValueNoNumber);
+        return;
     case GaugeTestCmd::SendRefusal::None:
         break;
     }
@@ -207,8 +211,10 @@ void frmTestGauges::SendGaugeCommand_Click()
 void frmTestGauges::step(double delta)
 {
     const auto stepped = GaugeTestCmd::steppedValue(CommandValue->text(), delta);
-    if (!stepped)
+    if (!stepped) {
+        MsgBox(ValueNoNumber);
         return;
+    }
     CommandValue->setText(*stepped);
     SendGaugeCommand_Click();
 }
@@ -269,7 +275,7 @@ void frmTestGauges::ShowGaugeReply()
 void frmTestGauges::cmdAddToConfig_Click()
 {
     PollTimer->stop();
-    if (!MsgBoxYesNo(ForceQuestion))
+    if (!MsgBoxYesNo(ForceQuestion, DefaultAnswer::No))
         return;
     const auto id = GaugeTestCmd::busIdOf(ManualGaugeID->currentText());
     if (!id || *id > GaugeLast) {

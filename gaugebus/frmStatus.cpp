@@ -150,6 +150,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
+    setFirstFocus(cmdRun);
     connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
     connect(cmdDumpKVC, &QPushButton::clicked, this, &frmStatus::cmdDumpKVC_Click);
     connect(CmdExit, &QPushButton::clicked, this, &frmStatus::cmdExit_Click);

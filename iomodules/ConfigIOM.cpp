@@ -452,7 +452,7 @@ void ConfigIOM::CmdSetNewGaugeID_Click()
 
 void ConfigIOM::CmdUninstall_Click()
 {
-    if (!MsgBoxYesNo(UninstallQuestion))
+    if (!MsgBoxYesNo(UninstallQuestion, DefaultAnswer::No))
         return;
     const int id = moduleId();
     if (id >= 1 && id <= GaugeStoredLast) {

@@ -1,10 +1,13 @@
 #include "platform/Forms.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QAbstractSlider>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -12,10 +15,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -167,9 +174,128 @@ std::vector<std::function<void()>> takeDesign(KForm* f)
     return out;
 }
 
+// A control takes the focus itself; any other widget is a container of controls.
+bool isFocusControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+// The widgets of a layout in reading order: a grid row by row, a box in its order.
+void layoutWidgets(QLayout* layout, QList<QWidget*>& out)
+{
+    QList<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i) items.append(layout->itemAt(i));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        auto cell = [grid](QLayoutItem* item) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(item), &row, &column, &rows, &columns);
+            return std::pair{row, column};
+        };
+        std::stable_sort(items.begin(), items.end(), [&](QLayoutItem* a, QLayoutItem* b) { return cell(a) < cell(b); });
+    }
+    for (QLayoutItem* item : items) {
+        if (QWidget* w = item->widget())
+            out.append(w);
+        else if (QLayout* inner = item->layout())
+            layoutWidgets(inner, out);
+    }
+}
+
+// The controls inside a container as its layouts place them; children placed by hand
+// follow, top to bottom.
+void collectControls(QWidget* container, QList<QWidget*>& out)
+{
+    QList<QWidget*> children;
+    if (QLayout* l = container->layout()) layoutWidgets(l, children);
+    children.removeIf([container](QWidget* w) { return w->parentWidget() != container; });
+    QList<QWidget*> placed;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !children.contains(w)) placed.append(w);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](QWidget* a, QWidget* b) {
+        return std::pair{a->y(), a->x()} < std::pair{b->y(), b->x()};
+    });
+    children += placed;
+    for (QWidget* w : children) {
+        if (isFocusControl(w))
+            out.append(w);
+        else
+            collectControls(w, out);
+    }
+}
+
+bool takesTyping(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w)) return !e->isReadOnly();
+    return true;
+}
+
+bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
+
 } // namespace
 
 KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
+
+void KForm::arrangeFocus()
+{
+    QList<QWidget*> controls;
+    collectControls(this, controls);
+    controls.removeIf([](QWidget* w) { return !(w->focusPolicy() & Qt::TabFocus); });
+    // Tab leaves a text box for the next control; no box of the program takes a tab.
+    for (QWidget* w : controls) {
+        if (auto* e = qobject_cast<QTextEdit*>(w)) e->setTabChangesFocus(true);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setTabChangesFocus(true);
+    }
+    for (qsizetype i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+
+    auto usable = [this](QWidget* w) { return w && w->isVisibleTo(this) && w->isEnabled() && takesTyping(w); };
+    QWidget* first = usable(firstFocus_) ? firstFocus_.data() : nullptr;
+    for (QWidget* w : controls)
+        if (!first && usable(w) && !isPushButton(w)) first = w;
+    for (QWidget* w : controls)
+        if (!first && usable(w)) first = w;
+    if (first) first->setFocus(Qt::TabFocusReason);
+}
+
+QAbstractButton* KForm::escapeButton() const
+{
+    QAbstractButton* best = nullptr;
+    std::pair<int, int> bestRank;
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (b->window() != this || !b->isVisibleTo(this) || !b->isEnabled()) continue;
+        const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+        const int kind = caption == QLatin1String("Close") ? 0 : caption == QLatin1String("Cancel") ? 1 : -1;
+        if (kind < 0) continue;
+        // The window's own button, not one inside a frame (a frame's Cancel ends an edit there).
+        int depth = 0;
+        for (QWidget* p = b->parentWidget(); p && p != this; p = p->parentWidget()) ++depth;
+        const std::pair rank{depth, kind};
+        if (!best || rank < bestRank) {
+            best = b;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+void KForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (QAbstractButton* b = escapeButton()) {
+            b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
 
 QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 {
@@ -264,7 +390,9 @@ void Forms::showForm(KForm* f)
 {
     load(f);
     noteExplicitActivation(f);
+    const bool opening = !f->isVisible();
     f->show();
+    if (opening) f->arrangeFocus();
     f->raise();
     f->activateWindow();
     f->Form_Activate();

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+class QAbstractButton;
 #include <functional>
 #include <typeindex>
 #include <vector>
@@ -22,13 +24,24 @@ public:
 
     bool isFormLoaded() const { return loaded_; }
 
+    // Where the focus goes when the window opens; without one, the first control in Tab
+    // order the user can edit (a button only when there is none).
+    void setFirstFocus(QWidget* w) { firstFocus_ = w; }
+    // The button Escape clicks: the nearest enabled, shown "Close" or "Cancel" of the
+    // window; nullptr when it has none.
+    QAbstractButton* escapeButton() const;
+
 protected:
     // Closing the window unloads it: hidden, Form_Unload run, members kept.
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     friend class Forms;
+    // Tab order as the layouts place the controls, top to bottom; then the first focus.
+    void arrangeFocus();
+    QPointer<QWidget> firstFocus_;
     bool loaded_ = false;
     bool designTaken_ = false;
     // Puts each named control back to what the window's constructor made of it.

@@ -12,6 +12,7 @@ MsgBoxBackend& backend()
 }
 
 int g_open = 0;
+DefaultAnswer g_questionDefault = DefaultAnswer::Yes;
 
 BeforeModalBox* g_before = nullptr;
 AskOnce* g_askOnce = nullptr;
@@ -52,6 +53,8 @@ AskOnce::~AskOnce() { g_askOnce = outer_; }
 
 QSet<QString>* AskOnce::memory() { return g_askOnce ? &g_askOnce->answeredYes_ : nullptr; }
 
+const QString MsgBoxTitle = QStringLiteral("Kavix");
+
 MsgBoxBackend setMsgBoxBackend(MsgBoxBackend b)
 {
     MsgBoxBackend old = backend();
@@ -70,14 +73,23 @@ void MsgBox(const QString& text)
         logText("MsgBox", text);
 }
 
-bool MsgBoxYesNo(const QString& text)
+DefaultAnswer openQuestionDefault() { return g_questionDefault; }
+
+bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer)
 {
     QSet<QString>* once = AskOnce::memory();
     if (once && once->contains(text))
         return true;
-    bool yes = true;
+    bool yes = defaultAnswer == DefaultAnswer::Yes;
     {
         OpenCount c;
+        // A question asked while another is open (a timer's) gets its own default.
+        const DefaultAnswer outer = g_questionDefault;
+        g_questionDefault = defaultAnswer;
+        struct Restore {
+            DefaultAnswer v;
+            ~Restore() { g_questionDefault = v; }
+        } restore{outer};
         if (auto f = backend().yesNo)
             yes = f(text);
         else

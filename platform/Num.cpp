@@ -129,6 +129,13 @@ std::optional<double> leadingNumber(const QString& text)
 
 double leadingNumberOr0(const QString& text) { return leadingNumber(text).value_or(0.0); }
 
+std::optional<double> typedNumber(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return leadingNumber(text);
+}
+
 namespace {
 
 std::optional<QLocale>& pinnedLocale()

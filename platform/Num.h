@@ -26,6 +26,9 @@ QString Format(double v, const QString& pattern);
 std::optional<double> leadingNumber(const QString& text);
 // leadingNumber, 0 when the text starts with no number.
 double leadingNumberOr0(const QString& text);
+// A number box as sent: its leading number, 0 when it is blank; nullopt when it holds
+// something else (a letter), which must never go out as 0.
+std::optional<double> typedNumber(const QString& text);
 
 // The system's number format: decimal and thousands separators as the system has them.
 // Tests pin it with setSystemNumberLocale; the default is the system's locale.

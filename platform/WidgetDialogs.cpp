@@ -10,18 +10,18 @@ void installWidgetDialogs()
 {
     MsgBoxBackend b;
     b.ok = [](const QString& text) {
-        QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::NoIcon, MsgBoxTitle, text, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     };
     b.yesNo = [](const QString& text) {
-        QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No,
+        QMessageBox box(QMessageBox::Question, MsgBoxTitle, text, QMessageBox::Yes | QMessageBox::No,
                         QApplication::activeWindow());
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(openQuestionDefault() == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
     b.input = [](const QString& prompt) {
         bool ok = false;
-        QString s = QInputDialog::getText(QApplication::activeWindow(), QString(), prompt, QLineEdit::Normal,
+        QString s = QInputDialog::getText(QApplication::activeWindow(), MsgBoxTitle, prompt, QLineEdit::Normal,
                                           QString(), &ok);
         return ok ? s : QString();
     };

@@ -143,7 +143,7 @@ bool copyToFunction(double functionNr, const QString& path)
         return false;
     }
     FunctionEntry& f = T.FunctionTable[size_t(*n)];
-    if (!f.FunctionFullName.isEmpty() && !MsgBoxYesNo(OverwriteQuestion))
+    if (!f.FunctionFullName.isEmpty() && !MsgBoxYesNo(OverwriteQuestion, DefaultAnswer::No))
         return false;
     f.FunctionFullName = QStringLiteral("#1:") + path + CrLf;
     f.FunctionDataType = 7;

@@ -59,6 +59,7 @@ const QStringList HelpLines = {
     QStringLiteral("  Check for 'Network via UDP' box in Xplane and returned data.")};
 
 const QString NotFound = QStringLiteral("===== Not Found =====");
+const QString IndexNoNumber = QStringLiteral("Index must be a number; nothing was sent");
 
 using ui::named;
 
@@ -69,7 +70,21 @@ void paint(QWidget* w, QPalette::ColorRole role, const QColor& c)
     w->setPalette(p);
 }
 
-std::optional<int16_t> int16Of(const QLineEdit* b) { return toInt16(lenientNumber(b->text())); }
+// An index box's number; none, after saying so, when it holds a text that is no number
+// (sent as 0 it would address another index).
+std::optional<double> indexIn(const QLineEdit* b)
+{
+    const std::optional<double> v = typedNumber(b->text());
+    if (!v)
+        MsgBox(IndexNoNumber);
+    return v;
+}
+
+std::optional<int16_t> int16Of(const QLineEdit* b)
+{
+    const std::optional<double> v = indexIn(b);
+    return v ? toInt16(*v) : std::nullopt;
+}
 
 // While the cockpit runs, the socket and its subscriptions are the run loop's.
 bool cockpitRunning() { return busRunMode(); }
@@ -364,14 +379,20 @@ void frmTestXplaneInterface::cmdSendCharacter_Click()
 
 void frmTestXplaneInterface::cmdSendDREF_Click()
 {
-    const QString path = UdpConsole::withElement(SelectedReference->text(), lenientNumber(boxReferenceIndex->text()));
+    const std::optional<double> element = indexIn(boxReferenceIndex);
+    if (!element)
+        return;
+    const QString path = UdpConsole::withElement(SelectedReference->text(), *element);
     SendXplaneDREF(path, float(lenientNumber(boxDREFValue->text())));
     boxReferenceIndex->setText(QStringLiteral("0"));
 }
 
 void frmTestXplaneInterface::cmdSelectRREF_Click()
 {
-    const QString path = UdpConsole::withElement(SelectedReference->text(), lenientNumber(boxReferenceIndex->text()));
+    const std::optional<double> element = indexIn(boxReferenceIndex);
+    if (!element)
+        return;
+    const QString path = UdpConsole::withElement(SelectedReference->text(), *element);
     const auto frequency = toInt32(lenientNumber(boxRREFFrequency->text()));
     const auto identifier = toInt32(lenientNumber(boxRREFIdentifier->text()));
     if (!frequency || !identifier)

@@ -158,6 +158,22 @@ void frmForceCurve::loadSurface(const std::array<std::array<float, 13>, 3>& prof
         ProfileWork[1][k] = profile[1][k];
         ProfileWork[2][k] = profile[2][k];
     }
+    // A profile never saved is all zero, which is the window's corner, not a point of the
+    // plot: it shows as no force at any airspeed. Any other point is kept inside the area.
+    bool neverSaved = true;
+    for (size_t k = 0; k <= 10; ++k)
+        neverSaved = neverSaved && ProfileWork[1][k] == 0 && ProfileWork[2][k] == 0;
+    for (size_t k = 0; k <= 10; ++k) {
+        float& x = ProfileWork[1][k];
+        float& y = ProfileWork[2][k];
+        if (neverSaved) {
+            x = float(AreaLeft + 1000 * int(k));
+            y = float(AreaBottom);
+        } else {
+            x = std::isnan(x) ? float(AreaLeft) : std::clamp(x, float(AreaLeft), float(AreaRight));
+            y = std::isnan(y) ? float(AreaBottom) : std::clamp(y, float(AreaTop), float(AreaBottom));
+        }
+    }
     SliderAirspeed->setValue(sliderValueFor(ProfileWork[1][12]));
     SliderAirspeed_Scroll();
     cmdRedraw_Click();

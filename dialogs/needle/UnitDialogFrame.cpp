@@ -364,7 +364,7 @@ void UnitDialogFrame::CmdSetNewGaugeID_Click()
 
 void UnitDialogFrame::CmdUninstall_Click()
 {
-    if (spec_->uninstallAsks && !MsgBoxYesNo(FrameText::UninstallQuestion))
+    if (spec_->uninstallAsks && !MsgBoxYesNo(FrameText::UninstallQuestion, DefaultAnswer::No))
         return;
     const int id = editedId();
     if (id >= 1) {

@@ -390,6 +390,8 @@ TEST_F(ConfigWindow, ClearConfigurationKeepsTheStatus)
     boxes.queueYesNo(false);
     click(w, "cmdClearConfig");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("This will clear all gauge assignments and settings!\r\nContinue anyway?")});
+    // Enter must not clear the configuration.
+    EXPECT_EQ(boxes.defaults(), QList<DefaultAnswer>{DefaultAnswer::No});
     EXPECT_EQ(T.GaugeRecord[12].GaugePlate2, 11);
     EXPECT_EQ(lines(w).size(), 3);
     click(w, "cmdClearConfig");

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -43,7 +44,9 @@ TEST(GaugeTestParsing, SendPlans)
         {"5", "3", "3.5", SendRefusal::None, 5, 3, 4},
         {"5", "3", "-3", SendRefusal::None, 5, 3, -3},
         {"5", "3", "1 2x", SendRefusal::None, 5, 3, 12},
-        {"5", "3", "letters", SendRefusal::None, 5, 3, 0},
+        {"5", "3", "letters", SendRefusal::ValueNoNumber, 0, 0, 0},
+        {"5", "3", "-", SendRefusal::ValueNoNumber, 0, 0, 0},
+        {"5", "3", "", SendRefusal::None, 5, 3, 0},
         {"5", "3", "3000000000", SendRefusal::OutOfLimits, 0, 0, 0},
         {"abc", "3", "1", SendRefusal::OutOfLimits, 0, 0, 0},
         {"-2", "3", "1", SendRefusal::OutOfLimits, 0, 0, 0},
@@ -182,10 +185,13 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     ASSERT_EQ(f.size(), 1);
     EXPECT_EQ(f[0].value, 2);
 
-    // A value box without a number: the step does nothing.
+    // A value box without a number: the step says so and sends nothing.
+    boxes.clear();
     w->CommandValue->setText(QStringLiteral("x"));
     EXPECT_TRUE(framesAfter([&] { click("cmdMinusOne"); }, 0).isEmpty());
     EXPECT_EQ(w->CommandValue->text(), QStringLiteral("x"));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command Value must be a number; nothing was sent")});
+    boxes.clear();
 
     // ID 300: nothing sent, nothing said. Empty ID: its message.
     w->CommandValue->setText(QStringLiteral("1"));
@@ -195,6 +201,31 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     w->ManualGaugeID->setEditText(QString());
     click("SendGaugeCommand");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("No Gauge ID defined")});
+}
+
+// A letter in the value box once went to the unit as 0.
+TEST_F(GaugeTestWindow, ValueThatIsNoNumberIsRefused)
+{
+    w->ManualGaugeID->setEditText(QStringLiteral("9"));
+    w->CommandNumber->setText(QStringLiteral("5"));
+    const struct {
+        const char* value;
+        std::optional<int> sent;
+    } cases[] = {{"abc", {}}, {"x12", {}}, {"", 0}, {"12abc", 12}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        w->CommandValue->setText(QString::fromLatin1(c.value));
+        const auto f = framesAfter([&] { click("SendGaugeCommand"); }, c.sent ? 1 : 0);
+        if (c.sent) {
+            ASSERT_EQ(f.size(), 1) << c.value;
+            EXPECT_EQ(f[0].value, *c.sent) << c.value;
+            EXPECT_TRUE(boxes.texts().isEmpty()) << c.value;
+        } else {
+            EXPECT_TRUE(f.isEmpty()) << c.value;
+            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command Value must be a number; nothing was sent")})
+                << c.value;
+        }
+    }
 }
 
 TEST_F(GaugeTestWindow, PollShowsTheReplyAndTurnsTheSpinner)

@@ -259,6 +259,36 @@ TEST_F(UdpConsoleWindow, SendersPutTheTypedValuesOnTheWire)
     EXPECT_FALSE(WinsockUDP().isBound());
 }
 
+// A letter in an index box once went out as index 0 (or as no element).
+TEST_F(UdpConsoleWindow, IndexThatIsNoNumberSendsNothing)
+{
+    click("cmdStartUDP");
+    ASSERT_TRUE(WinsockUDP().isBound());
+    w->SelectedReference->setText(QStringLiteral("sim/x"));
+    type("boxValue", QStringLiteral("2"));
+    type("boxData", QStringLiteral("1"));
+    const struct {
+        const char* box;
+        const char* button;
+    } cases[] = {{"boxIndex", "cmdDSEL"},           {"boxIndex", "cmdUSEL"},
+                 {"boxIndex", "cmdDataUdp"},        {"boxIndex", "cmdSendDataInteger"},
+                 {"boxReferenceIndex", "cmdSendDREF"}, {"boxReferenceIndex", "cmdSelectRREF"}};
+    for (const auto& c : cases) {
+        boxes.clear();
+        type("boxIndex", QStringLiteral("3"));
+        type("boxReferenceIndex", QStringLiteral("1"));
+        type(c.box, QStringLiteral("abc"));
+        click(c.button);
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Index must be a number; nothing was sent")}) << c.button;
+        EXPECT_EQ(child<QLineEdit>(c.box)->text(), QStringLiteral("abc")) << c.button;
+    }
+    // Nothing went out before this one.
+    type("boxIndex", QStringLiteral("4"));
+    click("cmdDSEL");
+    EXPECT_EQ(nextDatagram(), *buildSelPacket("DSEL", 4));
+    EXPECT_EQ(RrefCount, 0);
+}
+
 TEST_F(UdpConsoleWindow, RrefSubscriptionsAndTheirBookkeeping)
 {
     click("cmdStartUDP");

@@ -35,11 +35,14 @@ public:
     // Every text shown, in order.
     const QStringList& texts() const { return texts_; }
     const QList<Kind>& kinds() const { return kinds_; }
+    // The default button of each box: a question's own, Yes for the others.
+    const QList<DefaultAnswer>& defaults() const { return defaults_; }
     int count() const { return int(texts_.size()); }
     void clear()
     {
         texts_.clear();
         kinds_.clear();
+        defaults_.clear();
     }
 
     // Runs on every box after it is recorded (e.g. to check state while a question is open).
@@ -50,6 +53,7 @@ private:
     {
         texts_.append(t);
         kinds_.append(k);
+        defaults_.append(k == Kind::YesNo ? openQuestionDefault() : DefaultAnswer::Yes);
         if (onShow)
             onShow(k, t);
     }
@@ -57,6 +61,7 @@ private:
     MsgBoxBackend previous_;
     QStringList texts_;
     QList<Kind> kinds_;
+    QList<DefaultAnswer> defaults_;
     QQueue<bool> yesNo_;
     QQueue<QString> input_;
 };

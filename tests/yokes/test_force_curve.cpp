@@ -1,5 +1,6 @@
 // The force profile editor offscreen: Set Linear and Save, picking and dragging with
 // synthetic mouse events at 15 twips per pixel, the release texts, the slider and Reload.
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 
 #include "config/Tables.h"
@@ -94,12 +95,44 @@ TEST_F(ForceCurveTest, SetLinearAndSaveWriteTheSelectedSurfaceOnly)
     // The elevator option loads its own (still empty) profile; Save goes there.
     child<QRadioButton>("OptionElevator")->click();
     EXPECT_EQ(child<QLabel>("LabelForceSelection")->text(), "Force Profile Elevator");
-    EXPECT_EQ(w->ProfileWork[1][5], 0);
+    EXPECT_EQ(w->ProfileWork[2][5], 5500);
     click("cmdLinear");
     setSlider(20);
     click("CmdSaveCurve");
     EXPECT_EQ(T.ForceProfileElevator, linear(20));
     EXPECT_FLOAT_EQ(T.ForceProfileAilerons[1][12], 4);
+}
+
+// A profile never saved is all zero; it must not put the points in the window's corner.
+TEST_F(ForceCurveTest, StoredProfilesAreDrawnInsideTheArea)
+{
+    // Opened on the all-zero profile: a flat line at no force across the whole speed range.
+    layout::saveScreenshot(w, QStringLiteral("force-profile-never-saved"));
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_EQ(marker(k), QPoint((800 + 1000 * k - 60) / 15, (5500 - 80) / 15)) << k;
+    for (size_t k = 0; k < w->CalLine.size(); ++k)
+        EXPECT_EQ(w->CalLine[k], QLineF(800 + 1000 * int(k), 5500, 1800 + 1000 * int(k), 5500)) << k;
+    // Saved as shown; the stored profile stays as it is until then.
+    EXPECT_EQ(T.ForceProfileAilerons, Profile{});
+    click("CmdSaveCurve");
+    for (size_t k = 0; k <= 10; ++k)
+        EXPECT_EQ(T.ForceProfileAilerons[2][k], 5500) << k;
+
+    // Points stored outside the area (an edited file) are drawn at its edge.
+    Profile wild = linear(5);
+    wild[1][3] = -4000;
+    wild[2][3] = 90000;
+    wild[1][7] = 30000;
+    wild[2][7] = -10;
+    T.ForceProfileElevator = wild;
+    child<QRadioButton>("OptionElevator")->click();
+    EXPECT_EQ(marker(3), QPoint((800 - 60) / 15, (5500 - 80) / 15));
+    EXPECT_EQ(marker(7), QPoint((10800 - 60) / 15, (500 - 80) / 15));
+    EXPECT_EQ(marker(5), QPoint((5800 - 60) / 15, (3000 - 80) / 15));
+    for (int k = 1; k <= 10; ++k) {
+        const QRect area(800 / 15 - 4, 500 / 15 - 5, 10000 / 15 + 8, 5000 / 15 + 10);
+        EXPECT_TRUE(area.contains(marker(k))) << k;
+    }
 }
 
 TEST_F(ForceCurveTest, APressPicksWithinReachAndTheLastMatchWins)

@@ -20,3 +20,9 @@ bool saveWithStartFile(const QString& name, int16_t startDelay);
 // The first-start files: "Default.cfg" from setStarterTables(49000, 49003) and the start file
 // naming it (10 s countdown), in dir.
 bool writeFirstStartConfig(const QString& dir);
+
+// The demonstration's files (tools/demo.sh): "Demo.cfg" and the start file naming it (3 s
+// countdown) in dir, which becomes the current directory. Gauge bus on port 1, I/O module 1
+// on 2, engine cluster on 3, yokes on 4 and 5; every function, needle, plate and I/O point
+// in a category, as the dialogs list them.
+bool writeDemoConfig(const QString& dir, uint16_t simPort, uint16_t localPort);

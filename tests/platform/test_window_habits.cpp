@@ -1,0 +1,233 @@
+// What desktop users expect of every window: Escape does what the window's Close or
+// Cancel does (and nothing where it has none), the first focus is on a control the user
+// edits, and Tab goes through the controls as the window lays them out.
+#include "../dialogs/DialogTestKit.h"
+#include "LayoutChecks.h"
+
+#include "app/frmMain.h"
+#include "config/SaveConfig.h"
+#include "configui/GetOffsetlist.h"
+#include "configui/frmCalibrate.h"
+#include "configui/frmListFunctions.h"
+#include "configui/frmTestFunction.h"
+#include "configui/frmTestGauges.h"
+#include "gaugebus/frmStatus.h"
+#include "iomodules/ConfigIOM.h"
+#include "iomodules/frmTestEC.h"
+#include "simlink/SimCom.h"
+#include "simlink/frmTestXplaneInterface.h"
+#include "yokes/frmForceCurve.h"
+
+#include <QAbstractSpinBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+#include <functional>
+
+namespace {
+
+class WindowHabits : public UnitDialogFixture {
+protected:
+    void SetUp() override
+    {
+        UnitDialogFixture::SetUp();
+        defineGaugeFunction(60, 1, 4, QStringLiteral("Engine RPM"));
+        CalNeedle = 1;
+        CalCategoryName = QStringLiteral("Engines");
+        CalFunction = 60;
+        CalFunctionName = QStringLiteral("060.  Engine RPM");
+        CalSeqNr = 1;
+        T.CurrentGaugeID = 5;
+    }
+    void TearDown() override
+    {
+        Forms::destroyAll();
+        resetCalHandover();
+        UnitDialogFixture::TearDown();
+    }
+
+    struct Window {
+        const char* name;
+        std::function<KForm*(WindowHabits&)> open;
+        const char* escapeButton;   // nullptr: the window has no Close or Cancel
+    };
+    static KForm* unit(WindowHabits& t, int id, uint8_t type, UnitDialog d)
+    {
+        t.install(id, type);
+        return t.open(id, d);
+    }
+    static const std::vector<Window>& windows()
+    {
+        static const std::vector<Window> all = {
+            {"configuration", [](WindowHabits&) { return Forms::show<FrmMainConfigure>(); }, "CmdClose"},
+            {"file dialog", [](WindowHabits&) { return Forms::show<SaveConfig>(); }, "CmdClose"},
+            {"function list", [](WindowHabits&) { return Forms::show<frmListFunctions>(); }, "CmdClose"},
+            {"function editor", [](WindowHabits&) { return Forms::show<GetOffsetlist>(); }, "CmdClose"},
+            {"function test", [](WindowHabits&) { return Forms::show<frmTestFunction>(); }, "CmdClose"},
+            // Its frames have Cancel buttons of their own; Escape is the window's Close.
+            {"plate editor", [](WindowHabits&) { return Forms::show<frmCalibrate>(); }, "CmdClose"},
+            {"gauge test", [](WindowHabits&) { return Forms::show<frmTestGauges>(); }, "CmdClose"},
+            {"UDP console", [](WindowHabits&) { return Forms::show<frmTestXplaneInterface>(); }, "CmdExit"},
+            {"port list", [](WindowHabits&) { return Forms::show<SimCom>(); }, "CmdClose"},
+            {"force profile", [](WindowHabits&) { return Forms::show<frmForceCurve>(); }, "CmdClose"},
+            {"single needle", [](WindowHabits& t) { return unit(t, 5, 1, UnitDialog::ConfigGaugeSN); }, "CmdClose"},
+            {"heading indicator", [](WindowHabits& t) { return unit(t, 6, 105, UnitDialog::ConfigDG); }, "CmdClose"},
+            {"I/O module", [](WindowHabits& t) { return unit(t, 12, 10, UnitDialog::ConfigIOM); }, "CmdClose"},
+            {"start", [](WindowHabits&) { return Forms::show<frmMain>(); }, nullptr},
+            {"run", [](WindowHabits&) { return Forms::show<frmStatus>(); }, nullptr},
+            {"engine cluster setup", [](WindowHabits&) { return Forms::show<frmTestEC>(); }, nullptr},
+        };
+        return all;
+    }
+
+    static bool readOnly(const QWidget* w)
+    {
+        if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+        if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->isReadOnly();
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->isReadOnly();
+        if (auto* e = qobject_cast<const QAbstractSpinBox*>(w)) return e->isReadOnly();
+        return false;
+    }
+    // The control a focused widget belongs to (an editable combo box's own line edit).
+    static QWidget* controlOf(QWidget* w)
+    {
+        QWidget* p = w->parentWidget();
+        return p && (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)) ? p : w;
+    }
+    // Every stop Tab can reach, in the order of the Tab chain: the window's focus widget
+    // after each Tab press, until it comes round.
+    static QList<QWidget*> tabStops(KForm* w)
+    {
+        QList<QWidget*> stops;
+        QWidget* first = w->focusWidget();
+        if (!first) return stops;
+        stops << controlOf(first);
+        for (int i = 0; i < 1000; ++i) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QWidget* now = w->focusWidget();
+            if (now == first || stops.contains(controlOf(now))) break;
+            stops << controlOf(now);
+        }
+        return stops;
+    }
+    // Opens each window in turn as a user would and hands it to check.
+    void forEachWindow(const std::function<void(const Window&, KForm*)>& check)
+    {
+        for (const Window& c : windows()) {
+            SCOPED_TRACE(c.name);
+            ScriptedBoxes boxes;
+            KForm* w = c.open(*this);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            layout::saveScreenshot(w, QStringLiteral("habits-") + QString::fromLatin1(c.name));
+            check(c, w);
+            Forms::destroyAll();
+        }
+    }
+    static QString nameOf(const QWidget* w)
+    {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+};
+
+TEST_F(WindowHabits, EscapeDoesWhatCloseOrCancelDoes)
+{
+    forEachWindow([](const Window& c, KForm* w) {
+        QAbstractButton* expected = c.escapeButton ? findControl<QAbstractButton>(w, c.escapeButton) : nullptr;
+        EXPECT_EQ(w->escapeButton(), expected);
+        int clicks = 0;
+        if (expected) QObject::connect(expected, &QAbstractButton::clicked, w, [&clicks] { ++clicks; });
+        // Pressed where the user is: in the control that has the focus.
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        if (expected) {
+            EXPECT_EQ(clicks, 1);
+            EXPECT_FALSE(w->isVisible());
+        } else {
+            EXPECT_TRUE(w->isFormLoaded());
+            EXPECT_TRUE(w->isVisible());
+        }
+    });
+}
+
+// The same dialog closed both ways puts the same frames on the bus and leaves the same
+// record.
+TEST_F(WindowHabits, EscapeAndCancelLeaveTheSameTrace)
+{
+    ScriptedBoxes boxes;
+    install(5, 1);
+    GaugeEntry& g = T.GaugeRecord[5];
+    g.GaugeClass1 = 1;
+    g.GaugeFunction1 = 60;
+    auto closeWith = [&](const std::function<void(KForm*)>& close) {
+        KForm* d = open(5, UnitDialog::ConfigGaugeSN);
+        drain();
+        bus.clearFrames();
+        // A pick the dialog writes at once, then closed.
+        findControl<QComboBox>(d, "ComboClass")->setCurrentIndex(2);
+        close(d);
+        drain();
+        EXPECT_FALSE(d->isFormLoaded());
+        return std::pair{commandsWithoutPolls(), T.GaugeRecord[5]};
+    };
+    const GaugeEntry start = g;
+    const auto byCancel = closeWith([](KForm* d) { findControl<QPushButton>(d, "CmdClose")->click(); });
+    T.GaugeRecord[5] = start;
+    const auto byEscape = closeWith([](KForm* d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); });
+    EXPECT_EQ(byEscape.first, byCancel.first);
+    EXPECT_TRUE(sameRecord(byEscape.second, byCancel.second));
+    EXPECT_EQ(byEscape.second.GaugeClass1, 2);
+}
+
+TEST_F(WindowHabits, FirstFocusIsAnEditedControlAndTabFollowsTheLayout)
+{
+    forEachWindow([](const Window&, KForm* w) {
+        QWidget* first = w->focusWidget();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->isVisible()) << nameOf(first).toStdString();
+        EXPECT_TRUE(first->isEnabled()) << nameOf(first).toStdString();
+        EXPECT_FALSE(readOnly(first)) << nameOf(first).toStdString();
+
+        const QList<QWidget*> stops = tabStops(w);
+        // Each control the user can reach once, none left out.
+        QSet<QWidget*> reachable;
+        for (QWidget* x : w->findChildren<QWidget*>())
+            if (x->window() == w && (x->focusPolicy() & Qt::TabFocus) && x->isVisible() && x->isEnabled() && !x->focusProxy())
+                reachable.insert(controlOf(x));
+        QStringList missed;
+        for (QWidget* x : reachable)
+            if (!stops.contains(x)) missed << nameOf(x);
+        EXPECT_TRUE(missed.isEmpty()) << "after " << nameOf(stops.last()).toStdString() << " Tab misses "
+                                      << missed.join(' ').toStdString();
+        EXPECT_EQ(stops.size(), reachable.size());
+        // Within one frame Tab reads as the frame lays out: down a column, along a row.
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            QWidget* a = stops[i - 1];
+            QWidget* b = stops[i];
+            if (a->parentWidget() != b->parentWidget()) continue;
+            const QRect ra = a->geometry(), rb = b->geometry();
+            const bool sameColumn = ra.left() < rb.right() && rb.left() < ra.right();
+            const bool sameRow = ra.top() < rb.bottom() && rb.top() < ra.bottom();
+            const QString pair = nameOf(a) + QStringLiteral(" -> ") + nameOf(b);
+            if (sameRow)
+                EXPECT_GE(rb.left(), ra.left()) << pair.toStdString();
+            else if (sameColumn)
+                EXPECT_GT(rb.top(), ra.top()) << pair.toStdString();
+        }
+    });
+}
+
+TEST_F(WindowHabits, RunWindowStartsOnRun)
+{
+    auto* w = Forms::show<frmStatus>();
+    QWidget* run = findControl<QPushButton>(w, "cmdRun");
+    EXPECT_EQ(w->focusWidget(), run);
+    // Also when it opens again later.
+    findControl<QPushButton>(w, "CmdHide")->setFocus();
+    Forms::unload<frmStatus>();
+    Forms::show<frmStatus>();
+    EXPECT_EQ(w->focusWidget(), run);
+}
+
+} // namespace
