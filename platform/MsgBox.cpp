@@ -17,12 +17,12 @@ struct OpenCount {
     ~OpenCount() { --g_open; }
 };
 
-void logText(const char* kind, const QString& text)
+} // namespace
+
+void logMsgBoxText(const char* kind, const QString& text)
 {
     std::fprintf(stderr, "[%s] %s\n", kind, text.toLocal8Bit().constData());
 }
-
-} // namespace
 
 MsgBoxBackend setMsgBoxBackend(MsgBoxBackend b)
 {
@@ -39,7 +39,7 @@ void MsgBox(const QString& text)
     if (auto f = backend().ok)
         f(text);
     else
-        logText("MsgBox", text);
+        logMsgBoxText("MsgBox", text);
 }
 
 bool MsgBoxYesNo(const QString& text)
@@ -47,7 +47,7 @@ bool MsgBoxYesNo(const QString& text)
     OpenCount c;
     if (auto f = backend().yesNo)
         return f(text);
-    logText("MsgBoxYesNo", text);
+    logMsgBoxText("MsgBoxYesNo", text);
     return true;
 }
 
@@ -56,6 +56,6 @@ QString InputBox(const QString& prompt)
     OpenCount c;
     if (auto f = backend().input)
         return f(prompt);
-    logText("InputBox", prompt);
+    logMsgBoxText("InputBox", prompt);
     return {};
 }

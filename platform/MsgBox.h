@@ -20,5 +20,8 @@ void MsgBox(const QString& text);
 bool MsgBoxYesNo(const QString& text);          // true = Yes
 QString InputBox(const QString& prompt);        // empty when cancelled
 
+// "[kind] text" on stderr: what the user was asked or told stays in the session's log.
+void logMsgBoxText(const char* kind, const QString& text);
+
 // Number of boxes open right now (timers keep running while a modal box waits).
 int openMsgBoxCount();

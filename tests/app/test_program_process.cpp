@@ -3,11 +3,15 @@
 
 #include "StartTestKit.h"
 
+#include "peers/SimUnit.h"
 #include "peers/SimYoke.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 
 using namespace startkit;
 
@@ -32,15 +36,10 @@ protected:
         return out;
     }
 
-    QProcess program;
-};
-
-TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
-{
-    for (const int request : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(request == SIGTERM ? "SIGTERM" : "SIGINT");
-        SimYoke yoke;
-        ASSERT_TRUE(yoke.isValid());
+    // Starts the program on a configuration whose yoke 1 is `yoke` (centre mode: the force
+    // ramps up after the start-up), with X-Plane present.
+    void startWithYoke(const SimYoke& yoke, const std::function<void()>& more = {})
+    {
         QFile::remove(QStringLiteral("ComPorts.cfn"));
         baseConfiguration();
         mapComPort(3, yoke.slavePath());
@@ -50,30 +49,46 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         T.Yoke1.SensCentreElev = 100;
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
         T.FFBMasterAtStartup = 0;
-        T.FFBModeSlaveToMasterY1 = 0;   // centre mode: the force ramps up after the start-up
+        T.FFBModeSlaveToMasterY1 = 0;
+        if (more)
+            more();
         writeFiles(QStringLiteral("Yoke.cfg"), 1);
         xp.setDataref(VersionRef, 120012.0f);
+        startProgram();
+    }
 
+    void startProgram()
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        said.clear();
+        QObject::disconnect(reading);
+        reading = QObject::connect(&program, &QProcess::readyReadStandardError, [this] {
+            const QByteArray more = program.readAllStandardError();
+            said += more;
+            std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+        });
         program.start(QStringLiteral(KAVIX_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
+    }
 
-        // Running: the centre frames carry a force.
-        ASSERT_TRUE(waitFor(
+    // Running: the centre frames carry a force.
+    static bool waitForForce(const SimYoke& yoke)
+    {
+        return waitFor(
             [&] {
                 for (const SimYoke::Frame& f : yoke.frames())
                     if (f.command == 11 && f.values[1] > 0)
                         return true;
                 return false;
             },
-            30000))
-            << "frames seen: " << commands(yoke).size();
+            30000);
+    }
 
-        ::kill(pid_t(program.processId()), request);
-        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+    void expectEndedWithoutForce(const SimYoke& yoke)
+    {
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         auto lastCommands = [&](int n) { return commands(yoke).mid(qMax(0, int(commands(yoke).size()) - n)); };
@@ -83,6 +98,60 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         EXPECT_EQ(centre.values[3], 0);   // pitch force
         EXPECT_EQ(yoke.frames().last().values[0], 2);   // motor to standby
     }
+
+    QProcess program;
+    QByteArray said;   // the program's stderr so far
+    QMetaObject::Connection reading;
+};
+
+TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
+{
+    for (const int request : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(request == SIGTERM ? "SIGTERM" : "SIGINT");
+        SimYoke yoke;
+        ASSERT_TRUE(yoke.isValid());
+        startWithYoke(yoke);
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+
+        ::kill(pid_t(program.processId()), request);
+        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+        expectEndedWithoutForce(yoke);
+    }
+}
+
+TEST_F(ProgramProcess, TerminationRequestWhileABoxIsOpenInTheRunLeavesTheYokeWithoutForce)
+{
+    SimYoke yoke;
+    SimUnit bus;
+    ASSERT_TRUE(yoke.isValid());
+    ASSERT_TRUE(bus.isValid());
+    startWithYoke(yoke, [&] {
+        mapComPort(BusPort, bus.slavePath());
+        T.ComPortBus = BusPort;
+    });
+    ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+
+    const qsizetype before = said.size();
+    bus.hangUp();   // the program tells the loss in a box, which nobody answers
+    ASSERT_TRUE(waitFor([&] { return said.indexOf("[MsgBox", before) >= 0; }, 30000)) << said.constData();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+        << "the open box kept the program";
+    expectEndedWithoutForce(yoke);
+}
+
+TEST_F(ProgramProcess, TerminationRequestWhileTheFirstBoxIsOpenEndsTheProgram)
+{
+    // An empty directory: the missing start file is the first thing the program says.
+    ASSERT_TRUE(QDir::current().entryList(QDir::Files).isEmpty());
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return said.contains("[MsgBox"); }, 30000)) << said.constData();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+        << "the open box kept the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace
