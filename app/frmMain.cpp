@@ -227,7 +227,7 @@ void frmMain::WaitForAutostart_Timer()
     ++DetectTicks;
     switch (DetectState) {
     case 0:
-        OpenUDP();
+        retryOpenUDP();
         UdpPause = 0;
         DetectState = 1;
         break;
@@ -279,7 +279,7 @@ void frmMain::TimerWaitForFS_Timer()
     BoxAutoStartTime->setText(QString::number(countdownValue(BoxAutoStartTime->text()) + 1));
     switch (DetectState) {
     case 0:
-        OpenUDP();
+        retryOpenUDP();
         UdpPause = 0;
         DetectState = 1;
         break;

@@ -26,12 +26,12 @@ struct OpenCount {
     ~OpenCount() { --g_open; }
 };
 
-void logText(const char* kind, const QString& text)
+} // namespace
+
+void logMsgBoxText(const char* kind, const QString& text)
 {
     std::fprintf(stderr, "[%s] %s\n", kind, text.toLocal8Bit().constData());
 }
-
-} // namespace
 
 BeforeModalBox::BeforeModalBox(std::function<void()> before) : before_(std::move(before)), outer_(g_before)
 {
@@ -70,7 +70,7 @@ void MsgBox(const QString& text)
     if (auto f = backend().ok)
         f(text);
     else
-        logText("MsgBox", text);
+        logMsgBoxText("MsgBox", text);
 }
 
 DefaultAnswer openQuestionDefault() { return g_questionDefault; }
@@ -93,7 +93,7 @@ bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer)
         if (auto f = backend().yesNo)
             yes = f(text);
         else
-            logText("MsgBoxYesNo", text);
+            logMsgBoxText("MsgBoxYesNo", text);
     }
     if (yes && once)
         once->insert(text);
@@ -105,6 +105,6 @@ QString InputBox(const QString& prompt)
     OpenCount c;
     if (auto f = backend().input)
         return f(prompt);
-    logText("InputBox", prompt);
+    logMsgBoxText("InputBox", prompt);
     return {};
 }

@@ -29,6 +29,9 @@ bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer = DefaultAnswe
 DefaultAnswer openQuestionDefault();
 QString InputBox(const QString& prompt);        // empty when cancelled
 
+// "[kind] text" on stderr: what the user was asked or told stays in the session's log.
+void logMsgBoxText(const char* kind, const QString& text);
+
 // Number of boxes open right now (timers keep running while a modal box waits).
 int openMsgBoxCount();
 

@@ -6,7 +6,7 @@
 #include <QUdpSocket>
 #include <utility>
 
-QHostAddress resolveHost(const QString& hostText)
+QHostAddress literalHostAddress(const QString& hostText)
 {
     const QString host = hostText.trimmed();
     if (host.isEmpty())
@@ -32,11 +32,38 @@ QHostAddress resolveHost(const QString& hostText)
         return direct;
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return QHostAddress(QHostAddress::LocalHost);
-    const QHostInfo info = QHostInfo::fromName(host);
-    for (const QHostAddress& a : info.addresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    return info.addresses().isEmpty() ? QHostAddress() : info.addresses().first();
+    return {};
+}
+
+namespace {
+
+HostResolver& resolver()
+{
+    static HostResolver r;
+    return r;
+}
+
+}  // namespace
+
+HostResolver setHostResolver(HostResolver r)
+{
+    return std::exchange(resolver(), std::move(r));
+}
+
+void lookUpHostName(const QString& name, QObject* context, HostFound done)
+{
+    if (resolver()) {
+        resolver()(name, context, std::move(done));
+        return;
+    }
+    // A silent name server holds a blocking lookup for many seconds.
+    QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo& info) {
+        const QList<QHostAddress> all = info.addresses();
+        for (const QHostAddress& a : all)
+            if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                return done(a);
+        done(all.isEmpty() ? QHostAddress() : all.first());
+    });
 }
 
 UdpControl::UdpControl(QObject* parent) : QObject(parent)
@@ -45,11 +72,19 @@ UdpControl::UdpControl(QObject* parent) : QObject(parent)
 
 void UdpControl::setRemoteHost(const QString& host)
 {
-    setRemoteAddress(resolveHost(host), host);
+    setRemoteAddress(literalHostAddress(host), host);
+    if (!remoteAddress_.isNull() || host.trimmed().isEmpty())
+        return;
+    const quint64 lookup = lookups_;
+    lookUpHostName(host.trimmed(), this, [this, lookup](const QHostAddress& a) {
+        if (lookup == lookups_)
+            remoteAddress_ = a;
+    });
 }
 
 void UdpControl::setRemoteAddress(const QHostAddress& address, const QString& hostText)
 {
+    ++lookups_;
     remoteAddress_ = address;
     remoteHost_ = hostText;
 }

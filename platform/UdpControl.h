@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QUdpSocket;
@@ -13,10 +14,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Address of a host text. Dotted quads may carry leading zeros ("127.000.000.001");
-// their groups are decimal, not octal. Null address when the text names no host.
-// A name other than "localhost" is looked up, which blocks: only at set-up, never per send.
-QHostAddress resolveHost(const QString& host);
+// Address of a host text that needs no lookup: a literal address or "localhost". Dotted
+// quads may carry leading zeros ("127.000.000.001"); their groups are decimal, not octal.
+// Null address for an empty text and for a name.
+QHostAddress literalHostAddress(const QString& host);
+
+// Looks a name up without holding the event loop: `done` runs later from the event loop
+// with the address (null when the name names no host), and never once `context` is gone.
+using HostFound = std::function<void(const QHostAddress&)>;
+void lookUpHostName(const QString& name, QObject* context, HostFound done);
+
+// Who answers lookUpHostName; by default the system's resolver. Tests put in one that
+// never answers. Returns the previous one (empty for the default).
+using HostResolver = std::function<void(const QString& name, QObject* context, HostFound done)>;
+HostResolver setHostResolver(HostResolver resolver);
 
 // The UDP control: remote end, bind, send, one DataArrival per datagram.
 class UdpControl : public QObject {
@@ -27,7 +38,7 @@ public:
     explicit UdpControl(QObject* parent = nullptr);
     ~UdpControl() override;
 
-    // The host text is resolved here, once; sends use the address it gave.
+    // A name is looked up in the background; until its answer, sends go nowhere.
     void setRemoteHost(const QString& host);
     void setRemoteAddress(const QHostAddress& address, const QString& hostText);
     QString RemoteHost() const { return remoteHost_; }
@@ -67,6 +78,7 @@ private:
     QUdpSocket* socket_ = nullptr;
     QString remoteHost_;
     QHostAddress remoteAddress_;
+    quint64 lookups_ = 0;   // an answer to an earlier setRemoteHost is stale
     int remotePort_ = 0;
     int localPort_ = 0;
     QHostAddress lastSender_;

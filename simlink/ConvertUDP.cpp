@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -33,10 +34,30 @@ std::optional<int32_t> portFromText(const QString& text)
     return int32_t(r);
 }
 
-// The host text SimulatorAddress was resolved from; a lookup blocks the program, so
-// it is done when the link is set up and never again for the same text.
+// The host text SimulatorAddress comes from. A name is looked up once per text, in the
+// background; sends before its answer go nowhere, quietly.
+enum class HostState { Unset, LookingUp, Known };
 QString resolvedHostText;
-bool hostResolved = false;
+HostState hostState = HostState::Unset;
+quint64 lookupNr = 0;          // an answer to an earlier lookup is stale
+bool tellLookupFailure = false;   // OpenUDP waits for the answer to report a failure
+
+// The failure of the link told last: a retry that fails the same way says nothing new.
+QString lastToldFailure;
+
+void tellLinkFailure(const QString& reason)
+{
+    const QString text = QStringLiteral("Error opening the LAN port: ") + reason;
+    if (text == lastToldFailure)
+        return;
+    lastToldFailure = text;
+    MsgBox(text);
+}
+
+QString hostNotFound()
+{
+    return QStringLiteral("Host not found: \"%1\"").arg(resolvedHostText);
+}
 
 // Remote end from the settings, with the address of the last set-up.
 void setRemoteEnd(UdpControl& s)
@@ -124,20 +145,63 @@ void resetUdpLink()
     LocalPortNr = 0;
     SimulatorAddress = QHostAddress();
     resolvedHostText.clear();
-    hostResolved = false;
+    hostState = HostState::Unset;
+    ++lookupNr;
+    tellLookupFailure = false;
+    lastToldFailure.clear();
     UdpPacket.clear();
 }
 
+namespace {
+
+void hostLookedUp(quint64 lookup, const QHostAddress& address)
+{
+    if (lookup != lookupNr)
+        return;
+    hostState = HostState::Known;
+    SimulatorAddress = address;
+    if (address.isNull()) {
+        if (std::exchange(tellLookupFailure, false))
+            tellLinkFailure(hostNotFound());
+        return;
+    }
+    tellLookupFailure = false;
+    lastToldFailure.clear();
+    UdpControl& s = WinsockUDP();
+    setRemoteEnd(s);
+    // The subscriptions sent while the name was looked up went nowhere.
+    if (s.isBound())
+        SendSubscriptionsAgain();
+}
+
+}  // namespace
+
 void resolveSimulatorHost(bool again)
 {
-    if (hostResolved && !again && resolvedHostText == T.RemoteHostText)
+    if (again)
+        lastToldFailure.clear();
+    if (hostState != HostState::Unset && !again && resolvedHostText == T.RemoteHostText)
         return;
-    SimulatorAddress = resolveHost(T.RemoteHostText);
     resolvedHostText = T.RemoteHostText;
-    hostResolved = true;
+    const quint64 lookup = ++lookupNr;
+    tellLookupFailure = false;
+    SimulatorAddress = literalHostAddress(T.RemoteHostText);
+    const QString name = T.RemoteHostText.trimmed();
+    if (!SimulatorAddress.isNull() || name.isEmpty()) {
+        hostState = HostState::Known;
+        return;
+    }
+    hostState = HostState::LookingUp;
+    lookUpHostName(name, &WinsockUDP(), [lookup](const QHostAddress& a) { hostLookedUp(lookup, a); });
 }
 
 void OpenUDP()
+{
+    lastToldFailure.clear();
+    retryOpenUDP();
+}
+
+void retryOpenUDP()
 {
     if (udpHold) {
         openWhenReleased = true;
@@ -147,28 +211,34 @@ void OpenUDP()
     s.Close();
     const auto local = portFromText(T.LocalPortText);
     if (!local) {
-        MsgBox(QStringLiteral("Error opening the LAN port: ") + QStringLiteral("Invalid local port number: \"%1\"").arg(T.LocalPortText));
+        tellLinkFailure(QStringLiteral("Invalid local port number: \"%1\"").arg(T.LocalPortText));
         return;
     }
     LocalPortNr = *local;
     const auto remote = portFromText(T.RemotePortText);
     if (!remote) {
-        MsgBox(QStringLiteral("Error opening the LAN port: ") + QStringLiteral("Invalid remote port number: \"%1\"").arg(T.RemotePortText));
+        tellLinkFailure(QStringLiteral("Invalid remote port number: \"%1\"").arg(T.RemotePortText));
         return;
     }
     RemotePortNr = *remote;
     resolveSimulatorHost();
     setRemoteEnd(s);
-    if (SimulatorAddress.isNull()) {
-        MsgBox(QStringLiteral("Error opening the LAN port: ") + QStringLiteral("Host not found: \"%1\"").arg(T.RemoteHostText));
+    if (hostState == HostState::Known && SimulatorAddress.isNull()) {
+        tellLinkFailure(hostNotFound());
         return;
     }
+    // Bound while the name is looked up, so the answer finds the link ready.
     s.setLocalPort(LocalPortNr);
     try {
         s.Bind(LocalPortNr);
     } catch (const UdpError& e) {
-        MsgBox(QStringLiteral("Error opening the LAN port: ") + QString::fromLocal8Bit(e.what()));
+        tellLinkFailure(QString::fromLocal8Bit(e.what()));
+        return;
     }
+    if (hostState == HostState::LookingUp)
+        tellLookupFailure = true;
+    else
+        lastToldFailure.clear();
 }
 
 void CloseUDP()

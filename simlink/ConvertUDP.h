@@ -30,12 +30,19 @@ inline QByteArray UselPacket;
 inline QByteArray DselPacket;
 inline QByteArray DrefFill;  // 508 NUL bytes
 
-// Resolves RemoteHostText into SimulatorAddress when the text is new since the last
-// set-up, or always with `again` (the user has just set the endpoint). Sends never
-// look the host up: one that did not resolve sends nothing.
+// Takes RemoteHostText into SimulatorAddress when the text is new since the last set-up,
+// or always with `again` (the user has just set the endpoint: a failure already told is
+// told again). A name is looked up in the background; SimulatorAddress stays null until
+// the answer, and sends meanwhile go nowhere, quietly. The answer sends the open
+// subscriptions again. Sends never look the host up.
 void resolveSimulatorHost(bool again = false);
 
+// Binds the socket to the local port towards the remote end; a failure is told.
 void OpenUDP();
+// The same, for a retry nobody asked for (the start window opens the link every few
+// seconds while it waits): a failure the same as the one told last is not told again,
+// until the link has opened, the user has set the endpoint or OpenUDP is asked for.
+void retryOpenUDP();
 void CloseUDP();
 // Closes the link and keeps it closed (a yoke calibration: the simulator must not get
 // uncalibrated positions). While held nothing binds the socket, re-subscriptions

@@ -14,9 +14,36 @@
 
 namespace {
 
-// Since the simulator was last heard, and since the subscriptions were last sent again.
-QElapsedTimer lastHeard;
-QElapsedTimer lastResent;
+// Each kind of answer is watched on its own: X-Plane restarting already sending its
+// DATA output has still forgotten the RREF subscriptions.
+struct AnswerWatch {
+    QElapsedTimer heard;    // since an answer of this kind last arrived
+    QElapsedTimer resent;   // since its subscriptions were last sent again
+
+    void restart()
+    {
+        heard.start();
+        resent.invalidate();
+    }
+    bool silent()
+    {
+        if (!heard.isValid())
+            heard.start();
+        return heard.elapsed() >= SimulatorSilentMs;
+    }
+    // Calmly: at most once per SimulatorSilentMs.
+    bool dueForResend()
+    {
+        if (resent.isValid() && resent.elapsed() < SimulatorSilentMs)
+            return false;
+        resent.start();
+        return true;
+    }
+};
+
+AnswerWatch anyWatch;    // anything at all from the simulator
+AnswerWatch rrefWatch;
+AnswerWatch dataWatch;
 
 float singleAt(const QByteArray& d, qsizetype at)
 {
@@ -112,7 +139,12 @@ void WinsockUDP_DataArrival(int /*bytesTotal*/)
         return;
     }
     UdpRxBuffer = d;
-    lastHeard.start();
+    anyWatch.heard.start();
+    const QByteArray kind = d.left(4);
+    if (kind == "RREF")
+        rrefWatch.heard.start();
+    else if (kind == "DATA")
+        dataWatch.heard.start();
     if (UdpPause != 0) {
         UdpTestPending = 1;
         ++PacketCounter;
@@ -172,15 +204,30 @@ void ClearAllRREF()
 
 void restartSilenceWatch()
 {
-    lastHeard.start();
-    lastResent.invalidate();
+    for (AnswerWatch* w : {&anyWatch, &rrefWatch, &dataWatch})
+        w->restart();
 }
 
-void SendSubscriptionsAgain()
+namespace {
+
+void resendRref()
 {
     for (int i = 0; i < RrefCount; ++i)
         if (RrefFrequency[i] >= 1)
             SendXplaneRREF(RrefPath[i], RrefFrequency[i], RrefIndex[i], 0);
+}
+
+bool rrefOpen()
+{
+    for (int i = 0; i < RrefCount; ++i)
+        if (RrefFrequency[i] >= 1)
+            return true;
+    return false;
+}
+
+// DATA groups of the read-enabled ports.
+QList<int> dataGroups()
+{
     QList<int> groups;
     for (int p = 0; p < PortCount; ++p) {
         if (PortReadEnabled[p] != 1 || T.FunctionTable[PortFunction[p]].FunctionDataType == 7)
@@ -189,27 +236,41 @@ void SendSubscriptionsAgain()
         if (pair && !groups.contains(pair->index))
             groups.append(pair->index);
     }
+    return groups;
+}
+
+void resendDsel(const QList<int>& groups)
+{
     for (int g : groups)
         SendDSEL(g);
 }
 
+}  // namespace
+
+void SendSubscriptionsAgain()
+{
+    resendRref();
+    resendDsel(dataGroups());
+}
+
 bool resubscribeIfSilent()
 {
-    if (!lastHeard.isValid())
-        lastHeard.start();
-    if (lastHeard.elapsed() < SimulatorSilentMs)
-        return false;
-    if (!lastResent.isValid() || lastResent.elapsed() >= SimulatorSilentMs) {
-        lastResent.start();
-        SendSubscriptionsAgain();
-    }
-    return true;
+    const bool rrefSilent = rrefOpen() && rrefWatch.silent();
+    const QList<int> groups = dataGroups();
+    const bool dataSilent = !groups.isEmpty() && dataWatch.silent();
+    if (rrefSilent && rrefWatch.dueForResend())
+        resendRref();
+    if (dataSilent && dataWatch.dueForResend())
+        resendDsel(groups);
+    return anyWatch.silent();
 }
 
 void resetReceiver()
 {
-    lastHeard.invalidate();
-    lastResent.invalidate();
+    for (AnswerWatch* w : {&anyWatch, &rrefWatch, &dataWatch}) {
+        w->heard.invalidate();
+        w->resent.invalidate();
+    }
     UdpRxBuffer.clear();
     for (auto& g : DataValue)
         g.fill(0.0f);

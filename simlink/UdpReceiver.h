@@ -40,14 +40,15 @@ bool addRrefSubscription(int32_t frequency, int32_t identifier, const QString& p
 // Unsubscribes every entry and empties the table.
 void ClearAllRREF();
 
-// X-Plane forgets every subscription when it restarts and then sends nothing. While
-// the run goes on and the simulator has been silent for SimulatorSilentMs, the open
-// subscriptions are sent again (RREF at their frequencies, DSEL of the DATA groups of
-// read-enabled ports), at most once per SimulatorSilentMs, until values arrive.
+// X-Plane forgets every subscription when it restarts, and may come back already sending
+// its own DATA output. Each kind is watched on its own while the run goes on: open RREF
+// subscriptions with no RREF answer for SimulatorSilentMs are sent again, and so are the
+// DSEL of the DATA groups of read-enabled ports with no DATA for as long; each at most
+// once per SimulatorSilentMs, until its answers arrive.
 constexpr int SimulatorSilentMs = 3000;
-// Starts the silence watch afresh (Run); the receiver restarts it with every datagram.
+// Starts the watches afresh (Run); the receiver restarts one with every answer of its kind.
 void restartSilenceWatch();
-// Called every second while running: true while the simulator is silent.
+// Called every second while running: true while nothing at all comes from the simulator.
 bool resubscribeIfSilent();
 void SendSubscriptionsAgain();
 

@@ -65,10 +65,14 @@ hz="$(getconf CLK_TCK)"
 port_hex="$(printf '%04X' "$local_port")"
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$kavix/stat"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$kavix/status"; }
-# "queued_bytes dropped" of the program's socket.
+# "queued_bytes dropped" of the program's socket. The queue is hexadecimal; the shell
+# converts it, as Debian's default awk (mawk) has no strtonum.
 socket_state() {
-    awk -v p=":$port_hex" '$2 ~ p"$" {split($5, q, ":"); printf "%d %d\n", strtonum("0x" q[2]), $NF}' \
-        /proc/net/udp
+    local rx drops
+    read -r rx drops < <(awk -v p=":$port_hex" '$2 ~ p"$" {split($5, q, ":"); print q[2], $NF; exit}' \
+        /proc/net/udp) || return 1
+    [[ "$rx" =~ ^[0-9A-Fa-f]+$ && "$drops" =~ ^[0-9]+$ ]] || return 1
+    printf '%d %d\n' "$((16#$rx))" "$drops"
 }
 sent() { grep -a '^sent ' "$dir/xplane-sim.log" 2>/dev/null | tail -n 1 | awk '{print $2}'; }
 frames() { grep -ac 'ID' "$dir/bus-sim.log" 2>/dev/null || true; }

@@ -3,6 +3,7 @@
 
 #include "StartTestKit.h"
 
+#include "peers/SimUnit.h"
 #include "peers/SimYoke.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
+#include <cstdio>
+#include <functional>
 
 using namespace startkit;
 
@@ -34,8 +37,9 @@ protected:
         return out;
     }
 
-    // Configuration of one yoke on the simulated yoke, centre mode, written for the program.
-    void yokeConfiguration(const SimYoke& yoke)
+    // Starts the program on a configuration whose yoke 1 is `yoke` (centre mode: the force
+    // ramps up after the start-up), with X-Plane present.
+    void startWithYoke(const SimYoke& yoke, const std::function<void()>& more = {})
     {
         QFile::remove(QStringLiteral("ComPorts.cfn"));
         baseConfiguration();
@@ -46,26 +50,44 @@ protected:
         T.Yoke1.SensCentreElev = 100;
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
         T.FFBMasterAtStartup = 0;
-        T.FFBModeSlaveToMasterY1 = 0;   // centre mode: the force ramps up after the start-up
+        T.FFBModeSlaveToMasterY1 = 0;
+        if (more)
+            more();
         writeFiles(QStringLiteral("Yoke.cfg"), 1);
         xp.setDataref(VersionRef, 120012.0f);
+        startProgram();
     }
+
     void startProgram()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        said.clear();
+        QObject::disconnect(reading);
+        reading = QObject::connect(&program, &QProcess::readyReadStandardError, [this] {
+            const QByteArray more = program.readAllStandardError();
+            said += more;
+            std::fwrite(more.constData(), 1, size_t(more.size()), stderr);
+        });
         program.start(QStringLiteral(KAVIX_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
-    static bool sawForce(const SimYoke& yoke)
+
+    // Running: the centre frames carry a force.
+    static bool waitForForce(const SimYoke& yoke)
     {
-        for (const SimYoke::Frame& f : yoke.frames())
-            if (f.command == 11 && f.values[1] > 0)
-                return true;
-        return false;
+        return waitFor(
+            [&] {
+                for (const SimYoke::Frame& f : yoke.frames())
+                    if (f.command == 11 && f.values[1] > 0)
+                        return true;
+                return false;
+            },
+            30000);
     }
+
     // True while the program holds the device open.
     bool holds(const QString& device) const
     {
@@ -75,9 +97,9 @@ protected:
                 return true;
         return false;
     }
-    void expectSafeEnd(const SimYoke& yoke)
+
+    void expectEndedWithoutForce(const SimYoke& yoke)
     {
-        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         auto lastCommands = [&](int n) { return commands(yoke).mid(qMax(0, int(commands(yoke).size()) - n)); };
@@ -89,6 +111,8 @@ protected:
     }
 
     QProcess program;
+    QByteArray said;   // the program's stderr so far
+    QMetaObject::Connection reading;
 };
 
 TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
@@ -97,14 +121,12 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         SCOPED_TRACE(request == SIGTERM ? "SIGTERM" : "SIGINT");
         SimYoke yoke;
         ASSERT_TRUE(yoke.isValid());
-        yokeConfiguration(yoke);
-        ASSERT_NO_FATAL_FAILURE(startProgram());
-
-        // Running: the centre frames carry a force.
-        ASSERT_TRUE(waitFor([&] { return sawForce(yoke); }, 30000)) << "frames seen: " << commands(yoke).size();
+        startWithYoke(yoke);
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
 
         ::kill(pid_t(program.processId()), request);
-        expectSafeEnd(yoke);
+        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+        expectEndedWithoutForce(yoke);
     }
 }
 
@@ -112,15 +134,50 @@ TEST_F(ProgramProcess, TerminationWhileTheLinkRecoversLeavesTheYokeWithoutForce)
 {
     SimYoke yoke;
     ASSERT_TRUE(yoke.isValid());
-    yokeConfiguration(yoke);
-    ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_TRUE(waitFor([&] { return sawForce(yoke); }, 30000)) << "frames seen: " << commands(yoke).size();
+    startWithYoke(yoke);
+    ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
     // A garbled reply: the program closes the yoke's port for two ticks to recover.
     yoke.reply = SimYoke::Reply::Garbled;
     ASSERT_TRUE(waitFor([&] { return !holds(yoke.slavePath()); }, 10000));
     yoke.reply = SimYoke::Reply::Sound;
     ::kill(pid_t(program.processId()), SIGTERM);
-    expectSafeEnd(yoke);
+    ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+    expectEndedWithoutForce(yoke);
+}
+
+TEST_F(ProgramProcess, TerminationRequestWhileABoxIsOpenInTheRunLeavesTheYokeWithoutForce)
+{
+    SimYoke yoke;
+    SimUnit bus;
+    ASSERT_TRUE(yoke.isValid());
+    ASSERT_TRUE(bus.isValid());
+    startWithYoke(yoke, [&] {
+        mapComPort(BusPort, bus.slavePath());
+        T.ComPortBus = BusPort;
+    });
+    ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+
+    const qsizetype before = said.size();
+    bus.hangUp();   // the program tells the loss in a box, which nobody answers
+    ASSERT_TRUE(waitFor([&] { return said.indexOf("[MsgBox", before) >= 0; }, 30000)) << said.constData();
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+        << "the open box kept the program";
+    expectEndedWithoutForce(yoke);
+}
+
+TEST_F(ProgramProcess, TerminationRequestWhileTheFirstBoxIsOpenEndsTheProgram)
+{
+    // An empty directory: the missing start file is the first thing the program says.
+    ASSERT_TRUE(QDir::current().entryList(QDir::Files).isEmpty());
+    startProgram();
+    ASSERT_TRUE(waitFor([&] { return said.contains("[MsgBox"); }, 30000)) << said.constData();
+
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+        << "the open box kept the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 
 #include "StartTestKit.h"
 
+#include "HeldResolver.h"
+
 #include "peers/PtyPair.h"
 #include "simlink/ConvertUDP.h"
 #include "platform/UdpControl.h"
+
+#include <QElapsedTimer>
 
 using namespace startkit;
 
@@ -45,6 +49,27 @@ protected:
         return child(w, "TextAutostart")->isHidden() && child(w, "Textseconds")->isHidden() &&
                child(w, "BoxAutoStartTime")->isHidden();
     }
+    // Waits until the window, its countdown over, has waited `ticks` ticks for X-Plane
+    // (it opens the link again every third tick).
+    static bool waitedFor(frmMain* w, int ticks)
+    {
+        return waitFor(
+            [&] {
+                return labelText(w, "TextAutostart") == frmMain::WaitingText &&
+                       countdownValue(boxText(w, "BoxAutoStartTime")) >= ticks;
+            },
+            20000);
+    }
+    // Starts on the configuration set up, waits for X-Plane through several openings of
+    // the link, and expects `text` told once and nothing else.
+    void expectOnlyBoxWhileWaiting(const QString& text)
+    {
+        writeFiles(QStringLiteral("Cockpit.cfg"), 1);
+        frmMain* w = startProgram(10, 100);
+        ASSERT_TRUE(waitedFor(w, 12)) << boxes.texts().join(" | ").toStdString();
+        EXPECT_EQ(boxes.texts(), QStringList{text}) << boxes.texts().join(" | ").toStdString();
+    }
+
     static QStringList fileList(frmMain* w)
     {
         QStringList out;
@@ -398,6 +423,48 @@ TEST_F(StartWindow, AnOpenMessageHoldsTheCountdownOff)
     EXPECT_EQ(lanMessages(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(ticksUnderBox, 0);
     EXPECT_GE(w->DetectState, 1);
+}
+
+TEST_F(StartWindow, AnInvalidLocalPortIsToldOnceWhileTheWindowWaitsForXPlane)
+{
+    baseConfiguration();
+    T.LocalPortText = QStringLiteral("abc");
+    expectOnlyBoxWhileWaiting(QStringLiteral("Error opening the LAN port: Invalid local port number: \"abc\""));
+}
+
+TEST_F(StartWindow, AHostNotFoundIsToldOnceWhileTheWindowWaitsForXPlane)
+{
+    HeldResolver resolver{QHostAddress()};
+    baseConfiguration();
+    T.RemoteHostText = QStringLiteral("xplane.invalid");
+    expectOnlyBoxWhileWaiting(QStringLiteral("Error opening the LAN port: Host not found: \"xplane.invalid\""));
+}
+
+TEST_F(StartWindow, ASilentNameServerNeverHoldsTheWindowAndItsAnswerFindsXPlane)
+{
+    HeldResolver resolver;   // says nothing until the test answers
+    baseConfiguration();
+    T.RemoteHostText = QStringLiteral("xplane.lan");
+    writeFiles(QStringLiteral("Cockpit.cfg"), 1);
+    xp.setDataref(VersionRef, 110501.0f);
+
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGap = qMax(longestGap, sinceBeat.restart()); });
+    sinceBeat.start();
+    heartbeat.start(20);
+
+    frmMain* w = startProgram(10, 100);
+    ASSERT_TRUE(waitedFor(w, 12)) << boxes.texts().join(" | ").toStdString();
+    EXPECT_LT(longestGap, 500) << "the window stood still";
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(xp.datagrams().isEmpty()) << "sent before the name had an address";
+    EXPECT_EQ(resolver.names(), QStringList{QStringLiteral("xplane.lan")}) << "looked up more than once";
+
+    resolver.answerAll(QHostAddress(QHostAddress::LocalHost));
+    EXPECT_TRUE(waitFor([&] { return labelText(w, "LabelXplaneVersion") == "11.05.01"; }, 10000));
+    EXPECT_LT(longestGap, 500) << "the window stood still";
 }
 
 } // namespace

@@ -236,6 +236,38 @@ TEST_F(RunWindowTest, AfterXPlaneRestartsTheSubscriptionsAreSentAgain)
     w->cmdStop_Click();
 }
 
+TEST_F(RunWindowTest, XPlaneBackWithItsDataOutputOnlyStillGetsTheDatarefsSubscribedAgain)
+{
+    const QString com1 = QStringLiteral("sim/cockpit/radios/com1_freq_hz");
+    FunctionEntry& freq = T.FunctionTable[20];
+    freq.FunctionXPValue1 = 5;
+    freq.FunctionFullName = QStringLiteral("#1:") + com1 + QStringLiteral("\r\n");
+    xplane.setDataref(com1, 11800.0f);
+
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    int port = -1;
+    for (const FakeXPlane::Subscription& s : xplane.subscriptions())
+        if (s.name == com1) port = s.id;
+    ASSERT_GE(port, 0) << "never subscribed";
+    ASSERT_TRUE(waitFor([&] { return PortSingleValue[size_t(port)] == 11800.0f; }));
+
+    // X-Plane restarts: the subscriptions are gone, its DATA output streams at once.
+    xplane.forgetSubscriptions();
+    xplane.setDataref(com1, 12100.0f);
+    FakeXPlane::DataRecord baro{13, {29.92f, 0, 0, 0, 0, 0, 0, 0}};
+    QTimer dataOutput;
+    QObject::connect(&dataOutput, &QTimer::timeout, [&] { xplane.sendData(quint16(LocalPortNr), {baro}); });
+    dataOutput.start(100);
+    ASSERT_TRUE(waitFor([&] { return DataValue[13][0] == 29.92f; })) << "the DATA output did not arrive";
+
+    EXPECT_TRUE(waitFor([&] { return PortSingleValue[size_t(port)] == 12100.0f; }, 12000))
+        << "the dataref is frozen: its subscription was never sent again";
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
+    dataOutput.stop();
+    w->cmdStop_Click();
+}
+
 } // namespace
 
 namespace {

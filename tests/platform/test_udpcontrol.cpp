@@ -1,5 +1,6 @@
 #include "platform/UdpControl.h"
 
+#include "support/HeldResolver.h"
 #include "support/WaitFor.h"
 #include "peers/FakeXPlane.h"
 #include "peers/Stress.h"
@@ -222,8 +223,35 @@ TEST(PlatformUdpHost, DottedQuadsAreDecimalWhateverTheirZeros)
         {"::1", "::1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(resolveHost(QString::fromLatin1(c.text)), QHostAddress(QString::fromLatin1(c.address))) << c.text;
-    EXPECT_TRUE(resolveHost(QString()).isNull());
+        EXPECT_EQ(literalHostAddress(QString::fromLatin1(c.text)), QHostAddress(QString::fromLatin1(c.address))) << c.text;
+    EXPECT_TRUE(literalHostAddress(QString()).isNull());
+    EXPECT_TRUE(literalHostAddress(QStringLiteral("xplane.lan")).isNull()) << "a name is no literal";
+}
+
+TEST_F(PlatformUdp, ANamedHostGetsNothingUntilItsLookupAnswersAndAStaleAnswerIsIgnored)
+{
+    HeldResolver resolver;
+    UdpControl u;
+    u.Bind(0);
+    u.setRemotePort(xp.port());
+    u.setRemoteHost(QStringLiteral("xplane.lan"));
+    u.SendData("before the answer");
+    settle(50);
+    EXPECT_TRUE(xp.datagrams().isEmpty());
+    EXPECT_EQ(resolver.names(), QStringList{QStringLiteral("xplane.lan")});
+
+    resolver.answerAll(QHostAddress(QHostAddress::LocalHost));
+    u.SendData("after");
+    ASSERT_TRUE(xp.waitForDatagrams(1));
+    EXPECT_EQ(xp.datagrams()[0].bytes, QByteArray("after"));
+
+    // The user goes back to a literal address before a late answer arrives: it stays.
+    u.setRemoteHost(QStringLiteral("third.lan"));
+    u.setRemoteHost(QStringLiteral("127.0.0.1"));
+    resolver.answerAll(QHostAddress(QStringLiteral("192.0.2.1")));
+    xp.clear();
+    u.SendData("literal");
+    ASSERT_TRUE(xp.waitForDatagrams(1)) << "a stale answer replaced the address";
 }
 
 TEST_F(PlatformUdp, SimAnswersSubscriptionsWithTheirIdentifier)

@@ -1,5 +1,7 @@
 #include "SimlinkFixture.h"
 
+#include "HeldResolver.h"
+
 #include <QElapsedTimer>
 #include <functional>
 
@@ -219,15 +221,14 @@ TEST(SimlinkBytes, ConversionsRoundTrip)
 
 TEST_F(SimlinkSenders, AHostNameThatDoesNotResolveIsLookedUpOnceAndSendsEndSilently)
 {
+    HeldResolver resolver{QHostAddress()};
     T.RemoteHostText = QStringLiteral("no-such-host.invalid");
-    OpenUDP();   // the set-up looks the name up and says so
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error opening the LAN port: ")));
+    OpenUDP();   // the set-up looks the name up and says so once it has the answer
+    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }));
+    EXPECT_EQ(boxes.texts()[0], QStringLiteral("Error opening the LAN port: Host not found: \"no-such-host.invalid\""));
     boxes.clear();
 
     // A close-down and every other sender: no lookup, no message, no datagram, no stop.
-    QElapsedTimer took;
-    took.start();
     SendXplaneRREF(QStringLiteral("sim/a"), 5, 1, 1);
     SendXplaneRREF(QStringLiteral("sim/b"), 5, 2, 1);
     ClearAllRREF();
@@ -238,14 +239,11 @@ TEST_F(SimlinkSenders, AHostNameThatDoesNotResolveIsLookedUpOnceAndSendsEndSilen
     SendDataChar(65);
     SendXplaneCommand(QStringLiteral("#0:sim/none\r\n"), 0);
     SendXplaneDREF(QStringLiteral("sim/none"), 1.0f);
-    const int sendBoxes = boxes.count();
-    OpenUDP();   // the start window's wait cycle: the name is not looked up again
-    const qint64 ms = took.elapsed();
+    // The start window's wait cycle: the name is not looked up again, nor told again.
+    retryOpenUDP();
     settle(50);
-    EXPECT_LT(ms, 500) << "the event loop was held by host lookups";
-    EXPECT_EQ(sendBoxes, 0) << boxes.texts().join(" | ").toStdString();
-    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
-    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error opening the LAN port: ")));
+    EXPECT_EQ(resolver.names(), QStringList{QStringLiteral("no-such-host.invalid")});
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(hooks.dumps.isEmpty());
     EXPECT_EQ(hooks.stops, 0);
     EXPECT_TRUE(xp->datagrams().isEmpty());
@@ -255,4 +253,66 @@ TEST_F(SimlinkSenders, AHostNameThatDoesNotResolveIsLookedUpOnceAndSendsEndSilen
     resolveSimulatorHost(true);
     SendUSEL(7);
     EXPECT_EQ(nextDatagram(), hex("5553454C3007000000"));
+}
+
+TEST_F(SimlinkSenders, ARetryThatFailsTheSameWaySaysNothingNew)
+{
+    T.LocalPortText = QStringLiteral("abc");
+    for (int retry = 0; retry < 4; ++retry)
+        retryOpenUDP();
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.texts()[0], QStringLiteral("Error opening the LAN port: Invalid local port number: \"abc\""));
+
+    // Another cause is told.
+    T.LocalPortText = QStringLiteral("70000");
+    retryOpenUDP();
+    retryOpenUDP();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts()[1].endsWith(QStringLiteral("\"70000\"")));
+
+    // Each asked-for opening and each setting of the endpoint tells it once more.
+    OpenUDP();
+    retryOpenUDP();
+    EXPECT_EQ(boxes.count(), 3);
+    resolveSimulatorHost(true);
+    retryOpenUDP();
+    retryOpenUDP();
+    EXPECT_EQ(boxes.count(), 4);
+
+    // Once the link has opened, the same failure later is news again.
+    T.LocalPortText = QString::number(localPort);
+    retryOpenUDP();
+    ASSERT_TRUE(WinsockUDP().isBound());
+    T.LocalPortText = QStringLiteral("70000");
+    retryOpenUDP();
+    EXPECT_EQ(boxes.count(), 5) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(SimlinkSenders, AHostNameIsLookedUpWithoutHoldingTheProgramAndTheSubscriptionsFollowTheAnswer)
+{
+    HeldResolver resolver;   // a name server that says nothing until told
+    T.RemoteHostText = QStringLiteral("xplane.lan");
+    xp->setDataref(QStringLiteral("sim/a"), 42.0f);
+    QElapsedTimer took;
+    took.start();
+    OpenUDP();
+    SendXplaneRREF(QStringLiteral("sim/a"), 5, 1, 1);
+    SendDSEL(3);
+    SendUSEL(4);
+    OpenUDP();
+    EXPECT_LT(took.elapsed(), 500) << "the program waited for the name server";
+    settle(50);
+    EXPECT_TRUE(WinsockUDP().isBound());
+    EXPECT_EQ(boxes.count(), 0) << "a lookup still under way is no failure";
+    EXPECT_TRUE(xp->datagrams().isEmpty());
+    EXPECT_EQ(resolver.names(), QStringList{QStringLiteral("xplane.lan")});
+
+    // The answer: what was subscribed goes out now, and its value comes back.
+    resolver.answerAll(QHostAddress(QHostAddress::LocalHost));
+    ASSERT_TRUE(waitFor([&] { return xp->subscriptions().size() == 1; })) << "the subscription never reached X-Plane";
+    EXPECT_EQ(xp->subscriptions()[0].name, QStringLiteral("sim/a"));
+    EXPECT_EQ(xp->subscriptions()[0].frequency, 5);
+    // Its value is taken as the simulator's.
+    EXPECT_TRUE(waitFor([&] { return UdpRxBuffer == FakeXPlane::rrefDatagram({{1, 42.0f}}); }));
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
 }
