@@ -344,6 +344,7 @@ int frmCalibrate::selectedPlate() const
 void frmCalibrate::loadWindow()
 {
     boxGaugeType->setText(T.CurrentGaugeTypeName);
+    ui::fitText(boxGaugeType, T.CurrentGaugeTypeName);
     boxGaugeID->setText(QString::number(T.CurrentGaugeID));
     for (int k = 1; k <= 11; ++k)
         if (T.FunctionClassName[k] == CalCategoryName)

@@ -1,5 +1,6 @@
 // The force profile editor offscreen: Set Linear and Save, picking and dragging with
 // synthetic mouse events at 15 twips per pixel, the release texts, the slider and Reload.
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 
 #include "config/Tables.h"
@@ -272,6 +273,12 @@ TEST_F(ForceCurveTest, BothYokeWindowsOpenIt)
         w->show();
         w->grab().save(QStringLiteral("/tmp/force_curve.png"));
     }
+}
+
+TEST_F(ForceCurveTest, ShowsItsTextsWhole)
+{
+    setSlider(20);
+    layout::expectWholeAndOnScreen(w, QStringLiteral("frmForceCurve"));
 }
 
 } // namespace
