@@ -344,13 +344,15 @@ int frmCalibrate::selectedPlate() const
 void frmCalibrate::loadWindow()
 {
     boxGaugeType->setText(T.CurrentGaugeTypeName);
-    ui::fitText(boxGaugeType, T.CurrentGaugeTypeName);
     boxGaugeID->setText(QString::number(T.CurrentGaugeID));
     for (int k = 1; k <= 11; ++k)
         if (T.FunctionClassName[k] == CalCategoryName)
             PlateCategory = int16_t(k);
     boxCurrentCategory->setText(CalCategoryName);
     boxCurrentFunction->setText(CalFunctionName);
+    // The names show whole, however long.
+    for (QLineEdit* b : {boxGaugeType, boxCurrentCategory, boxCurrentFunction})
+        ui::fitText(b, b->text());
     BoxNeedleNr->setText(QString::number(CalNeedle));
     FrameFunction->setTitle(QStringLiteral("Simulator Function Nr: ") + QString::number(CalFunction));
     CaliCategoryName->setText(CalCategoryName);

@@ -46,7 +46,8 @@ protected:
         T.GaugeRecord[14].GaugeFunction2 = 60;
         T.GaugeRecord[14].GaugeSeqNr2 = 2;
         T.CurrentGaugeID = 12;
-        T.CurrentGaugeTypeName = QStringLiteral("Single Needle");
+        // The longest type name, as the unit list hands it over.
+        T.CurrentGaugeTypeName = QStringLiteral("Small gauge; Single Needle + Display ");
         CalNeedle = 1;
         CalCategoryName = QStringLiteral("Engines");
         CalFunction = 60;
