@@ -29,6 +29,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QScrollBar>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,12 +53,15 @@ namespace {
 const QString ClearQuestion = QStringLiteral("This will clear all gauge assignments and settings!\r\nContinue anyway?");
 const QString UnsavedQuestion = QStringLiteral("Updates are not saved; Continue anyway?");
 
-// Draws a list line with its TABs at fixed stops given in dialog units (a quarter of the
-// average character width), as a Windows list box with tab stops does. The item keeps its
-// text unchanged, TABs included, so code that reads a line back gets what was written.
-class TabStopDelegate : public QStyledItemDelegate {
+// Draws a list line with each TAB-separated part at the start of its column, so a long
+// part never pushes the parts after it one column on. The item keeps its text unchanged,
+// TABs included, so code that reads a line back gets what was written.
+class ColumnDelegate : public QStyledItemDelegate {
 public:
-    TabStopDelegate(QVector<int> stops, QObject* parent) : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Left edges of the parts after the first, in pixels from the line's text start.
+    void setColumns(const QVector<int>& starts) { starts_ = starts; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -67,18 +72,14 @@ public:
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        const QFontMetrics fm(opt.font);
         painter->save();
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        int x = 0;
         const QStringList parts = text.split(QLatin1Char('\t'));
         for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                x = nextStop(x, fm);
+            const int x = startOf(i, parts, QFontMetrics(opt.font));
             painter->drawText(QRect(r.left() + x, r.top(), qMax(0, r.width() - x), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                               parts[i]);
-            x += fm.horizontalAdvance(parts[i]);
         }
         painter->restore();
     }
@@ -87,19 +88,10 @@ public:
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         const QFontMetrics fm(option.font);
-        int x = 0;
         const QStringList parts = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
-        for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0)
-                x = nextStop(x, fm);
-            x += fm.horizontalAdvance(parts[i]);
-        }
-        s.setWidth(x + fm.averageCharWidth());
+        s.setWidth(startOf(int(parts.size()) - 1, parts, fm) + fm.horizontalAdvance(parts.last()) + fm.averageCharWidth());
         return s;
     }
-
-    // Pixels from the text's left edge to a tab stop given in dialog units.
-    static int stopPixels(int stop, const QFontMetrics& fm) { return qRound(stop * (fm.averageCharWidth() / 4.0)); }
 
     // Where the list draws a line's text, in the list's own coordinates.
     static int textLeft(const QListWidget* list)
@@ -113,24 +105,27 @@ public:
     }
 
 private:
-    int nextStop(int x, const QFontMetrics& fm) const
+    int startOf(int i, const QStringList& parts, const QFontMetrics& fm) const
     {
-        for (int stop : stops_) {
-            const int px = stopPixels(stop, fm);
-            if (px > x)
-                return px;
-        }
-        return x + fm.averageCharWidth() * 8;
+        if (i == 0)
+            return 0;
+        if (i - 1 < starts_.size())
+            return starts_[i - 1];
+        // Beyond the known columns: just after the part before.
+        return startOf(i - 1, parts, fm) + fm.horizontalAdvance(parts[i - 1]) + fm.averageCharWidth() * 2;
     }
 
-    QVector<int> stops_;
+    QVector<int> starts_;
 };
 
-// The captions over the unit list, each placed where its column's text starts: the first
-// two at the line's start and after its ID (" 012    "), the others at the list's tab stops.
+// The captions over the unit list. The list's columns start at its tab stops, moved right
+// where a column's widest text or its caption needs more room; each caption stands where
+// its column's text starts. A bus search's progress lines have a layout of their own: then
+// only the captions of their columns show, over those.
 class UnitListHeader : public QWidget {
 public:
-    UnitListHeader(QListWidget* list, const QStringList& captions) : list_(list)
+    UnitListHeader(QListWidget* list, ColumnDelegate* delegate, const QStringList& captions)
+        : list_(list), delegate_(delegate)
     {
         for (const QString& c : captions) {
             auto* l = new QLabel(c, this);
@@ -141,30 +136,89 @@ public:
         setMinimumWidth(1);
     }
 
-protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
-    void showEvent(QShowEvent*) override { place(); }
+    // Columns from the lines the list now holds.
+    void refresh()
+    {
+        const QFontMetrics fm(list_->font());
+        QVector<int> widest(labels_.size() - 1, 0);
+        for (int r = 0; r < list_->count(); ++r) {
+            const QStringList parts = list_->item(r)->text().split(QLatin1Char('\t'));
+            for (int i = 0; i < parts.size() && i < widest.size(); ++i)
+                widest[i] = qMax(widest[i], fm.horizontalAdvance(parts[i]));
+        }
+        // The first part holds the ID and the type; its caption is the type's.
+        widest[0] = qMax(widest[0], idWidth(fm) + labels_[1]->sizeHint().width());
+        const int gap = fm.averageCharWidth() * 2;
+        starts_.clear();
+        int at = 0;
+        for (int k = 0; k < int(UnitList::TabStops.size()) && k + 1 < widest.size(); ++k) {
+            at = qMax(stopPixels(UnitList::TabStops[size_t(k)], fm), at + widest[k] + gap);
+            starts_ << at;
+            widest[k + 1] = qMax(widest[k + 1], labels_[k + 2]->sizeHint().width());
+        }
+        delegate_->setColumns(starts_);
+        list_->viewport()->update();
+        place();
+    }
 
-private:
+    void setSearchLayout(bool search)
+    {
+        search_ = search;
+        place();
+    }
+
     void place()
     {
         const QFontMetrics fm(list_->font());
         // The header and the list share their layout's left edge.
-        const int left = list_->x() - x() + TabStopDelegate::textLeft(list_);
+        const int left = list_->x() - x() + ColumnDelegate::textLeft(list_) - list_->horizontalScrollBar()->value();
         for (int i = 0; i < labels_.size(); ++i) {
             int at = fm.horizontalAdvance(QStringLiteral(" "));
             if (i == 1)
-                at = fm.horizontalAdvance(QStringLiteral(" 000    "));
-            else if (i >= 2 && i - 2 < int(UnitList::TabStops.size()))
-                at = TabStopDelegate::stopPixels(UnitList::TabStops[size_t(i - 2)], fm);
+                at = search_ ? fm.horizontalAdvance(UnitList::progressLine(0, 0).left(UnitList::ProgressNameAt))
+                             : idWidth(fm);
+            else if (i >= 2)
+                at = i - 2 < starts_.size() ? starts_[i - 2] : 0;
+            labels_[i]->setVisible(i < 2 || !search_);
             labels_[i]->move(left + at, 0);
             labels_[i]->resize(labels_[i]->sizeHint());
         }
     }
 
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+    void showEvent(QShowEvent*) override { place(); }
+
+private:
+    static int stopPixels(int stop, const QFontMetrics& fm) { return qRound(stop * (fm.averageCharWidth() / 4.0)); }
+    static int idWidth(const QFontMetrics& fm) { return fm.horizontalAdvance(QStringLiteral(" 000    ")); }
+
     QListWidget* list_;
+    ColumnDelegate* delegate_;
     QList<QLabel*> labels_;
+    QVector<int> starts_;
+    bool search_ = false;
 };
+
+// The unit list opens at its least height (set to a number of lines), so the window opens
+// as small as its lines allow; it grows with the window.
+class UnitListBox : public QListWidget {
+public:
+    QSize sizeHint() const override { return {QListWidget::sizeHint().width(), minimumHeight()}; }
+};
+
+// Height of a list that shows `rows` lines without scrolling.
+int listHeightFor(const QListWidget* list, int rows)
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(list->viewport());
+    opt.font = list->font();
+    opt.fontMetrics = QFontMetrics(list->font());
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.text = QStringLiteral("0");
+    const QSize item = list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), list);
+    return rows * item.height() + 2 * list->frameWidth();
+}
 
 QPushButton* button(const char* name, const QString& caption) { return ui::button(nullptr, name, caption); }
 
@@ -311,7 +365,8 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 
     // Actions
     auto* actFrame = new QGroupBox(QStringLiteral("Actions"));
-    auto* actLayout = new QVBoxLayout(actFrame);
+    // Two buttons a row, the search across both: the unit list below gets the height.
+    auto* actLayout = new QGridLayout(actFrame);
     Cmdsearch = button("Cmdsearch", QStringLiteral("Search/Check connected units"));
     cmdSaveConfig = button("cmdSaveConfig", QStringLiteral("Save / Load Configuration"));
     CmdConfig = button("CmdConfig", QStringLiteral("List available functions"));
@@ -319,8 +374,12 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     cmdClearConfig = button("cmdClearConfig", QStringLiteral("Clear Configuration"));
     cmdStartTest = button("cmdStartTest", QStringLiteral("Test Gauges"));
     cmdTestXplaneInterface = button("cmdTestXplaneInterface", QStringLiteral("Test Interface XP"));
-    for (QPushButton* b : {Cmdsearch, cmdSaveConfig, CmdConfig, cmdGetOffset, cmdClearConfig, cmdStartTest, cmdTestXplaneInterface}) {
-        actLayout->addWidget(b);
+    actLayout->addWidget(Cmdsearch, 0, 0, 1, 2);
+    lockedDuringSearch_ << Cmdsearch;
+    int at = 0;
+    for (QPushButton* b : {cmdSaveConfig, CmdConfig, cmdGetOffset, cmdClearConfig, cmdStartTest, cmdTestXplaneInterface}) {
+        actLayout->addWidget(b, 1 + at / 2, at % 2);
+        ++at;
         lockedDuringSearch_ << b;
     }
     connect(Cmdsearch, &QPushButton::clicked, this, &FrmMainConfigure::Cmdsearch_Click);
@@ -333,13 +392,15 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 
     // Configure and Test Stand Alone Units
     auto* unitsFrame = new QGroupBox(QStringLiteral("Configure and Test Stand Alone Units"));
-    auto* unitsLayout = new QVBoxLayout(unitsFrame);
+    auto* unitsLayout = new QGridLayout(unitsFrame);
     cmdGotoEC = button("cmdGotoEC", QStringLiteral(" Engine Cluster"));
     cmdGotoIOM = button("cmdGotoIOM", QStringLiteral("Input/Output  Module 1"));
     cmdGotoIOM2 = button("cmdGotoIOM2", QStringLiteral("Input/Output  Module 2"));
     cmdGotoFFB = button("cmdGotoFFB", QStringLiteral("Force Feedback Yoke"));
-    for (QPushButton* b : {cmdGotoEC, cmdGotoIOM, cmdGotoIOM2, cmdGotoFFB}) {
-        unitsLayout->addWidget(b);
+    at = 0;
+    for (QPushButton* b : {cmdGotoEC, cmdGotoFFB, cmdGotoIOM, cmdGotoIOM2}) {
+        unitsLayout->addWidget(b, at / 2, at % 2);
+        ++at;
         b->hide();
         lockedDuringSearch_ << b;
     }
@@ -351,10 +412,18 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     // Currrent Configuraton
     auto* listFrame = new QGroupBox(QStringLiteral("Currrent Configuraton "));
     auto* listLayout = new QVBoxLayout(listFrame);
-    Configlist = new QListWidget;
-    auto* captions = new UnitListHeader(Configlist, {QStringLiteral("ID"), QStringLiteral("Device Type"), QStringLiteral("Model"),
-                                                     QStringLiteral("Version"), QStringLiteral("First Function"),
-                                                     QStringLiteral("Second Function"), QStringLiteral("Connection Status")});
+    Configlist = new UnitListBox;
+    // The lines pad with blanks: a fixed-width font keeps what they pad in line.
+    Configlist->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* delegate = new ColumnDelegate(Configlist);
+    Configlist->setItemDelegate(delegate);
+    auto* captions = new UnitListHeader(Configlist, delegate,
+                                        {QStringLiteral("ID"), QStringLiteral("Device Type"), QStringLiteral("Model"),
+                                         QStringLiteral("Version"), QStringLiteral("First Function"),
+                                         QStringLiteral("Second Function"), QStringLiteral("Connection Status")});
+    listCaptions_ = captions;
+    connect(Configlist->horizontalScrollBar(), &QScrollBar::valueChanged, captions, &UnitListHeader::place);
+    Configlist->setMinimumHeight(listHeightFor(Configlist, 12));
     Configlist->setObjectName(QStringLiteral("Configlist"));
     Configlist->setToolTip(QStringLiteral("Click on module to configure"));
     ProgressBar1 = new QProgressBar;
@@ -384,10 +453,11 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     auto* left = new QVBoxLayout;
     left->addWidget(comFrame);
     left->addWidget(xpFrame);
-    left->addWidget(genFrame);
+    // Beside the actions rather than under the ports: the unit list below gets the height.
     auto* middle = new QVBoxLayout;
     middle->addWidget(actFrame);
     middle->addWidget(unitsFrame);
+    middle->addWidget(genFrame);
     middle->addStretch(1);
     middle->addWidget(fileFrame);
     middle->addWidget(CmdClose);
@@ -401,9 +471,6 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 
 void FrmMainConfigure::Form_Load()
 {
-    const QVector<int> stops(UnitList::TabStops.begin(), UnitList::TabStops.end());
-    if (!Configlist->itemDelegate() || !dynamic_cast<TabStopDelegate*>(Configlist->itemDelegate()))
-        Configlist->setItemDelegate(new TabStopDelegate(stops, Configlist));
     Timer1->start();
 }
 
@@ -605,6 +672,9 @@ void FrmMainConfigure::rebuildUnitList()
 {
     Configlist->clear();
     Configlist->addItems(UnitList::unitLines());
+    auto* captions = static_cast<UnitListHeader*>(listCaptions_);
+    captions->setSearchLayout(false);
+    captions->refresh();
 }
 
 void FrmMainConfigure::setSearchRunning(bool running)
@@ -623,6 +693,7 @@ void FrmMainConfigure::Cmdsearch_Click()
     Forms::get<frmStatus>();
     OpenSerialPorts();
     Configlist->clear();
+    static_cast<UnitListHeader*>(listCaptions_)->setSearchLayout(true);
     setSearchRunning(true);
     if (!Timer1->isActive())
         Timer1->start();
@@ -633,6 +704,7 @@ void FrmMainConfigure::Cmdsearch_Click()
     const bool completed = search_.run(hooks);
     if (!self)
         return;
+    static_cast<UnitListHeader*>(listCaptions_)->setSearchLayout(false);
     setSearchRunning(false);
     if (completed && isFormLoaded())
         Form_Activate();

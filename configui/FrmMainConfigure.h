@@ -120,6 +120,7 @@ private:
     QPushButton* cmdGotoIOM2 = nullptr;
     QPushButton* cmdGotoFFB = nullptr;
     QListWidget* Configlist = nullptr;
+    QWidget* listCaptions_ = nullptr;   // the column captions over Configlist
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* CmdSet250 = nullptr;
     QPushButton* CmdClose = nullptr;

@@ -51,6 +51,8 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     auto* listFrame = named(new QGroupBox(QStringLiteral("List of Kavix Functions"), this), "FrameFunctions");
     Configlist = named(new QListWidget(listFrame), "Configlist");
     Configlist->setMinimumWidth(420);
+    // A defined function's line is longer than the list is wide: it wraps rather than being cut.
+    Configlist->setWordWrap(true);
     auto* listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(Configlist);
 
@@ -154,6 +156,8 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     FrameCmdRef = named(new QGroupBox(CaptionCommands, this), "FrameCmdRef");
     ListXplaneCmnds = named(new QListWidget(FrameCmdRef), "ListXplaneCmnds");
     ListXplaneCmnds->setMinimumWidth(300);
+    // A line too long for the list (the missing-file line) wraps instead of being cut.
+    ListXplaneCmnds->setWordWrap(true);
     auto* xsearch = named(new QGroupBox(QStringLiteral("Search "), FrameCmdRef), "FrameSearchXplane");
     SearchText = box(xsearch, "SearchText");
     Cmdsearch = button(xsearch, "Cmdsearch", QStringLiteral("Next"));

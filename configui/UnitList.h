@@ -25,8 +25,10 @@ QString unitLine(int id);
 // A line for every bus ID 1..255 whose gauge type is not 0, in ID order.
 QStringList unitLines();
 
-// The line the search appends when the unit asked at askedId answers with type.
+// The line the search appends when the unit asked at askedId answers with type; the
+// type name starts at character ProgressNameAt.
 QString progressLine(int askedId, uint8_t type);
+constexpr int ProgressNameAt = 19;
 
 // The bus ID held in characters 2..4 of a line; nullopt when they are not a number.
 std::optional<int> idFromLine(const QString& line);

@@ -350,6 +350,9 @@ void frmCalibrate::loadWindow()
             PlateCategory = int16_t(k);
     boxCurrentCategory->setText(CalCategoryName);
     boxCurrentFunction->setText(CalFunctionName);
+    // The names show whole, however long.
+    for (QLineEdit* b : {boxGaugeType, boxCurrentCategory, boxCurrentFunction})
+        ui::fitText(b, b->text());
     BoxNeedleNr->setText(QString::number(CalNeedle));
     FrameFunction->setTitle(QStringLiteral("Simulator Function Nr: ") + QString::number(CalFunction));
     CaliCategoryName->setText(CalCategoryName);

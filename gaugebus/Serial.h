@@ -95,7 +95,7 @@ inline std::function<void(const QByteArray& block)> DecodeReplyBlock;
 // Fixed texts.
 QString commErrorMessage(int portNr, const QString& description);
 inline const QString NoPowerMessage = QStringLiteral("No Power on Sorvu; Check Power Switch and Fuses");
-inline const QString WrongGaugeIdMessage = QStringLiteral("Wrong GaugeID entered");
+inline const QString WrongGaugeIdMessage = QStringLiteral("Wrong GaugeID specification");
 QString noResponseMessage(int busID);
 
 // Back to the start state (tests).

@@ -41,6 +41,18 @@ inline QLabel* label(QWidget* parent, const char* name, const QString& caption)
     return named(new QLabel(caption, parent), name);
 }
 
+// Makes a box at least wide enough to show `text` whole.
+inline void fitText(QLineEdit* box, const QString& text)
+{
+    // The style's frame and the edit's inner margin take a few pixels a side.
+    const QMargins m = box->textMargins();
+    const int need = box->fontMetrics().horizontalAdvance(text) + m.left() + m.right() + 12;
+    if (box->maximumWidth() < need)
+        box->setMaximumWidth(need);
+    if (box->minimumWidth() < need)
+        box->setMinimumWidth(need);
+}
+
 // Stopped; the window starts it.
 inline QTimer* timer(QObject* owner, const char* name, int ms)
 {

@@ -189,6 +189,8 @@ frmTestXplaneInterface::frmTestXplaneInterface(QWidget* parent) : KForm(parent)
     ComboFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboFilter->setMinimumContentsLength(24);
     ListXplaneReferences = named(new QListWidget(refs), "ListXplaneReferences");
+    // A line too long for the list (the missing-file line) wraps instead of being cut.
+    ListXplaneReferences->setWordWrap(true);
     SelectedReference = named(new QLineEdit(refs), "SelectedReference");
     boxReferenceIndex = named(new QLineEdit(refs), "boxReferenceIndex");
     boxDREFValue = named(new QLineEdit(refs), "boxDREFValue");

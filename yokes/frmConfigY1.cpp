@@ -5,6 +5,7 @@
 #include "yokes/YokeLink.h"
 #include "config/Tables.h"
 #include "platform/MsgBox.h"
+#include "platform/SerialLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
 #include "yokes/YokeSwitches.h"
@@ -73,15 +74,8 @@ void YokeWindow::openOwnPort()
     const int n = link.Yoke == 2 ? T.ComPortYoke2 : T.ComPortYoke1;
     if (n <= 0)
         return;
-    try {
-        MSComm1.setCommPort(n);
-        MSComm1.setSettings(QStringLiteral("38400,N,8,2"));
-        MSComm1.setPortOpen(true);
-        MSComm1.setRThreshold(1);
-        MSComm1.setInputLen(0);
-    } catch (const CommError& e) {
-        MsgBox(commErrorMessage(n, QString::fromLocal8Bit(e.what())));
-    }
+    // The link owns the port's settings; the first failure ends the opening.
+    link.line.open(n, [n](const QString& why) { MsgBox(commErrorMessage(n, why)); }, true);
 }
 
 void YokeWindow::followLoopTimer(bool on)
@@ -207,36 +201,17 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
     auto* outer = static_cast<QVBoxLayout*>(layout());
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     outer->addWidget(SSTab1);
-    const char* pages[] = {"General", "Aircraft / FFB", "Follow AP / Servo", "Switches", "Rudder Pedals"};
-    std::array<QWidget*, 5> page{};
-    for (int i = 0; i < 5; ++i) {
-        page[size_t(i)] = new QWidget(SSTab1);
-        SSTab1->addTab(page[size_t(i)], QString::fromLatin1(pages[i]));
-    }
-    buildGeneralPage(page[0]);
-    buildDisplayPage(page[1]);
-    buildSwitchPage(page[3]);
-    pedals.build(this, page[4]);
+    const auto page = [this](const char* title) {
+        auto* p = new QWidget(SSTab1);
+        SSTab1->addTab(p, QString::fromLatin1(title));
+        return p;
+    };
+    buildGeneralPage(page("General"));
+    addReadingsPages(SSTab1, true);
+    buildSwitchPage(page("Switches"));
+    pedals.build(this, page("Rudder Pedals"));
     connectPedalPage();
     buildSettingsPages();
-    // Follow AP / Servo page.
-    auto* g = new QGridLayout(page[2]);
-    int row = 0;
-    for (int i = 0; i < 2; ++i) {
-        display(elementName(QStringLiteral("boxFSAileronsTrim"), i), QStringLiteral("AP roll"), g, row, 0);
-        display(elementName(QStringLiteral("boxFSElevatorTrim"), i), QStringLiteral("AP pitch"), g, row++, 2);
-    }
-    for (int i = 0; i < 4; ++i)
-        display(elementName(QStringLiteral("boxSwing"), i), QStringLiteral("Swing %1").arg(i), g, row + i / 2, 2 * (i % 2));
-    row += 2;
-    display(QStringLiteral("boxServoYokePositionAilerons"), QStringLiteral("Yoke ailerons %"), g, row, 0);
-    display(QStringLiteral("boxServoYokePositionElevator"), QStringLiteral("Yoke elevator %"), g, row++, 2);
-    const char* follow[] = {"IndicatorReadAileronsTrim", "IndicatorReadElevatorTrim", "boxServoFollowAP",
-                            "IndicatorReadAilerons", "IndicatorReadElevator", "boxServoFollowSimulator",
-                            "boxServoFollowMaster", "boxFollowAPActive", "boxServoActive"};
-    for (int i = 0; i < 9; ++i)
-        display(QString::fromLatin1(follow[i]), QString::fromLatin1(follow[i]), g, row + i / 2, 2 * (i % 2));
-    g->setRowStretch(row + 5, 1);
 
     installYokeSwitches(loop, [] {
         if (auto* w = Forms::existing<frmConfigY1>())
@@ -246,7 +221,7 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop(
     resize(1120, 640);
 }
 
-QLineEdit* frmConfigY1::display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col)
+QLineEdit* YokeWindow::display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col)
 {
     // Indicators are colours only; value boxes start at "0".
     static const QRegularExpression indicator(QStringLiteral("Indicator|Active|^box(ServoFollow|APMaster|Auto|Standby)"));
@@ -255,6 +230,65 @@ QLineEdit* frmConfigY1::display(const QString& name, const QString& caption, QGr
     grid->addWidget(new QLabel(caption, this), row, col);
     grid->addWidget(box, row, col + 1);
     return box;
+}
+
+void YokeWindow::addReadingsPages(QTabWidget* tabs, bool withModeBoxes)
+{
+    auto* aircraft = new QWidget(tabs);
+    tabs->addTab(aircraft, QStringLiteral("Aircraft / FFB"));
+    auto* g = new QGridLayout(aircraft);
+    const char* boxes[][2] = {
+        {"boxBank", "Bank %"}, {"boxPitch", "Pitch %"}, {"boxBankForce", "Bank force %"},
+        {"boxPitchForce", "Pitch force %"}, {"ReceivedMessage", "Reply"}, {"ProgressIndicator", "Progress"},
+        {"boxUpdatesPerSecond", "Replies/s"}, {"BoxIAS", "IAS"}, {"BoxAltitude", "Altitude"},
+        {"boxAirspeed", "Airspeed"}, {"boxOnGroundAirborne", "Aircraft"}, {"boxAPMasterSwitch", "AP master"},
+        {"boxAutoHeading", "AP heading"}, {"boxAutoAltitude", "AP altitude"}, {"boxTrimValue", "Trim %"},
+        {"boxStandbyBank", "Standby roll"}, {"boxStandbyPitch", "Standby pitch"}, {"boxFSAilerons", "Ailerons %"},
+        {"boxFSElevator", "Elevator %"}, {"BoxAileronsPosition", "Ailerons position"},
+        {"boxElevatorPosition", "Elevator position"}, {"boxBankTurbulence", "Bank turbulence"},
+        {"boxPitchTurbulence", "Pitch turbulence"}, {"BoxCurveAilerons", "Profile ailerons %"},
+        {"boxCurveElevator", "Profile elevator %"}, {"boxFFBSetBankForce", "FFB bank force"},
+        {"boxFFBSetPitchForce", "FFB pitch force"}, {"StallWarningIndicator", "Stall"},
+        {"OverspeedWarningIndicator", "Overspeed"}, {"IndicatorWriteAilerons", "Ailerons sent"},
+        {"IndicatorWriteElevator", "Elevator sent"}};
+    int i = 0;
+    for (const auto& b : boxes) {
+        display(QString::fromLatin1(b[0]), QString::fromLatin1(b[1]), g, i / 3, 2 * (i % 3));
+        ++i;
+    }
+    g->setRowStretch(i / 3 + 1, 1);
+
+    auto* follow = new QWidget(tabs);
+    tabs->addTab(follow, QStringLiteral("Follow AP / Servo"));
+    g = new QGridLayout(follow);
+    int row = 0;
+    for (int k = 0; k < 2; ++k) {
+        display(elementName(QStringLiteral("boxFSAileronsTrim"), k), QStringLiteral("AP roll"), g, row, 0);
+        display(elementName(QStringLiteral("boxFSElevatorTrim"), k), QStringLiteral("AP pitch"), g, row++, 2);
+    }
+    for (int k = 0; k < 4; ++k)
+        display(elementName(QStringLiteral("boxSwing"), k), QStringLiteral("Swing %1").arg(k), g, row + k / 2, 2 * (k % 2));
+    row += 2;
+    display(QStringLiteral("boxServoYokePositionAilerons"), QStringLiteral("Yoke ailerons %"), g, row, 0);
+    display(QStringLiteral("boxServoYokePositionElevator"), QStringLiteral("Yoke elevator %"), g, row++, 2);
+    QStringList states = {QStringLiteral("IndicatorReadAileronsTrim"), QStringLiteral("IndicatorReadElevatorTrim"),
+                          QStringLiteral("boxServoFollowAP"), QStringLiteral("IndicatorReadAilerons"),
+                          QStringLiteral("IndicatorReadElevator"), QStringLiteral("boxServoFollowSimulator"),
+                          QStringLiteral("boxServoFollowMaster")};
+    if (withModeBoxes)
+        states << QStringLiteral("boxFollowAPActive") << QStringLiteral("boxServoActive");
+    for (int k = 0; k < states.size(); ++k)
+        display(states[k], states[k], g, row + k / 2, 2 * (k % 2));
+    g->setRowStretch(row + 5, 1);
+}
+
+QGroupBox* YokeWindow::centreOffsetGroup()
+{
+    auto* offsets = new QGroupBox(QStringLiteral("Yoke Center Offset (%)"), this);
+    auto* og = new QGridLayout(offsets);
+    display(QStringLiteral("boxCenterAilerons"), QStringLiteral("Ailerons"), og, 0, 0);
+    display(QStringLiteral("BoxCenterElevator"), QStringLiteral("Elevator"), og, 0, 2);
+    return offsets;
 }
 
 void frmConfigY1::buildGeneralPage(QWidget* page)
@@ -337,31 +371,6 @@ void frmConfigY1::buildGeneralPage(QWidget* page)
     connect(cmdHide, &QPushButton::clicked, this, &frmConfigY1::cmdHide_Click);
     g->addLayout(buttons, 11, 0, 1, 4);
     g->setRowStretch(12, 1);
-}
-
-void frmConfigY1::buildDisplayPage(QWidget* page)
-{
-    auto* g = new QGridLayout(page);
-    const char* boxes[][2] = {
-        {"boxBank", "Bank %"}, {"boxPitch", "Pitch %"}, {"boxBankForce", "Bank force %"},
-        {"boxPitchForce", "Pitch force %"}, {"ReceivedMessage", "Reply"}, {"ProgressIndicator", "Progress"},
-        {"boxUpdatesPerSecond", "Replies/s"}, {"BoxIAS", "IAS"}, {"BoxAltitude", "Altitude"},
-        {"boxAirspeed", "Airspeed"}, {"boxOnGroundAirborne", "Aircraft"}, {"boxAPMasterSwitch", "AP master"},
-        {"boxAutoHeading", "AP heading"}, {"boxAutoAltitude", "AP altitude"}, {"boxTrimValue", "Trim %"},
-        {"boxStandbyBank", "Standby roll"}, {"boxStandbyPitch", "Standby pitch"}, {"boxFSAilerons", "Ailerons %"},
-        {"boxFSElevator", "Elevator %"}, {"BoxAileronsPosition", "Ailerons position"},
-        {"boxElevatorPosition", "Elevator position"}, {"boxBankTurbulence", "Bank turbulence"},
-        {"boxPitchTurbulence", "Pitch turbulence"}, {"BoxCurveAilerons", "Profile ailerons %"},
-        {"boxCurveElevator", "Profile elevator %"}, {"boxFFBSetBankForce", "FFB bank force"},
-        {"boxFFBSetPitchForce", "FFB pitch force"}, {"StallWarningIndicator", "Stall"},
-        {"OverspeedWarningIndicator", "Overspeed"}, {"IndicatorWriteAilerons", "Ailerons sent"},
-        {"IndicatorWriteElevator", "Elevator sent"}};
-    int i = 0;
-    for (const auto& b : boxes) {
-        display(QString::fromLatin1(b[0]), QString::fromLatin1(b[1]), g, i / 3, 2 * (i % 3));
-        ++i;
-    }
-    g->setRowStretch(i / 3 + 1, 1);
 }
 
 void frmConfigY1::buildSwitchPage(QWidget* page)

@@ -15,6 +15,7 @@ class CommPort;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,6 +78,14 @@ protected:
     void followLoopTimer(bool on);
     // Opens this yoke's port only; the other devices' ports stay as they are.
     void openOwnPort();
+    // The live readings of this yoke's link, the same in both windows: the pages
+    // "Aircraft / FFB" and "Follow AP / Servo", added to tabs. withModeBoxes: the
+    // follow-AP and servo indicators go there too (yoke 2 has them beside its modes).
+    void addReadingsPages(QTabWidget* tabs, bool withModeBoxes);
+    // Where the centre switches have moved the neutral point.
+    QGroupBox* centreOffsetGroup();
+    // A read-only box with its caption in grid row, columns col and col + 1.
+    QLineEdit* display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col);
 };
 
 class frmConfigY1 : public YokeWindow {
@@ -240,7 +249,6 @@ private:
     bool calibrating_ = false;
 
     void buildGeneralPage(QWidget* page);
-    void buildDisplayPage(QWidget* page);
     void buildSwitchPage(QWidget* page);
     void showModeOption(int mode);
     void showCalibrationState();
@@ -250,5 +258,4 @@ private:
     void storePedalReading(QComboBox* list, bool rudder, int element);
     void stopPedalTest();
     void connectPedalPage();
-    QLineEdit* display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col);
 };

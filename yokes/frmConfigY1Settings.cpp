@@ -163,12 +163,7 @@ void frmConfigY1::buildSettingsPages()
     check(CheckStickShakerAtStall, "CheckStickShakerAtStall", QStringLiteral("Stall"), sg, 0, 2,
           &frmConfigY1::CheckStickShakerAtStall_Click);
     grids[1]->addWidget(shaker, 10, 2, 2, 2);
-    // Where the centre switches have moved the neutral point.
-    auto* offsets = new QGroupBox(QStringLiteral("Yoke Center Offset (%)"), this);
-    auto* og = new QGridLayout(offsets);
-    display(QStringLiteral("boxCenterAilerons"), QStringLiteral("Ailerons"), og, 0, 0);
-    display(QStringLiteral("BoxCenterElevator"), QStringLiteral("Elevator"), og, 0, 2);
-    grids[1]->addWidget(offsets, 12, 0, 1, 4);
+    grids[1]->addWidget(centreOffsetGroup(), 12, 0, 1, 4);
     grids[1]->setRowStretch(13, 1);
 
     check(CheckEnableAPOverrule, "CheckEnableAPOverrule", QStringLiteral("Enable AP Overrule"), grids[2], 10, 0,
@@ -482,6 +477,8 @@ void frmConfigY1::buildCommandPanel(QGridLayout* g, int row)
     SearchText = named(new QLineEdit(this), QStringLiteral("SearchText"));
     CmdsearchCmnd = named(new QPushButton(QStringLiteral("Next"), this), QStringLiteral("CmdsearchCmnd"));
     ListXplaneCmnds = named(new QListWidget(this), QStringLiteral("ListXplaneCmnds"));
+    // A line too long for the list (the missing-file line) wraps instead of being cut.
+    ListXplaneCmnds->setWordWrap(true);
     boxSwitchNumber = named(new QLineEdit(this), QStringLiteral("boxSwitchNumber"));
     boxSwitchNumber->setMaximumWidth(50);
     boxSelectedCommand = named(new QLineEdit(this), QStringLiteral("boxSelectedCommand"));

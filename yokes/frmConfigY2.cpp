@@ -32,6 +32,10 @@ const QString CalibrationRefused = QStringLiteral("Incorrect calibration values.
 const QString CalibrationIncorrect = QStringLiteral("Incorrect calibration values");
 
 constexpr int FFBEffectAil = 3, FFBEffectElev = 4;   // rows of the slider table with a box
+// Pages of the slider table: FFB up to the centre-mode rows, centre mode up to the trim
+// speed (on the switches page), then follow AP and servo.
+constexpr int CentreSliders = 9;
+constexpr int TrimSpeed = 19;
 
 } // namespace
 
@@ -102,13 +106,18 @@ frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2), loop(Yoke2LoopO
     outer->addWidget(heading);
     SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
     outer->addWidget(SSTab1);
+    // Yoke 1's pages in yoke 1's order.
     SSTab1->addTab(buildGeneralPage(), QStringLiteral("General"));
-    SSTab1->addTab(buildSliderPage(0, 19), QStringLiteral("Aircraft / FFB"));
-    SSTab1->addTab(buildSliderPage(20, 31), QStringLiteral("Follow AP / Servo"));
+    addReadingsPages(SSTab1, false);
     SSTab1->addTab(buildSwitchPage(), QStringLiteral("Switches"));
     auto* pedalPage = new QWidget(SSTab1);
     pedals.build(this, pedalPage);   // shown only: yoke 2 has no pedals of its own
     SSTab1->addTab(pedalPage, QStringLiteral("Rudder Pedals"));
+    SSTab1->addTab(buildSliderPage(CentreSliders, CentreSliders + 9), QStringLiteral("Center Mode"));
+    QWidget* ffb = buildSliderPage(0, CentreSliders - 1);
+    static_cast<QGridLayout*>(ffb->layout())->addWidget(centreOffsetGroup(), 5, 0, 1, 6);
+    SSTab1->addTab(ffb, QStringLiteral("FFB Settings"));
+    SSTab1->addTab(buildSliderPage(TrimSpeed + 1, int(SliderTable.size()) - 1), QStringLiteral("AP / Servo Settings"));
     SSTab1->addTab(buildCalibrationPage(), QStringLiteral("Yoke Calibration"));
     resize(1000, 640);
 }
@@ -201,14 +210,6 @@ QWidget* frmConfigY2::buildGeneralPage()
     button("cmdHide", QStringLiteral("Hide"), &frmConfigY2::cmdHide_Click);
     g->addLayout(buttons, 14, 0, 1, 4);
 
-    auto* status = new QHBoxLayout;
-    for (const char* name : {"ReceivedMessage", "boxUpdatesPerSecond"}) {
-        auto* box = named(new QLineEdit(this), QString::fromLatin1(name));
-        box->setReadOnly(true);
-        status->addWidget(new QLabel(QString::fromLatin1(name[0] == 'R' ? "Reply" : "Replies/s"), this));
-        status->addWidget(box);
-    }
-    g->addLayout(status, 8, 0, 1, 2);
     g->setRowStretch(15, 1);
     return page;
 }
@@ -217,6 +218,12 @@ QWidget* frmConfigY2::buildSliderPage(int first, int last)
 {
     auto* page = new QWidget(this);
     auto* g = new QGridLayout(page);
+    addSliders(page, g, first, last);
+    return page;
+}
+
+void frmConfigY2::addSliders(QWidget* page, QGridLayout* g, int first, int last)
+{
     const int rows = (last - first + 2) / 2;
     for (int i = first; i <= last; ++i) {
         const SliderSetting& s = SliderTable[size_t(i)];
@@ -244,8 +251,7 @@ QWidget* frmConfigY2::buildSliderPage(int first, int last)
             (i == FFBEffectAil ? BoxAileronsSensitivity : boxElevatorSensitivity) = box;
         }
     }
-    g->setRowStretch(rows, 1);
-    return page;
+    g->setRowStretch(rows + 1, 1);
 }
 
 QWidget* frmConfigY2::buildSwitchPage()
@@ -280,7 +286,10 @@ QWidget* frmConfigY2::buildSwitchPage()
     add(new QPushButton(QStringLiteral("Set"), commands), "cmdSetCommandForSwitch", 3, 0);
     add(new QPushButton(QStringLiteral("Test Cmnd"), commands), "cmdTestCommand", 3, 1);
     g->addWidget(commands, 1, 4, 8, 1);
-    g->setRowStretch(9, 1);
+    auto* speed = new QGroupBox(QStringLiteral("Switches"), page);
+    addSliders(speed, new QGridLayout(speed), TrimSpeed, TrimSpeed);
+    g->addWidget(speed, 9, 0, 1, 4);
+    g->setRowStretch(10, 1);
     return page;
 }
 

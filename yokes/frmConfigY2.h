@@ -99,6 +99,8 @@ protected:
 private:
     QWidget* buildGeneralPage();
     QWidget* buildSliderPage(int first, int last);
+    // Rows first..last of the slider table, with captions, into g on page.
+    void addSliders(QWidget* page, QGridLayout* g, int first, int last);
     QWidget* buildSwitchPage();
     QWidget* buildCalibrationPage();
     // Loads Yoke2CalibrationSaved unless a calibration is under way.

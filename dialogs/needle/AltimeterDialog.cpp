@@ -132,7 +132,7 @@ QGroupBox* AltimeterDialog::assignmentFrame(QWidget* c, const char* fixedLabel)
     auto* g = new QGridLayout(f);
     g->addWidget(new QLabel(QStringLiteral("Gauge ID:")), 0, 0);
     g->addWidget(GaugeID, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("Type:")), 1, 0);
+    g->addWidget(typeLabel(), 1, 0);
     g->addWidget(BoxGaugename, 1, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("New ID:")), 2, 0);
     g->addWidget(NewGaugeID, 2, 1);

@@ -59,6 +59,9 @@ void ConfigADF::buildControls(QWidget* c)
                                            "calibration"),
                             calibration);
     help->setWordWrap(true);
+    // The dialog sizes itself without asking wrapped labels: room for the lines it takes
+    // at the narrowest the column gets.
+    help->setMinimumHeight(help->fontMetrics().boundingRect(QRect(0, 0, 400, 1000), Qt::TextWordWrap, help->text()).height());
     auto* k = new QGridLayout(calibration);
     const QList<QPushButton*> nudges =
         nudgeButtons(calibration, PointerNudges, [this](int step) { PointerNudge_Click(step); });

@@ -129,7 +129,7 @@ void ConfigBoeingClock::buildControls(QWidget* c)
     sp->setContentsMargins(0, 0, 0, 0);
     sp->addWidget(new QLabel(QStringLiteral("Needle speed")));
     sp->addWidget(Slider1, 1);
-    connect(Slider1, &QSlider::valueChanged, this, [this](int v) { send(3, 450 - v); });
+    onSliderMoves(Slider1, this, [this](int v) { send(3, 450 - v); });
 
     auto* calibration = new QGroupBox(QStringLiteral("Needle calibration"), c);
     auto* m = new QGridLayout(calibration);

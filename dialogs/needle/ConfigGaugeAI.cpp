@@ -75,7 +75,7 @@ void ConfigGaugeAI::buildControls(QWidget* c)
     auto* a = new QGridLayout(assign);
     a->addWidget(new QLabel(QStringLiteral("Current Gauge ID:")), 0, 0);
     a->addWidget(GaugeID, 0, 1);
-    a->addWidget(new QLabel(QStringLiteral("Type")), 0, 2);
+    a->addWidget(typeLabel(), 0, 2);
     a->addWidget(BoxGaugename, 0, 3, 1, 2);
     a->addWidget(new QLabel(QStringLiteral("New ID:")), 1, 0);
     a->addWidget(NewGaugeID, 1, 1);

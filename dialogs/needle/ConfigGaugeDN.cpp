@@ -123,7 +123,7 @@ void ConfigGaugeDN::buildControls(QWidget* c)
     auto* ids = new QGridLayout;
     ids->addWidget(new QLabel(QStringLiteral("Gauge ID:")), 0, 0);
     ids->addWidget(GaugeID, 0, 1);
-    ids->addWidget(new QLabel(QStringLiteral("Type:")), 0, 2);
+    ids->addWidget(typeLabel(), 0, 2);
     ids->addWidget(BoxGaugename, 0, 3, 1, 2);
     ids->addWidget(new QLabel(QStringLiteral("New ID:")), 1, 0);
     ids->addWidget(NewGaugeID, 1, 1);

@@ -95,7 +95,7 @@ QGroupBox* RmiDialog::buildAssignment(QWidget* c, QWidget*& lightsAndSpeeds)
     auto* ids = new QGridLayout;
     ids->addWidget(new QLabel(QStringLiteral("Gauge ID:")), 0, 0);
     ids->addWidget(GaugeID, 0, 1);
-    ids->addWidget(new QLabel(QStringLiteral("Type:")), 1, 0);
+    ids->addWidget(typeLabel(), 1, 0);
     ids->addWidget(BoxGaugename, 1, 1, 1, 2);
     ids->addWidget(new QLabel(QStringLiteral("New ID:")), 2, 0);
     ids->addWidget(NewGaugeID, 2, 1);
@@ -274,6 +274,8 @@ QGroupBox* RmiDialog::buildTest(QWidget* c)
     for (const Display& d : dmes) {
         auto* box = named(new QLineEdit(QString::fromLatin1(d.text), FrameDME2), d.box);
         box->setMaximumWidth(70);
+        // Room for a whole distance, whatever the column leaves it.
+        ui::fitText(box, QStringLiteral(" 000.0"));
         auto* show = named(new QCheckBox(QStringLiteral("Show"), FrameDME2), d.show);
         show->setChecked(true);
         auto* set = named(new QPushButton(QStringLiteral("Set"), FrameDME2), d.button);

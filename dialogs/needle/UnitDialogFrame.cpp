@@ -120,6 +120,9 @@ void UnitDialogFrame::buildFrameControls()
     GaugeID->setReadOnly(true);
     BoxGaugename = named(new QLineEdit(QString::fromUtf8(spec_->nameBoxText), c), spec_->nameBoxName);
     BoxGaugename->setReadOnly(true);
+    // The type name shows whole, however long.
+    ui::fitText(BoxGaugename, BoxGaugename->text());
+    connect(BoxGaugename, &QLineEdit::textChanged, BoxGaugename, [box = BoxGaugename](const QString& t) { ui::fitText(box, t); });
     NewGaugeID = editableList(c, "NewGaugeID");
     NewGaugeID->setToolTip(FrameText::NewIdToolTip);
     CmdSetNewGaugeID = nullptr;
@@ -138,11 +141,25 @@ void UnitDialogFrame::buildFrameControls()
     connect(closeButton, &QPushButton::clicked, this, &UnitDialogFrame::CmdClose_Click);
 }
 
+QLabel* UnitDialogFrame::typeLabel()
+{
+    if (!spec_->typeLabel)
+        return nullptr;
+    auto* label = new QLabel(QString::fromUtf8(spec_->typeLabel));
+    label->setBuddy(BoxGaugename);
+    return label;
+}
+
 void UnitDialogFrame::addIdRows(QGridLayout* grid)
 {
     grid->addWidget(new QLabel(QStringLiteral("Gauge ID:")), 0, 0);
     grid->addWidget(GaugeID, 0, 1);
-    grid->addWidget(BoxGaugename, 0, 2, 1, 2);
+    if (QLabel* type = typeLabel()) {
+        grid->addWidget(type, 0, 2);
+        grid->addWidget(BoxGaugename, 0, 3);
+    } else {
+        grid->addWidget(BoxGaugename, 0, 2, 1, 2);
+    }
     grid->addWidget(new QLabel(QStringLiteral("New ID:")), 1, 0);
     grid->addWidget(NewGaugeID, 1, 1);
     if (CmdSetNewGaugeID)

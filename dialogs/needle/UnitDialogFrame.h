@@ -103,8 +103,11 @@ protected:
     virtual void onClosing() {}
 
     // Helpers for buildControls.
-    // Rows 0 and 1 of an assignment grid: "Gauge ID:", the name box, "New ID:" and Set.
+    // Rows 0 and 1 of an assignment grid: "Gauge ID:", the name box with its label,
+    // "New ID:" and Set.
     void addIdRows(QGridLayout* grid);
+    // The type box's label of this dialog, tied to the box; none where it has no label.
+    QLabel* typeLabel();
     // Apply, Uninstall and Cancel in a row.
     QLayout* buttonRow();
     // Rows 2 to 6 of an assignment grid: one needle's binding lists, description, Calibrate.

@@ -59,6 +59,7 @@ struct UnitDialogRow {
     NameBox nameBox = NameBox::TypeName;
     const char* nameBoxName = "BoxGaugename";
     const char* nameBoxText = "";          // design text (FixedText)
+    const char* typeLabel = nullptr;       // the type box's label, where it has one
     const char* applyName = "CmdApply";
     const char* applyCaption = "Apply";
     bool applyToolTip = true;              // "Thi will save the changes ..."

@@ -1,4 +1,5 @@
 #include "app/ProgramState.h"
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "WaitFor.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -599,6 +601,49 @@ TEST_F(BusSearchWindow, FindsTheUnitsAndListsEveryRecord)
     EXPECT_EQ(T.CurrentGaugeTypeName, QStringLiteral("Motorized Trimwheel"));
     EXPECT_EQ(T.ConfigChanged, 1);
     EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
+}
+
+// The progress lines have columns of their own: only their captions show, over them.
+TEST_F(BusSearchWindow, CaptionsStandOverTheProgressLinesWhileSearching)
+{
+    ScriptedBoxes boxes;
+    BusUnits bus;
+    ASSERT_TRUE(bus.isValid());
+    bus.addUnit(3, {2, 2, 4, {}});
+    bus.addUnit(5, {140, 1, 3, {}});
+    FrmMainConfigure* w = openOnBus(bus.slavePath());
+    auto* list = child<QListWidget>(w, "Configlist");
+    auto caption = [&](int i) { return child<QLabel>(w, QStringLiteral("ConfiglistCaption(%1)").arg(i).toLatin1().constData()); };
+    int checked = 0;
+    onProgress(w, [&](int id) {
+        if (id != 10)
+            return;
+        layout::settle(w);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_TRUE(caption(0)->isVisible());
+        EXPECT_TRUE(caption(1)->isVisible());
+        for (int i = 2; i < 7; ++i)
+            EXPECT_FALSE(caption(i)->isVisible()) << i;
+        const QImage image = list->viewport()->grab().toImage();
+        const int ch = QFontMetrics(list->font()).averageCharWidth();
+        for (int r = 0; r < 2; ++r) {
+            const QRect row = list->visualItemRect(list->item(r));
+            for (int c : {0, 1}) {
+                const int x =
+                    list->viewport()->mapFrom(w, caption(c)->mapTo(w, QPoint(caption(c)->contentsRect().left(), 0))).x();
+                EXPECT_TRUE(layout::inkIn(image, row, x, x + ch)) << r << " " << c;
+                EXPECT_FALSE(layout::inkIn(image, row, x - ch, x)) << r << " " << c;
+            }
+        }
+        ++checked;
+    });
+    jumpAt(w, 11);
+    click(w, "Cmdsearch");
+    EXPECT_EQ(checked, 1);
+    ASSERT_TRUE(waitFor([&] { return list->isEnabled(); }));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(caption(i)->isVisible()) << i;
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(BusSearchWindow, AnswerGoesToTheReportedIdAndTypeZeroDropsTheRecord)

@@ -5,6 +5,7 @@
 
 #include "app/frmMain.h"
 #include "config/SaveConfig.h"
+#include "config/UnitTypes.h"
 #include "configui/CalHandover.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/GetOffsetlist.h"
@@ -20,6 +21,7 @@
 #include "configui/UnitList.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QStyleOptionViewItem>
@@ -44,7 +46,8 @@ protected:
         T.GaugeRecord[14].GaugeFunction2 = 60;
         T.GaugeRecord[14].GaugeSeqNr2 = 2;
         T.CurrentGaugeID = 12;
-        T.CurrentGaugeTypeName = QStringLiteral("Single Needle");
+        // The longest type name, as the unit list hands it over.
+        T.CurrentGaugeTypeName = QStringLiteral("Small gauge; Single Needle + Display ");
         CalNeedle = 1;
         CalCategoryName = QStringLiteral("Engines");
         CalFunction = 60;
@@ -77,36 +80,73 @@ TEST_F(WindowLayouts, StartAndConfigurationWindows)
     check<SaveConfig>("SaveConfig");
 }
 
-TEST_F(WindowLayouts, UnitListCaptionsStandOverTheirColumns)
+// A configuration of 33 units with the longest type name and long function names: the list
+// shows at least 12 of them at the window's first size, and every part of every line starts
+// under its caption, however long the part before it.
+TEST_F(WindowLayouts, UnitListShowsTwelveRowsWithEveryColumnUnderItsCaption)
 {
+    define(62, QStringLiteral("Fuel flow left engine"));
+    const int types[] = {int(UnitType::SmallSingleNeedleDisplay), int(UnitType::SmallSingleNeedle),
+                         int(UnitType::BusIoModule), int(UnitType::LargeConcentricDualNeedle), 250};
+    for (int id = 1; id <= 33; ++id) {
+        GaugeEntry& g = T.GaugeRecord[size_t(id)];
+        g = GaugeEntry{};
+        g.GaugeType = uint8_t(types[id % 5]);
+        g.GaugeModel = uint8_t(id % 7);
+        g.GaugeVersion = uint8_t(id % 11);
+        g.GaugeFunction1 = int16_t(id % 3 == 0 ? 0 : 62);
+        g.GaugeSeqNr1 = uint8_t(id % 4);
+        g.GaugeFunction2 = int16_t(id % 2 ? 61 : 0);
+        g.GaugeStatus = uint8_t(id % 3);
+    }
+    // Every port set: the search and every unit button show, the tallest the window gets.
+    T.ComPortBus = 1;
+    T.ComPortEC = 2;
+    T.ComPortIOM1 = 3;
+    T.ComPortIOM2 = 4;
+    T.ComPortYoke1 = 5;
     auto* w = Forms::show<FrmMainConfigure>();
-    layout::settle(w);
+    layout::expectWholeAndOnScreen(w, QStringLiteral("FrmMainConfigure-33"));
     auto* list = w->findChild<QListWidget*>(QStringLiteral("Configlist"));
     ASSERT_NE(list, nullptr);
-    ASSERT_GT(list->count(), 0);
-    const QFontMetrics fm(list->font());
-    const double unit = fm.averageCharWidth() / 4.0;
-    // Where the list draws its first line's text, in window coordinates.
-    QStyleOptionViewItem opt;
-    opt.initFrom(list->viewport());
-    opt.rect = list->visualItemRect(list->item(0));
-    opt.features = QStyleOptionViewItem::HasDisplay;
-    const int textX = list->viewport()->mapTo(w, list->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, list).topLeft()).x();
-    auto captionX = [&](int i) {
-        auto* l = w->findChild<QLabel*>(QStringLiteral("ConfiglistCaption(%1)").arg(i));
-        EXPECT_NE(l, nullptr) << i;
-        return l ? l->mapTo(w, QPoint(l->contentsRect().left(), 0)).x() : -1;
-    };
+    ASSERT_EQ(list->count(), 33);
+    EXPECT_GE(list->viewport()->height(), 12 * list->sizeHintForRow(0));
+
     const char* const names[] = {"ID", "Device Type", "Model", "Version", "First Function", "Second Function", "Connection Status"};
+    QList<QLabel*> captions;
     for (int i = 0; i < 7; ++i) {
         auto* l = w->findChild<QLabel*>(QStringLiteral("ConfiglistCaption(%1)").arg(i));
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->text(), QLatin1String(names[i]));
+        EXPECT_TRUE(l->isVisible()) << i;
+        captions << l;
     }
-    EXPECT_NEAR(captionX(0), textX + fm.horizontalAdvance(QStringLiteral(" ")), 1);
-    EXPECT_NEAR(captionX(1), textX + fm.horizontalAdvance(QStringLiteral(" 012    ")), 1);
-    for (size_t k = 0; k < UnitList::TabStops.size(); ++k)
-        EXPECT_NEAR(captionX(int(k) + 2), textX + qRound(UnitList::TabStops[k] * unit), 1) << k;
+    for (int i = 0; i + 1 < 7; ++i)
+        EXPECT_LT(captions[i]->geometry().right(), captions[i + 1]->geometry().left()) << names[i];
+    // Where a caption's text starts, in the list's viewport.
+    auto captionX = [&](int i) {
+        return list->viewport()->mapFrom(w, captions[i]->mapTo(w, QPoint(captions[i]->contentsRect().left(), 0))).x();
+    };
+    const QImage image = list->viewport()->grab().toImage();
+    const int ch = QFontMetrics(list->font()).averageCharWidth();
+    for (int r = 0; r < list->count(); ++r) {
+        const QRect row = list->visualItemRect(list->item(r));
+        if (row.bottom() > list->viewport()->height())
+            break;
+        const QStringList parts = list->item(r)->text().split(QLatin1Char('\t'));
+        ASSERT_EQ(parts.size(), 6);
+        // The ID under "ID", the type under "Device Type", each later part under its caption.
+        QList<std::pair<int, QString>> columns = {{0, parts[0].left(4)}, {1, parts[0].mid(8)}};
+        for (int k = 1; k < 6; ++k)
+            columns.append({k + 1, parts[k]});
+        for (const auto& [c, text] : columns) {
+            if (text.trimmed().isEmpty())
+                continue;
+            const int x = captionX(c);
+            EXPECT_TRUE(layout::inkIn(image, row, x, x + ch)) << "row " << r << " " << names[c];
+            EXPECT_FALSE(layout::inkIn(image, row, x - ch, x)) << "row " << r << " before " << names[c];
+        }
+    }
 }
 
 TEST_F(WindowLayouts, FunctionWindows)

@@ -5,8 +5,11 @@
 #include "dialogs/radio/ConfigBKAP.h"
 #include "dialogs/radio/RadioWords.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <map>
 
 namespace {
 
@@ -306,15 +309,10 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
         int target;
         QString message;
     };
-    const QString wrongId = WrongGaugeIdMessage;
     const Case cases[] = {
         {"", true, Edited, {}},
         {"40", true, 40, {}},
         {"40", false, Edited, FrameText::NotConnected},
-        {"abc", true, Edited, wrongId},
-        {"0", true, Edited, wrongId},
-        {"256", true, Edited, wrongId},
-        {"8", true, Edited, wrongId},   // in use
     };
     for (const Member& m : members()) {
         for (const Case& c : cases) {
@@ -369,6 +367,105 @@ TEST_F(UnitDialogFrameCases, ApplyWritesAtTheEditedOrTheNewIdAndCloses)
             InitConstants();
             bus.clearFrames();
             bus.removeUnit(40);
+        }
+    }
+}
+
+// The type box's label, beside the box, where the dialog has one.
+TEST_F(UnitDialogFrameCases, TheTypeBoxCarriesItsLabel)
+{
+    const std::map<UnitDialog, QString> labels{
+        {UnitDialog::ConfigGaugeDN, "Type:"},          {UnitDialog::ConfigBoeingClock, "Type:"},
+        {UnitDialog::ConfigCessnaClock, "Type:"},      {UnitDialog::ConfigCessnaEngineCluster, "Type:"},
+        {UnitDialog::ConfigDG, "Type:"},               {UnitDialog::ConfigGaugeVOR, "Type:"},
+        {UnitDialog::ConfigADF, "Type:"},              {UnitDialog::ConfigGaugeAI, "Type"},
+        {UnitDialog::ConfigGaugeAD, "Type:"},          {UnitDialog::ConfigAnalogueAltimeter, "Type:"},
+        {UnitDialog::ConfigRMI, "Type:"},              {UnitDialog::ConfigStdRMI737, "Type:"},
+        {UnitDialog::ConfigVHFRadio, "Type"},          {UnitDialog::ConfigCL30Radio, "Type"},
+        {UnitDialog::ConfigBKradio, "Type"},           {UnitDialog::ConfigBKADF, "Type"},
+        {UnitDialog::ConfigDME, "Type"},               {UnitDialog::ConfigBKDME, "Type"},
+        {UnitDialog::ConfigBKaudioPanel, "Type"},      {UnitDialog::configCL30Transponder, "Type"},
+        {UnitDialog::ConfigTransponder737, "Type"},    {UnitDialog::ConfigBKtransponder, "Type"},
+        {UnitDialog::ConfigBKAP, "Type"},
+    };
+    for (const Member& m : members()) {
+        SCOPED_TRACE(qPrintable(unitDialogName(m.dialog)));
+        KForm* d = openMember(m);
+        ASSERT_NE(d, nullptr);
+        d->layout()->activate();
+        auto* box = child<QLineEdit>(d, unitDialogRow(m.dialog)->nameBoxName);
+        QList<QLabel*> tied;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->buddy() == box)
+                tied << l;
+        const auto expected = labels.find(m.dialog);
+        if (expected == labels.end()) {
+            EXPECT_TRUE(tied.isEmpty());
+        } else {
+            ASSERT_EQ(tied.size(), 1);
+            EXPECT_EQ(tied[0]->text(), expected->second);
+            EXPECT_TRUE(tied[0]->isVisible());
+            // On the box's line, to its left.
+            const QRect l(tied[0]->mapTo(d, QPoint(0, 0)), tied[0]->size());
+            const QRect b(box->mapTo(d, QPoint(0, 0)), box->size());
+            EXPECT_LE(l.right(), b.left());
+            EXPECT_TRUE(l.center().y() >= b.top() && l.center().y() <= b.bottom());
+        }
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+        bus.clearFrames();
+    }
+}
+
+// A typed ID that is no free bus ID: the program's own words, and nothing addressed to it.
+TEST_F(UnitDialogFrameCases, AWrongNewIdIsRefusedAndNothingGoesToIt)
+{
+    const QString wrongId = QStringLiteral("Wrong GaugeID specification");
+    const char* const typed[] = {"0", "256", "abc", "8" /* Other's */};
+    for (const Member& m : members()) {
+        const bool setButton = unitDialogRow(m.dialog)->setIdButton;
+        for (const char* text : typed) {
+            for (const bool viaSet : {false, true}) {
+                if (viaSet && !setButton)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 typed '%2'%3")
+                                 .arg(unitDialogName(m.dialog), QString::fromLatin1(text),
+                                      viaSet ? QStringLiteral(" Set") : QString())
+                                 .toStdString());
+                ScriptedBoxes boxes;
+                KForm* d = openMember(m);
+                ASSERT_NE(d, nullptr);
+                drain();
+                const qsizetype sentAtOpening = bus.frames().size();
+                child<QComboBox>(d, "NewGaugeID")->setEditText(QString::fromLatin1(text));
+                if (viaSet)
+                    child<QPushButton>(d, "CmdSetNewGaugeID")->click();
+                else
+                    applyButton_->click();
+                drain();
+
+                EXPECT_EQ(boxes.texts(), QStringList{wrongId});
+                if (viaSet) {
+                    EXPECT_EQ(bus.frames().size(), sentAtOpening);
+                    EXPECT_TRUE(d->isFormLoaded());
+                    EXPECT_EQ(child<QLineEdit>(d, "GaugeID")->text(), QStringLiteral("3"));
+                } else {
+                    EXPECT_FALSE(d->isFormLoaded());
+                }
+                EXPECT_TRUE(setIdFrames().isEmpty());
+                for (const BusUnits::Frame& f : bus.frames())
+                    EXPECT_EQ(f.id, Edited);
+                expectRecordAt(Edited, m);
+                EXPECT_EQ(T.GaugeRecord[Edited].GaugeStatus, 2);
+                EXPECT_EQ(T.GaugeRecord[Other].GaugeType, 1);
+                EXPECT_EQ(T.GaugeRecord[Other].GaugeStatus, 2);
+
+                Forms::destroyAll();
+                resetTables();
+                InitConstants();
+                bus.clearFrames();
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // "Configure and Test Engine Cluster" driven by object name, with the simulated unit
 // on a pseudo-terminal reading what the dialog sends.
+#include "LayoutChecks.h"
 #include "gaugebus/SerialTestKit.h"
 #include "peers/EcUnit.h"
 
@@ -378,6 +379,11 @@ TEST_F(EcDialog, ConfigurationWindowOpensTheDialog)
     EXPECT_TRUE(Forms::isLoaded<frmStatusEC>());
     EXPECT_TRUE(SerialControl(SerialDevice::EC).PortOpen());
     Forms::destroy<FrmMainConfigure>();
+}
+
+TEST_F(EcDialog, ShowsItsTextsWhole)
+{
+    layout::expectWholeAndOnScreen(open(), QStringLiteral("frmTestEC"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The engine-cluster loop on a pseudo-terminal against the simulated unit, with values
 // from the simulated X-Plane on 127.0.0.1: frames every tick, needle words and
 // displays following the simulator, the version reply, recalibration and questions.
+#include "LayoutChecks.h"
 #include "gaugebus/SerialTestKit.h"
 #include "TimerTicks.h"
 #include "peers/EcUnit.h"
@@ -357,6 +358,12 @@ TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)
     EXPECT_EQ(ECRecalState, 2);
     ASSERT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().kind == 'A'; }, 3000));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(EcRun, WindowShowsItsTextsWhole)
+{
+    w->show();
+    layout::expectWholeAndOnScreen(w, QStringLiteral("frmStatusEC"));
 }
 
 } // namespace

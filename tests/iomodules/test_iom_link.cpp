@@ -1,3 +1,4 @@
+#include "LayoutChecks.h"
 #include "gaugebus/SerialTestKit.h"
 
 #include "iomodules/frmStatusIOM.h"
@@ -203,6 +204,14 @@ TEST_F(IomodulesLink, ModuleTwoIsItsOwnLink)
     EXPECT_EQ(second.line().received(), *GaugeFrames::commandFrame(10, 14, 5 * 256 + 5));
     settle(20);
     EXPECT_TRUE(lineBytes().isEmpty());
+}
+
+TEST_F(IomodulesLink, WindowsShowTheirTextsWhole)
+{
+    w->show();
+    layout::expectWholeAndOnScreen(w, QStringLiteral("frmStatusIOM"));
+    auto* w2 = Forms::show<frmstatusIOM2>();
+    layout::expectWholeAndOnScreen(w2, QStringLiteral("frmstatusIOM2"));
 }
 
 } // namespace

@@ -7,13 +7,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 namespace layout {
 
@@ -70,6 +74,29 @@ inline QStringList clippedTexts(QWidget* window)
                 widest = qMax(widest, fm.horizontalAdvance(line));
             if (widest > l->contentsRect().width())
                 out << name(c) + QStringLiteral(": ") + l->text();
+        } else if (auto* v = qobject_cast<QListView*>(c)) {
+            // A list of plain lines shows each whole without scrolling sideways; a list that
+            // wraps its lines gives each the height it needs. Lists drawn in columns by a
+            // delegate of their own are tables and may scroll.
+            if (typeid(*v->itemDelegate()) != typeid(QStyledItemDelegate))
+                continue;
+            const int room = v->viewport()->width();
+            const QFontMetrics lfm(v->font());
+            const int rows = qMin(v->model()->rowCount(v->rootIndex()), 400);
+            for (int r = 0; r < rows; ++r) {
+                const QModelIndex i = v->model()->index(r, v->modelColumn(), v->rootIndex());
+                const QString t = i.data().toString();
+                if (v->isRowHidden(r) || t.isEmpty())
+                    continue;
+                bool whole = v->sizeHintForIndex(i).width() <= room;
+                if (v->wordWrap()) {
+                    const QRect rect = v->visualRect(i);
+                    const int wrapped = lfm.boundingRect(QRect(0, 0, rect.width() - 8, 10000), Qt::TextWordWrap, t).height();
+                    whole = rect.width() <= room && wrapped <= rect.height();
+                }
+                if (!whole)
+                    out << name(c) + QStringLiteral(": ") + t;
+            }
         } else if (auto* a = qobject_cast<QAbstractButton*>(c)) {
             if (a->text().isEmpty())
                 continue;
@@ -78,6 +105,18 @@ inline QStringList clippedTexts(QWidget* window)
         }
     }
     return out;
+}
+
+// Whether anything is drawn in columns [from, to) of a row of a grabbed image: darker than
+// the row's base at its left edge (dark text on a light base, greyed text included).
+inline bool inkIn(const QImage& image, const QRect& row, int from, int to)
+{
+    const int base = qGray(image.pixel(0, qBound(0, row.center().y(), image.height() - 1)));
+    for (int x = qMax(0, from); x < qMin(image.width(), to); ++x)
+        for (int y = qMax(0, row.top()); y <= row.bottom() && y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < base - 24)
+                return true;
+    return false;
 }
 
 inline void saveScreenshot(QWidget* w, const QString& name)

@@ -307,4 +307,10 @@ TEST_F(ForceCurveTest, BothYokeWindowsOpenIt)
     }
 }
 
+TEST_F(ForceCurveTest, ShowsItsTextsWhole)
+{
+    setSlider(20);
+    layout::expectWholeAndOnScreen(w, QStringLiteral("frmForceCurve"));
+}
+
 } // namespace

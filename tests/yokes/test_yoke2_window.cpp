@@ -1,6 +1,7 @@
 // Yoke 2's window offscreen, driven by object name: the switch lists, the sliders that
 // store on a user's move only, the standby Set on a pseudo-terminal, the calibration
 // and the activation that restores the saved calibration.
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
 #include "YokeTestKit.h"
@@ -9,6 +10,7 @@
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/frmConfigY1.h"
 #include "yokes/frmConfigY2.h"
 #include "yokes/frmForceCurve.h"
 
@@ -396,17 +398,51 @@ TEST_F(Yoke2WindowTest, HandlersStoreYokeTwoSettingsAndTheRestDoesNothing)
     EXPECT_FALSE(w->isVisible());
 }
 
-TEST_F(Yoke2WindowTest, FitsTheScreen)
+// Yoke 1's pages, and on them the readings of yoke 2's own link.
+TEST_F(Yoke2WindowTest, HasYokeOnesPagesAndShowsItsOwnLiveReadings)
+{
+    auto* y1 = Forms::get<frmConfigY1>();
+    auto* tabs1 = y1->findChild<QTabWidget*>("SSTab1");
+    auto* tabs2 = child<QTabWidget>("SSTab1");
+    ASSERT_EQ(tabs2->count(), 9);
+    ASSERT_EQ(tabs1->count(), 9);
+    QStringList readings;
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(tabs2->tabText(i), tabs1->tabText(i));
+        // The two readings pages and the FFB settings with the centre offsets.
+        if (i == 1 || i == 2 || i == 6)
+            for (QLineEdit* box : tabs1->widget(i)->findChildren<QLineEdit*>())
+                if (box->isReadOnly())
+                    readings << box->objectName();
+    }
+    for (const char* name : {"BoxCenterElevator", "boxCenterAilerons", "boxBank", "boxPitchForce", "BoxIAS",
+                             "boxFSElevatorTrim(1)", "boxServoYokePositionAilerons", "ReceivedMessage"})
+        EXPECT_TRUE(readings.contains(QString::fromLatin1(name))) << name;
+    for (const QString& name : readings) {
+        const QList<QLineEdit*> found = w->findChildren<QLineEdit*>(name);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+    }
+
+    w->Form_Activate();
+    w->link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(800, 100));
+    EXPECT_EQ(text("ReceivedMessage"), "Correct");
+    EXPECT_EQ(text("boxBank"), YokeLinkOf(2).view.textOf("boxBank"));
+    EXPECT_NE(text("boxBank"), "0");
+    EXPECT_EQ(text("boxPitch"), YokeLinkOf(2).view.textOf("boxPitch"));
+    // Yoke 1's window keeps its own.
+    EXPECT_EQ(y1->findChild<QLineEdit*>("boxBank")->text(), "0");
+    EXPECT_NE(y1->findChild<QLineEdit*>("ReceivedMessage")->text(), "Correct");
+    Forms::destroy<frmConfigY1>();
+}
+
+TEST_F(Yoke2WindowTest, FitsTheScreenWithEveryTextWhole)
 {
     w->Form_Activate();
     w->show();
-    EXPECT_LE(w->width(), 1366);
-    EXPECT_LE(w->height(), 768);
-    if (qEnvironmentVariableIsSet("KAVIX_SCREENSHOTS")) {
-        for (int i = 0; i < 6; ++i) {
-            child<QTabWidget>("SSTab1")->setCurrentIndex(i);
-            w->grab().save(QStringLiteral("/tmp/yoke2_tab%1.png").arg(i));
-        }
+    auto* tabs = child<QTabWidget>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        layout::expectWholeAndOnScreen(w, QStringLiteral("%1_tab%2").arg(w->objectName()).arg(i));
     }
     w->hide();
 }

@@ -1,4 +1,5 @@
 // Yoke 1's window offscreen, driven by object name.
+#include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
 #include "gaugebus/SerialTestKit.h"
@@ -286,17 +287,14 @@ TEST_F(YokeWindowTest, ModesAndRunProduceTheStartFramesAndTheLoopReportsToTheBox
     EXPECT_FALSE(w->ProcessTimer->isActive());
 }
 
-TEST_F(YokeWindowTest, FitsTheScreen)
+TEST_F(YokeWindowTest, FitsTheScreenWithEveryTextWhole)
 {
     w->Form_Activate();
     w->show();
-    EXPECT_LE(w->width(), 1366);
-    EXPECT_LE(w->height(), 768);
-    if (qEnvironmentVariableIsSet("KAVIX_SCREENSHOTS")) {
-        for (int i = 0; i < child<QTabWidget>("SSTab1")->count(); ++i) {
-            child<QTabWidget>("SSTab1")->setCurrentIndex(i);
-            w->grab().save(QStringLiteral("/tmp/yoke1_tab%1.png").arg(i));
-        }
+    auto* tabs = child<QTabWidget>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        layout::expectWholeAndOnScreen(w, QStringLiteral("%1_tab%2").arg(w->objectName()).arg(i));
     }
     w->hide();
 }

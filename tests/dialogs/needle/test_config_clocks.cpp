@@ -233,6 +233,16 @@ TEST_F(ClockDialogs, AirlinerControlsSendTheirCommands)
              t.c<QSlider>("Slider1")->setValue(400);
          },
          {{3, 350}, {3, 50}}, {}, {}},
+        // A drag sends while moving and the final position once more at the release.
+        {"needle speed dragged",
+         [](ClockDialogs& t) {
+             auto* s = t.c<QSlider>("Slider1");
+             s->setSliderDown(true);
+             s->setValue(250);
+             s->setValue(200);
+             s->setSliderDown(false);
+         },
+         {{3, 200}, {3, 250}, {3, 250}}, {}, {}},
         {"seconds source", seq({press("OptionSecondsRealTime"), press("OptionSecondsElapsedTime")}),
          {{14, 1}, {14, 0}}, {}, {}},
         {"time mode sends nothing", seq({press("OptionShowUTC"), press("OptionShowLocalTime")}), {}, {}, {}},
