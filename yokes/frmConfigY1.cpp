@@ -75,7 +75,7 @@ void YokeWindow::openOwnPort()
     if (n <= 0)
         return;
     // The link owns the port's settings; the first failure ends the opening.
-    link.line.open(n, [n](const QString& why) { MsgBox(commErrorMessage(n, why)); }, true);
+    link.line.open(n, [this, n](const QString& why) { link.line.tellFailure(commErrorMessage(n, why)); }, true);
 }
 
 void YokeWindow::followLoopTimer(bool on)
