@@ -170,10 +170,11 @@ const QString TimerZero = QStringLiteral(
 const QString ThresholdNotANumber =
     QStringLiteral("Power Mgt Threshold: \"%1\" is not a number. Type the percentage, from 0 to 100.");
 
-// Nothing but a number, blanks around it allowed: a letter in the box is a typing error.
-bool plainNumber(const QString& text)
+// The number at the start counts, as everywhere else; a box with none (a letter, or
+// nothing) would silently become 0 and is a typing error.
+bool startsWithNumber(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d|\\.\\d)"));
     return number.match(text).hasMatch();
 }
 
@@ -538,7 +539,7 @@ void frmConfigY1::CmdSetTimer_Click() { setStandby(T.Yoke1, boxStbyTimer->text()
 
 void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString& threshold)
 {
-    if (!plainNumber(timer)) {
+    if (!startsWithNumber(timer)) {
         MsgBox(TimerNotANumber.arg(timer));
         return;
     }
@@ -554,7 +555,7 @@ void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString
     s.StandbyTimer = *t;
     link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
-    if (!plainNumber(threshold)) {
+    if (!startsWithNumber(threshold)) {
         MsgBox(ThresholdNotANumber.arg(threshold));
         return;
     }

@@ -202,18 +202,20 @@ TEST_F(YokeWindowTest, StandbySetSendsTheTimerAndChecksBothBoxes)
         {" 40 ", "20", 4, 40, 20, {}},
         // Refused timers send nothing and leave both settings.
         {"0", "50", -1, 40, 20, {timerZero}},
-        {"12 x", "50", -1, 40, 20, {timerText("12 x")}},
         {"abc", "50", -1, 40, 20, {timerText("abc")}},
         {"", "50", -1, 40, 20, {timerText("")}},
-        {"1e3", "50", -1, 40, 20, {timerText("1e3")}},
+        {"1e3", "50", -1, 40, 20, {timerMsg}},
         {"1000", "50", -1, 40, 20, {timerMsg}},
         {"-1", "50", -1, 40, 20, {timerMsg}},
         {"70000", "50", -1, 40, 20, {timerMsg}},
         // A refused threshold after a good timer: the timer goes out, the threshold stays.
         {"30", "101", 3, 30, 20, {thresholdMsg}},
         {"40", "99999", 4, 40, 20, {thresholdMsg}},
-        {"50", "5 %", 5, 50, 20, {thresholdText("5 %")}},
+        {"50", "x5", 5, 50, 20, {thresholdText("x5")}},
         {"60", "", 6, 60, 20, {thresholdText("")}},
+        // The number at the start counts; only a box without one is refused.
+        {"12 x", "50", 1, 12, 50, {}},
+        {"70", "5 %", 7, 70, 5, {}},
     };
     for (const Case& c : cases) {
         boxes.clear();
