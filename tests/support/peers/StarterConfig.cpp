@@ -2,8 +2,8 @@
 
 #include "config/FileAccess.h"
 #include "config/Tables.h"
+#include "platform/PcClock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -41,7 +41,7 @@ bool saveWithStartFile(const QString& name, int16_t startDelay)
     T.ConfigHeader = QStringLiteral("Program Name: ") + ProgramTitleText + QStringLiteral(" , Version: ") +
                      ProgramVersionText + QStringLiteral("      ,Connected Simulator: X-Plane ,Version: 12.00.12") +
                      QStringLiteral(" ,Date/Time saved: ") +
-                     QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
+                     pcDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
                      QStringLiteral("\r\n");
     T.CurrentConfigFile = name;
     if (!SaveConfiguration())
