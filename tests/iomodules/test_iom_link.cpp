@@ -47,9 +47,9 @@ TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
     // The second waited for the sender to take the first, and waits for the next tick itself.
     EXPECT_EQ(w->CmdPending, 1);
     EXPECT_EQ(w->OutBuf, hexBytes("000add0302ff"));
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }));
     EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff"));
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }));
     EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff" "000add0302ff"));
     EXPECT_EQ(w->CmdPending, 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
@@ -64,7 +64,7 @@ TEST_F(IomodulesLink, NestedComposesReachTheModuleInTheOrderComposed)
     composeNested([](int v) { return ComposeGaugeCmd(1000, 10, v); }, {2, 3, 4},
                   [&] { w->WriteCmdDuringConfig->start(); }, results);
     EXPECT_EQ(results, QList<bool>(3, true));
-    ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }));
     QList<int> values;
     for (const BusUnits::Frame& f : module.frames())
         values.append(f.value);
@@ -122,7 +122,7 @@ TEST_F(IomodulesLink, RunAndStop)
     EXPECT_FALSE(w->ProcessTimer->isActive());
     EXPECT_FALSE(w->TimerSeconds->isActive());
     EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("ff" "000aa90107ff"));
     EXPECT_TRUE(w->MSComm1.PortOpen());
 }
@@ -199,7 +199,7 @@ TEST_F(IomodulesLink, ModuleTwoIsItsOwnLink)
     EXPECT_EQ(w2->ModuleCode, 2000);
     OpenSerialPorts();
     ComposeGaugeCmd(2000, 14, 5 * 256 + 5);
-    ASSERT_TRUE(waitFor([&] { second.line().poll(); return second.line().received().size() >= 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { second.line().poll(); return second.line().received().size() >= 6; }));
     EXPECT_EQ(second.line().received(), *GaugeFrames::commandFrame(10, 14, 5 * 256 + 5));
     settle(20);
     EXPECT_TRUE(lineBytes().isEmpty());

@@ -221,7 +221,7 @@ TEST_F(VirtualPedals, ItemsReachTheSimulator)
                 return true;
         return false;
     };
-    EXPECT_TRUE(waitFor([&] { return sawDref(15, 1) && sawDref(16, 0.5f) && sawDref(17, 1); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return sawDref(15, 1) && sawDref(16, 0.5f) && sawDref(17, 1); }));
 
     // No rudder axis reads 0.5: far left of this calibration.
     T.Yoke1.PedalConfig[PedalRudderAxis] = 0;
@@ -298,7 +298,7 @@ TEST_F(VirtualPedals, UnpluggedWhileTheLoopRunsDeactivatesOnceAndWritesNoMore)
                 if (d.bytes.mid(5, 4) == v && d.bytes.contains("sim/test/pedal13"))
                     return true;
             return false;
-        }, 3000);
+        });
     };
     ASSERT_TRUE(marker(123.25f));
     const int before = pedalWrites();
