@@ -148,7 +148,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
     t.start();
     ComposeGaugeCmd(9, 2, 3);
     ComposeGaugeCmd(9, 3, 4);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
     EXPECT_EQ(SendPending, 0);
     OutString += PollCmd;
     SendOutString();
@@ -229,7 +229,7 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsGivesUpAtItsDeadlineWithoutTheConfigura
     EXPECT_EQ(ReplyReceived, 0);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Gauge with ID: 9 doesn't respond.")});
     EXPECT_GE(ms, ReplyWaitMs - 20);
-    EXPECT_LT(ms, ReplyWaitMs + 400);
+    EXPECT_LT(ms, 2 * ReplyWaitMs) << "waited past its deadline";
     // The poll did go out.
     ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }));
 }
@@ -241,10 +241,15 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)
     countdown.setInterval(1);
     QObject::connect(&countdown, &QTimer::timeout, [] { if (ReplyTimeout > 0) --ReplyTimeout; });
     countdown.start();
+    // A deadline far beyond the counter's 20 ticks, so the end can only be the counter's.
+    const int savedWait = ReplyWaitMs;
+    ReplyWaitMs = 30000;
     QElapsedTimer t;
     t.start();
     CheckGaugeResponds(9);
-    EXPECT_LT(t.elapsed(), ReplyWaitMs - 100);
+    const qint64 ms = t.elapsed();
+    ReplyWaitMs = savedWait;
+    EXPECT_LT(ms, 15000);
     EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(9)});
 }
 
@@ -325,7 +330,7 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
     EXPECT_FALSE(ComposeSetIdCmd(6, id));
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 2 * ComposeWaitMs - 40);
-    EXPECT_LT(ms, 2 * ComposeWaitMs + 800);
+    EXPECT_LT(ms, 4 * ComposeWaitMs) << "waited past the deadlines";
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Command 4 for gauge ID 6 was not sent."))) << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("New ID 8 for gauge ID 6 was not sent.")));

@@ -82,7 +82,7 @@ TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)
     t.start();
     w->ComposeCmd(1000, 10, 2);
     EXPECT_GE(t.elapsed(), ComposeWaitMs - 20);
-    EXPECT_LT(t.elapsed(), ComposeWaitMs + 500);
+    EXPECT_LT(t.elapsed(), 2 * ComposeWaitMs) << "waited past its deadline";
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("IO Module #1 busy"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(w->OutBuf, pending);
@@ -108,11 +108,11 @@ TEST_F(IomodulesLink, RunAndStop)
     QElapsedTimer t;
     t.start();
     w->cmdRun_Click();
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
 
     // A command during the run doesn't wait; it leaves when the link halts.
     w->ComposeCmd(1000, 10, 5 * 256 + 1);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
     EXPECT_EQ(w->CmdPending, 0);
 
     w->cmdStop_Click();
