@@ -1,9 +1,12 @@
 #include "app/ProgramState.h"
 
+#include "app/General.h"
 #include "config/Tables.h"
 #include "configui/CalHandover.h"
+#include "configui/ConfigReturn.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
+#include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/UnitOutputs.h"
@@ -15,9 +18,12 @@
 #include "platform/PcClock.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/InstrumentValues.h"
+#include "simlink/Keystrokes.h"
 #include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
+#include "simlink/UdpConsole.h"
 #include "simlink/UdpReceiver.h"
+#include "yokes/Pedals.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
@@ -56,6 +62,13 @@ void resetProgramState()
     setPcClock({});
     resetCalHandover();
     resetTables();
+    runDisplay = RunDisplay{};
+    ConfigFromRunWindow = 0;
+    UdpConsole::LoggingPaused = 0;
+    KeyNameScratch.clear();
     simlinkHooks = SimlinkHooks{};
+    programEnd = {};
+    onPedalsDeactivated = {};
+    RunWindowMinimized = {};
     wireCore();
 }

@@ -10,6 +10,6 @@ void wireCore();
 // Back to the program-start state of every core module: configuration tables, simulator
 // link, receiver, instrument values, simulator ports, gauge bus, stand-alone module
 // links, loops and hand-over, engine-cluster and yoke links, yoke state, run tables, reply and output state,
-// calibration hand-over; then the core wiring of wireCore. Hooks into windows are their
-// windows' own.
+// calibration hand-over, the run window's texts and return flag, the console's pause, the
+// hooks to the program's end, the run window and the pedals; then the core wiring of wireCore.
 void resetProgramState();

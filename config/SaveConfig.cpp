@@ -7,6 +7,7 @@
 #include "gaugebus/frmStatus.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/PcClock.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -64,7 +65,7 @@ void reactivateConfigurationWindow()
 QString configHeader()
 {
     const QString title = T.ProgramTitle.isEmpty() ? ProgramTitleText : T.ProgramTitle;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = pcDateTime();
     const QLocale locale = QLocale::system();
     return QStringLiteral("Program Name: ") + title + QStringLiteral(" , Version: ")
         + startWindowCaption("LabelProgramVersion", ProgramVersionText) + QStringLiteral("      ,Connected Simulator: ")

@@ -3,6 +3,7 @@
 // search with the list of installed units, and the way to the configuration tools.
 
 #include "configui/BusSearch.h"
+#include "configui/ConfigReturn.h"
 #include "configui/UnitDispatch.h"
 #include "platform/Forms.h"
 
@@ -21,10 +22,6 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTimer;
-
-// Which window the configuration window returns to when it closes: 0 the start window,
-// 1 the run window. Set by whoever opens it.
-inline int16_t ConfigFromRunWindow = 0;
 
 // A unit dialog that closes hands back to the configuration window, when it is loaded:
 // its activation rebuilds the unit list.

@@ -256,4 +256,8 @@ void SerialLink::reset()
     promoted_ = lastTicket_;
     held_.clear();
     modelBytes_ = 0;
+    // A closed control is back on its design port number, so a sender that opens it on
+    // its own does not reach the device an earlier run chose. Closing is the caller's.
+    if (port_ && !port_->PortOpen())
+        port_->setCommPort(1);
 }

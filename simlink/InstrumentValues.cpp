@@ -1,12 +1,12 @@
 #include "simlink/InstrumentValues.h"
 
 #include "platform/Num.h"
+#include "platform/PcClock.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimPorts.h"
 #include "simlink/SimlinkHooks.h"
 #include "simlink/UdpReceiver.h"
 
-#include <QDate>
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +46,7 @@ bool GetTimeAndDate()
         ClockZuluDiffers = true;
     previousZulu = *zulu;
     ClockZuluSeconds = folded(*zulu);
-    const QDate today = QDate::currentDate();
+    const QDate today = pcDateTime().date();
     ClockMonth = int16_t(today.month());
     ClockDay = int16_t(today.day());
     ClockYear = int16_t(today.year() - 2000);

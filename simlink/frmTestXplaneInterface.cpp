@@ -8,6 +8,7 @@
 #include "gaugebus/Serial.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
+#include "platform/PcClock.h"
 #include "platform/UdpControl.h"
 #include "platform/Wait.h"
 #include "simlink/ConvertUDP.h"
@@ -24,7 +25,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -413,7 +413,7 @@ void frmTestXplaneInterface::DisplayTimer_Timer()
         return;
     const QByteArray d = UdpRxBuffer;
     UdpTestPending = 0;
-    const UdpConsole::Decoded out = UdpConsole::decode(d, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),
+    const UdpConsole::Decoded out = UdpConsole::decode(d, pcDateTime().time().toString(QStringLiteral("HH:mm:ss")),
                                                        T.LocalPortText, UdpConsole::LoggingPaused != 0);
     boxUDPRaw->setPlainText(out.raw);
     if (UdpConsole::LoggingPaused == 0) {

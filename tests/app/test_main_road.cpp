@@ -74,7 +74,7 @@ TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
     EXPECT_TRUE(w->WaitForAutostart->isActive());
 
     // Detection: open, subscribe function 300, read the version, close the link.
-    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; }, 5000)) << "state " << w->DetectState;
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; })) << "state " << w->DetectState;
     EXPECT_EQ(labelText(w, "LabelSimulatorName"), "X-Plane");
     EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "11.05.01");
     EXPECT_FALSE(WinsockUDP().isBound());
@@ -86,7 +86,7 @@ TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
     EXPECT_TRUE(Forms::isLoaded<frmMain>()) << "the countdown is still running";
 
     // The countdown ends with the version seen: the run starts by itself.
-    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 5000));
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }));
     frmStatus* run = Forms::existing<frmStatus>();
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(run->isVisible());
@@ -104,20 +104,20 @@ TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitFor([&] { return subscribed(AirspeedRef); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return subscribed(AirspeedRef); }));
     // Of the run's subscriptions only the needle's: port 0 is the needle's first value.
     EXPECT_EQ(rrefsFrom(int(expected.size())), QList<QByteArray>{rref(2, 0, AirspeedRef)});
     EXPECT_EQ(uselCount(sent(), int(expected.size())) % 136, 0) << "USELs come in whole bursts";
 
     // The needle's first frame: no value yet, so 0 kt, step 100 (run mode: 255 before the frame).
     const QByteArray firstFrame = QByteArray::fromHex("ff0005586502ff");
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size(); }));
     EXPECT_EQ(bus.line().received(), firstFrame);
 
     // X-Plane reports 150 kt: step 100 + 0.75 x 900 = 775 = 0x0307.
     xp.setDataref(AirspeedRef, 150.0f);
     const QByteArray secondFrame = QByteArray::fromHex("ff00055b0703ff");
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size() + secondFrame.size(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= firstFrame.size() + secondFrame.size(); }));
     EXPECT_EQ(bus.line().received(), firstFrame + secondFrame);
     settle(60);  // several ticks: an unchanged value sends nothing
     EXPECT_EQ(bus.line().received(), firstFrame + secondFrame);
@@ -154,7 +154,7 @@ TEST_F(MainRoad, WithoutAnAnswerItWaitsAndRetriesInThreeTicksThenStartsOnTheFirs
     QObject::connect(w->TimerWaitForFS, &QTimer::timeout, w, [&] {
         ticks.append({boxText(w, "BoxAutoStartTime"), w->DetectState, WinsockUDP().isBound(), int(RrefCount)});
     });
-    ASSERT_TRUE(waitFor([&] { return ticks.size() >= 6; }, 8000));
+    ASSERT_TRUE(waitFor([&] { return ticks.size() >= 6; }));
     EXPECT_EQ(labelText(w, "TextAutostart"), "                            Waiting for X-Plane ready: ");
     EXPECT_FALSE(child(w, "BoxAutoStartTime")->isHidden());
     EXPECT_FALSE(w->WaitForAutostart->isActive());
@@ -172,14 +172,14 @@ TEST_F(MainRoad, WithoutAnAnswerItWaitsAndRetriesInThreeTicksThenStartsOnTheFirs
     EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "Checking");
     EXPECT_TRUE(Forms::isLoaded<frmMain>());
     // Each test cycle subscribes and unsubscribes function 300, nothing else.
-    ASSERT_TRUE(waitFor([&] { return rrefsFrom(0).size() >= 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rrefsFrom(0).size() >= 4; }));
     const auto rrefs = rrefsFrom(0);
     for (int i = 0; i < rrefs.size(); ++i)
         EXPECT_EQ(rrefs[i], rref(i % 2 == 0 ? 2 : 0, 0, VersionRef)) << "RREF " << i;
 
     // X-Plane comes up: the next test tick that reads the version starts the run.
     xp.setDataref(VersionRef, 120105.0f);
-    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 5000));
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }));
     EXPECT_EQ(labelText(w, "LabelSimulatorName"), "X-Plane");
     EXPECT_EQ(labelText(w, "LabelXplaneVersion"), "12.01.05");
     frmStatus* run = Forms::existing<frmStatus>();
@@ -197,9 +197,9 @@ TEST_F(MainRoad, WithoutFunction300ItCannotDetectXPlaneAndStops)
     frmMain* w = startProgram(10, 60);
 
     // The countdown finds no function 300 and leaves the detection idle.
-    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 4; }));
     EXPECT_EQ(w->SimVersionPort, -1);
-    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }));
     EXPECT_EQ(boxes.texts(), QStringList{"Cannot detect X-Plane status."});
     EXPECT_FALSE(w->TimerWaitForFS->isActive());
     EXPECT_FALSE(w->WaitForAutostart->isActive());
@@ -249,7 +249,7 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
     yoke1.rawPitch = 400;   // -128: pitch ratio +0.25
 
     startProgram();
-    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }, 8000));
+    ASSERT_TRUE(waitFor([] { return !Forms::isLoaded<frmMain>(); }));
     frmStatus* run = Forms::existing<frmStatus>();
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->Running, 1);
@@ -305,10 +305,11 @@ TEST_F(MainRoad, YokesStartFeelAndReportThenExitWithoutForce)
 
     // Yoke 2: start-up frames only (a restart may cut an earlier one short), the last one
     // whole, address 0, zero maxima in OFF, and nothing after it.
-    settle(200);
+    ASSERT_TRUE(waitFor([&] {
+        const QList<int> c = commands(yoke2);
+        return c.size() >= 3 && c.mid(c.size() - 3) == QList<int>({11, 9, 10});
+    }));
     const QList<int> c2 = commands(yoke2);
-    ASSERT_GE(c2.size(), 3);
-    EXPECT_EQ(c2.mid(c2.size() - 3), QList<int>({11, 9, 10}));
     for (int c : c2)
         EXPECT_TRUE(c == 11 || c == 9 || c == 10) << c;
     settle(200);

@@ -103,7 +103,7 @@ protected:
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
         auto lastCommands = [&](int n) { return commands(yoke).mid(qMax(0, int(commands(yoke).size()) - n)); };
-        ASSERT_TRUE(waitFor([&] { return lastCommands(3) == QList<int>({11, 14, 13}); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return lastCommands(3) == QList<int>({11, 14, 13}); }));
         const SimYoke::Frame& centre = yoke.frames()[yoke.frames().size() - 3];
         EXPECT_EQ(centre.values[1], 0);   // roll force
         EXPECT_EQ(centre.values[3], 0);   // pitch force

@@ -137,7 +137,7 @@ TEST_F(StartWindow, FirstActivationLoadsTheStartFileAndCountsDown)
     EXPECT_FALSE(w->TimerWaitForFS->isActive());
 
     // One countdown step per 20 ticks.
-    ASSERT_TRUE(waitFor([&] { return boxText(w, "BoxAutoStartTime") == "6"; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return boxText(w, "BoxAutoStartTime") == "6"; }));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
@@ -149,7 +149,7 @@ TEST_F(StartWindow, WithoutStartFileItTakesDefaultCfgAndTenSecondsAndCountsDownA
     EXPECT_EQ(T.LoadFailed, 1);
     EXPECT_EQ(boxes.count(), 1) << "the reader's message";
     EXPECT_TRUE(w->WaitForAutostart->isActive());
-    ASSERT_TRUE(waitFor([&] { return boxText(w, "BoxAutoStartTime") == "9"; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return boxText(w, "BoxAutoStartTime") == "9"; }));
 }
 
 TEST_F(StartWindow, AUdpErrorDuringTheDetectionWritesTheDump)
@@ -160,10 +160,10 @@ TEST_F(StartWindow, AUdpErrorDuringTheDetectionWritesTheDump)
     startProgram(10, 1000);
     // The socket reports a failure while the start window still waits for X-Plane.
     emit WinsockUDP().Error(10054, QStringLiteral("Connection reset by peer"));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(QStringLiteral("KVCDumpFile.txt")); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(QStringLiteral("KVCDumpFile.txt")); }))
         << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts().contains(QStringLiteral("Error reading data via UDP: Connection reset by peer\r\nErrorcode= 10054")));
-    ASSERT_TRUE(waitFor([&] { return boxes.texts().contains(QStringLiteral("A dump is generated; File name: KVCDumpFile.txt")); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return boxes.texts().contains(QStringLiteral("A dump is generated; File name: KVCDumpFile.txt")); }));
     EXPECT_EQ(Forms::existing<frmStatus>(), nullptr) << "no run window was needed for the dump";
 }
 
@@ -171,7 +171,7 @@ TEST_F(StartWindow, LaterActivationTakesTheStartFileNameAgainWithoutLoading)
 {
     writeCockpit(30);
     frmMain* w = startProgram(10, 1000);
-    ASSERT_TRUE(waitFor([&] { return w->DetectState >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->DetectState >= 2; }));
     child<QLineEdit>(w, "FileName")->setText(QStringLiteral("Other.cfg"));
     T.CurrentConfigFile = QStringLiteral("Other.cfg");
     T.XferInterval = 99;  // a reload would bring back 10
@@ -202,8 +202,8 @@ TEST_F(StartWindow, TypedTextInTheCountdownEndsItInsteadOfStoppingTheProgram)
     frmMain* w = startProgram(10, 60);
     child<QLineEdit>(w, "BoxAutoStartTime")->setText(QStringLiteral("soon"));
     // "soon" counts as 0: the next step ends the countdown and the wait begins.
-    ASSERT_TRUE(waitFor([&] { return w->TimerWaitForFS->isActive(); }, 3000));
-    ASSERT_TRUE(waitFor([&] { return labelText(w, "TextAutostart").contains("Waiting"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->TimerWaitForFS->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return labelText(w, "TextAutostart").contains("Waiting"); }));
     EXPECT_TRUE(Forms::isLoaded<frmMain>());
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
@@ -242,7 +242,7 @@ TEST_F(StartWindow, AutoStartNeedsALoadThatSucceeded)
 
     frmMain* w = startProgram(10, 1000);
     EXPECT_EQ(T.LoadFailed, 0);
-    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 3; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 3; }));
     EXPECT_EQ(boxes.kinds().mid(0, 2), (QList<ScriptedBoxes::Kind>{ScriptedBoxes::Kind::YesNo, ScriptedBoxes::Kind::YesNo}));
     EXPECT_EQ(boxes.texts().at(2), "No or incorrect Start-Up file.File name is Case sensitive");
     EXPECT_EQ(T.LoadFailed, 1);
@@ -271,7 +271,7 @@ TEST_F(StartWindow, ContinueOpensTheRunWindowWithItsPortsButDoesNotRun)
     writeCockpit(30);
     frmMain* w = startProgram(10, 1000);
     // Let the detection subscribe function 300 first: Continue must leave only the run's ports.
-    ASSERT_TRUE(waitFor([&] { return w->DetectState == 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 2; }));
     w->butOK_Click();
 
     EXPECT_FALSE(Forms::isLoaded<frmMain>());
@@ -382,9 +382,9 @@ TEST_F(StartWindow, ExitClosesSubscriptionsPortsAndLinkAndEndsTheProgram)
     frmMain* w = startProgram(10, 1000);
     OpenSerialPorts();
     ASSERT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
-    ASSERT_TRUE(waitFor([&] { return w->DetectState == 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->DetectState == 2; }));
     ASSERT_EQ(RrefCount, 1);
-    ASSERT_TRUE(waitFor([&] { return xp.subscriptions().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return xp.subscriptions().size() == 1; }));
     const int before = int(xp.datagrams().size());
 
     child<QPushButton>(w, "Exit")->click();
@@ -418,7 +418,7 @@ TEST_F(StartWindow, AnOpenMessageHoldsTheCountdownOff)
     auto lanMessages = [&] {
         return boxes.texts().filter(QStringLiteral("Error opening the LAN port: ")).size();
     };
-    ASSERT_TRUE(waitFor([&] { return lanMessages() >= 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return lanMessages() >= 1; }));
     settle(100);
     EXPECT_EQ(lanMessages(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(ticksUnderBox, 0);

@@ -5,12 +5,15 @@
 #include "config/FileAccess.h"
 #include "config/SaveConfig.h"
 #include "config/Tables.h"
+#include "platform/PcClock.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -27,6 +30,7 @@ protected:
     {
         Forms::destroy<SaveConfig>();
         resetTables();
+        setPcClock({});
         TempDirFixture::TearDown();
     }
 
@@ -81,6 +85,8 @@ TEST_F(SaveConfigDialog, SaveWritesTheHeaderAndTheTablesAndCloses)
     ScriptedBoxes boxes;
     T.GaugeRecord[9].GaugeType = 3;
     T.ConfigChanged = 1;
+    const QDateTime savedAt(QDate(2011, 3, 15), QTime(19, 4, 5));
+    setPcClock([savedAt] { return savedAt; });
     SaveConfig* d = open();
     fileName(d)->setText(QStringLiteral("cockpit.cfg"));
     click(d, "CmdSave");
@@ -91,9 +97,9 @@ TEST_F(SaveConfigDialog, SaveWritesTheHeaderAndTheTablesAndCloses)
     EXPECT_FALSE(Forms::isLoaded<SaveConfig>());
     const QString prefix = QStringLiteral("Program Name: Control Program for X-Plane Simulator       , Version: 10.0.1      "
                                           ",Connected Simulator: Checking ,Version: Checking ,Date/Time saved: ");
-    EXPECT_TRUE(T.ConfigHeader.startsWith(prefix)) << qPrintable(T.ConfigHeader);
-    EXPECT_TRUE(T.ConfigHeader.endsWith(QStringLiteral("\r\n")));
-    EXPECT_GT(T.ConfigHeader.size(), prefix.size() + 2);
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(T.ConfigHeader, prefix + locale.toString(savedAt.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                                  + locale.toString(savedAt.time(), QLocale::LongFormat) + QStringLiteral("\r\n"));
 
     // The file reads back without any header question.
     const StoredTables saved = T;

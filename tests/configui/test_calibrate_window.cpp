@@ -376,7 +376,7 @@ protected:
         bus.clearFrames();
         w->SliderMoveNeedle->setValue(position);
         if (expected > 0)
-            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }));
         else
             settle(40);
         return bus.frames();
@@ -435,7 +435,7 @@ TEST_F(NeedleMove, DragSendsOnlyAtTheEnd)
     settle(40);
     EXPECT_TRUE(bus.frames().isEmpty());
     w->SliderMoveNeedle->setSliderDown(false);   // released
-    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }));
     EXPECT_EQ(bus.frames()[0].value, 300);
 }
 
@@ -447,7 +447,7 @@ TEST_F(NeedleMove, StepButtonsStayInRange)
         bus.clearFrames();
         w->findChild<QPushButton*>(QString::fromLatin1(button))->click();
         if (expected)
-            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }));
         else
             settle(40);
         return bus.frames();
@@ -480,7 +480,7 @@ TEST_F(NeedleMove, TakeStepAndRowSelector)
     // Reload put the selector on row 5 and moved the needle to its step.
     EXPECT_EQ(w->UpDown1->value(), 5);
     EXPECT_EQ(w->UpDown1->maximum(), 5);
-    ASSERT_TRUE(waitFor([&] { return !bus.frames().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !bus.frames().isEmpty(); }));
     EXPECT_EQ(bus.frames().last().value, 945);
     EXPECT_EQ(w->SliderMoveNeedle->value(), 945);
     EXPECT_EQ(w->Curve1[5]->palette().color(QPalette::Text), QColor(192, 0, 0));
@@ -490,7 +490,7 @@ TEST_F(NeedleMove, TakeStepAndRowSelector)
     const auto f = [&] {
         bus.clearFrames();
         w->UpDown1->setValue(4);
-        EXPECT_TRUE(waitFor([&] { return !bus.frames().isEmpty(); }, 3000));
+        EXPECT_TRUE(waitFor([&] { return !bus.frames().isEmpty(); }));
         return bus.frames();
     }();
     ASSERT_FALSE(f.isEmpty());
@@ -517,7 +517,7 @@ TEST_F(NeedleMove, EngineClusterUnitThroughItsLink)
     w = open();
     ec.clearReceived();
     w->SliderMoveNeedle->setValue(1079);
-    ASSERT_TRUE(waitFor([&] { ec.poll(); return ec.received().size() >= 40; }, 3000));
+    ASSERT_TRUE(waitFor([&] { ec.poll(); return ec.received().size() >= 40; }));
     EXPECT_EQ(ec.received().toHex(' '),
               singleNeedleFrame(0, 4316, ECBacklightOn, ECDisplaysOn)->toHex(' '));
     settle(20);

@@ -375,7 +375,7 @@ TEST_F(ConfigWindow, TimerLowersTheReplyTimeout)
     ReplyTimeout = 4;
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(waitFor([] { return ReplyTimeout == 0; }, 2000));
+    ASSERT_TRUE(waitFor([] { return ReplyTimeout == 0; }));
     EXPECT_GE(clock.elapsed(), 50);
 }
 
@@ -558,7 +558,7 @@ TEST_F(BusSearchWindow, FindsTheUnitsAndListsEveryRecord)
 
     EXPECT_TRUE(lockedMidway);
     EXPECT_TRUE(Forms::isLoaded<FrmMainConfigure>());
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 25 * 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 25 * 6; }));
     EXPECT_EQ(bus.line().received(), identifyFrames({{1, 20}, {251, 255}}));
 
     const QStringList progress = {
@@ -709,7 +709,7 @@ TEST_F(BusSearchWindow, EachIdEndsAtItsDeadlineWhenNoTimerTicks)
     const qint64 ms = clock.elapsed();
     EXPECT_GE(ms, 7 * (BusSearch::AnswerDeadlineMs - 5));
     EXPECT_LT(ms, 5000);
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 7 * 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 7 * 6; }));
     EXPECT_EQ(bus.line().received(), identifyFrames({{1, 2}, {251, 255}}));
 }
 

@@ -79,13 +79,13 @@ protected:
             out.append(d.bytes);
         return out;
     }
-    bool waitForData(int n) { return waitFor([&] { return dataSent().size() >= n; }, 5000); }
+    bool waitForData(int n) { return waitFor([&] { return dataSent().size() >= n; }); }
     // Sends a DSEL for group 120 and waits for it: everything sent before it has arrived.
     void flush()
     {
         const int before = int(xp->datagramsOfKind("DSEL").size());
         SendDSEL(120);
-        ASSERT_TRUE(waitFor([&] { return xp->datagramsOfKind("DSEL").size() > before; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return xp->datagramsOfKind("DSEL").size() > before; }));
     }
     void feedData(int index, int valueNr, float v)
     {
@@ -147,7 +147,7 @@ TEST_F(FunctionTestTool, StartScanShowsTheSlotAndOpensOnePort)
     EXPECT_EQ(PortReadEnabled[0], 1);
     EXPECT_EQ(PortUsedBy[0], TestToolPortUser);
     EXPECT_EQ(CurrentPortUser, 17);  // the opener's code is left as it was
-    ASSERT_TRUE(waitFor([&] { return !xp->datagramsOfKind("DSEL").isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !xp->datagramsOfKind("DSEL").isEmpty(); }));
     EXPECT_EQ(xp->datagramsOfKind("DSEL").first().bytes, *buildSelPacket("DSEL", 25));
 
     tool->StartScan(71, 2);  // each scan opens one more port
@@ -189,7 +189,7 @@ TEST_F(FunctionTestTool, ReadingShowsValuesAndTracksRawExtremes)
     EXPECT_EQ(text("boxReading"), QStringLiteral("Reading"));
     EXPECT_EQ(tool->Timer1->interval(), 100);
     feedData(3, 1, 70);
-    ASSERT_TRUE(waitFor([&] { return text("boxMaximum") == QStringLiteral("70.0000"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return text("boxMaximum") == QStringLiteral("70.0000"); }));
     click("CmdStopRead");
     EXPECT_EQ(text("boxReading"), QStringLiteral("Stopped"));
     EXPECT_FALSE(tool->Timer1->isActive());
@@ -316,7 +316,7 @@ TEST_F(FunctionTestTool, SweepStopsAtARefusedValueOrAZeroInterval)
     set("boxIncrDecr", QStringLiteral("100"));
     set("boxIntervalWrite", QStringLiteral("5"));
     click("CmdWriteInterval");
-    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }));
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Datatype is byte; Value must be 0 end 255")});
     EXPECT_FALSE(tool->IntervalTimer->isActive());
     EXPECT_EQ(text("boxWriteValueOnce"), QStringLiteral("300"));

@@ -119,7 +119,7 @@ protected:
         bus.clearFrames();
         action();
         if (expected > 0)
-            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }, 3000));
+            EXPECT_TRUE(waitFor([&] { return bus.frames().size() >= expected; }));
         else
             settle(40);
         return bus.frames();
@@ -240,7 +240,7 @@ TEST_F(GaugeTestWindow, PollShowsTheReplyAndTurnsTheSpinner)
     click("cmdPollGauge");
     EXPECT_FALSE(w->ManualGaugeID->isEnabled());
     EXPECT_TRUE(w->PollTimer->isActive());
-    ASSERT_TRUE(waitFor([&] { return w->BoxID->text() == QStringLiteral("5"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->BoxID->text() == QStringLiteral("5"); }));
     const QByteArray expected = BusUnits::pollReply(5, u);
     EXPECT_EQ(w->Text7->text(), *GaugeTestCmd::replyHex(expected));
     EXPECT_EQ(w->BoxType->text(), QStringLiteral("140"));
@@ -272,7 +272,7 @@ TEST_F(GaugeTestWindow, TypedIdStaysAsTypedAndThePollGoesThere)
     w->ManualGaugeID->lineEdit()->clear();
     QTest::keyClicks(w->ManualGaugeID->lineEdit(), QStringLiteral("3"));
     click("cmdPollGauge");
-    ASSERT_TRUE(waitFor([&] { return w->BoxID->text() == QStringLiteral("3"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->BoxID->text() == QStringLiteral("3"); }));
     click("cmdStopPoll");
     ASSERT_FALSE(bus.frames().isEmpty());
     for (const auto& f : bus.frames())
@@ -296,7 +296,7 @@ TEST_F(GaugeTestWindow, PollNeverStartsWhileThePreviousWaits)
     w->ManualGaugeID->setEditText(QStringLiteral("5"));
     boxes.onShow = [&](ScriptedBoxes::Kind, const QString&) { w->PollTimer->stop(); };
     click("cmdPollGauge");
-    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }, 4000));
+    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }));
     settle(150);
     // One waiting send gave up once; no tick started another inside its wait.
     EXPECT_EQ(boxes.count(), 1);

@@ -247,7 +247,7 @@ TEST_F(XPlaneListsEditor, BuiltSlotLinesDriveTheSimulatorLink)
     int16_t port = -1;
     uint8_t slot = 1;
     OpenSimPort(90, slot, port);
-    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }));
     EXPECT_EQ(xp->subscriptions().first().name, QStringLiteral("sim/flightmodel/engine/ENGN_N1_[1]"));
     EXPECT_EQ(xp->subscriptions().first().frequency, 10);
 

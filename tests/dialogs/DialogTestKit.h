@@ -148,7 +148,7 @@ protected:
 
     // Frames that reached the bus, without the polls of read-backs.
     QList<BusUnits::Frame> sent() const { return bus.frames(); }
-    bool waitFrames(qsizetype n, int ms = 3000)
+    bool waitFrames(qsizetype n, int ms = 10000)
     {
         return waitFor([&] { return bus.frames().size() >= n; }, ms);
     }
@@ -171,7 +171,7 @@ protected:
     // Lets the 5 ms sender write what is pending and the line carry it.
     void drain()
     {
-        waitFor([] { return SendPending == 0; }, 2000);
+        waitFor([] { return SendPending == 0; });
         settle(40);
     }
 

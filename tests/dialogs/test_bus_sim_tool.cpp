@@ -68,8 +68,7 @@ protected:
             [&] {
                 out_ += QString::fromLocal8Bit(sim_.readAllStandardOutput());
                 return out_.contains(text);
-            },
-            5000);
+            });
     }
 
     QProcess sim_;

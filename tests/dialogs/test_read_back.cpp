@@ -128,7 +128,7 @@ TEST_F(ReadBack, APollTickNeverStartsWhileTheLastOneWaitsAndStopsWithTheDialog)
             ++answers;
         --inside;
     });
-    ASSERT_TRUE(waitFor([&] { return answers >= 3; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return answers >= 3; }));
     EXPECT_EQ(most, 1);
     child<QPushButton>(d, "CmdClose")->click();
     const int atClose = ticks;

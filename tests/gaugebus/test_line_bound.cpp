@@ -146,7 +146,7 @@ TEST_F(BusLineBound, FiftyMovingNeedlesKeepTheLineBoundedAndEndOnTheNewestValues
     setNeedles(77);
     runTicks(2500, [](int) {});
     // Everything handed to the line arrives (the tool's command rode along too).
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= written.size() + 7; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= written.size() + 7; }));
     const std::map<int, int> last = lastNeedleValues();
     ASSERT_EQ(int(last.size()), 50);
     for (auto [id, value] : last)
@@ -176,7 +176,7 @@ TEST_F(BusLineBound, BelowSaturationEveryTickGoesOutAsBuilt)
 {
     buildPanel(8);   // 56 bytes a tick: well inside the 139 the line carries
     runTicks(1500, [&](int n) { setNeedles(float(n % 90)); });
-    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= written.size(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= written.size(); }));
     EXPECT_EQ(busLineLoad.episodes, 0);
     EXPECT_EQ(bus.line().received(), written);
     EXPECT_GT(written.size(), 20 * 8 * 7);

@@ -60,7 +60,7 @@ protected:
     {
         installSender(block);
         ASSERT_TRUE(unit.write(block));
-        ASSERT_TRUE(waitFor([&] { return InString == block.left(25); }, 3000)) << block.toHex().constData();
+        ASSERT_TRUE(waitFor([&] { return InString == block.left(25); })) << block.toHex().constData();
     }
 
     QTemporaryDir dir;
@@ -161,7 +161,7 @@ TEST_F(ReplyDecoderPty, MalformedBlocksChangeNothingAndTheLineResynchronises)
     // A short block runs into the next one, which is then out of step and flushed.
     ASSERT_TRUE(unit.write(good.left(10)));
     ASSERT_TRUE(unit.write(good));
-    ASSERT_TRUE(waitFor([&] { return InString == (good.left(10) + good).left(25); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return InString == (good.left(10) + good).left(25); }));
     EXPECT_EQ(ReplyReceived, 0);
     expectQuietThenSentinel();
 

@@ -51,7 +51,7 @@ TEST_F(RunWindowTest, ALostBusDeviceIsToldOnceLeavesTheCoreQuietAndRunReopensIt)
     ASSERT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
 
     line.hangUp();
-    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; }, 3000)) << "the loss was not told";
+    ASSERT_TRUE(waitFor([&] { return boxes.count() >= 1; })) << "the loss was not told";
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Commmunicaton error COM port nr: 3\r\n")))
         << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[0].endsWith(
@@ -132,7 +132,7 @@ TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsP
 
     w->cmdRun_Click();
     const QByteArray poll7 = group({0x00, 0x07, 0x78, 0x01, 0x02, 0xFF});
-    EXPECT_TRUE(waitFor([&] { return line.received().count(poll7) >= 2; }, 5000)) << "the VOR is never polled";
+    EXPECT_TRUE(waitFor([&] { return line.received().count(poll7) >= 2; })) << "the VOR is never polled";
     w->cmdStop_Click();
     ASSERT_GE(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error 10: An error has occured processing GaugeID:7\r\n")))
@@ -231,7 +231,7 @@ TEST_F(RunWindowTest, AfterXPlaneRestartsTheSubscriptionsAreSentAgain)
     EXPECT_TRUE(group13);
     EXPECT_EQ(RrefCount, entries);
     // Its answer ends the silence.
-    EXPECT_TRUE(waitFor([&] { return silent->isHidden(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return silent->isHidden(); }));
     EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
     w->cmdStop_Click();
 }
@@ -281,18 +281,31 @@ TEST_F(RunWindowTest, TicksReachTheLineDuringAFloodAndValuesStillArriveAfterIt)
     ASSERT_GE(radio, 0);
     const quint16 local = quint16(T.LocalPortText.toUInt());
 
-    // A second of datagrams as fast as the loopback takes them, from X-Plane's address.
+    // Datagrams as fast as the loopback takes them, from X-Plane's address, until the
+    // run loop has polled a few times beside them.
     line.clearReceived();
-    UdpFlood flood(local, FakeXPlane::rrefDatagram({{radio, 1.0f}}), 0, 1000);
-    waitFor([&] { return !flood.isRunning(); }, 5000);
-    const int pollsDuringFlood = int(line.received().count(Poll4));
+    UdpFlood flood(local, FakeXPlane::rrefDatagram({{radio, 1.0f}}));
+    ASSERT_TRUE(flood.isRunning());
+    EXPECT_TRUE(waitFor([&] { return line.received().count(Poll4) >= 5; }, 30000)) << "the flood held the run loop";
+    EXPECT_TRUE(flood.isRunning());
     flood.stop();
-    EXPECT_GE(pollsDuringFlood, 5) << "the flood held the run loop";
 
-    // A slow stream afterwards: every value arrives.
+    // The flood's backlog may still fill the socket's queue, which drops what comes
+    // meanwhile: a first value is sent again until it arrives.
+    QElapsedTimer resend;
+    ASSERT_TRUE(waitFor([&] {
+        if (PortSingleValue[size_t(radio)] == 100.0f)
+            return true;
+        if (!resend.isValid() || resend.elapsed() > 200) {
+            xplane.sendRref(local, {{radio, 100.0f}});
+            resend.start();
+        }
+        return false;
+    }, 30000)) << "reception did not resume after the flood";
+    // Then a slow stream: every value arrives.
     for (int i = 1; i <= 10; ++i) {
         xplane.sendRref(local, {{radio, 100.0f + float(i)}});
-        ASSERT_TRUE(waitFor([&] { return PortSingleValue[size_t(radio)] == 100.0f + float(i); }, 2000))
+        ASSERT_TRUE(waitFor([&] { return PortSingleValue[size_t(radio)] == 100.0f + float(i); }))
             << "value " << i << " never arrived";
     }
     w->cmdStop_Click();

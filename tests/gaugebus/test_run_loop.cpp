@@ -68,7 +68,7 @@ protected:
         ProcessTick();
         const QByteArray written = OutString;
         if (!written.isEmpty()) {
-            EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }, 2000));
+            EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }));
         }
         EXPECT_EQ(line.received().mid(before.size()), written);
         return written;

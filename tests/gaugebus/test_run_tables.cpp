@@ -2,6 +2,7 @@
 
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
+#include "platform/PcClock.h"
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,7 @@ TEST_F(RunTablesTest, LightsModeAndMaskStartValues)
 
 TEST_F(RunTablesTest, TypeStartValues)
 {
+    setPcClock([] { return QDateTime(QDate(2011, 3, 15), QTime(9, 30, 5)); });
     GaugeEntry& rmi = unit(4, 130);
     rmi.GaugeFunction1 = 40;
     GaugeEntry& panel = unit(6, 125);
@@ -369,7 +371,38 @@ TEST_F(RunTablesTest, TypeStartValues)
     EXPECT_EQ(runTables.Unit[3].LastSent4, -1);
     EXPECT_EQ(runTables.TrimWheelRequest1, 0);
     EXPECT_EQ(runTables.Unit[4].GaugePort1, 27);
-    EXPECT_GE(runTables.ClockLocalSeconds, 0);
+    EXPECT_EQ(runTables.ClockLocalSeconds, 9 * 3600 + 30 * 60 + 5);
+}
+
+// The light-aircraft clock takes the PC's time of day once; seconds past 65535 (18:12:15)
+// are stored as 65535 minus them, a negative number.
+TEST_F(RunTablesTest, LightAircraftClockFoldsTheSecondsOfTheEvening)
+{
+    const struct {
+        QTime at;
+        int32_t seconds;
+    } cases[] = {
+        {QTime(0, 0, 0), 0},
+        {QTime(13, 30, 0), 48600},
+        {QTime(18, 12, 14), 65534},
+        {QTime(18, 12, 15), 65535},
+        {QTime(18, 12, 16), 65535 - 65536},
+        {QTime(23, 59, 59), 65535 - 86399},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.toString().toStdString());
+        runkit::resetAll();
+        runkit::defineAllFunctions(7);
+        T.PlateCount = 2;
+        T.PlateTable.resize(3);
+        setPcClock([at = c.at] { return QDateTime(QDate(2011, 3, 15), at); });
+        unit(11, 109).GaugePlate1 = 1;
+        BuildRunTables();
+        EXPECT_EQ(runTables.ClockLocalSeconds, c.seconds);
+        EXPECT_EQ(runTables.ClockZuluSeconds, c.seconds);
+        EXPECT_EQ(runTables.ClockHour, c.at.hour());
+        EXPECT_EQ(runTables.Unit[0].GaugePort1, 27);
+    }
 }
 
 } // namespace

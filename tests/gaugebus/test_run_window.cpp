@@ -111,7 +111,7 @@ TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
     EXPECT_TRUE(WinsockUDP().isBound());
 
     const QByteArray poll4 = group({0x00, 0x04, 0x78, 0x01, 0x02, 0xFF});
-    ASSERT_TRUE(waitFor([&] { return line.received().count(poll4) >= 3; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return line.received().count(poll4) >= 3; }));
     EXPECT_EQ(text(w, "BoxInstrLights"), "OFF");
 
     w->cmdStop_Click();
@@ -129,10 +129,10 @@ TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
     // Halted again: a configuration-mode frame goes out through the 5 ms sender.
     ComposeGaugeCmd(9, 7, 0);
     const QByteArray frame9 = QByteArray::fromHex("0009780102ff");
-    EXPECT_TRUE(waitFor([&] { return line.received() == frame9; }, 2000)) << line.received().toHex().constData();
+    EXPECT_TRUE(waitFor([&] { return line.received() == frame9; })) << line.received().toHex().constData();
 
     w->cmdRun_Click();
-    ASSERT_TRUE(waitFor([&] { return line.received().contains(poll4); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return line.received().contains(poll4); }));
     w->cmdExit_Click();
     EXPECT_EQ(runTables.Running, 0);
     EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());

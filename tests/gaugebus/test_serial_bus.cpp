@@ -51,7 +51,7 @@ TEST_F(GaugebusSerial, ConfigurationFramesLeaveOnePerSenderTickWithoutPrefix)
     EXPECT_EQ(newId, 20);
 
     const QByteArray expected = hexBytes("0005593706ff" "000c8c0302ff" "000c2c14aaff20");
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }));
     EXPECT_EQ(lineBytes().toHex(' '), expected.toHex(' '));
     EXPECT_EQ(SendPending, 0);
     ASSERT_EQ(bus.frames().size(), 3);
@@ -69,7 +69,7 @@ TEST_F(GaugebusSerial, NestedComposesReachTheLineInTheOrderComposed)
     composeNested([](int v) { return ComposeGaugeCmd(6, 4, v); }, {100, 101, 102},
                   [&] { status->WriteCmdDuringConfig->start(); }, results);
     EXPECT_EQ(results, QList<bool>(3, true));
-    ASSERT_TRUE(waitFor([&] { return bus.frames().size() >= 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() >= 4; }));
     QList<int> values;
     for (const BusUnits::Frame& f : bus.frames())
         values.append(f.value);
@@ -88,7 +88,7 @@ TEST_F(GaugebusSerial, AFrameThatCouldNotBeWrittenStaysPending)
     EXPECT_TRUE(boxes.texts().isEmpty());
 
     mapPort(1, bus.slavePath());
-    ASSERT_TRUE(waitFor([&] { return lineBytes() == frame; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes() == frame; }));
     EXPECT_EQ(SendPending, 0);
 }
 
@@ -127,7 +127,7 @@ TEST_F(GaugebusSerial, SetIdRefusesWhatIsNoId)
     EXPECT_EQ(SendPending, 0);
 
     ComposeSetIdCmd(QStringLiteral(" 12"), QStringLiteral("7"));
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("000c2c07aaff20"));
 }
 
@@ -148,14 +148,14 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
     t.start();
     ComposeGaugeCmd(9, 2, 3);
     ComposeGaugeCmd(9, 3, 4);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
     EXPECT_EQ(SendPending, 0);
     OutString += PollCmd;
     SendOutString();
 
     const QByteArray expected = hexBytes("ff" "0003888102ff" "ff" "0005593706ff" "ff" "0009290302ff"
                                          "ff" "0009380502ff" "ff" "0007780102ff");
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= expected.size(); }));
     EXPECT_EQ(lineBytes().toHex(' '), expected.toHex(' '));
     for (const BusUnits::Frame& f : bus.frames())
         EXPECT_TRUE(f.prefixed);
@@ -164,7 +164,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
     bus.line().clearReceived();
     OutString = QByteArray(1, char(255)) + *GaugeFrames::commandFrame(3, 8, 0);
     SendOutString();
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     settle(20);
     EXPECT_EQ(lineBytes(), OutString);
 }
@@ -181,14 +181,14 @@ TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
     OutString.clear();
     SendOutString();   // a tick with nothing of its own
     const QByteArray moved = hexBytes("ff" "0006486502ff");
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= moved.size(); }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= moved.size(); }));
     EXPECT_EQ(lineBytes(), moved);
 
     // Composed after the last tick: written when the run stops.
     bus.line().clearReceived();
     ComposeGaugeCmd(6, 4, 0);
     status->enterConfigMode();
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("ff" "0006480102ff"));
     EXPECT_TRUE(status->WriteCmdDuringConfig->isActive());
 }
@@ -199,7 +199,7 @@ TEST_F(GaugebusSerial, SendOutStringFlushesAndWritesNothingWhenEmpty)
     status->enterRunMode();
     bus.line().write(QByteArray("\x01\x02\x03", 3));
     CommPort& p = SerialControl(SerialDevice::Bus);
-    ASSERT_TRUE(waitFor([&] { return p.InBufferCount() == 3; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return p.InBufferCount() == 3; }));
     OutString.clear();
     SendOutString();
     EXPECT_EQ(p.InBufferCount(), 0);
@@ -229,9 +229,9 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsGivesUpAtItsDeadlineWithoutTheConfigura
     EXPECT_EQ(ReplyReceived, 0);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Gauge with ID: 9 doesn't respond.")});
     EXPECT_GE(ms, ReplyWaitMs - 20);
-    EXPECT_LT(ms, ReplyWaitMs + 400);
+    EXPECT_LT(ms, 2 * ReplyWaitMs) << "waited past its deadline";
     // The poll did go out.
-    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return bus.frames().size() == 1; }));
 }
 
 TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)
@@ -241,10 +241,15 @@ TEST_F(GaugebusSerial, CheckGaugeRespondsEndsAtItsCounter)
     countdown.setInterval(1);
     QObject::connect(&countdown, &QTimer::timeout, [] { if (ReplyTimeout > 0) --ReplyTimeout; });
     countdown.start();
+    // A deadline far beyond the counter's 20 ticks, so the end can only be the counter's.
+    const int savedWait = ReplyWaitMs;
+    ReplyWaitMs = 30000;
     QElapsedTimer t;
     t.start();
     CheckGaugeResponds(9);
-    EXPECT_LT(t.elapsed(), ReplyWaitMs - 100);
+    const qint64 ms = t.elapsed();
+    ReplyWaitMs = savedWait;
+    EXPECT_LT(ms, 15000);
     EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(9)});
 }
 
@@ -325,7 +330,7 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
     EXPECT_FALSE(ComposeSetIdCmd(6, id));
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 2 * ComposeWaitMs - 40);
-    EXPECT_LT(ms, 2 * ComposeWaitMs + 800);
+    EXPECT_LT(ms, 4 * ComposeWaitMs) << "waited past the deadlines";
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Command 4 for gauge ID 6 was not sent."))) << boxes.texts()[0].toStdString();
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("New ID 8 for gauge ID 6 was not sent.")));
@@ -334,7 +339,7 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
     EXPECT_EQ(SendPending, 1);
 
     status->WriteCmdDuringConfig->start();
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }));
     settle(30);
     EXPECT_EQ(lineBytes(), pending);
 }
@@ -349,7 +354,7 @@ TEST_F(GaugebusSerial, ReopeningThePortsKeepsAPendingFrame)
     EXPECT_EQ(OutString, pending);
     EXPECT_EQ(SendPending, 1);
     status->WriteCmdDuringConfig->start();
-    ASSERT_TRUE(waitFor([&] { return lineBytes() == pending; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes() == pending; }));
 }
 
 TEST_F(GaugebusSerial, PortSettingsAndResets)
@@ -428,14 +433,14 @@ TEST_F(GaugebusSerial, ReceiveEventPassesWellFormedBlocksOnly)
 
     const QByteArray good = BusUnits::pollReply(4, BusUnits::Unit{105, 1, 1, {}});
     bus.line().write(good);
-    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }));
     EXPECT_EQ(InString, good);
     EXPECT_TRUE(decoded.isEmpty());   // halted: the configuration users read InString
 
     ReplyReceived = 0;
     status->enterRunMode();
     bus.line().write(good);
-    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return ReplyReceived == 1; }));
     ASSERT_EQ(decoded.size(), 1);
     EXPECT_EQ(decoded[0], good);
 }

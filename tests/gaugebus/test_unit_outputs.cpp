@@ -717,7 +717,7 @@ TEST_F(OutputsSimWrites, TrimWheelSequence)
     EXPECT_EQ(tick(i), Cmds{});
     runTables.GaugePortB[110] = 1024;
     EXPECT_EQ(tick(i), Cmds{});
-    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }));
     EXPECT_EQ(dataWrites(), (std::vector<DataWrite>{{13, 0, 0.5f}, {13, 0, -1.0f}}));
 
     // A held trim switch: command 9 with 1 once, then the position is written each tick.
@@ -728,7 +728,7 @@ TEST_F(OutputsSimWrites, TrimWheelSequence)
     runTables.GaugePortB[110] = 512;
     EXPECT_EQ(tick(i), Cmds{});
     EXPECT_EQ(tick(i), Cmds{});
-    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }));
     EXPECT_EQ(dataWrites(), (std::vector<DataWrite>{{13, 0, 0.0f}, {13, 0, 0.0f}}));
     runTables.TrimWheelRequest1 = 0;
     EXPECT_EQ(tick(i), (Cmds{{9, 0}}));
@@ -806,7 +806,7 @@ TEST_F(OutputsSimWrites, AutopilotKeepsUnitAndSimulatorInStep)
     T.FunctionTable[99].FunctionXPIndex1 = 118;
     T.FunctionTable[99].FunctionXPValue1 = 4;
     EXPECT_EQ(tick(i), (Cmds{{11, 0}}));
-    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return dataWrites().size() >= 2; }));
     EXPECT_EQ(dataWrites(), (std::vector<DataWrite>{{118, 3, 6000}, {118, 4, -500}}));
 }
 

@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             const float got = DataValue[fn][0];
             return got == v || (std::isnan(v) && std::isnan(got));
-        }, 3000));
+        }));
     }
 
     // One tick; what reached the line.
@@ -108,7 +108,7 @@ protected:
         ProcessTick();
         const QByteArray written = OutString;
         if (!written.isEmpty()) {
-            EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }, 2000));
+            EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }));
         }
         return line.received().mid(before.size());
     }

@@ -109,8 +109,9 @@ protected:
     {
         w->TimerSeconds->setInterval(20);
         w->OpenPorts();
-        // Subscription answers must have arrived before the first tick reads the ports.
-        settle(30);
+        // Subscription answers must have arrived before the first tick reads the ports:
+        // every subscription reached X-Plane and every datagram it sent was taken.
+        ASSERT_TRUE(waitFor([&] { return xp->subscriptions().size() >= RrefCount && PacketCounter >= xp->sentCount(); }));
         w->cmdRun_Click();
         ASSERT_EQ(w->LoopRunning, 1);
         if (!timer) w->ProcessTimer->stop();
@@ -121,14 +122,14 @@ protected:
     {
         w->ReplyReceived = 0;
         w->ProcessTimer_Timer();
-        ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; }, 3000)) << "no report after the poll";
+        ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; })) << "no report after the poll";
     }
     // One tick whose report is expected to change nothing.
     void tickQuiet()
     {
         const int polls = module.pollCount();
         w->ProcessTimer_Timer();
-        ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
         settle(20);
     }
 
@@ -143,7 +144,7 @@ protected:
         return v;
     }
     // Waits until fn has received n writes.
-    bool waitWrites(int fn, int n) { return waitFor([&] { return writes(fn).size() >= n; }, 3000); }
+    bool waitWrites(int fn, int n) { return waitFor([&] { return writes(fn).size() >= n; }); }
 
     QColor cell(const char* name, int i) const
     {

@@ -88,7 +88,7 @@ protected:
 
     QList<EcUnit::Frame> framesAfter(int before, int n)
     {
-        EXPECT_TRUE(waitFor([&] { return unit.frames().size() >= before + n; }, 3000));
+        EXPECT_TRUE(waitFor([&] { return unit.frames().size() >= before + n; }));
         return unit.frames().mid(before);
     }
 

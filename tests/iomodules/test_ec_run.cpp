@@ -69,14 +69,14 @@ protected:
         r.values.fill(0);
         r.values[0] = v;
         xp->sendData(localPort, {r});
-        ASSERT_TRUE(waitFor([&] { return DataValue[group][0] == v; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return DataValue[group][0] == v; }));
     }
 
     // Waits for n more frames than already read; returns them.
     QList<EcUnit::Frame> nextFrames(int n)
     {
         const int before = int(unit.frames().size());
-        EXPECT_TRUE(waitFor([&] { return unit.frames().size() >= before + n; }, 5000));
+        EXPECT_TRUE(waitFor([&] { return unit.frames().size() >= before + n; }));
         return unit.frames().mid(before);
     }
 
@@ -128,11 +128,11 @@ TEST_F(EcRun, FramesFollowTheSimulatorAndTheVersionShows)
     EXPECT_EQ(f.raw[39], char(170));
     EXPECT_EQ(value(0), QStringLiteral("12.34"));
     EXPECT_EQ(value(1), QStringLiteral("00.00"));
-    EXPECT_TRUE(waitFor([&] { return w->boxUnitReply->text() == QStringLiteral("Version: 2.3"); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return w->boxUnitReply->text() == QStringLiteral("Version: 2.3"); }));
 
     // A new value moves the needle and its display.
     simulatorSends(40, 50);
-    EXPECT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().words[0] == 2000; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().words[0] == 2000; }));
     EXPECT_EQ(unit.frames().last().displays[0], QStringLiteral("50.0"));
 
     // The frame counter reaches the rate box.
@@ -146,18 +146,18 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     OpenSerialPort(SerialDevice::EC);
     ASSERT_TRUE(w->MSComm1.PortOpen());
     unit.line().write(EcUnit::versionReply("41"));
-    EXPECT_TRUE(waitFor([] { return ECVersion == "41"; }, 3000));
+    EXPECT_TRUE(waitFor([] { return ECVersion == "41"; }));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
     // A block that is not a reply empties the version; the box keeps its text.
     unit.line().write(QByteArray(16, 'x'));
-    EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }, 3000));
+    EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
     // A reply shorter than 16 bytes is still a block of its own.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
     unit.line().write(shortReply);
-    EXPECT_TRUE(waitFor([&] { return ECInString == shortReply; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return ECInString == shortReply; }));
 }
 
 TEST_F(EcRun, RecalibrateWhileStoppedStartsTheLoop)
@@ -212,7 +212,7 @@ TEST_F(EcRun, RunOpensOnlyTheClusterPort)
     CommPort& busPort = SerialControl(SerialDevice::Bus);
     busPort.setRThreshold(0);   // keep what arrives in the buffer
     bus.write(QByteArray("abc"));
-    ASSERT_TRUE(waitFor([&] { return busPort.InBufferCount() == 3; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return busPort.InBufferCount() == 3; }));
     w->cmdRun_Click();
     nextFrames(1);
     EXPECT_TRUE(busPort.PortOpen());
@@ -331,7 +331,7 @@ TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)
     w->cmdRun_Click();
     w->ProcessTimer->stop();
     SerialLink& line = LinkOf(SerialDevice::EC);
-    ASSERT_TRUE(waitFor([&] { return line.msWaiting() == 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return line.msWaiting() == 0; }));
 
     // Twenty ticks at once: the line takes a frame every 11.5 ms, so only the first
     // ones go out and never more than a tick and a frame of line time waits.
@@ -352,11 +352,11 @@ TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)
     w->ProcessTimer_Timer();
     EXPECT_EQ(ECRecalState, 1);
     EXPECT_EQ(w->FrameCount - before, sent);
-    ASSERT_TRUE(waitFor([&] { return !line.lineBehind(EcTickMs); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !line.lineBehind(EcTickMs); }));
     unit.clearFrames();
     w->ProcessTimer_Timer();
     EXPECT_EQ(ECRecalState, 2);
-    ASSERT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().kind == 'A'; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !unit.frames().isEmpty() && unit.frames().last().kind == 'A'; }));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 

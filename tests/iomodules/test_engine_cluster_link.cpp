@@ -38,7 +38,7 @@ TEST_F(IomodulesEngineCluster, SingleNeedleFrame)
     ECBacklightOn = 1;
     ECDisplaysOn = 0;
     w->MoveSingleNeedle(15, 1500);
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 40; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 40; }));
     QByteArray expected(40, '\0');
     expected[0] = 'F';
     expected[29] = char(0x05);

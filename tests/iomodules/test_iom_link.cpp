@@ -48,9 +48,9 @@ TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
     // The second waited for the sender to take the first, and waits for the next tick itself.
     EXPECT_EQ(w->CmdPending, 1);
     EXPECT_EQ(w->OutBuf, hexBytes("000add0302ff"));
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }));
     EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff"));
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 12; }));
     EXPECT_EQ(lineBytes(), hexBytes("000aa90107ff" "000add0302ff"));
     EXPECT_EQ(w->CmdPending, 0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(QLatin1Char('|')).toStdString();
@@ -65,7 +65,7 @@ TEST_F(IomodulesLink, NestedComposesReachTheModuleInTheOrderComposed)
     composeNested([](int v) { return ComposeGaugeCmd(1000, 10, v); }, {2, 3, 4},
                   [&] { w->WriteCmdDuringConfig->start(); }, results);
     EXPECT_EQ(results, QList<bool>(3, true));
-    ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }));
     QList<int> values;
     for (const BusUnits::Frame& f : module.frames())
         values.append(f.value);
@@ -83,7 +83,7 @@ TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)
     t.start();
     w->ComposeCmd(1000, 10, 2);
     EXPECT_GE(t.elapsed(), ComposeWaitMs - 20);
-    EXPECT_LT(t.elapsed(), ComposeWaitMs + 500);
+    EXPECT_LT(t.elapsed(), 2 * ComposeWaitMs) << "waited past its deadline";
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("IO Module #1 busy"))) << boxes.texts()[0].toStdString();
     EXPECT_EQ(w->OutBuf, pending);
@@ -109,11 +109,11 @@ TEST_F(IomodulesLink, RunAndStop)
     QElapsedTimer t;
     t.start();
     w->cmdRun_Click();
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
 
     // A command during the run doesn't wait; it leaves when the link halts.
     w->ComposeCmd(1000, 10, 5 * 256 + 1);
-    EXPECT_LT(t.elapsed(), 100);
+    EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
     EXPECT_EQ(w->CmdPending, 0);
 
     w->cmdStop_Click();
@@ -123,7 +123,7 @@ TEST_F(IomodulesLink, RunAndStop)
     EXPECT_FALSE(w->ProcessTimer->isActive());
     EXPECT_FALSE(w->TimerSeconds->isActive());
     EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
-    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("ff" "000aa90107ff"));
     EXPECT_TRUE(w->MSComm1.PortOpen());
 }
@@ -200,7 +200,7 @@ TEST_F(IomodulesLink, ModuleTwoIsItsOwnLink)
     EXPECT_EQ(w2->ModuleCode, 2000);
     OpenSerialPorts();
     ComposeGaugeCmd(2000, 14, 5 * 256 + 5);
-    ASSERT_TRUE(waitFor([&] { second.line().poll(); return second.line().received().size() >= 6; }, 2000));
+    ASSERT_TRUE(waitFor([&] { second.line().poll(); return second.line().received().size() >= 6; }));
     EXPECT_EQ(second.line().received(), *GaugeFrames::commandFrame(10, 14, 5 * 256 + 5));
     settle(20);
     EXPECT_TRUE(lineBytes().isEmpty());

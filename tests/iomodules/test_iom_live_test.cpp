@@ -101,8 +101,8 @@ TEST_F(IomLiveTest, BusModuleShowsEachReplyAndPollsOncePerReply)
 
     d->cmdTest->click();
     // The prime: everything inactive, values 0, and the first poll.
-    ASSERT_TRUE(waitFor([&] { return busPolls() >= 1; }, 3000));
-    ASSERT_TRUE(waitFor([&] { return d->boxADC[0]->text() == QStringLiteral("308"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return busPolls() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return d->boxADC[0]->text() == QStringLiteral("308"); }));
     EXPECT_EQ(back(d->IOMSwitch[0]), Red);
     EXPECT_EQ(back(d->IOMSwitch[1]), LightGrey);
     EXPECT_EQ(back(d->IOMSwitch[9]), Green);
@@ -137,14 +137,14 @@ TEST_F(IomLiveTest, StandAloneModuleShowsModelInputsAndValues)
     module.readings[3] = 1023;
 
     d->cmdTest->click();
-    ASSERT_TRUE(waitFor([&] { return d->BoxModel->text() == QStringLiteral("42"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return d->BoxModel->text() == QStringLiteral("42"); }));
     EXPECT_EQ(back(d->IOMSwitch[47]), LightGrey);
     EXPECT_EQ(back(d->IOMSwitch[0]), DarkGrey);
     EXPECT_EQ(d->boxADC[3]->text(), QStringLiteral("1023"));
 
     // The display advances with each report: an input let go shows inactive.
     module.inputs[47] = false;
-    ASSERT_TRUE(waitFor([&] { return back(d->IOMSwitch[47]) == DarkGrey; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return back(d->IOMSwitch[47]) == DarkGrey; }));
     d->cmdStop->click();
     settle(150);
     const int polls = module.pollCount();
@@ -162,7 +162,7 @@ TEST_F(IomLiveTest, StandAloneWithoutModuleShowsThePrimeOnceAndPollsOnce)
     ASSERT_NE(d, nullptr);
     module.reply = IomModule::Reply::Silent;
     d->cmdTest->click();
-    ASSERT_TRUE(waitFor([&] { return d->BoxModel->text() == QStringLiteral("0"); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return d->BoxModel->text() == QStringLiteral("0"); }));
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(d->boxADC[size_t(c)]->text(), QStringLiteral("0"));
     EXPECT_EQ(back(d->IOMSwitch[5]), DarkGrey);
@@ -195,7 +195,7 @@ TEST_F(IomLiveTest, LedWalkOnTheStandAloneLinkWithPause)
     EXPECT_EQ(buttonBack(d->CmdPauseLedTest), buttonFace());
     d->CmdTestLeds->click();   // stop
     EXPECT_FALSE(d->TimerTestLeds->isActive());
-    ASSERT_TRUE(waitFor([&] { return module.commands().size() >= 19; }, 6000));
+    ASSERT_TRUE(waitFor([&] { return module.commands().size() >= 19; }));
     settle(250);
 
     QList<std::pair<int, int>> got;

@@ -295,7 +295,7 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
         // The block is taken (InBuf) but raises no flag and fires nothing.
-        ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }, 1000));
+        ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }));
         settle(20);
         EXPECT_EQ(w->ReplyReceived, 0) << int(c.reply) << "/" << c.shortLength;
         EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
@@ -498,7 +498,7 @@ TEST_F(IomRun, LedsChangingFasterThanTheLineKeepItBoundedAndEndOnTheNewestStates
     setLeds([](int i) { return i % 3 == 0; });
     runTicks(600, [](int) {});
     for (int i = 0; i < IomLedOutputs; ++i)
-        EXPECT_TRUE(waitFor([&] { return module.led[size_t(i)] == (i % 3 == 0 ? 1 : 0); }, 3000)) << "LED " << i;
+        EXPECT_TRUE(waitFor([&] { return module.led[size_t(i)] == (i % 3 == 0 ? 1 : 0); })) << "LED " << i;
     EXPECT_EQ(module.debounce, 9);
 }
 

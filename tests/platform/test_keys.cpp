@@ -32,7 +32,7 @@ public:
     {
         // Xvfb resets when the previous test's last connection closes and refuses new
         // ones for a moment.
-        waitFor([&] { return (dpy = XOpenDisplay(nullptr)) != nullptr; }, 3000);
+        waitFor([&] { return (dpy = XOpenDisplay(nullptr)) != nullptr; });
         if (!dpy)
             return;
         win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 120, 60, 0, 0, 0);
@@ -79,7 +79,7 @@ public:
 TEST(PlatformKeysXvfb, KeystrokesReachTheFocusedWindow)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        GTEST_SKIP() << "needs an X display (run under tests/scripts/with-xvfb.sh)";
     KeyWindow w;
     ASSERT_NE(w.dpy, nullptr);
     XEvent ev;

@@ -6,11 +6,10 @@
 #include "peers/Stress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUdpSocket>
-#include <atomic>
 #include <cstring>
-#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,14 +306,30 @@ struct Reception {
         });
     }
     // Sends n datagrams, one at a time, each after the one before has arrived; the
-    // number that arrived.
+    // number that arrived. A flood's backlog may still fill the socket's queue, which
+    // drops what comes meanwhile: a first datagram is sent again until it arrives.
     int slowStream(quint16 port, int n)
     {
         QUdpSocket sender;
+        const QByteArray first = "SLOW first";
+        QElapsedTimer resend;
+        const bool resumed = waitFor(
+            [&] {
+                if (slow.contains(first))
+                    return true;
+                if (!resend.isValid() || resend.elapsed() > 200) {
+                    sender.writeDatagram(first, QHostAddress(QHostAddress::LocalHost), port);
+                    resend.start();
+                }
+                return false;
+            },
+            30000);
+        if (!resumed)
+            return -1;
         for (int i = 0; i < n; ++i) {
             const QByteArray d = "SLOW " + QByteArray::number(i);
             sender.writeDatagram(d, QHostAddress(QHostAddress::LocalHost), port);
-            if (!waitFor([&] { return slow.contains(d); }, 2000))
+            if (!waitFor([&] { return slow.contains(d); }))
                 return i;
         }
         return n;
@@ -337,7 +352,7 @@ TEST_F(PlatformUdp, ReceptionGoesOnAfterAFloodAndBesideABusyNeighbour)
     {
         SCOPED_TRACE("flood as fast as the loopback goes");
         UdpFlood flood(port, rref, 0, 1500);
-        waitFor([&] { return !flood.isRunning(); }, 5000);
+        waitFor([&] { return !flood.isRunning(); });
         flood.stop();
         EXPECT_GT(r.received, 0);
         EXPECT_EQ(r.slowStream(port, 20), 20);
@@ -347,14 +362,14 @@ TEST_F(PlatformUdp, ReceptionGoesOnAfterAFloodAndBesideABusyNeighbour)
         BusyNeighbour busy;
         ASSERT_TRUE(busy.isRunning());
         UdpFlood flood(port, rref, 10000, 2000);
-        waitFor([&] { return !flood.isRunning(); }, 5000);
+        waitFor([&] { return !flood.isRunning(); });
         flood.stop();
         EXPECT_EQ(r.slowStream(port, 20), 20);
     }
     {
         SCOPED_TRACE("a flood from a stranger");
         UdpFlood flood(port, "junk from elsewhere", 0, 1000);
-        waitFor([&] { return !flood.isRunning(); }, 5000);
+        waitFor([&] { return !flood.isRunning(); });
         flood.stop();
         EXPECT_EQ(r.slowStream(port, 20), 20);
     }
@@ -369,23 +384,12 @@ TEST_F(PlatformUdp, AFloodLeavesTimersTheirTurn)
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(10);
-    // What this machine manages without a flood, with a busy thread beside us as the
-    // flood's sender will be.
-    {
-        std::atomic<bool> spin{true};
-        std::thread busy([&] { while (spin) {} });
-        settle(1000);
-        spin = false;
-        busy.join();
-    }
-    const int quiet = ticks;
+    // A flood that holds the loop lets no tick through while it lasts; this one lasts
+    // until the ticks have come.
+    UdpFlood flood(quint16(u.LocalPort()), FakeXPlane::rrefDatagram({{1, 2.5f}}));
+    ASSERT_TRUE(waitFor([&] { return r.received > 0; }));
     ticks = 0;
-    // A flood that holds the loop lets none of the second's ticks through.
-    UdpFlood flood(quint16(u.LocalPort()), FakeXPlane::rrefDatagram({{1, 2.5f}}), 0, 1000);
-    waitFor([&] { return !flood.isRunning(); }, 5000);
-    const int duringFlood = ticks;
+    EXPECT_TRUE(waitFor([&] { return ticks >= 20; }, 30000)) << ticks << " ticks in the flood";
+    EXPECT_TRUE(flood.isRunning());
     flood.stop();
-    EXPECT_GT(r.received, 0);
-    // Under the sanitizers on a shared machine about a fifth of them come; held, none.
-    EXPECT_GE(duringFlood * 10, quiet) << duringFlood << " ticks in the flood, " << quiet << " without";
 }

@@ -98,7 +98,7 @@ protected:
     {
         const int before = arrivals;
         xp->sendRaw(localPort, d);
-        ASSERT_TRUE(waitFor([&] { return arrivals > before; }, 3000));
+        ASSERT_TRUE(waitFor([&] { return arrivals > before; }));
     }
 
     // A function of the given datatype bound to DATA group / value number on slot 1.

@@ -1,6 +1,8 @@
 #include "SimlinkFixture.h"
 
-#include <QDate>
+#include "platform/PcClock.h"
+
+#include <QDateTime>
 
 class SimlinkInstruments : public SimlinkFixture {
 protected:
@@ -18,6 +20,7 @@ protected:
 
 TEST_F(SimlinkInstruments, TimeAndDate)
 {
+    setPcClock([] { return QDateTime(QDate(2031, 12, 31), QTime(23, 59, 59)); });
     setTimes(13.5f, 10.0f);
     DataValue[6][1] = -12.5f;
     ASSERT_TRUE(GetTimeAndDate());
@@ -25,10 +28,10 @@ TEST_F(SimlinkInstruments, TimeAndDate)
     EXPECT_EQ(ClockLocalSeconds, 48600);
     EXPECT_EQ(ClockZuluSeconds, 36000);
     EXPECT_EQ(OutsideAirTemp, -12.5f);
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(ClockYear, today.year() - 2000);
-    EXPECT_EQ(ClockMonth, today.month());
-    EXPECT_EQ(ClockDay, today.day());
+    // The date is the PC's, not the simulator's.
+    EXPECT_EQ(ClockYear, 31);
+    EXPECT_EQ(ClockMonth, 12);
+    EXPECT_EQ(ClockDay, 31);
 
     // Late in the day the seconds no longer fit 16 bits: stored as 65535 minus them.
     setTimes(23.75f, 10.0f);

@@ -1,10 +1,10 @@
 // Keystroke codes: their notation, the refusal while the run window is shown, and delivery
-// to the focused X window (under xvfb-run).
+// to the focused X window (under an Xvfb of its own).
 #include "simlink/Keystrokes.h"
 
 #include "ScriptedBoxes.h"
+#include "platform/Wait.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) clash with its names.
 #include <X11/Xlib.h>
@@ -12,7 +12,6 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -86,10 +85,7 @@ public:
     {
         // Xvfb resets when the previous test's last connection closes and refuses new
         // ones for a moment.
-        QElapsedTimer t;
-        t.start();
-        while (!(dpy_ = XOpenDisplay(nullptr)) && t.elapsed() < 3000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitUntil([&] { return (dpy_ = XOpenDisplay(nullptr)) != nullptr; }, 10000);
         if (!dpy_) return;
         win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 100, 100, 0, 0, 0);
         XSelectInput(dpy_, win_, KeyPressMask | StructureNotifyMask | FocusChangeMask);
@@ -125,17 +121,11 @@ public:
 private:
     bool waitFor(int type, XEvent* out = nullptr)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            XEvent ev;
-            if (XCheckTypedWindowEvent(dpy_, win_, type, &ev)) {
-                if (out) *out = ev;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        XEvent ev;
+        const auto arrived = [&] { return XCheckTypedWindowEvent(dpy_, win_, type, &ev) != 0; };
+        if (waitUntil(arrived, 10000) != WaitEnd::Flag) return false;
+        if (out) *out = ev;
+        return true;
     }
 
     Display* dpy_ = nullptr;
@@ -144,7 +134,7 @@ private:
 
 TEST(KeystrokesXvfb, DeliveredToTheFocusedWindow)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under xvfb-run)";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run under tests/scripts/with-xvfb.sh)";
     FocusedXWindow w;
     ASSERT_TRUE(w.valid());
     ScriptedBoxes boxes;

@@ -251,7 +251,7 @@ TEST_F(UdpConsoleWindow, SendersPutTheTypedValuesOnTheWire)
     T.NoUsel = 1;
     const int before = int(xp->datagramsOfKind("USEL").size());
     click("cmdUSELall");
-    ASSERT_TRUE(waitFor([&] { return xp->datagramsOfKind("USEL").size() >= before + 136; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return xp->datagramsOfKind("USEL").size() >= before + 136; }));
 
     click("CmdStopUDP");
     EXPECT_EQ(child<QLineEdit>("BoxRun")->text(), QStringLiteral("Stopped"));
@@ -301,14 +301,14 @@ TEST_F(UdpConsoleWindow, RrefSubscriptionsAndTheirBookkeeping)
     EXPECT_EQ(child<QLineEdit>("boxRREFIdentifier")->text(), QStringLiteral("6"));
     EXPECT_EQ(child<QLineEdit>("boxReferenceIndex")->text(), QStringLiteral("0"));
     ASSERT_EQ(RrefCount, 1);
-    ASSERT_TRUE(waitFor([&] { return xp->subscriptions().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return xp->subscriptions().size() == 1; }));
     EXPECT_EQ(xp->subscriptions()[0].name, QStringLiteral("sim/cockpit/radios/com1[2]"));
     EXPECT_EQ(xp->subscriptions()[0].frequency, 10);
     EXPECT_EQ(xp->subscriptions()[0].id, 5);
 
     // X-Plane's answer is decoded by the console, not by the ports.
     click("CmdViewActive");
-    ASSERT_TRUE(waitFor([&] { return RrefValue[0] == 121.5f; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return RrefValue[0] == 121.5f; }));
     EXPECT_EQ(lines(w->ListUDPProcessed).size(), 2);
     EXPECT_EQ(lines(w->ListUDPProcessed)[1], QStringLiteral("--Identifier: 5, Data Value: 121.5\r\n"));
     EXPECT_TRUE(w->boxUDPRaw->toPlainText().contains(QStringLiteral("Packet Length: 13")));
@@ -332,7 +332,7 @@ TEST_F(UdpConsoleWindow, RrefSubscriptionsAndTheirBookkeeping)
     // Delete: frequency 0 on the wire, the line goes, the table keeps the entry.
     xp->clear();
     click("cmdDeleteRREF");
-    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }));
     EXPECT_EQ(le32(rrefsSent()[0].bytes, 5), 0);
     EXPECT_EQ(le32(rrefsSent()[0].bytes, 9), 5);
     EXPECT_EQ(RrefCount, 1);
@@ -341,7 +341,7 @@ TEST_F(UdpConsoleWindow, RrefSubscriptionsAndTheirBookkeeping)
     // Clear sends frequency 0 for it again and empties the table.
     xp->clear();
     click("CmdClearAllRREFs");
-    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }));
     EXPECT_EQ(RrefCount, 0);
     EXPECT_EQ(child<QLineEdit>("boxRREFIdentifier")->text(), QStringLiteral("0"));
     EXPECT_EQ(lines(w->ListXplaneReferences), QStringList{UdpConsole::NoActiveRrefs});
@@ -360,11 +360,11 @@ TEST_F(UdpConsoleWindow, RunningCockpitKeepsItsSocketAndSubscriptions)
     type("boxRREFIdentifier", QStringLiteral("77"));
     click("cmdSelectRREF");
     ASSERT_EQ(RrefCount, 2);
-    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }));
 
     xp->clear();
     click("CmdClearAllRREFs");
-    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }));
     EXPECT_EQ(le32(rrefsSent()[0].bytes, 9), 77);
     ASSERT_EQ(RrefCount, 1);
     EXPECT_EQ(RrefPath[0], QStringLiteral("sim/cockpit/cockpit_own"));
@@ -377,10 +377,10 @@ TEST_F(UdpConsoleWindow, RunningCockpitKeepsItsSocketAndSubscriptions)
     type("boxRREFIdentifier", QStringLiteral("78"));
     click("cmdSelectRREF");
     ASSERT_EQ(RrefCount, 2);
-    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !xp->subscriptions().isEmpty(); }));
     xp->clear();
     click("CmdExit");
-    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return rrefsSent().size() == 1; }));
     EXPECT_EQ(le32(rrefsSent()[0].bytes, 9), 78);
     EXPECT_EQ(RrefCount, 1);
     EXPECT_TRUE(WinsockUDP().isBound());
@@ -398,18 +398,18 @@ TEST_F(UdpConsoleWindow, LoggingModesAndHelp)
     click("cmdStartUDP");
     click("cmdMultiFrame");
     feed(rref({{1, 1.0f}}));
-    ASSERT_TRUE(waitFor([&] { return UdpTestPending == 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return UdpTestPending == 0; }));
     feed(rref({{2, 2.0f}}));
-    ASSERT_TRUE(waitFor([&] { return lines(w->ListUDPProcessed).size() == 4; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return lines(w->ListUDPProcessed).size() == 4; }));
     click("cmdSingleLog");
     feed(rref({{3, 3.0f}}));
-    ASSERT_TRUE(waitFor([&] { return lines(w->ListUDPProcessed).size() == 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return lines(w->ListUDPProcessed).size() == 2; }));
 
     click("cmdStopLog");
     EXPECT_EQ(child<QPushButton>("cmdStopLog")->text(), QStringLiteral("Start Logging"));
     EXPECT_EQ(child<QLineEdit>("boxLoggingActive")->text(), QStringLiteral("Stopped"));
     feed(rref({{4, 4.0f}}));
-    ASSERT_TRUE(waitFor([&] { return w->boxUDPRaw->toPlainText().contains(QStringLiteral("82 82 69 70 0 4 ")); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return w->boxUDPRaw->toPlainText().contains(QStringLiteral("82 82 69 70 0 4 ")); }));
     EXPECT_TRUE(lines(w->ListUDPProcessed)[1].startsWith(QStringLiteral("--Identifier: 3")));
     click("cmdStopLog");
     EXPECT_EQ(UdpConsole::LoggingPaused, 0);

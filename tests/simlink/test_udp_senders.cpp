@@ -137,7 +137,7 @@ TEST_F(SimlinkSenders, RebindingSendKeepsWaitingDatagrams)
     xp->sendData(localPort, {{3, {12.5f, 0, 0, 0, 0, 0, 0, 0}}});
     SendUSEL(9);
     EXPECT_EQ(nextDatagram(), hex("5553454C3009000000"));
-    ASSERT_TRUE(waitFor([] { return PortSingleValue[0] == 12.5f; }, 3000));
+    ASSERT_TRUE(waitFor([] { return PortSingleValue[0] == 12.5f; }));
     EXPECT_EQ(PacketCounter, 1);
 }
 

@@ -4,8 +4,9 @@
 
 #include <functional>
 
-// Processes events until cond() holds or ms pass; true when it holds.
-inline bool waitFor(const std::function<bool()>& cond, int ms = 5000)
+// Processes events until cond() holds or ms pass; true when it holds. The default is
+// generous: a loaded or small machine must not fail a test that waits for an event.
+inline bool waitFor(const std::function<bool()>& cond, int ms = 10000)
 {
     return waitUntil(cond, ms) == WaitEnd::Flag;
 }

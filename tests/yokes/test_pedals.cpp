@@ -224,7 +224,7 @@ TEST_F(VirtualPedals, ItemsReachTheSimulatorAndAPedalWithoutAnAxisSendsItsNeutra
     EXPECT_FLOAT_EQ(FFBRudder, 1);
     EXPECT_FLOAT_EQ(FFBLeftBrake, 0.5f);
     EXPECT_FLOAT_EQ(FFBRightBrake, 1);
-    EXPECT_TRUE(waitFor([&] { return sawDref(15, 1) && sawDref(16, 0.5f) && sawDref(17, 1); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return sawDref(15, 1) && sawDref(16, 0.5f) && sawDref(17, 1); }));
 
     // A pedal without an axis sends its neutral value whatever its invert bit.
     setAxis(0, 60000);   // left brake full
@@ -251,8 +251,7 @@ TEST_F(VirtualPedals, ItemsReachTheSimulatorAndAPedalWithoutAnAxisSendsItsNeutra
         EXPECT_FLOAT_EQ(FFBRudder, c.sent[0]) << c.what;
         EXPECT_FLOAT_EQ(FFBLeftBrake, c.sent[1]) << c.what;
         EXPECT_FLOAT_EQ(FFBRightBrake, c.sent[2]) << c.what;
-        EXPECT_TRUE(waitFor([&] { return sawDref(15, c.sent[0]) && sawDref(16, c.sent[1]) && sawDref(17, c.sent[2]); },
-                            3000))
+        EXPECT_TRUE(waitFor([&] { return sawDref(15, c.sent[0]) && sawDref(16, c.sent[1]) && sawDref(17, c.sent[2]); }))
             << c.what;
     }
     EXPECT_TRUE(boxes.texts().isEmpty());
@@ -327,7 +326,7 @@ TEST_F(VirtualPedals, UnpluggedWhileTheLoopRunsDeactivatesOnceAndWritesNoMore)
                 if (d.bytes.mid(5, 4) == v && d.bytes.contains("sim/test/pedal13"))
                     return true;
             return false;
-        }, 3000);
+        });
     };
     ASSERT_TRUE(marker(123.25f));
     const int before = pedalWrites();

@@ -259,9 +259,9 @@ TEST_F(YokePty, AStillYokeGoesToStandbyEverySecond)
     w->OptionFFB_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
-    ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2) && sawFrame(13, 2); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2) && sawFrame(13, 2); }));
     const int first = int(yoke.frames().size());
-    ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2, first) && sawFrame(13, 2, first); }, 6000));
+    ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2, first) && sawFrame(13, 2, first); }));
     EXPECT_EQ(YokeState.Yoke1RollPower, 0);
     EXPECT_EQ(w->SwichPowerOffTimer->interval(), 1000);
 }

@@ -142,11 +142,11 @@ TEST_F(TrimWheelDialog, ReadShowsThePositionTheUnitReportsUntilStop)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.shown.toStdString());
         bus.unit(Id).payloads = {position(k.high, k.low)};
-        EXPECT_TRUE(waitFor([&] { return box->text() == k.shown; }, 5000)) << qPrintable(box->text());
+        EXPECT_TRUE(waitFor([&] { return box->text() == k.shown; })) << qPrintable(box->text());
     }
     // The default reply of a trim wheel is the wheel at half travel up.
     bus.unit(Id).payloads.clear();
-    EXPECT_TRUE(waitFor([&] { return box->text() == QStringLiteral("50"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return box->text() == QStringLiteral("50"); }));
     click("CmdStopRead");
     settle(200);   // a read that was under way ends
     const int n = polls();
@@ -163,7 +163,7 @@ TEST_F(TrimWheelDialog, ASilentWheelIsReportedOnceAndThePollStops)
     bus.unit(Id).silent = true;
     auto* box = c<QLineEdit>("boxActualPosition");
     click("CmdReadPosition");
-    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !boxes.texts().isEmpty(); }));
     settle(400);
     EXPECT_EQ(boxes.texts(), QStringList{noResponseMessage(Id)});
     EXPECT_EQ(polls(), 1);
@@ -173,7 +173,7 @@ TEST_F(TrimWheelDialog, ASilentWheelIsReportedOnceAndThePollStops)
     bus.unit(Id).silent = false;
     bus.unit(Id).payloads = {position(3, 255)};
     click("CmdReadPosition");
-    EXPECT_TRUE(waitFor([&] { return box->text() == QStringLiteral("100"); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return box->text() == QStringLiteral("100"); }));
     // Cancel ends the poll for good.
     click("CmdClose");
     settle(200);
@@ -186,7 +186,7 @@ TEST_F(TrimWheelDialog, ASilentWheelIsReportedOnceAndThePollStops)
     bus.unit(Id).payloads = {position(3, 0)};
     openUnit(Id);
     click("CmdReadPosition");
-    EXPECT_TRUE(waitFor([&] { return text("boxActualPosition") == QStringLiteral("50"); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return text("boxActualPosition") == QStringLiteral("50"); }));
     click("CmdStopRead");
     EXPECT_EQ(boxes.texts().size(), 1);
 }

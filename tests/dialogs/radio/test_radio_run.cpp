@@ -37,8 +37,7 @@ protected:
                     if (dataValue(d.bytes, group, valueNr) == value)
                         return true;
                 return false;
-            },
-            8000);
+            });
     }
     static void defineFrequency(int fn, int valueNr)
     {

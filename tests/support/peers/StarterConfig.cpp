@@ -3,8 +3,8 @@
 #include "config/FileAccess.h"
 #include "config/Tables.h"
 #include "iomodules/IomTable.h"
+#include "platform/PcClock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <iterator>
@@ -44,7 +44,7 @@ bool saveWithStartFile(const QString& name, int16_t startDelay)
     T.ConfigHeader = QStringLiteral("Program Name: ") + ProgramTitleText + QStringLiteral(" , Version: ") +
                      ProgramVersionText + QStringLiteral("      ,Connected Simulator: X-Plane ,Version: 12.00.12") +
                      QStringLiteral(" ,Date/Time saved: ") +
-                     QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
+                     pcDateTime().toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) +
                      QStringLiteral("\r\n");
     T.CurrentConfigFile = name;
     if (!SaveConfiguration())
