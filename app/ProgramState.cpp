@@ -1,33 +1,47 @@
 #include "app/ProgramState.h"
 
 #include "app/General.h"
-#include "config/Tables.h"
-#include "configui/CalHandover.h"
-#include "configui/ConfigReturn.h"
+#include "config/StateResets.h"
+#include "configui/StateResets.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
-#include "gaugebus/RunLoop.h"
-#include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
-#include "gaugebus/UnitOutputs.h"
-#include "iomodules/EcLoop.h"
-#include "iomodules/EngineCluster.h"
-#include "iomodules/IomLink.h"
-#include "iomodules/IomLoop.h"
-#include "iomodules/IomTable.h"
-#include "platform/PcClock.h"
-#include "simlink/ConvertUDP.h"
-#include "simlink/InstrumentValues.h"
-#include "simlink/Keystrokes.h"
-#include "simlink/SimPorts.h"
+#include "gaugebus/StateResets.h"
+#include "iomodules/StateResets.h"
+#include "platform/ResetRegistry.h"
+#include "platform/StateResets.h"
 #include "simlink/SimlinkHooks.h"
-#include "simlink/UdpConsole.h"
-#include "simlink/UdpReceiver.h"
-#include "yokes/Pedals.h"
-#include "yokes/Yoke2Loop.h"
-#include "yokes/YokeLink.h"
-#include "yokes/YokeLoop.h"
-#include "yokes/YokeState.h"
+#include "simlink/StateResets.h"
+#include "yokes/StateResets.h"
+
+namespace {
+
+// Within each stage the owners' resets run in this order: the device links from the gauge
+// bus to the yokes, then the simulator link; then the run state, with the configuration
+// tables after everything that may still read them.
+void registerOwners(ResetRegistry& registry)
+{
+    registerGaugeBusResets(registry);
+    registerIoModuleResets(registry);
+    registerYokeResets(registry);
+    registerSimlinkResets(registry);
+    registerPlatformResets(registry);
+    registerConfigUiResets(registry);
+    registerConfigResets(registry);
+    registry.add("program end", ResetStage::State, [] { programEnd = {}; });
+}
+
+const ResetRegistry& programResets()
+{
+    static const ResetRegistry registry = [] {
+        ResetRegistry r;
+        registerOwners(r);
+        return r;
+    }();
+    return registry;
+}
+
+} // namespace
 
 void wireCore()
 {
@@ -35,40 +49,16 @@ void wireCore()
     simlinkHooks.dump = ::DumpKVC;
 }
 
+std::vector<std::string> programStateOwners()
+{
+    std::vector<std::string> owners;
+    for (const StateReset& s : programResets().resets())
+        owners.push_back(s.owner);
+    return owners;
+}
+
 void resetProgramState()
 {
-    // Links first: closing them may still touch the tables they serve.
-    resetBusState();
-    IomLinkOf(1).reset();
-    IomLinkOf(2).reset();
-    IomLoopOf(1).reset();
-    IomLoopOf(2).reset();
-    resetIomHandOver();
-    ecLoop().reset();
-    resetEngineClusterState();
-    YokeLinkOf(1).reset();
-    YokeLinkOf(2).reset();
-    Yoke1Loop().reset();
-    Yoke2LoopOf().reset();
-    resetYokeState();
-    resetYokeRandom();
-    resetUdpLink();
-    resetSimPorts();
-    resetReceiver();
-    resetInstrumentValues();
-    resetRunTables();
-    resetReplyState();
-    resetOutputState();
-    setPcClock({});
-    resetCalHandover();
-    resetTables();
-    runDisplay = RunDisplay{};
-    ConfigFromRunWindow = 0;
-    UdpConsole::LoggingPaused = 0;
-    KeyNameScratch.clear();
-    simlinkHooks = SimlinkHooks{};
-    programEnd = {};
-    onPedalsDeactivated = {};
-    RunWindowMinimized = {};
+    programResets().runAll();
     wireCore();
 }

@@ -1,0 +1,6 @@
+#pragma once
+// The configuration tables.
+
+class ResetRegistry;
+
+void registerConfigResets(ResetRegistry& registry);
