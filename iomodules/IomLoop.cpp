@@ -123,7 +123,9 @@ void IomLoop::OpenPorts()
 
 void IomLoop::activate()
 {
-    link.OutBuf.clear();
+    // While halted OutBuf holds a composed command the sender has yet to write.
+    if (link.CmdPending != 1)
+        link.OutBuf.clear();
     LastInputBytes = QByteArray(InputByteCount, '\0');
     InputBytes = QByteArray(InputByteCount, char(255));
     LastSwitchState.fill(255);

@@ -119,7 +119,12 @@ void CommPort::onSerialError(int error)
     serial_->close();
     serial_->clearError();
     dropBuffered();
-    QMetaObject::invokeMethod(this, [this, why] { emit DeviceLost(why); }, Qt::QueuedConnection);
+    // Told only if the port has meanwhile been neither opened again, closed on purpose
+    // nor given another device: a stale loss would be told of a working port.
+    QMetaObject::invokeMethod(this, [this, why, opening = opening_] {
+        if (opening == opening_)
+            emit DeviceLost(why);
+    }, Qt::QueuedConnection);
 }
 
 void CommPort::setDeviceLinkFraming(bool on)
@@ -138,6 +143,7 @@ void CommPort::setCommPort(int n)
 {
     if (serial_->isOpen())
         throw CommError("Port already open");
+    ++opening_;
     port_ = n;
 }
 
@@ -153,6 +159,7 @@ void CommPort::setSettings(const QString& s)
 
 void CommPort::setPortOpen(bool open)
 {
+    ++opening_;
     if (!open) {
         if (serial_->isOpen())
             serial_->close();

@@ -97,6 +97,7 @@ private:
 
     QSerialPort* serial_ = nullptr;
     int port_ = 1;
+    quint64 opening_ = 0;   // changes with each open, close and new number
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString device_;
     int rThreshold_ = 0;

@@ -336,7 +336,8 @@ void YokeLink::reset()
     // window's activation sets the address again.
     GaugeIDYoke = Yoke == 2 ? 0 : 15;
     PendingOutput.clear();
-    line.dropHeld();
+    // The serial link under it too: its told losses, held frames and a loss still on its way.
+    line.reset();
     ReplyText.clear();
     LinkErrorState = 0;
     ProgressStep = 0;

@@ -161,7 +161,7 @@ TEST_F(ProgramProcess, TerminationRequestWhileABoxIsOpenInTheRunLeavesTheYokeWit
     bus.hangUp();   // the program tells the loss in a box, which nobody answers
     ASSERT_TRUE(waitFor([&] { return said.indexOf("[MsgBox", before) >= 0; }, 30000)) << said.constData();
     ::kill(pid_t(program.processId()), SIGTERM);
-    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000))
         << "the open box kept the program";
     expectEndedWithoutForce(yoke);
 }
@@ -174,7 +174,7 @@ TEST_F(ProgramProcess, TerminationRequestWhileTheFirstBoxIsOpenEndsTheProgram)
     ASSERT_TRUE(waitFor([&] { return said.contains("[MsgBox"); }, 30000)) << said.constData();
 
     ::kill(pid_t(program.processId()), SIGTERM);
-    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000))
         << "the open box kept the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);

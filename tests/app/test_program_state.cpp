@@ -52,8 +52,12 @@ TEST(ProgramState, OneResetBringsBackTheStartStateOfWhatTestsChange)
     programEnd = [] {};
     onPedalsDeactivated = [] {};
     RunWindowMinimized = [] { return true; };
-    // A run chose another port number; its port was closed on the way out.
-    SerialControl(SerialDevice::Bus).setCommPort(7);
+    // A run chose other port numbers; the ports were closed on the way out (or lost, with
+    // the loss still on its way).
+    const SerialDevice devices[] = {SerialDevice::Bus,  SerialDevice::EC,    SerialDevice::IOM1,
+                                    SerialDevice::IOM2, SerialDevice::Yoke1, SerialDevice::Yoke2};
+    for (SerialDevice d : devices)
+        SerialControl(d).setCommPort(7);
 
     resetProgramState();
 
@@ -66,7 +70,8 @@ TEST(ProgramState, OneResetBringsBackTheStartStateOfWhatTestsChange)
     EXPECT_FALSE(programEnd);
     EXPECT_FALSE(onPedalsDeactivated);
     EXPECT_FALSE(RunWindowMinimized);
-    EXPECT_EQ(SerialControl(SerialDevice::Bus).commPort(), 1);
+    for (SerialDevice d : devices)
+        EXPECT_EQ(SerialControl(d).commPort(), 1) << int(d);
 }
 
 // Each owner's links first, then the run state, the configuration tables after what may

@@ -455,16 +455,19 @@ TEST_F(StartWindow, ASilentNameServerNeverHoldsTheWindowAndItsAnswerFindsXPlane)
     sinceBeat.start();
     heartbeat.start(20);
 
+    // A window held by the name server stands still for seconds; a busy machine's pauses
+    // are shorter.
+    constexpr qint64 StoodStill = 5000;
     frmMain* w = startProgram(10, 100);
     ASSERT_TRUE(waitedFor(w, 12)) << boxes.texts().join(" | ").toStdString();
-    EXPECT_LT(longestGap, 500) << "the window stood still";
+    EXPECT_LT(longestGap, StoodStill) << "the window stood still";
     EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(xp.datagrams().isEmpty()) << "sent before the name had an address";
     EXPECT_EQ(resolver.names(), QStringList{QStringLiteral("xplane.lan")}) << "looked up more than once";
 
     resolver.answerAll(QHostAddress(QHostAddress::LocalHost));
     EXPECT_TRUE(waitFor([&] { return labelText(w, "LabelXplaneVersion") == "11.05.01"; }, 10000));
-    EXPECT_LT(longestGap, 500) << "the window stood still";
+    EXPECT_LT(longestGap, StoodStill) << "the window stood still";
 }
 
 } // namespace

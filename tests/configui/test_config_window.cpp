@@ -371,12 +371,15 @@ TEST_F(ConfigWindow, OpeningAndClosingAsksNothingAndReturnsToTheOpener)
 
 TEST_F(ConfigWindow, TimerLowersTheReplyTimeout)
 {
-    open();
+    FrmMainConfigure* w = open();
+    // One step per tick: counted in ticks, as time it would depend on the timer's phase.
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer, nullptr);
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
     ReplyTimeout = 4;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(waitFor([] { return ReplyTimeout == 0; }));
-    EXPECT_GE(clock.elapsed(), 50);
+    EXPECT_EQ(ticks, 4);
 }
 
 TEST_F(ConfigWindow, ClearConfigurationKeepsTheStatus)

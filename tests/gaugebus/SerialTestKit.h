@@ -8,6 +8,7 @@
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "platform/CommPort.h"
+#include "platform/Forms.h"
 #include "simlink/SimPorts.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
@@ -28,6 +29,8 @@ protected:
 
     void TearDown() override
     {
+        // A window left loaded keeps its timers ticking into the next test.
+        Forms::destroyAll();
         CloseSerialPorts();
         resetProgramState();
         TempDirFixture::TearDown();

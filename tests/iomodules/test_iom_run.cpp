@@ -331,6 +331,22 @@ TEST_F(IomRun, HaltedLinkOnlyTakesTheReport)
     EXPECT_EQ(cell("boxSwitchIndicator", 0), before);
 }
 
+TEST_F(IomRun, ActivatingTheHaltedWindowKeepsTheCommandWaitingForTheSender)
+{
+    run();
+    tick();
+    w->cmdStop_Click();
+    w->WriteCmdDuringConfig->stop();
+    module.model = 9;
+    w->ReplyReceived = 0;
+    w->ComposeCmd(1000, 6, 1);
+    ASSERT_EQ(w->CmdPending, 1);
+    w->Form_Activate();
+    w->WriteCmdDuringConfig->start();
+    ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; })) << "the composed command was dropped";
+    EXPECT_EQ(uint8_t(w->InBuf[3]), 9);
+}
+
 TEST_F(IomRun, HiddenWindowKeepsItsCellsButActs)
 {
     defineRef(30, 0, 10);

@@ -5,6 +5,7 @@
 #include "peers/SimUnit.h"
 
 #include <QFile>
+#include <QSerialPort>
 #include <functional>
 #include <termios.h>
 
@@ -206,6 +207,53 @@ TEST_F(PlatformCommPort, OutputOnClosedPortFails)
     EXPECT_FALSE(port.CDHolding());
 }
 
+TEST_F(PlatformCommPort, ALossIsToldOnlyOfTheOpeningItHappenedTo)
+{
+    SimUnit other;
+    ASSERT_TRUE(other.isValid());
+    mapPort(4, other.slavePath());
+    struct Case {
+        const char* meanwhile;
+        std::function<void(CommPort&)> act;
+        bool told;
+    };
+    const Case cases[] = {
+        {"nothing", [](CommPort&) {}, true},
+        {"closed on purpose", [](CommPort& p) { p.setPortOpen(false); }, false},
+        {"given another number", [](CommPort& p) { p.setCommPort(4); }, false},
+        {"opened again on another device", [](CommPort& p) { p.setCommPort(4); p.setPortOpen(true); }, false},
+    };
+    int n = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        SimUnit lost;
+        ASSERT_TRUE(lost.isValid());
+        mapPort(++n, lost.slavePath());
+        CommPort port;
+        port.setCommPort(n);
+        port.setPortOpen(true);
+        int told = 0;
+        QObject::connect(&port, &CommPort::DeviceLost, [&told] { ++told; });
+        // Runs right after the port found the loss, before the loss is told.
+        auto* serial = port.findChild<QSerialPort*>();
+        ASSERT_NE(serial, nullptr);
+        bool found = false;
+        QObject::connect(serial, &QSerialPort::errorOccurred, [&](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::ResourceError || found)
+                return;
+            found = true;
+            c.act(port);
+        });
+        lost.hangUp();
+        port.Output(QByteArray(1, '\x06'));   // the write finds the line gone
+        ASSERT_TRUE(waitFor([&] { return found; }));
+        if (c.told)
+            EXPECT_TRUE(waitFor([&] { return told == 1; }));
+        settle(50);
+        EXPECT_EQ(told, c.told ? 1 : 0);
+        port.setPortOpen(false);
+    }
+}
 
 // Device-link framing: whole bursts become blocks, so a short or long one can't shift
 // the blocks that follow.

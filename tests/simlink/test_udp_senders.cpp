@@ -300,7 +300,9 @@ TEST_F(SimlinkSenders, AHostNameIsLookedUpWithoutHoldingTheProgramAndTheSubscrip
     SendDSEL(3);
     SendUSEL(4);
     OpenUDP();
-    EXPECT_LT(took.elapsed(), 500) << "the program waited for the name server";
+    // The held name server never answers here: a program that waited for it would stand
+    // for its whole lookup deadline, seconds, not the moments of a busy machine.
+    EXPECT_LT(took.elapsed(), 5000) << "the program waited for the name server";
     settle(50);
     EXPECT_TRUE(WinsockUDP().isBound());
     EXPECT_EQ(boxes.count(), 0) << "a lookup still under way is no failure";
