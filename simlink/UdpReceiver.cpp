@@ -41,7 +41,7 @@ struct AnswerWatch {
     }
 };
 
-AnswerWatch anyWatch;    // anything at all from the simulator
+QElapsedTimer anyHeard;   // since anything at all last came from the simulator
 AnswerWatch rrefWatch;
 AnswerWatch dataWatch;
 
@@ -139,7 +139,7 @@ void WinsockUDP_DataArrival(int /*bytesTotal*/)
         return;
     }
     UdpRxBuffer = d;
-    anyWatch.heard.start();
+    anyHeard.start();
     const QByteArray kind = d.left(4);
     if (kind == "RREF")
         rrefWatch.heard.start();
@@ -204,7 +204,8 @@ void ClearAllRREF()
 
 void restartSilenceWatch()
 {
-    for (AnswerWatch* w : {&anyWatch, &rrefWatch, &dataWatch})
+    anyHeard.start();
+    for (AnswerWatch* w : {&rrefWatch, &dataWatch})
         w->restart();
 }
 
@@ -262,12 +263,15 @@ bool resubscribeIfSilent()
         resendRref();
     if (dataSilent && dataWatch.dueForResend())
         resendDsel(groups);
-    return anyWatch.silent();
+    if (!anyHeard.isValid())
+        anyHeard.start();
+    return anyHeard.elapsed() >= SimulatorSilentMs;
 }
 
 void resetReceiver()
 {
-    for (AnswerWatch* w : {&anyWatch, &rrefWatch, &dataWatch}) {
+    anyHeard.invalidate();
+    for (AnswerWatch* w : {&rrefWatch, &dataWatch}) {
         w->heard.invalidate();
         w->resent.invalidate();
     }
