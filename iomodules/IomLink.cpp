@@ -3,6 +3,7 @@
 #include "config/Tables.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/IomLoop.h"
 #include "platform/CommPort.h"
 
 
@@ -25,6 +26,8 @@ QString IomLink::portErrorText() const
 
 bool IomLink::ComposeCmd(int /*ID: the frame always carries 10*/, int Cmd, double Value)
 {
+    // Its sender writes the frame whether or not the status window was ever loaded.
+    IomLoopOf(Module).useLink();
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(IomFrameID, Cmd, Value);
     if (!frame)
         return false;

@@ -6,6 +6,8 @@
 #include "platform/MsgBox.h"
 #include "simlink/SimPorts.h"
 
+#include <QTimer>
+
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -75,11 +77,59 @@ QString IomReport::dump(const QByteArray& block)
     return s;
 }
 
-IomLoop::IomLoop(IomLink& l) : link(l), ModuleCode(int16_t(l.ModuleCode))
+namespace {
+
+// Never deleted: the loops live until the program ends, past the event loop.
+QTimer* clock(const char* name, int ms)
+{
+    auto* t = new QTimer;
+    t->setObjectName(QString::fromLatin1(name));
+    t->setInterval(ms);
+    return t;
+}
+
+} // namespace
+
+IomLoop::IomLoop(IomLink& l)
+    : link(l), ModuleCode(int16_t(l.ModuleCode)), ProcessTimer(clock("ProcessTimer", IomTickMs)),
+      WriteCmdDuringConfig(clock("WriteCmdDuringConfig", IomSenderIntervalMs))
 {
     // Reports must come in whole: a short or long one stays a block of its own.
     link.port().setDeviceLinkFraming(true);
+    QObject::connect(ProcessTimer, &QTimer::timeout, ProcessTimer, [this] { ProcessTimer_Timer(); });
+    QObject::connect(WriteCmdDuringConfig, &QTimer::timeout, WriteCmdDuringConfig,
+                     [this] { WriteCmdDuringConfig_Timer(); });
 }
+
+void IomLoop::useLink()
+{
+    if (linkInUse_)
+        return;
+    linkInUse_ = true;
+    if (link.LoopRunning != 1)
+        WriteCmdDuringConfig->start();
+}
+
+void IomLoop::startTicks()
+{
+    ProcessTimer->start();
+    WriteCmdDuringConfig->stop();
+}
+
+void IomLoop::stopTicks()
+{
+    ProcessTimer->stop();
+    WriteCmdDuringConfig->start();
+}
+
+void IomLoop::ProcessTimer_Timer()
+{
+    tick();
+    if (view.ticked)
+        view.ticked(link.port().PortOpen());
+}
+
+void IomLoop::WriteCmdDuringConfig_Timer() { link.WriteCmdDuringConfigTick(); }
 
 void IomLoop::OpenPorts()
 {
@@ -336,6 +386,9 @@ void IomLoop::unload()
 
 void IomLoop::reset()
 {
+    ProcessTimer->stop();
+    WriteCmdDuringConfig->stop();
+    linkInUse_ = false;
     unload();
     FrameCount = 0;
     InputBytes.clear();

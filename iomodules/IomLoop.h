@@ -1,8 +1,9 @@
 #pragma once
 // The run behaviour of a stand-alone I/O module, apart from its window: the point rows
-// of the module, the 30 ms tick (LED outputs, poll, Repeat switches) and the handling of
-// the module's 25-byte input reports. The link window drives it and shows what it
-// reports through IomLoopView.
+// of the module, the 30 ms tick (LED outputs, poll, Repeat switches), the handling of
+// the module's 25-byte input reports, and the clocks of both (the run loop and the
+// halted-link sender). The link window starts and stops it and shows what it reports
+// through IomLoopView.
 
 #include "iomodules/IomLink.h"
 #include "iomodules/IomTable.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class QTimer;
+
 // The tick interval of the run window's process timer.
 constexpr int IomTickMs = 30;
 
@@ -23,6 +26,8 @@ struct IomLoopView {
     std::function<void(int input, bool active)> switchCell;
     std::function<void(int output, bool on)> ledCell;
     std::function<void(int channel, int reading)> slider;
+    // After each clocked tick, with whether the module's port is open.
+    std::function<void(bool portOpen)> ticked;
 };
 
 namespace IomReport {
@@ -60,9 +65,24 @@ public:
     std::array<int16_t, IomAnalogueChannels> LastAnalogueValue{};
     int16_t ReportStage = 0;
 
+    // The loop's clocks, which live as long as the loop: the run loop, and the sender
+    // that writes composed commands while the link is halted.
+    QTimer* const ProcessTimer;
+    QTimer* const WriteCmdDuringConfig;
+
     IomLoopView view;
     // Ends the program when the user gives up after an error (the run window's exit).
     std::function<void()> exitProgram;
+
+    // The link is in use from its window's loading or the first command composed on it,
+    // whichever comes first: the halted-link sender starts then, window or not.
+    void useLink();
+    // Run hands the line from the halted-link sender to the run loop; halting hands it back.
+    void startTicks();
+    void stopTicks();
+    // What the clocks run: a tick and its showing, and a halted-link sender tick.
+    void ProcessTimer_Timer();
+    void WriteCmdDuringConfig_Timer();
 
     // Opens the simulator ports of the module's points and maps their rows.
     void OpenPorts();
@@ -81,7 +101,7 @@ public:
     void takeBlock(const QByteArray& block);
     // What the window's destruction would clear: closes the port, forgets the rows.
     void unload();
-    // Back to the state of a new window.
+    // Back to the state of a new window, the clocks stopped and the link unused.
     void reset();
 
     // True while an action's question or message is open: reports are not acted on and
@@ -98,6 +118,7 @@ private:
 
     ReentryGuard actions_;
     ReentryGuard ticking_;
+    bool linkInUse_ = false;
 };
 
 IomLoop& IomLoopOf(int module);   // 1 or 2

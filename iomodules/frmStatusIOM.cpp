@@ -116,19 +116,16 @@ IomStatusWindow::IomStatusWindow(int module)
     v->addWidget(cmdHide);
     connect(cmdHide, &QPushButton::clicked, this, &IomStatusWindow::cmdHide_Click);
 
-    ProcessTimer = makeTimer(this, "ProcessTimer", IomTickMs);
     TimerSeconds = makeTimer(this, "TimerSeconds", 1000);
-    WriteCmdDuringConfig = makeTimer(this, "WriteCmdDuringConfig", IomSenderIntervalMs);
-    connect(ProcessTimer, &QTimer::timeout, this, &IomStatusWindow::ProcessTimer_Timer);
     connect(TimerSeconds, &QTimer::timeout, this, &IomStatusWindow::TimerSeconds_Timer);
-    connect(WriteCmdDuringConfig, &QTimer::timeout, this, &IomStatusWindow::WriteCmdDuringConfig_Timer);
-    WriteCmdDuringConfig->start();
+    loop.useLink();
     connect(&MSComm1, &CommPort::OnComm, this, &IomStatusWindow::MSComm1_OnComm);
 
     loop.view.visible = [this] { return isVisible(); };
     loop.view.switchCell = [this](int i, bool active) { paint(boxSwitchIndicator[size_t(i)], active ? Active : Inactive); };
     loop.view.ledCell = [this](int i, bool on) { paint(boxLedIndicator[size_t(i)], on ? LedOn : LedOff); };
     loop.view.slider = [this](int c, int reading) { SLiderAnalogue[size_t(c)]->setValue(reading); };
+    loop.view.ticked = [this](bool portOpen) { ui::showRunState(BoxRun, true, portOpen); };
     loop.exitProgram = [] {
         if (frmStatus* run = Forms::existing<frmStatus>())
             run->cmdExit_Click();
@@ -137,6 +134,8 @@ IomStatusWindow::IomStatusWindow(int module)
 
 IomStatusWindow::~IomStatusWindow()
 {
+    // Its run loop ends with the window, as the halted-link sender does not.
+    loop.ProcessTimer->stop();
     loop.view = {};
     loop.exitProgram = {};
 }
@@ -166,8 +165,7 @@ void IomStatusWindow::cmdRun_Click()
     waitUntil([this] { return FrameCount != 1 || LoopRunning != 1; }, FirstSecondWaitMs);
     if (LoopRunning != 1)
         return;
-    ProcessTimer->start();
-    WriteCmdDuringConfig->stop();
+    loop.startTicks();
 }
 
 void IomStatusWindow::cmdStop_Click()
@@ -175,23 +173,21 @@ void IomStatusWindow::cmdStop_Click()
     // Writes the frames composed during the run that no tick took.
     link.flushDeferred();
     ui::showRunState(BoxRun, false);
-    ProcessTimer->stop();
+    loop.stopTicks();
     TimerSeconds->stop();
-    WriteCmdDuringConfig->start();
 }
 
 void IomStatusWindow::Form_Activate() { loop.activate(); }
 
 void IomStatusWindow::Form_Unload()
 {
-    ProcessTimer->stop();
+    loop.stopTicks();
     TimerSeconds->stop();
     LoopRunning = 0;
-    WriteCmdDuringConfig->start();
     loop.unload();
 }
 
-void IomStatusWindow::WriteCmdDuringConfig_Timer() { link.WriteCmdDuringConfigTick(); }
+void IomStatusWindow::WriteCmdDuringConfig_Timer() { loop.WriteCmdDuringConfig_Timer(); }
 
 void IomStatusWindow::TimerSeconds_Timer()
 {
@@ -201,11 +197,7 @@ void IomStatusWindow::TimerSeconds_Timer()
 
 void IomStatusWindow::cmdHide_Click() { hide(); }
 
-void IomStatusWindow::ProcessTimer_Timer()
-{
-    loop.tick();
-    ui::showRunState(BoxRun, true, MSComm1.PortOpen());
-}
+void IomStatusWindow::ProcessTimer_Timer() { loop.ProcessTimer_Timer(); }
 
 void IomStatusWindow::MSComm1_OnComm() { loop.onComm(); }
 

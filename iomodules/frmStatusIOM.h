@@ -56,9 +56,7 @@ public:
     QLineEdit* BoxRun = nullptr;
     QLineEdit* boxNrOfUpdates = nullptr;
     QPushButton* cmdHide = nullptr;
-    QTimer* ProcessTimer = nullptr;          // 30 ms run loop
     QTimer* TimerSeconds = nullptr;          // rate display
-    QTimer* WriteCmdDuringConfig = nullptr;  // 100 ms, while halted
 
     // How long Run waits for the first one-second tick before it goes on.
     static constexpr int FirstSecondWaitMs = 2500;
@@ -76,10 +74,10 @@ public:
     void Form_Unload() override;
 
 public slots:
+    // The loop's clocks run these; here they forward to it.
     void WriteCmdDuringConfig_Timer();
     void TimerSeconds_Timer();
     void cmdHide_Click();
-    // The run loop and the input reports come with the module's run behaviour.
     void ProcessTimer_Timer();
     void MSComm1_OnComm();
 };

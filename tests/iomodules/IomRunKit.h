@@ -114,7 +114,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return xp->subscriptions().size() >= RrefCount && PacketCounter >= xp->sentCount(); }));
         w->cmdRun_Click();
         ASSERT_EQ(w->LoopRunning, 1);
-        if (!timer) w->ProcessTimer->stop();
+        if (!timer) w->loop.ProcessTimer->stop();
     }
 
     // One tick; waits until the module's report to its poll has been taken.

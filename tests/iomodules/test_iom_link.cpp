@@ -59,11 +59,11 @@ TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
 TEST_F(IomodulesLink, NestedComposesReachTheModuleInTheOrderComposed)
 {
     OpenSerialPorts();
-    w->WriteCmdDuringConfig->stop();
+    w->loop.WriteCmdDuringConfig->stop();
     ASSERT_TRUE(ComposeGaugeCmd(1000, 10, 1));
     QList<bool> results;
     composeNested([](int v) { return ComposeGaugeCmd(1000, 10, v); }, {2, 3, 4},
-                  [&] { w->WriteCmdDuringConfig->start(); }, results);
+                  [&] { w->loop.WriteCmdDuringConfig->start(); }, results);
     EXPECT_EQ(results, QList<bool>(3, true));
     ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 4; }));
     QList<int> values;
@@ -76,7 +76,7 @@ TEST_F(IomodulesLink, NestedComposesReachTheModuleInTheOrderComposed)
 TEST_F(IomodulesLink, ComposeWaitEndsAtItsDeadline)
 {
     OpenSerialPorts();
-    w->WriteCmdDuringConfig->stop();
+    w->loop.WriteCmdDuringConfig->stop();
     w->ComposeCmd(1000, 10, 1);
     const QByteArray pending = w->OutBuf;
     QElapsedTimer t;
@@ -97,10 +97,10 @@ TEST_F(IomodulesLink, RunAndStop)
     EXPECT_EQ(w->LoopRunning, 1);
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_TRUE(w->ProcessTimer->isActive());
-    EXPECT_EQ(w->ProcessTimer->interval(), 30);
+    EXPECT_TRUE(w->loop.ProcessTimer->isActive());
+    EXPECT_EQ(w->loop.ProcessTimer->interval(), 30);
     EXPECT_TRUE(w->TimerSeconds->isActive());
-    EXPECT_FALSE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_FALSE(w->loop.WriteCmdDuringConfig->isActive());
     // Run waited for the first one-second tick, which showed the rate.
     EXPECT_FALSE(w->boxNrOfUpdates->text().isEmpty());
     EXPECT_EQ(w->InputBytes, QByteArray(6, char(255)));
@@ -120,9 +120,9 @@ TEST_F(IomodulesLink, RunAndStop)
     EXPECT_EQ(w->LoopRunning, 0);
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Halted"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(0, 192, 0));
-    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(w->loop.ProcessTimer->isActive());
     EXPECT_FALSE(w->TimerSeconds->isActive());
-    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_TRUE(w->loop.WriteCmdDuringConfig->isActive());
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("ff" "000aa90107ff"));
     EXPECT_TRUE(w->MSComm1.PortOpen());
@@ -136,8 +136,8 @@ TEST_F(IomodulesLink, StopDuringTheRunWaitEndsIt)
     t.start();
     w->cmdRun_Click();
     EXPECT_LT(t.elapsed(), 900);
-    EXPECT_FALSE(w->ProcessTimer->isActive());
-    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_FALSE(w->loop.ProcessTimer->isActive());
+    EXPECT_TRUE(w->loop.WriteCmdDuringConfig->isActive());
 }
 
 TEST_F(IomodulesLink, OpenPortsMapsTheModulesRows)
@@ -212,6 +212,40 @@ TEST_F(IomodulesLink, WindowsShowTheirTextsWhole)
     layout::expectWholeAndOnScreen(w, QStringLiteral("frmStatusIOM"));
     auto* w2 = Forms::show<frmstatusIOM2>();
     layout::expectWholeAndOnScreen(w2, QStringLiteral("frmstatusIOM2"));
+}
+
+// No status window is ever loaded: the module's own loop clocks its link.
+class IomodulesWithoutWindow : public SerialLinesFixture {};
+
+TEST_F(IomodulesWithoutWindow, ComposedCommandsReachEachModule)
+{
+    struct Case {
+        int module;
+        int portNr;
+        int16_t GeneralSettings::*port;
+    };
+    for (const Case& c : {Case{1, 2, &GeneralSettings::ComPortIOM1}, Case{2, 4, &GeneralSettings::ComPortIOM2}}) {
+        SCOPED_TRACE(c.module);
+        BusUnits module;
+        ScriptedBoxes boxes;
+        mapPort(c.portNr, module.slavePath());
+        T.*c.port = int16_t(c.portNr);
+        OpenSerialPorts();
+        // The second waits for the sender to take the first: without a clock it would
+        // end in the busy message.
+        ASSERT_TRUE(ComposeGaugeCmd(c.module * 1000, 10, 1));
+        ASSERT_TRUE(ComposeGaugeCmd(c.module * 1000, 10, 2));
+        ASSERT_TRUE(waitFor([&] { return module.frames().size() >= 2; }));
+        QList<int> values;
+        for (const BusUnits::Frame& f : module.frames())
+            values.append(f.value);
+        EXPECT_EQ(values, (QList<int>{1, 2}));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(Forms::existing<frmStatusIOM>(), nullptr);
+        EXPECT_EQ(Forms::existing<frmstatusIOM2>(), nullptr);
+        CloseSerialPorts();
+        resetProgramState();
+    }
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(IomRun, APortLostWhileRunningShowsLostStopsTheRateAndRunOpensItAgain)
 
     module.line().hangUp();
     // A hundred ticks (three seconds) of the lost module.
-    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 100));
+    ASSERT_TRUE(waitForTicks(w->loop.ProcessTimer, 100));
     EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     expectShownLost(w, w->TimerSeconds);
 
@@ -336,13 +336,13 @@ TEST_F(IomRun, ActivatingTheHaltedWindowKeepsTheCommandWaitingForTheSender)
     run();
     tick();
     w->cmdStop_Click();
-    w->WriteCmdDuringConfig->stop();
+    w->loop.WriteCmdDuringConfig->stop();
     module.model = 9;
     w->ReplyReceived = 0;
     w->ComposeCmd(1000, 6, 1);
     ASSERT_EQ(w->CmdPending, 1);
     w->Form_Activate();
-    w->WriteCmdDuringConfig->start();
+    w->loop.WriteCmdDuringConfig->start();
     ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; })) << "the composed command was dropped";
     EXPECT_EQ(uint8_t(w->InBuf[3]), 9);
 }
