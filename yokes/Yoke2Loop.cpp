@@ -4,7 +4,11 @@
 #include "simlink/SimPorts.h"
 #include "yokes/YokeStartup.h"
 
-Yoke2Loop::Yoke2Loop(YokeLink& l) : link(l) {}
+Yoke2Loop::Yoke2Loop(YokeLink& l)
+    : link(l),
+      clock([this] { ProcessTimer_Timer(); }, [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn; })
+{
+}
 
 void Yoke2Loop::start()
 {
@@ -21,6 +25,14 @@ void Yoke2Loop::selectMode(int mode)
     for (int i = 0; i < 4; ++i)
         link.view.setBack(QString::fromLatin1(indicators[i]), i == mode ? YokeRed : YokeGreen);
     start();
+}
+
+void Yoke2Loop::stop()
+{
+    running = false;
+    timerOn = false;
+    clock.stop();
+    sendSafeState(link);
 }
 
 void Yoke2Loop::ProcessTimer_Timer()
@@ -49,6 +61,7 @@ void Yoke2Loop::SwichPowerOffTimer_Timer()
 
 void Yoke2Loop::reset()
 {
+    clock.stop();
     StartPhase = 0;
     RollPosCmd = RollForceCmd = PitchPosCmd = PitchForceCmd = 0;
     running = false;

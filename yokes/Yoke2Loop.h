@@ -2,6 +2,7 @@
 // Yoke 2's tick: the port recovery and the start-up sequence, nothing after it.
 // Its mode only chooses the maximum forces the start-up sends.
 
+#include "yokes/YokeClock.h"
 #include "yokes/YokeLink.h"
 
 #include <cstdint>
@@ -18,11 +19,15 @@ public:
     int PitchForceCmd = 0;
     bool running = false;   // boxRunning reads "Running"
     bool timerOn = false;
+    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn.
+    YokeClock clock;
 
     // A new start-up sequence (Run, a mode operation). Frames left from an earlier
     // one are dropped, so they never go out ahead of the new limits.
     void start();
     void selectMode(int mode);
+    // Stop: the clock stops and the yoke is left without force, its maximum forces at zero.
+    void stop();
     void ProcessTimer_Timer();
     void SwichPowerOffTimer_Timer();
     void reset();

@@ -77,7 +77,11 @@ void resetYokeRandom()
     generator().seed(20260101u);
 }
 
-YokeLoop::YokeLoop(YokeLink& l, YokeLink* o) : link(l), other(o), view(l.view) {}
+YokeLoop::YokeLoop(YokeLink& l, YokeLink* o)
+    : link(l), other(o), view(l.view),
+      clock([this] { ProcessTimer_Timer(); }, [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn; })
+{
+}
 
 const YokeSettings& YokeLoop::settings() const { return T.Yoke1; }
 
@@ -108,6 +112,16 @@ void YokeLoop::run()
     silentTicks = 0;
     lastSound = link.SoundReplies;
     answeredYes.clear();
+}
+
+void YokeLoop::stop()
+{
+    running = false;
+    timerOn = false;
+    clock.stop();
+    sendSafeState(link);
+    YokeState.Yoke1RollPower = 0;
+    YokeState.Yoke1PitchPower = 0;
 }
 
 void YokeLoop::selectMode(int mode)
@@ -781,6 +795,7 @@ void YokeLoop::composeCmd(int icmd, int v1, int v2, int v3, int v4)
 
 void YokeLoop::reset()
 {
+    clock.stop();
     static_cast<YokeLoopFields&>(*this) = YokeLoopFields{};
 }
 

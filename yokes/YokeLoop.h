@@ -1,8 +1,8 @@
 #pragma once
 // Yoke 1's control loop: the 40 ms tick (recovery, start-up, ramp, power
 // management, autopilot switch, the force mode, switches, trim, shaker, pedals,
-// one send) and the one-second tick, as plain logic. The window's timers drive
-// it and copy what it shows from the link's view.
+// one send) and the one-second tick, as plain logic, and the clock that runs them.
+// The window starts and stops the clock and copies what it shows from the link's view.
 //
 // Safety: every force and every target is limited where it is computed, forces
 // to their mode's ceiling and targets to the calibrated range. An invalid
@@ -11,6 +11,7 @@
 // motors to standby until it answers again, which restarts the start-up. A modal
 // box that holds a tick up leaves the yoke without force until it is answered.
 
+#include "yokes/YokeClock.h"
 #include "yokes/YokeLink.h"
 
 #include <QSet>
@@ -127,6 +128,8 @@ public:
     YokeLink& link;
     YokeLink* other;
     YokeView& view;
+    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn.
+    YokeClock clock;
 
     // Replaceable in tests.
     std::function<double()> random = yokeRandom;
@@ -136,8 +139,11 @@ public:
     std::function<void()> SendPedalsToSim;
 
     // ---- operations ------------------------------------------------------------------
-    // Run's effect on the loop (the window opens the port and starts its timers).
+    // Run's effect on the loop (the window opens the port and starts the clock).
     void run();
+    // Stop: the clock stops, and the yoke is left without force: centres with force 0,
+    // both motors to standby.
+    void stop();
     // A mode option's effect (Centre 0 .. OFF 4).
     void selectMode(int mode);
     // The 40 ms tick.

@@ -2,6 +2,7 @@
 
 #include "gaugebus/Serial.h"
 #include "platform/CommPort.h"
+#include "yokes/YokeClock.h"
 #include "yokes/YokeLink.h"
 #include "config/Tables.h"
 #include "platform/MsgBox.h"
@@ -40,7 +41,8 @@
 #include <cmath>
 #include <optional>
 
-YokeWindow::YokeWindow(SerialDevice device, int yoke) : MSComm1(SerialControl(device)), link(YokeLinkOf(yoke))
+YokeWindow::YokeWindow(SerialDevice device, int yoke, YokeClock& c)
+    : MSComm1(SerialControl(device)), link(YokeLinkOf(yoke)), clock(c)
 {
     boxRunning = new QLineEdit(QStringLiteral("Stopped"), this);
     boxRunning->setObjectName(QStringLiteral("boxRunning"));
@@ -52,21 +54,17 @@ YokeWindow::YokeWindow(SerialDevice device, int yoke) : MSComm1(SerialControl(de
     v->addWidget(boxRunning);
     v->addWidget(boxYokeAssignment);
 
-    ProcessTimer = new QTimer(this);
-    ProcessTimer->setObjectName(QStringLiteral("ProcessTimer"));
-    ProcessTimer->setInterval(40);
-    SwichPowerOffTimer = new QTimer(this);
-    SwichPowerOffTimer->setObjectName(QStringLiteral("SwichPowerOffTimer"));
-    SwichPowerOffTimer->setInterval(1000);
-    connect(ProcessTimer, &QTimer::timeout, this, &YokeWindow::ProcessTimer_Timer);
-    connect(SwichPowerOffTimer, &QTimer::timeout, this, &YokeWindow::SwichPowerOffTimer_Timer);
     link.changed = [this] { showView(); };
+    clock.ticked = [this] { showTick(); };
 }
 
 YokeWindow::~YokeWindow()
 {
-    // The link outlives its window.
+    // The link and the loop outlive their window; a loop left without its window is no
+    // longer clocked, as nothing would be left to stop it.
     link.changed = nullptr;
+    clock.ticked = nullptr;
+    clock.stop();
 }
 
 void YokeWindow::openOwnPort()
@@ -76,14 +74,6 @@ void YokeWindow::openOwnPort()
         return;
     // The link owns the port's settings; the first failure ends the opening.
     link.line.open(n, [this, n](const QString& why) { link.line.tellFailure(commErrorMessage(n, why)); }, true);
-}
-
-void YokeWindow::followLoopTimer(bool on)
-{
-    if (on && !ProcessTimer->isActive())
-        ProcessTimer->start();
-    else if (!on && ProcessTimer->isActive())
-        ProcessTimer->stop();
 }
 
 void YokeWindow::cmdSetMaster_Click()
@@ -114,14 +104,11 @@ void YokeWindow::cmdRun_Click()
     p.setColor(QPalette::Text, QColor(255, 0, 0));
     boxRunning->setPalette(p);
     boxRunning->setText(QStringLiteral("Running"));
-    ProcessTimer->start();
-    SwichPowerOffTimer->start();
+    clock.start();
 }
 
 void YokeWindow::cmdStop_Click()
 {
-    ProcessTimer->stop();
-    SwichPowerOffTimer->stop();
     QPalette p = boxRunning->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 0));
     boxRunning->setPalette(p);
@@ -195,7 +182,7 @@ void setChecked(QCheckBox* box, uint8_t v) { box->setChecked(v != 0); }
 
 } // namespace
 
-frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1), loop(Yoke1Loop())
+frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1, Yoke1Loop().clock), loop(Yoke1Loop())
 {
     setObjectName(QStringLiteral("frmConfigY1"));
     setWindowTitle(QStringLiteral("FFB Yoke 1 Control"));
@@ -496,15 +483,10 @@ void frmConfigY1::cmdRun_Click()
 void frmConfigY1::cmdStop_Click()
 {
     leaveCalibration();
-    loop.running = false;
-    loop.timerOn = false;
     YokeWindow::cmdStop_Click();
     pedals.TimerJS->stop();
     pedals.TimerTestPedal->stop();
-    // A stopped yoke holds no force: centres with force 0, both motors to standby.
-    sendSafeState(link);
-    YokeState.Yoke1RollPower = 0;
-    YokeState.Yoke1PitchPower = 0;
+    loop.stop();
 }
 
 void frmConfigY1::selectMode(int mode)
@@ -513,7 +495,7 @@ void frmConfigY1::selectMode(int mode)
     showModeOption(mode);
     loop.selectMode(mode);
     showCalibrationState();
-    followLoopTimer(loop.timerOn);
+    clock.followLoopTimer();
     showView();
 }
 
@@ -579,18 +561,14 @@ void frmConfigY1::cmdHide_Click()
     hide();
 }
 
-void frmConfigY1::ProcessTimer_Timer()
+void frmConfigY1::ProcessTimer_Timer() { clock.tickNow(); }
+
+void frmConfigY1::SwichPowerOffTimer_Timer() { clock.secondNow(); }
+
+void frmConfigY1::showTick()
 {
-    loop.ProcessTimer_Timer();
     // The pedals switch themselves off on an error; the box follows.
     if (CheckRudderPedalsExternal->isChecked() != (T.Yoke1.CheckRudderPedalsExternal != 0))
         CheckRudderPedalsExternal->setChecked(T.Yoke1.CheckRudderPedalsExternal != 0);
-    followLoopTimer(loop.timerOn);
-    showView();
-}
-
-void frmConfigY1::SwichPowerOffTimer_Timer()
-{
-    loop.SwichPowerOffTimer_Timer();
     showView();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Yoke windows: the serial control each owns, its run state box and the timers
-// of its control loop. The link and yoke 1's loop are plain logic
-// (yokes/YokeLink, yokes/YokeLoop); the windows drive them and show their view.
+// Yoke windows: the serial control each owns and its run state box. The link and
+// the loops with their clocks are plain logic (yokes/YokeLink, yokes/YokeLoop,
+// yokes/Yoke2Loop); the windows start and stop them and show their view.
 
 #include "platform/Forms.h"
 #include "yokes/PedalPage.h"
@@ -24,6 +24,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QTimer;
+class YokeClock;
 class YokeLink;
 class YokeLoop;
 struct YokeSettings;
@@ -36,15 +37,15 @@ std::optional<int16_t> leadingInt16(const QString& text);
 class YokeWindow : public KForm {
     Q_OBJECT
 public:
-    YokeWindow(SerialDevice device, int yoke);
+    YokeWindow(SerialDevice device, int yoke, YokeClock& clock);
     ~YokeWindow() override;
 
     CommPort& MSComm1;
     YokeLink& link;
+    // The yoke loop's clock (its control-loop and standby countdown timers).
+    YokeClock& clock;
     QLineEdit* boxRunning = nullptr;
     QLineEdit* boxYokeAssignment = nullptr;
-    QTimer* ProcessTimer = nullptr;          // 40 ms control loop
-    QTimer* SwichPowerOffTimer = nullptr;    // 1 s standby countdown
 
     virtual void cmdRun_Click();
     virtual void cmdStop_Click();
@@ -64,18 +65,19 @@ public:
     void showView();
 
 public slots:
+    // The loop's clock runs these; here they forward to it.
     virtual void ProcessTimer_Timer() {}
     virtual void SwichPowerOffTimer_Timer() {}
 
 protected:
     virtual void selectMode(int mode) = 0;
+    // What a tick or a second of the loop changed.
+    virtual void showTick() { showView(); }
     // Standby "Set": the timer (0..999 s, sent as command 2 in tens of seconds) and then
     // the threshold (0..100 %), each refused with its message.
     void setStandby(YokeSettings& s, const QString& timer, const QString& threshold);
     // The messages for a loaded calibration whose range is negative.
     static void warnCalibration(const YokeCalibration& c);
-    // The loop switches its own timer on (a mode) and off (end of a start-up while stopped).
-    void followLoopTimer(bool on);
     // Opens this yoke's port only; the other devices' ports stay as they are.
     void openOwnPort();
     // The live readings of this yoke's link, the same in both windows: the pages
@@ -235,6 +237,7 @@ public slots:
 
 protected:
     void selectMode(int mode) override;
+    void showTick() override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 

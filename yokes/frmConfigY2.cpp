@@ -89,7 +89,7 @@ QStringList frmConfigY2::switchFunctionNames(int switchNumber)
     return names;
 }
 
-frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2), loop(Yoke2LoopOf())
+frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2, Yoke2LoopOf().clock), loop(Yoke2LoopOf())
 {
     setObjectName(QStringLiteral("frmConfigY2"));
     setWindowTitle(QStringLiteral("FFB Yoke 2 control"));
@@ -416,12 +416,9 @@ void frmConfigY2::cmdRun_Click()
 
 void frmConfigY2::cmdStop_Click()
 {
-    loop.running = false;
-    loop.timerOn = false;
     TimerVirtualButton->stop();
     YokeWindow::cmdStop_Click();
-    // As yoke 1: a stopped yoke holds no force, its maximum forces at zero.
-    sendSafeState(link);
+    loop.stop();
 }
 
 void frmConfigY2::selectMode(int mode)
@@ -429,7 +426,7 @@ void frmConfigY2::selectMode(int mode)
     if (mode >= 0 && mode <= 4)
         modeOptions[size_t(mode)]->setChecked(true);
     loop.selectMode(mode);
-    followLoopTimer(loop.timerOn);
+    clock.followLoopTimer();
     showView();
 }
 
@@ -516,15 +513,6 @@ void frmConfigY2::CmdCalibrationDone_Click()
     loadSavedCalibration();
 }
 
-void frmConfigY2::ProcessTimer_Timer()
-{
-    loop.ProcessTimer_Timer();
-    followLoopTimer(loop.timerOn);
-    showView();
-}
+void frmConfigY2::ProcessTimer_Timer() { clock.tickNow(); }
 
-void frmConfigY2::SwichPowerOffTimer_Timer()
-{
-    loop.SwichPowerOffTimer_Timer();
-    showView();
-}
+void frmConfigY2::SwichPowerOffTimer_Timer() { clock.secondNow(); }

@@ -101,9 +101,9 @@ TEST_F(YokesStatus, RunAndStopDriveTheConfiguredYokes)
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(255, 0, 0));
     EXPECT_EQ(y1->boxRunning->text(), QStringLiteral("Running"));
-    EXPECT_TRUE(y1->ProcessTimer->isActive());
-    EXPECT_EQ(y1->ProcessTimer->interval(), 40);
-    EXPECT_TRUE(y1->SwichPowerOffTimer->isActive());
+    EXPECT_TRUE(y1->clock.ProcessTimer->isActive());
+    EXPECT_EQ(y1->clock.ProcessTimer->interval(), 40);
+    EXPECT_TRUE(y1->clock.SwichPowerOffTimer->isActive());
     // Yoke 2 is only loaded; its mode's start-up runs, then its loop stops again.
     EXPECT_EQ(y2->boxRunning->text(), QStringLiteral("Stopped"));
     EXPECT_FALSE(y2->loop.running);
@@ -112,8 +112,8 @@ TEST_F(YokesStatus, RunAndStopDriveTheConfiguredYokes)
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Stopped"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(0, 192, 0));
     EXPECT_EQ(y1->boxRunning->text(), QStringLiteral("Stopped"));
-    EXPECT_FALSE(y1->ProcessTimer->isActive());
-    EXPECT_FALSE(y1->SwichPowerOffTimer->isActive());
+    EXPECT_FALSE(y1->clock.ProcessTimer->isActive());
+    EXPECT_FALSE(y1->clock.SwichPowerOffTimer->isActive());
     EXPECT_TRUE(y1->MSComm1.PortOpen());   // the port stays open
 }
 
@@ -138,7 +138,7 @@ TEST_F(YokesStatus, AYokeWhosePortIsLostShowsItUntilStopAndRunOpenItAgain)
     EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
     EXPECT_EQ(w->boxStatusY1->text(), ui::PortLostText);
     // No replies come from a lost yoke.
-    ASSERT_TRUE(waitForTicks(y1->SwichPowerOffTimer, 2));
+    ASSERT_TRUE(waitForTicks(y1->clock.SwichPowerOffTimer, 2));
     auto* rate = y1->findChild<QLineEdit*>(QStringLiteral("boxUpdatesPerSecond"));
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(rate->text(), QStringLiteral("0"));

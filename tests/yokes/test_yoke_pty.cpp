@@ -263,7 +263,7 @@ TEST_F(YokePty, AStillYokeGoesToStandbyEverySecond)
     const int first = int(yoke.frames().size());
     ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2, first) && sawFrame(13, 2, first); }));
     EXPECT_EQ(YokeState.Yoke1RollPower, 0);
-    EXPECT_EQ(w->SwichPowerOffTimer->interval(), 1000);
+    EXPECT_EQ(w->clock.SwichPowerOffTimer->interval(), 1000);
 }
 
 TEST_F(YokePty, ACalibrationOffTheSensorOrWithoutAScaleRunsWithoutForce)
@@ -285,7 +285,7 @@ TEST_F(YokePty, ACalibrationOffTheSensorOrWithoutAScaleRunsWithoutForce)
         for (int mode : {int(ModeCentre), int(ModeFollowAP)}) {
             const std::string what = std::to_string(c.saved[0]) + " mode " + std::to_string(mode);
             w->cmdStop_Click();
-            ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+            ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
             settle(60);
             T.Yoke1.CalibrationSaved = c.saved;
             w->Form_Activate();
@@ -325,7 +325,7 @@ TEST_F(YokePty, AStoredStandbyTimeOfZeroIsHeldToOneSecondAndPowersEachMotorOnce)
     w->Form_Activate();
     EXPECT_EQ(T.Yoke1.StandbyTimer, 1);
     EXPECT_EQ(w->boxStbyTimer->text(), "1");
-    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     settle(60);
     yoke.clearFrames();
     w->OptionCentre_Click();
@@ -352,7 +352,7 @@ class YokePtyFirstFrame : public YokePty, public testing::WithParamInterface<Fir
 TEST_P(YokePtyFirstFrame, TheStatusWindowsPairingStartsTheYokeFromItsCalibrationBeforeRun)
 {
     // A window never shown yet, as when the run window loads the status window.
-    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     T.Yoke1.CalibrationSaved = GetParam().saved;
     T.Yoke1.MaxForceCentreAil = 100;
     Forms::destroy<frmConfigY1>();

@@ -196,7 +196,7 @@ TEST_F(YokeSettingsTest, ADeadbandDragSendsNothingAndItsReleaseOneFrameWithBoth)
 {
     OpenSerialPorts();
     w->Form_Activate();
-    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     settle(40);
     yoke.clearFrames();
     child<QSlider>("SliderDeadbandAilerons")->setValue(3);

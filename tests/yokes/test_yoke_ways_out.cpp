@@ -82,13 +82,13 @@ TEST_F(YokeWaysOut, YokeTwoGetsExactlyThreeStartFramesAddressedZero)
     EXPECT_EQ(yoke2.frames()[0].values, (std::array<int, 4>{500, 0, 500, 0}));
     EXPECT_EQ(yoke2.frames()[2].values[0], 511);
     EXPECT_EQ(yoke2.frames()[2].values[2], 256);
-    EXPECT_TRUE(y2->ProcessTimer->isActive());   // running: the timer stays on, sending nothing
+    EXPECT_TRUE(y2->clock.ProcessTimer->isActive());   // running: the timer stays on, sending nothing
     // OFF: zero maximum forces; while stopped the timer ends with the sequence.
     y2->cmdStop_Click();
     ASSERT_TRUE(waitFor([&] { return commands(yoke2, 3) == QList<int>({11, 10}); }));
     yoke2.clearFrames();
     y2->OptionOFF_Click();
-    ASSERT_TRUE(waitFor([&] { return !y2->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !y2->clock.ProcessTimer->isActive(); }));
     ASSERT_EQ(commands(yoke2), QList<int>({11, 9, 10}));
     EXPECT_EQ(yoke2.frames()[2].values[0], 0);
     EXPECT_EQ(yoke2.frames()[2].values[2], 0);
@@ -375,8 +375,8 @@ TEST_F(YokeForceHeld, TheRunAndStatusWindowsStopLeaveBothYokesWithoutForce)
         way.take();
         ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, at1) && endsSafe2(yoke2, at2); }));
         EXPECT_EQ(commands(yoke2, at2), QList<int>({11, 10}));
-        EXPECT_FALSE(y1->ProcessTimer->isActive());
-        EXPECT_FALSE(y2->ProcessTimer->isActive());
+        EXPECT_FALSE(y1->clock.ProcessTimer->isActive());
+        EXPECT_FALSE(y2->clock.ProcessTimer->isActive());
     }
 }
 
@@ -388,13 +388,67 @@ TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
     const int at = int(yoke1.frames().size());
     run->close();
     ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, at); }));
-    EXPECT_FALSE(y1->ProcessTimer->isActive());
+    EXPECT_FALSE(y1->clock.ProcessTimer->isActive());
     const int after = int(yoke1.frames().size());
     settle(300);
     EXPECT_EQ(yoke1.frames().size(), after);
     EXPECT_TRUE(Forms::get<frmStatusFFB>()->isVisible());
 }
 // ---- the master/slave swap of yoke 1's switch ---------------------------------------------------
+
+// The loops run and stop on their own clocks; the windows only show them.
+TEST_F(YokeForceHeld, EachLoopsStopEndsItsClockWithTheSafeFrames)
+{
+    struct LoopCase {
+        const char* name;
+        SimYoke& peer;
+        YokeClock& clock;
+        std::function<void()> run;
+        std::function<bool()> forceSent;
+        std::function<void()> stop;
+        bool (*endsSafe)(const SimYoke&, int);
+    };
+    const LoopCase cases[] = {
+        {"yoke 1", yoke1, Yoke1Loop().clock,
+         [] {
+             YokeState.Yoke1Mode = ModeCentre;
+             Yoke1Loop().run();
+         },
+         [&] { return sawForce(yoke1); }, [] { Yoke1Loop().stop(); }, endsSafe1},
+        {"yoke 2", yoke2, Yoke2LoopOf().clock,
+         [] {
+             YokeState.Yoke2Mode = ModeCentre;
+             Yoke2LoopOf().running = true;
+             Yoke2LoopOf().start();
+         },
+         [&] { return commands(yoke2) == QList<int>({11, 9, 10}) && yoke2.frames()[2].values[0] > 0; },
+         [] { Yoke2LoopOf().stop(); }, endsSafe2},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        c.clock.start();
+        ASSERT_TRUE(waitFor(c.forceSent));
+        const int at = int(c.peer.frames().size());
+        c.stop();
+        EXPECT_FALSE(c.clock.ProcessTimer->isActive());
+        EXPECT_FALSE(c.clock.SwichPowerOffTimer->isActive());
+        ASSERT_TRUE(waitFor([&] { return c.endsSafe(c.peer, at); }));
+    }
+}
+
+TEST_F(YokeForceHeld, TheWindowShowsWhatTheLoopsClockFinds)
+{
+    yoke1.reply = SimYoke::Reply::None;
+    YokeState.Yoke1Mode = ModeCentre;
+    Yoke1Loop().run();
+    Yoke1Loop().clock.start();
+    // Nothing comes back, so only the loop's own ticks can bring the loss to the window.
+    ASSERT_TRUE(waitFor([&] {
+        return y1->findChild<QLineEdit*>(QStringLiteral("ReceivedMessage"))->text() == QStringLiteral("No reply");
+    }, 10000));
+    EXPECT_TRUE(Yoke1Loop().linkLost());
+}
 
 class YokeSwap : public YokeWaysOut, public testing::WithParamInterface<bool> {};
 

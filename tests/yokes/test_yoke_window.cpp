@@ -77,8 +77,9 @@ TEST_F(YokeWindowTest, LoadFillsTheListsAndMayRunTwice)
     EXPECT_EQ(w->windowTitle(), "FFB Yoke 1 Control");
     EXPECT_EQ(text("boxYokeAssignment"), "Unknown");
     EXPECT_EQ(text("boxStbyTimer"), "200");
-    for (const char* t : {"ProcessTimer", "SwichPowerOffTimer", "TimerJS", "TimerTestPedal"})
-        EXPECT_FALSE(child<QTimer>(QString::fromLatin1(t))->isActive()) << t;
+    for (QTimer* t : {w->clock.ProcessTimer, w->clock.SwichPowerOffTimer, child<QTimer>("TimerJS"),
+                      child<QTimer>("TimerTestPedal")})
+        EXPECT_FALSE(t->isActive()) << t->objectName().toStdString();
     EXPECT_EQ(child<QTimer>("TimerJS")->interval(), 20);
     EXPECT_EQ(child<QTimer>("TimerTestPedal")->interval(), 50);
 }
@@ -175,7 +176,7 @@ TEST_F(YokeWindowTest, StandbySetSendsTheTimerAndChecksBothBoxes)
     OpenSerialPorts();
     w->Form_Activate();
     // The activation selected the stored mode: its start-up goes out first.
-    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     struct Case {
         const char* timer;
         const char* threshold;
@@ -272,7 +273,7 @@ TEST_F(YokeWindowTest, ModesAndRunProduceTheStartFramesAndTheLoopReportsToTheBox
     w->Form_Activate();
     // A mode picked while stopped: 11, 9, 10, then the loop stops itself.
     child<QRadioButton>("OptionOff")->click();
-    ASSERT_TRUE(waitFor([&] { return !w->ProcessTimer->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     QList<int> cmds;
     for (const auto& f : yoke.frames())
         cmds.append(f.command);
@@ -286,7 +287,7 @@ TEST_F(YokeWindowTest, ModesAndRunProduceTheStartFramesAndTheLoopReportsToTheBox
     EXPECT_EQ(back("SwitchIndicator(0)"), QColor(0, 192, 0));
     child<QPushButton>("cmdStop")->click();
     EXPECT_EQ(text("boxRunning"), "Stopped");
-    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(w->clock.ProcessTimer->isActive());
 }
 
 TEST_F(YokeWindowTest, FitsTheScreenWithEveryTextWhole)
