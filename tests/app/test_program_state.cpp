@@ -32,6 +32,7 @@
 #include "yokes/YokeState.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -117,10 +118,13 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              IomLinkOf(2).OutBuf = "x";
              IomLoopOf(1).FrameCount = 7;
              IomLoopOf(2).RepeatCount = 3;
+             IomLoopOf(1).startTicks();
+             IomLoopOf(2).useLink();
          },
          [] {
              return IomLinkOf(1).CmdPending == 0 && IomLinkOf(2).OutBuf.isEmpty() && IomLoopOf(1).FrameCount == 0 &&
-                    IomLoopOf(2).RepeatCount == 0;
+                    IomLoopOf(2).RepeatCount == 0 && !IomLoopOf(1).ProcessTimer->isActive() &&
+                    !IomLoopOf(2).WriteCmdDuringConfig->isActive();
          }},
         {"engine cluster",
          [] {
@@ -136,10 +140,13 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              YokeLinkOf(2).LinkErrorState = 2;
              Yoke1Loop().StartPhase = 3;
              Yoke2LoopOf().StartPhase = 4;
+             Yoke1Loop().clock.start();
+             Yoke2LoopOf().clock.start();
          },
          [] {
              return YokeLinkOf(1).ReplyCount == 0 && YokeLinkOf(2).LinkErrorState == 0 && Yoke1Loop().StartPhase == 0 &&
-                    Yoke2LoopOf().StartPhase == 0;
+                    Yoke2LoopOf().StartPhase == 0 && !Yoke1Loop().clock.ProcessTimer->isActive() &&
+                    !Yoke2LoopOf().clock.SwichPowerOffTimer->isActive();
          }},
         {"simulator link",
          [] {
