@@ -1,7 +1,8 @@
 #pragma once
 // The serial link of a stand-alone I/O module, apart from its window: the
-// window frmStatusIOM (module 1) or frmstatusIOM2 (module 2) shows it and runs
-// its timers; the gauge-bus composer reaches it here even when no window exists.
+// module's loop (IomLoop) clocks it and the window frmStatusIOM (module 1) or
+// frmstatusIOM2 (module 2) shows it; the gauge-bus composer reaches it here even
+// when no window exists.
 
 #include "gaugebus/Serial.h"
 

@@ -18,7 +18,7 @@
 
 class QTimer;
 
-// The tick interval of the run window's process timer.
+// The tick interval of the loop's process timer.
 constexpr int IomTickMs = 30;
 
 struct IomLoopView {
