@@ -134,7 +134,7 @@ IomStatusWindow::IomStatusWindow(int module)
 
 IomStatusWindow::~IomStatusWindow()
 {
-    // Its run loop ends with the window, as the halted-link sender does not.
+    // No run loop without its window; the halted-link sender goes on without it.
     loop.ProcessTimer->stop();
     loop.view = {};
     loop.exitProgram = {};

@@ -74,10 +74,10 @@ public:
     void Form_Unload() override;
 
 public slots:
-    // The loop's clocks run these; here they forward to it.
-    void WriteCmdDuringConfig_Timer();
     void TimerSeconds_Timer();
     void cmdHide_Click();
+    // The loop's clocks run these; here they forward to it, as the receive event does.
+    void WriteCmdDuringConfig_Timer();
     void ProcessTimer_Timer();
     void MSComm1_OnComm();
 };
