@@ -76,7 +76,7 @@ public:
 public slots:
     void TimerSeconds_Timer();
     void cmdHide_Click();
-    // The loop's clocks run these; here they forward to it, as the receive event does.
+    // Forwards to the loop: its clocks run the two timers, and it takes the receive event.
     void WriteCmdDuringConfig_Timer();
     void ProcessTimer_Timer();
     void MSComm1_OnComm();
