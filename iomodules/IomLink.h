@@ -3,7 +3,7 @@
 // window frmStatusIOM (module 1) or frmstatusIOM2 (module 2) shows it and runs
 // its timers; the gauge-bus composer reaches it here even when no window exists.
 
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 
 #include <QByteArray>
 #include <QString>

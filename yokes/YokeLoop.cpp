@@ -8,6 +8,7 @@
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
 #include "yokes/YokeStartup.h"
+#include "yokes/YokeInputs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "platform/Num.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimPorts.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/YokeLoop.h"
 
 #include <algorithm>

@@ -29,6 +29,7 @@
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/YokeState.h"
 
 #include <QDateTime>
@@ -79,9 +80,9 @@ TEST(ProgramState, OneResetBringsBackTheStartStateOfWhatTestsChange)
 TEST(ProgramState, EveryOwnerOfProgramWideStateIsRegisteredInItsOrder)
 {
     const std::vector<std::string> expected{
-        "gauge bus", "I/O modules", "engine cluster", "yokes", "simulator link",
-        "run tables", "reply decoder", "unit outputs", "run display", "I/O module hand-over",
-        "yoke state", "yoke random", "pedals", "simulator ports", "UDP receiver",
+        "Gauge bus", "Engine cluster", "IO Module #1", "IO Module #2", "Yoke #1", "Yoke #2",
+        "simulator link", "run tables", "reply decoder", "unit outputs", "run display",
+        "I/O module hand-over", "yoke inputs", "yoke state", "yoke random", "pedals", "simulator ports", "UDP receiver",
         "instrument values", "UDP console", "keystrokes", "simulator link hooks", "PC clock",
         "calibration hand-over", "configuration return", "configuration tables", "program end",
     };
@@ -103,7 +104,7 @@ const QDateTime FixedClock(QDate(2011, 3, 15), QTime(19, 0, 0));
 std::vector<OwnedState> ownedStates(double firstYokeDraw)
 {
     return {
-        {"gauge bus",
+        {"Gauge bus",
          [] {
              ReplyTimeout = 4;
              PollCmd = QByteArray("\xff\x05", 2);
@@ -111,18 +112,7 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              busLineLoad.episodes = 2;
          },
          [] { return ReplyTimeout == 0 && PollCmd.isEmpty() && SendPending == 0 && busLineLoad.episodes == 0; }},
-        {"I/O modules",
-         [] {
-             IomLinkOf(1).CmdPending = 1;
-             IomLinkOf(2).OutBuf = "x";
-             IomLoopOf(1).FrameCount = 7;
-             IomLoopOf(2).RepeatCount = 3;
-         },
-         [] {
-             return IomLinkOf(1).CmdPending == 0 && IomLinkOf(2).OutBuf.isEmpty() && IomLoopOf(1).FrameCount == 0 &&
-                    IomLoopOf(2).RepeatCount == 0;
-         }},
-        {"engine cluster",
+        {"Engine cluster",
          [] {
              ECVersion = "EC 2.1";
              ECBacklightCmd = 1;
@@ -130,17 +120,30 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              ecLoop().FrameCount = 5;
          },
          [] { return ECVersion.isEmpty() && ECBacklightCmd == 0 && ECOutString.isEmpty() && ecLoop().FrameCount == 0; }},
-        {"yokes",
+        {"IO Module #1",
+         [] {
+             IomLinkOf(1).CmdPending = 1;
+             IomLoopOf(1).FrameCount = 7;
+         },
+         [] { return IomLinkOf(1).CmdPending == 0 && IomLoopOf(1).FrameCount == 0; }},
+        {"IO Module #2",
+         [] {
+             IomLinkOf(2).OutBuf = "x";
+             IomLoopOf(2).RepeatCount = 3;
+         },
+         [] { return IomLinkOf(2).OutBuf.isEmpty() && IomLoopOf(2).RepeatCount == 0; }},
+        {"Yoke #1",
          [] {
              YokeLinkOf(1).ReplyCount = 9;
-             YokeLinkOf(2).LinkErrorState = 2;
              Yoke1Loop().StartPhase = 3;
+         },
+         [] { return YokeLinkOf(1).ReplyCount == 0 && Yoke1Loop().StartPhase == 0; }},
+        {"Yoke #2",
+         [] {
+             YokeLinkOf(2).LinkErrorState = 2;
              Yoke2LoopOf().StartPhase = 4;
          },
-         [] {
-             return YokeLinkOf(1).ReplyCount == 0 && YokeLinkOf(2).LinkErrorState == 0 && Yoke1Loop().StartPhase == 0 &&
-                    Yoke2LoopOf().StartPhase == 0;
-         }},
+         [] { return YokeLinkOf(2).LinkErrorState == 0 && Yoke2LoopOf().StartPhase == 0; }},
         {"simulator link",
          [] {
              RemotePortNr = 49000;
@@ -157,6 +160,12 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              DebounceTime = 9;
          },
          [] { return CurrentIoName.isEmpty() && DebounceTime == 3; }},
+        {"yoke inputs",
+         [] {
+             FFBOnGround = 1;
+             FFBPitch = 4.5f;
+         },
+         [] { return FFBOnGround == 0 && FFBPitch == 0; }},
         {"yoke state", [] { YokeState.Yoke1Mode = 2; }, [] { return YokeState.Yoke1Mode == 0; }},
         {"yoke random", [] { yokeRandom(); }, [firstYokeDraw] { return yokeRandom() == firstYokeDraw; }},
         {"pedals", [] { onPedalsDeactivated = [] {}; }, [] { return !onPedalsDeactivated; }},
@@ -164,9 +173,9 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
          [] {
              PortFunction.push_back(17);
              PortCount = 1;
-             FFBPitch = 4.5f;
+             FFBPorts[4] = 6;
          },
-         [] { return PortFunction.empty() && PortCount == 0 && FFBPitch == 0; }},
+         [] { return PortFunction.empty() && PortCount == 0 && FFBPorts[4] == 0; }},
         {"UDP receiver",
          [] {
              PacketCounter = 12;

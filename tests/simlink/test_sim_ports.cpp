@@ -1,5 +1,6 @@
 #include "SimlinkFixture.h"
 #include "config/Constants.h"
+#include "yokes/YokeInputs.h"
 
 #include <cmath>
 
