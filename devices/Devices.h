@@ -58,6 +58,22 @@ struct EngineClusterRequests {
     std::function<void(bool backlightOn, bool displaysOn)> power;
 };
 
+// What the yokes ask of the gauge bus's run loop.
+struct GaugeBusServices {
+    // The simulator's airspeed and altitude as the run loop last read them.
+    std::function<float()> airspeed;
+    std::function<float()> altitude;
+    // A trim-wheel switch of wheel 1 or 2 (direction bit 1 or 2) pressed or let go.
+    std::function<void(int wheel, int bit, bool pressed)> trimWheel;
+};
+
+// What the I/O modules on the gauge bus ask of the I/O modules' point logic: the action of
+// an I/O-table row. False for a row or function outside the tables (nothing done).
+struct IoPointActions {
+    std::function<bool(int row, bool on)> switchAction;
+    std::function<bool(int row, int reading)> analogueAction;
+};
+
 class DeviceOwner {
 public:
     // A device registered twice is a fault of the program (std::logic_error), as is a
@@ -81,6 +97,8 @@ public:
     std::optional<bool> composeRouted(int busID, int command, double value) const;
 
     EngineClusterRequests engineCluster;
+    GaugeBusServices gaugeBus;
+    IoPointActions ioPoints;
 
 private:
     void openOne(SerialDevice device, const DeviceSteps& steps, int portNr) const;

@@ -34,6 +34,12 @@ void registerGaugeBusDevices(DeviceOwner& owner)
     };
     bus.reset = resetBusState;
     owner.add(SerialDevice::Bus, std::move(bus));
+    owner.gaugeBus.airspeed = [] { return runTables.SimAirspeed; };
+    owner.gaugeBus.altitude = [] { return runTables.SimAltitude; };
+    owner.gaugeBus.trimWheel = [](int wheel, int bit, bool pressed) {
+        int16_t& word = wheel == 2 ? runTables.TrimWheelRequest2 : runTables.TrimWheelRequest1;
+        word = int16_t(pressed ? word | bit : word & (15 - bit));
+    };
 }
 
 void registerGaugeBusResets(ResetRegistry& registry)

@@ -2,6 +2,7 @@
 
 #include "devices/Devices.h"
 #include "iomodules/EcLoop.h"
+#include "iomodules/IomActions.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "iomodules/IomLoop.h"
@@ -23,6 +24,18 @@ DeviceSteps moduleSteps(int module)
         IomLoopOf(module).reset();
     };
     return m;
+}
+
+// False when the row or its function lies outside the tables.
+template <typename Value>
+bool withinTables(void (*action)(int row, Value), int row, Value value)
+{
+    try {
+        action(row, value);
+        return true;
+    } catch (const IomSubscriptError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -52,6 +65,8 @@ void registerIoModuleDevices(DeviceOwner& owner)
         ECBacklightOn = backlightOn ? 1 : 0;
         ECDisplaysOn = displaysOn ? 1 : 0;
     };
+    owner.ioPoints.switchAction = [](int row, bool on) { return withinTables(IomSwitchAction, row, on); };
+    owner.ioPoints.analogueAction = [](int row, int reading) { return withinTables(IomAnalogueAction, row, reading); };
 }
 
 void registerIoModuleResets(ResetRegistry& registry)
