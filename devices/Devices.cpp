@@ -26,7 +26,8 @@ std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStd
 
 SerialLink& LinkOf(SerialDevice device)
 {
-    // The modules' and yokes' block checks come with their loops.
+    // The bus's and the engine cluster's block checks come with their registrations,
+    // the modules' and yokes' with their loops.
     static std::array<SerialLink, 6> links{{
         {BlockFormat{25, registeredCheck<SerialDevice::Bus>}, QStringLiteral("Gauge bus")},
         {BlockFormat{16, registeredCheck<SerialDevice::EC>}, QStringLiteral("Engine cluster")},

@@ -1,5 +1,5 @@
 #pragma once
-// The six serial lines and the gauge-bus handshake.
+// The gauge-bus handshake (the serial links themselves: devices/Devices.h).
 //
 // Configuration mode (run loop stopped): frames queue in the order composed;
 // the one in OutString (SendPending raised) is written by the run window's

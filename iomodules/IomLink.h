@@ -1,7 +1,8 @@
 #pragma once
 // The serial link of a stand-alone I/O module, apart from its window: the
 // window frmStatusIOM (module 1) or frmstatusIOM2 (module 2) shows it and runs
-// its timers; the gauge-bus composer reaches it here even when no window exists.
+// its timers; the gauge-bus composer reaches it through the device owner even when no
+// window exists.
 
 #include "devices/Devices.h"
 
