@@ -3,6 +3,7 @@
 #include "app/General.h"
 #include "config/StateResets.h"
 #include "configui/StateResets.h"
+#include "devices/Devices.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
@@ -16,11 +17,21 @@
 
 namespace {
 
+// Each device subsystem registers its devices once, before any reset is registered.
+void registerDevices(DeviceOwner& owner)
+{
+    registerGaugeBusDevices(owner);
+    registerIoModuleDevices(owner);
+    registerYokeDevices(owner);
+}
+
 // Within each stage the owners' resets run in this order: the device links from the gauge
 // bus to the yokes, then the simulator link; then the run state, with the configuration
 // tables after everything that may still read them.
 void registerOwners(ResetRegistry& registry)
 {
+    registerDevices(deviceOwner());
+    deviceOwner().registerResets(registry);
     registerGaugeBusResets(registry);
     registerIoModuleResets(registry);
     registerYokeResets(registry);
@@ -45,6 +56,7 @@ const ResetRegistry& programResets()
 
 void wireCore()
 {
+    (void)programResets();
     DecodeReplyBlock = decodeReplyBlock;
     simlinkHooks.dump = ::DumpKVC;
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-// Connects the core modules to each other as the program does once at its start: the
-// run loop's reply blocks go to the reply decoder, the simulator link's failures to the
-// diagnostic dump.
+// Connects the core modules to each other as the program does once at its start: each
+// device registers with the device owner (the first time only), the run loop's reply
+// blocks go to the reply decoder, the simulator link's failures to the diagnostic dump.
 void wireCore();
 
 // The owners of program-wide state whose resets resetProgramState runs, in that order.

@@ -1,8 +1,8 @@
 #include "gaugebus/BusInputs.h"
 
 #include "config/Tables.h"
+#include "devices/Devices.h"
 #include "gaugebus/RunTables.h"
-#include "iomodules/IomActions.h"
 #include "platform/MsgBox.h"
 #include "platform/Wait.h"
 
@@ -45,11 +45,9 @@ void ProcessBusSwitches()
                 if (!(changed & mask)) continue;
                 const int row = runTables.Module[size_t(i)].SwitchFn[size_t(input)];
                 if (row <= 0) continue;
-                try {
-                    IomSwitchAction(row, (n & mask) != 0);
-                } catch (const IomSubscriptError&) {
+                const auto& act = deviceOwner().ioPoints.switchAction;
+                if (act && !act(row, (n & mask) != 0))
                     reportSwitchError(input);
-                }
             }
         }
         if (size_t(i) < runTables.Module.size()) runTables.Module[size_t(i)].OldSwitches = next;
@@ -68,11 +66,9 @@ void ProcessBusAnalogues()
             if (std::abs(raw - m.LastAnalogue[size_t(ch)]) <= m.Deadband[size_t(ch)]) continue;
             m.LastAnalogue[size_t(ch)] = int16_t(raw);
 
-            try {
-                IomAnalogueAction(row, raw);
-            } catch (const IomSubscriptError&) {
-                // A function number beyond the table sends nothing.
-            }
+            // A function number beyond the table sends nothing.
+            if (const auto& act = deviceOwner().ioPoints.analogueAction)
+                act(row, raw);
         }
     }
 }

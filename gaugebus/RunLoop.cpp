@@ -1,12 +1,12 @@
 #include "gaugebus/RunLoop.h"
 
 #include "config/Tables.h"
+#include "devices/Devices.h"
 #include "gaugebus/BusInputs.h"
 #include "gaugebus/LineLoad.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/UnitOutputs.h"
-#include "iomodules/EngineCluster.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "platform/Wait.h"
@@ -118,8 +118,8 @@ void powerAndLights()
         const int older = int(roundHalfEven(rt.MacroValueLast / 64.0));
         rt.MacroValueLast = MacroValue;
         if (older != newer) {
-            ECBacklightLevel = uint8_t((newer & 15) * 16);
-            ECBacklightCmd = 1;
+            if (const auto& ask = deviceOwner().engineCluster.backlightLevel)
+                ask(uint8_t((newer & 15) * 16));
             rt.BroadcastPending = 1;
         }
     }
@@ -142,8 +142,8 @@ void broadcast()
         prev = id;
     }
     if (T.LightsMode == 1) rt.BroadcastPending = 0;
-    ECBacklightOn = (rt.PowerFlags & 64) ? 1 : 0;
-    ECDisplaysOn = (rt.PowerFlags & 128) ? 1 : 0;
+    if (const auto& ask = deviceOwner().engineCluster.power)
+        ask((rt.PowerFlags & 64) != 0, (rt.PowerFlags & 128) != 0);
     SendOutString();
 }
 

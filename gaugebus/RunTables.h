@@ -111,7 +111,7 @@ struct RunTablesData {
     float BatteryVoltsLast = 0;
     float AvionicsVoltsLast = 0;
     int16_t MacroValueLast = 0;         // dimmer value last acted on (MacroValue: simulator link)
-    // The engine-cluster hand-over (ECBacklightOn ...) lives in iomodules/EngineCluster.h.
+    // The engine cluster keeps its own backlight state; the tick asks it through the device owner.
 
     // ---- standard values, read every tick from StdPort(1..14) -------------------
     float SimBaroInHg = 0;

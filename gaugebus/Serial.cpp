@@ -4,14 +4,11 @@
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/LineLoad.h"
 #include "gaugebus/ReplyDecoder.h"
-#include "iomodules/EngineCluster.h"
-#include "iomodules/IomLink.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "platform/Wait.h"
 #include "simlink/SimlinkHooks.h"
-#include "yokes/YokeStartup.h"
 
 #include <array>
 #include <cmath>
@@ -22,53 +19,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-struct DeviceLine {
-    SerialDevice device;
-    int16_t StoredTables::*portNr;
-};
-
-// In the order the ports are opened.
-const std::array<DeviceLine, 6> Devices{{
-    {SerialDevice::Bus, &StoredTables::ComPortBus},
-    {SerialDevice::EC, &StoredTables::ComPortEC},
-    {SerialDevice::IOM1, &StoredTables::ComPortIOM1},
-    {SerialDevice::IOM2, &StoredTables::ComPortIOM2},
-    {SerialDevice::Yoke1, &StoredTables::ComPortYoke1},
-    {SerialDevice::Yoke2, &StoredTables::ComPortYoke2},
-}};
-
-void openOne(const DeviceLine& d, int n)
-{
-    SerialLink& link = LinkOf(d.device);
-    if (d.device == SerialDevice::Bus) {
-        // A frame still waiting for the sender must survive the reset.
-        if (SendPending == 0)
-            OutString = QByteArray(40, ' ');
-    } else if (d.device == SerialDevice::EC) {
-        ECOutString = QByteArray(40, ' ');
-        ECReplied = 0;
-    }
-    // Each failing step is reported and the next one runs; a step that fails the same
-    // way as one before it (the reopen of a missing port) is not told twice.
-    const auto failed = [n, &link](const QString& why) { link.tellFailure(commErrorMessage(n, why)); };
-    link.open(n, failed, false);
-    if (d.device == SerialDevice::Bus) {
-        // A failing carrier test falls through into the warning, as it always did.
-        bool warn = true;
-        try {
-            warn = link.port().CDHolding();
-        } catch (const std::exception& e) {
-            failed(QString::fromLocal8Bit(e.what()));
-        }
-        if (warn)
-            link.tellFailure(NoPowerMessage);
-    }
-}
-
 bool composeGauge(int busID, int command, double value)
 {
-    if (busID == 1000 || busID == 2000)
-        return IomLinkOf(busID / 1000).ComposeCmd(busID, command, value);
+    if (const std::optional<bool> routed = deviceOwner().composeRouted(busID, command, value))
+        return *routed;
     const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value);
     if (!frame)
         return false;
@@ -131,76 +85,9 @@ bool pollAndWait(int busID, const std::function<bool()>& got)
 
 } // namespace
 
-SerialLink& LinkOf(SerialDevice device)
-{
-    // The modules' and yokes' block checks come with their loops.
-    static std::array<SerialLink, 6> links{{
-        {BlockFormat{GaugeFrames::ReplyBlockLen, checkReplyBlock}, QStringLiteral("Gauge bus")},
-        {BlockFormat{ECReplyLen, checkECReply}, QStringLiteral("Engine cluster")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
-        // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1"), HeldFrames::Plain},
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2"), HeldFrames::Plain},
-    }};
-    // Told once per loss; Run (OpenSerialPorts) opens the port again.
-    static const bool watched = [] {
-        for (SerialLink& l : links) {
-            CommPort* port = &l.port();
-            QObject::connect(port, &CommPort::DeviceLost, port, [port, &l](const QString& why) {
-                l.tellFailure(commErrorMessage(port->commPort(), why));
-            });
-        }
-        return true;
-    }();
-    (void)watched;
-    return links[size_t(device)];
-}
-
-CommPort& SerialControl(SerialDevice device) { return LinkOf(device).port(); }
-
-QString commErrorMessage(int portNr, const QString& description)
-{
-    return QStringLiteral("Commmunicaton error COM port nr:") + QStringLiteral(" ") + QString::number(portNr) + CrLf
-        + description + CrLf + QStringLiteral("Check for correct portnumbers") + CrLf
-        + QStringLiteral("Current ComPort does not exist or isn't operational");
-}
-
 QString noResponseMessage(int busID)
 {
     return QStringLiteral("Gauge with ID: ") + QString::number(busID) + QStringLiteral(" doesn't respond.");
-}
-
-void OpenSerialPorts()
-{
-    for (const DeviceLine& d : Devices) {
-        const int n = T.*(d.portNr);
-        if (n > 0)
-            openOne(d, n);
-    }
-}
-
-void OpenSerialPort(SerialDevice device)
-{
-    for (const DeviceLine& d : Devices) {
-        const int n = T.*(d.portNr);
-        if (d.device == device && n > 0)
-            openOne(d, n);
-    }
-}
-
-void CloseSerialPorts()
-{
-    // Every way out passes here: no yoke may keep its last force once its port is gone.
-    sendYokesSafeState();
-    try {
-        for (const DeviceLine& d : Devices) {
-            CommPort& p = SerialControl(d.device);
-            if (p.PortOpen())
-                p.setPortOpen(false);
-        }
-    } catch (const std::exception&) {
-    }
 }
 
 bool ComposeGaugeCmd(int busID, int command, double value)

@@ -1,5 +1,5 @@
 #pragma once
-// The six serial lines and the gauge-bus handshake.
+// The gauge-bus handshake (the serial links themselves: devices/Devices.h).
 //
 // Configuration mode (run loop stopped): frames queue in the order composed;
 // the one in OutString (SendPending raised) is written by the run window's
@@ -7,23 +7,13 @@
 // frames in OutString, each behind a 255, the poll last, and SendOutString
 // writes them in one go.
 
-#include "platform/SerialLink.h"
+#include "devices/Devices.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-class CommPort;
-
-enum class SerialDevice { Bus, EC, IOM1, IOM2, Yoke1, Yoke2 };
-
-// The link of a device: its serial control, block reader, configuration-frame
-// queue and run-time deferral. Lives as long as the program.
-SerialLink& LinkOf(SerialDevice device);
-// The serial control of a device (the MSComm1 of its window).
-CommPort& SerialControl(SerialDevice device);
 
 // Handshake state of the gauge bus, shared with the dialogs and the
 // configuration tools (the bus link's own).
@@ -40,13 +30,8 @@ inline QByteArray PollCmd;
 // machine may give a reply more time.
 inline int ReplyWaitMs = 400;
 
-void OpenSerialPorts();
-// Closes and reopens one device's port only (when it has a port number).
-void OpenSerialPort(SerialDevice device);
-void CloseSerialPorts();
-
-// Configuration-mode sends. IDs 1000 and 2000 go to the stand-alone I/O
-// modules; any other ID outside 0..255 sends nothing. While the run loop runs
+// Configuration-mode sends. An ID a device took (the stand-alone I/O modules'
+// 1000 and 2000) goes to that device; any other ID outside 0..255 sends nothing. While the run loop runs
 // the frame goes out with the next tick's write instead. Each returns whether
 // the frame was queued (false: refused, or the wait ended with its message).
 bool ComposeGaugeCmd(int busID, int command, double value);
@@ -93,7 +78,6 @@ bool TakeBusReplyBlock();
 inline std::function<void(const QByteArray& block)> DecodeReplyBlock;
 
 // Fixed texts.
-QString commErrorMessage(int portNr, const QString& description);
 inline const QString NoPowerMessage = QStringLiteral("No Power on Sorvu; Check Power Switch and Fuses");
 inline const QString WrongGaugeIdMessage = QStringLiteral("Wrong GaugeID specification");
 QString noResponseMessage(int busID);

@@ -1,7 +1,6 @@
 #include "iomodules/EcLoop.h"
 
 #include "config/Tables.h"
-#include "configui/PlateGrid.h"
 #include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
@@ -46,7 +45,7 @@ QString ecValueText(double value)
 std::array<uint8_t, 2> ecDisplayPair(const QString& text)
 {
     const int d1 = digitAt(text, 1), d2 = digitAt(text, 2), d3 = digitAt(text, 3), d4 = digitAt(text, 4);
-    if (lenientNumber(text) < 100)
+    if (leadingNumberOr0(text) < 100)
         return {uint8_t((d4 + 1) * 16 + 11), uint8_t((d2 + 1) * 16 + (d1 + 1))};
     return {uint8_t(176 + d3 + 1), uint8_t((d2 + 1) * 16 + (d1 + 1))};
 }
@@ -180,7 +179,7 @@ void EcLoop::putDisplays(int boxIndex)
     if (DisplayCount == 4)
         DisplayCount = 0;
     QString& text = valueText[size_t(boxIndex)];
-    if (lenientNumber(text) < 0)
+    if (leadingNumberOr0(text) < 0)
         text = ecValueText(0);
     const auto pair = ecDisplayPair(text);
     ECOutString[DisplayEnd - 2] = char(pair[0]);

@@ -1,7 +1,6 @@
 #include "iomodules/EcSetup.h"
 
 #include "config/Tables.h"
-#include "configui/PlateGrid.h"
 #include "platform/Num.h"
 
 namespace {
@@ -38,7 +37,7 @@ QStringList ecPlateEntries()
 
 int ecEntryNumber(const QString& entry)
 {
-    const double v = lenientNumber(entry.left(3));
+    const double v = leadingNumberOr0(entry.left(3));
     return v >= 0 && v <= 32767 ? int(v) : 0;
 }
 

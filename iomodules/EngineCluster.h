@@ -1,7 +1,7 @@
 #pragma once
 // Run-time state of the stand-alone engine-cluster unit and its frame layout.
 
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 
 #include <QByteArray>
 #include <array>

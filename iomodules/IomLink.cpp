@@ -2,7 +2,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/GaugeFrames.h"
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 #include "iomodules/IomLoop.h"
 #include "platform/CommPort.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The serial link of a stand-alone I/O module, apart from its window: the
 // module's loop (IomLoop) clocks it and the window frmStatusIOM (module 1) or
-// frmstatusIOM2 (module 2) shows it; the gauge-bus composer reaches it here even
-// when no window exists.
+// frmstatusIOM2 (module 2) shows it; the gauge-bus composer reaches it through the
+// device owner even when no window exists.
 
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,23 +1,75 @@
 #include "iomodules/StateResets.h"
 
+#include "devices/Devices.h"
 #include "iomodules/EcLoop.h"
+#include "iomodules/IomActions.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "iomodules/IomLoop.h"
 #include "iomodules/IomTable.h"
 #include "platform/ResetRegistry.h"
 
-void registerIoModuleResets(ResetRegistry& registry)
+namespace {
+
+DeviceSteps moduleSteps(int module)
 {
-    registry.add("I/O modules", ResetStage::Links, [] {
-        IomLinkOf(1).reset();
-        IomLinkOf(2).reset();
-        IomLoopOf(1).reset();
-        IomLoopOf(2).reset();
-    });
-    registry.add("engine cluster", ResetStage::Links, [] {
+    DeviceSteps m;
+    m.portNr = module == 1 ? &StoredTables::ComPortIOM1 : &StoredTables::ComPortIOM2;
+    m.routedBusID = module * 1000;
+    m.compose = [module](int busID, int command, double value) {
+        return IomLinkOf(module).ComposeCmd(busID, command, value);
+    };
+    m.reset = [module] {
+        IomLinkOf(module).reset();
+        IomLoopOf(module).reset();
+    };
+    return m;
+}
+
+// False when the row or its function lies outside the tables.
+template <typename Value>
+bool withinTables(void (*action)(int row, Value), int row, Value value)
+{
+    try {
+        action(row, value);
+        return true;
+    } catch (const IomSubscriptError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void registerIoModuleDevices(DeviceOwner& owner)
+{
+    DeviceSteps ec;
+    ec.portNr = &StoredTables::ComPortEC;
+    ec.check = checkECReply;
+    ec.blockLength = ECReplyLen;
+    ec.beforeOpen = [] {
+        ECOutString = QByteArray(40, ' ');
+        ECReplied = 0;
+    };
+    ec.reset = [] {
         ecLoop().reset();
         resetEngineClusterState();
-    });
+    };
+    owner.add(SerialDevice::EC, std::move(ec));
+    owner.add(SerialDevice::IOM1, moduleSteps(1));
+    owner.add(SerialDevice::IOM2, moduleSteps(2));
+    owner.engineCluster.backlightLevel = [](uint8_t level) {
+        ECBacklightLevel = level;
+        ECBacklightCmd = 1;
+    };
+    owner.engineCluster.power = [](bool backlightOn, bool displaysOn) {
+        ECBacklightOn = backlightOn ? 1 : 0;
+        ECDisplaysOn = displaysOn ? 1 : 0;
+    };
+    owner.ioPoints.switchAction = [](int row, bool on) { return withinTables(IomSwitchAction, row, on); };
+    owner.ioPoints.analogueAction = [](int row, int reading) { return withinTables(IomAnalogueAction, row, reading); };
+}
+
+void registerIoModuleResets(ResetRegistry& registry)
+{
     registry.add("I/O module hand-over", ResetStage::State, resetIomHandOver);
 }

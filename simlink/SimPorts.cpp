@@ -389,28 +389,13 @@ void GetPortFFB(int16_t item)
     }
     float v = 0;
     GetPort(FFBPorts[item], v);
-    const uint8_t on = v > 0 ? 1 : 0;
-    switch (item) {
-    case 0: FFBOnGround = on; break;
-    case 1: FFBAPMaster = on; break;
-    case 2: FFBHeadingHold = on; break;
-    case 3: FFBAltitudeHold = on; break;
-    case 4: FFBPitch = v; break;
-    case 5: FFBRoll = v; break;
-    case 6: FFBPitchTurbulence = v; break;
-    case 7: FFBRollTurbulence = v; break;
-    case 8: FFBStall = on; break;
-    case 9: FFBOverspeed = on; break;
-    case 10: FFBAPRoll = v; break;
-    case 11: FFBAPPitch = v; break;
-    case 12: FFBTrim = v; break;
-    case 13: FFBParkingBrake = v; break;
-    case 14: FFBGroundSpeed = v; break;
-    case 15: FFBRudder = v; break;
-    case 16: FFBLeftBrake = v; break;
-    case 17: FFBRightBrake = v; break;
-    default: break;
-    }
+    if (item >= int16_t(FFBItemInputs.size()))
+        return;
+    const FfbItemInput& in = FFBItemInputs[size_t(item)];
+    if (in.on)
+        *in.on = v > 0 ? 1 : 0;
+    else if (in.value)
+        *in.value = v;
 }
 
 void PutPortFFB(int item)
@@ -424,15 +409,13 @@ void PutPortFFB(int item)
         return;
     }
     float v = 0;
+    // Only these items go back to the simulator.
     switch (item) {
-    case 1: v = FFBAPMaster; break;
-    case 4: v = FFBPitch; break;
-    case 5: v = FFBRoll; break;
-    case 12: v = FFBTrim; break;
-    case 13: v = FFBParkingBrake; break;
-    case 15: v = FFBRudder; break;
-    case 16: v = FFBLeftBrake; break;
-    case 17: v = FFBRightBrake; break;
+    case 1: case 4: case 5: case 12: case 13: case 15: case 16: case 17: {
+        const FfbItemInput& in = FFBItemInputs[size_t(item)];
+        v = in.on ? float(*in.on) : in.value ? *in.value : 0.0f;
+        break;
+    }
     default: break;
     }
     PutPort(FFBPorts[item], v);
@@ -544,7 +527,4 @@ void resetSimPorts()
     MacroValue = 0;
     FFBPorts.fill(0);
     FFBPortsOpened = false;
-    FFBOnGround = FFBAPMaster = FFBHeadingHold = FFBAltitudeHold = FFBStall = FFBOverspeed = 0;
-    FFBPitch = FFBRoll = FFBPitchTurbulence = FFBRollTurbulence = FFBAPRoll = FFBAPPitch = 0;
-    FFBTrim = FFBParkingBrake = FFBGroundSpeed = FFBRudder = FFBLeftBrake = FFBRightBrake = 0;
 }

@@ -46,24 +46,14 @@ inline std::array<int16_t, 21> FFBPorts{};
 // Set once the eighteen item ports are open; the run window's activation clears it.
 // (Element 0 cannot say so: port 0 is a real port.)
 inline bool FFBPortsOpened = false;
-inline uint8_t FFBOnGround = 0;
-inline uint8_t FFBAPMaster = 0;
-inline uint8_t FFBHeadingHold = 0;
-inline uint8_t FFBAltitudeHold = 0;
-inline float FFBPitch = 0;
-inline float FFBRoll = 0;
-inline float FFBPitchTurbulence = 0;
-inline float FFBRollTurbulence = 0;
-inline uint8_t FFBStall = 0;
-inline uint8_t FFBOverspeed = 0;
-inline float FFBAPRoll = 0;
-inline float FFBAPPitch = 0;
-inline float FFBTrim = 0;
-inline float FFBParkingBrake = 0;
-inline float FFBGroundSpeed = 0;
-inline float FFBRudder = 0;
-inline float FFBLeftBrake = 0;
-inline float FFBRightBrake = 0;
+// Where the items read from the simulator go, item k at [k]: a switch item holds 1 when
+// its port reads above 0, any other item the value read. Their owner registers them; an
+// item without a place is read into nothing and written back as 0.
+struct FfbItemInput {
+    uint8_t* on = nullptr;
+    float* value = nullptr;
+};
+inline std::array<FfbItemInput, 18> FFBItemInputs{};
 
 // (DATA group index, value number) of a function's slot; slot 0 counts as slot 1.
 // For datarefs the pair is (slot number, frequency). None for slots above 4.
@@ -95,5 +85,5 @@ QString portDetailsText(const QString& line, int port);
 // True while a "Continue?" question of the port operations is open.
 bool simlinkQuestionOpen();
 
-// Empties the table and the force-feedback items (tests).
+// Empties the table and the force-feedback item ports (tests).
 void resetSimPorts();

@@ -4,6 +4,7 @@
 #include "platform/MsgBox.h"
 #include "simlink/SimPorts.h"
 #include "yokes/clsJoy.h"
+#include "yokes/YokeInputs.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "yokes/YokeLink.h"
 
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"

@@ -3,11 +3,12 @@
 #include "yokes/Pedals.h"
 
 #include "config/Tables.h"
-#include "gaugebus/RunTables.h"
+#include "devices/Devices.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
 #include "yokes/YokeStartup.h"
+#include "yokes/YokeInputs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,23 @@ int YokeLoop::effectiveMode() const
     return link.cal.valid() ? YokeState.Yoke1Mode : int(ModeOff);
 }
 
-double YokeLoop::airspeedShown() const { return shown(runTables.SimAirspeed); }
+namespace {
+
+float busAirspeed()
+{
+    const auto& read = deviceOwner().gaugeBus.airspeed;
+    return read ? read() : 0.0f;
+}
+
+float busAltitude()
+{
+    const auto& read = deviceOwner().gaugeBus.altitude;
+    return read ? read() : 0.0f;
+}
+
+} // namespace
+
+double YokeLoop::airspeedShown() const { return shown(busAirspeed()); }
 
 // ---- operations ------------------------------------------------------------------------
 
@@ -293,9 +310,10 @@ void YokeLoop::startupPhase()
 
 void YokeLoop::displays()
 {
-    view.setText(QStringLiteral("BoxIAS"), Format(runTables.SimAirspeed, QStringLiteral("###.0")));
-    view.setText(QStringLiteral("BoxAltitude"), Format(runTables.SimAltitude, QStringLiteral("####0")));
-    view.setText(QStringLiteral("boxAirspeed"), f1(runTables.SimAirspeed));
+    const float airspeed = busAirspeed();
+    view.setText(QStringLiteral("BoxIAS"), Format(airspeed, QStringLiteral("###.0")));
+    view.setText(QStringLiteral("BoxAltitude"), Format(busAltitude(), QStringLiteral("####0")));
+    view.setText(QStringLiteral("boxAirspeed"), f1(airspeed));
 }
 
 void YokeLoop::statusDisplays()

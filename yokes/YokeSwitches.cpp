@@ -1,10 +1,11 @@
 #include "yokes/YokeSwitches.h"
 
 #include "config/Tables.h"
-#include "gaugebus/RunTables.h"
+#include "devices/Devices.h"
 #include "platform/Num.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimPorts.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/YokeLoop.h"
 
 #include <algorithm>
@@ -59,12 +60,10 @@ void apMaster(YokeLoop& l, int fn, int16_t s, int value)
     PutPortFFB(1);
 }
 
-void trimWheel(int16_t& word, int bit, int16_t s)
+void trimWheel(int wheel, int bit, int16_t s)
 {
-    if (s == 1)
-        word = int16_t(word | bit);
-    else
-        word = int16_t(word & (15 - bit));
+    if (const auto& request = deviceOwner().gaugeBus.trimWheel)
+        request(wheel, bit, s == 1);
 }
 
 } // namespace
@@ -105,10 +104,10 @@ void installYokeSwitches(YokeLoop& loop, std::function<void()> swap)
     f[SwitchCenterRollRight] = [](YokeLoop& l, int16_t s) {
         offset(l, l.RollCentreOffset, s, speed(), "boxCenterAilerons");
     };
-    f[SwitchTrimWheelDown] = [](YokeLoop&, int16_t s) { trimWheel(runTables.TrimWheelRequest1, 1, s); };
-    f[SwitchTrimWheelUp] = [](YokeLoop&, int16_t s) { trimWheel(runTables.TrimWheelRequest1, 2, s); };
-    f[SwitchTrimWheelLeft] = [](YokeLoop&, int16_t s) { trimWheel(runTables.TrimWheelRequest2, 1, s); };
-    f[SwitchTrimWheelRight] = [](YokeLoop&, int16_t s) { trimWheel(runTables.TrimWheelRequest2, 2, s); };
+    f[SwitchTrimWheelDown] = [](YokeLoop&, int16_t s) { trimWheel(1, 1, s); };
+    f[SwitchTrimWheelUp] = [](YokeLoop&, int16_t s) { trimWheel(1, 2, s); };
+    f[SwitchTrimWheelLeft] = [](YokeLoop&, int16_t s) { trimWheel(2, 1, s); };
+    f[SwitchTrimWheelRight] = [](YokeLoop&, int16_t s) { trimWheel(2, 2, s); };
     f[SwitchXplaneCommand] = [](YokeLoop& l, int16_t s) {
         if (pressed(l, SwitchXplaneCommand, s) && l.SwitchIndex >= 0 && l.SwitchIndex <= 20)
             SendXplaneCommand(T.Yoke1.SwitchCommand[size_t(l.SwitchIndex)], 0);

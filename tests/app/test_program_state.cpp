@@ -29,6 +29,7 @@
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/YokeState.h"
 
 #include <QDateTime>
@@ -80,9 +81,9 @@ TEST(ProgramState, OneResetBringsBackTheStartStateOfWhatTestsChange)
 TEST(ProgramState, EveryOwnerOfProgramWideStateIsRegisteredInItsOrder)
 {
     const std::vector<std::string> expected{
-        "gauge bus", "I/O modules", "engine cluster", "yokes", "simulator link",
-        "run tables", "reply decoder", "unit outputs", "run display", "I/O module hand-over",
-        "yoke state", "yoke random", "pedals", "simulator ports", "UDP receiver",
+        "Gauge bus", "Engine cluster", "IO Module #1", "IO Module #2", "Yoke #1", "Yoke #2",
+        "simulator link", "run tables", "reply decoder", "unit outputs", "run display",
+        "I/O module hand-over", "yoke inputs", "yoke state", "yoke random", "pedals", "simulator ports", "UDP receiver",
         "instrument values", "UDP console", "keystrokes", "simulator link hooks", "PC clock",
         "calibration hand-over", "configuration return", "configuration tables", "program end",
     };
@@ -104,7 +105,7 @@ const QDateTime FixedClock(QDate(2011, 3, 15), QTime(19, 0, 0));
 std::vector<OwnedState> ownedStates(double firstYokeDraw)
 {
     return {
-        {"gauge bus",
+        {"Gauge bus",
          [] {
              ReplyTimeout = 4;
              PollCmd = QByteArray("\xff\x05", 2);
@@ -112,21 +113,7 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              busLineLoad.episodes = 2;
          },
          [] { return ReplyTimeout == 0 && PollCmd.isEmpty() && SendPending == 0 && busLineLoad.episodes == 0; }},
-        {"I/O modules",
-         [] {
-             IomLinkOf(1).CmdPending = 1;
-             IomLinkOf(2).OutBuf = "x";
-             IomLoopOf(1).FrameCount = 7;
-             IomLoopOf(2).RepeatCount = 3;
-             IomLoopOf(1).startTicks();
-             IomLoopOf(2).useLink();
-         },
-         [] {
-             return IomLinkOf(1).CmdPending == 0 && IomLinkOf(2).OutBuf.isEmpty() && IomLoopOf(1).FrameCount == 0 &&
-                    IomLoopOf(2).RepeatCount == 0 && !IomLoopOf(1).ProcessTimer->isActive() &&
-                    !IomLoopOf(2).WriteCmdDuringConfig->isActive();
-         }},
-        {"engine cluster",
+        {"Engine cluster",
          [] {
              ECVersion = "EC 2.1";
              ECBacklightCmd = 1;
@@ -134,18 +121,44 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              ecLoop().FrameCount = 5;
          },
          [] { return ECVersion.isEmpty() && ECBacklightCmd == 0 && ECOutString.isEmpty() && ecLoop().FrameCount == 0; }},
-        {"yokes",
+        {"IO Module #1",
+         [] {
+             IomLinkOf(1).CmdPending = 1;
+             IomLoopOf(1).FrameCount = 7;
+             IomLoopOf(1).startTicks();
+         },
+         [] {
+             return IomLinkOf(1).CmdPending == 0 && IomLoopOf(1).FrameCount == 0 &&
+                    !IomLoopOf(1).ProcessTimer->isActive();
+         }},
+        {"IO Module #2",
+         [] {
+             IomLinkOf(2).OutBuf = "x";
+             IomLoopOf(2).RepeatCount = 3;
+             IomLoopOf(2).useLink();
+         },
+         [] {
+             return IomLinkOf(2).OutBuf.isEmpty() && IomLoopOf(2).RepeatCount == 0 &&
+                    !IomLoopOf(2).WriteCmdDuringConfig->isActive();
+         }},
+        {"Yoke #1",
          [] {
              YokeLinkOf(1).ReplyCount = 9;
-             YokeLinkOf(2).LinkErrorState = 2;
              Yoke1Loop().StartPhase = 3;
-             Yoke2LoopOf().StartPhase = 4;
              Yoke1Loop().clock.start();
+         },
+         [] {
+             return YokeLinkOf(1).ReplyCount == 0 && Yoke1Loop().StartPhase == 0 &&
+                    !Yoke1Loop().clock.ProcessTimer->isActive();
+         }},
+        {"Yoke #2",
+         [] {
+             YokeLinkOf(2).LinkErrorState = 2;
+             Yoke2LoopOf().StartPhase = 4;
              Yoke2LoopOf().clock.start();
          },
          [] {
-             return YokeLinkOf(1).ReplyCount == 0 && YokeLinkOf(2).LinkErrorState == 0 && Yoke1Loop().StartPhase == 0 &&
-                    Yoke2LoopOf().StartPhase == 0 && !Yoke1Loop().clock.ProcessTimer->isActive() &&
+             return YokeLinkOf(2).LinkErrorState == 0 && Yoke2LoopOf().StartPhase == 0 &&
                     !Yoke2LoopOf().clock.SwichPowerOffTimer->isActive();
          }},
         {"simulator link",
@@ -164,6 +177,12 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
              DebounceTime = 9;
          },
          [] { return CurrentIoName.isEmpty() && DebounceTime == 3; }},
+        {"yoke inputs",
+         [] {
+             FFBOnGround = 1;
+             FFBPitch = 4.5f;
+         },
+         [] { return FFBOnGround == 0 && FFBPitch == 0; }},
         {"yoke state", [] { YokeState.Yoke1Mode = 2; }, [] { return YokeState.Yoke1Mode == 0; }},
         {"yoke random", [] { yokeRandom(); }, [firstYokeDraw] { return yokeRandom() == firstYokeDraw; }},
         {"pedals", [] { onPedalsDeactivated = [] {}; }, [] { return !onPedalsDeactivated; }},
@@ -171,9 +190,9 @@ std::vector<OwnedState> ownedStates(double firstYokeDraw)
          [] {
              PortFunction.push_back(17);
              PortCount = 1;
-             FFBPitch = 4.5f;
+             FFBPorts[4] = 6;
          },
-         [] { return PortFunction.empty() && PortCount == 0 && FFBPitch == 0; }},
+         [] { return PortFunction.empty() && PortCount == 0 && FFBPorts[4] == 0; }},
         {"UDP receiver",
          [] {
              PacketCounter = 12;

@@ -162,6 +162,27 @@ TEST_F(RunLoopTest, DimmerChangeBroadcastsAndSetsTheClusterBacklight)
     EXPECT_EQ(tick(), QByteArray());
 }
 
+// The broadcast tells the engine cluster whether its backlight and displays are on.
+TEST_F(RunLoopTest, BroadcastPowerReachesTheClusterBacklight)
+{
+    T.LightsMode = 1;
+    setUnits({{3, false}});
+    struct Case {
+        int16_t powerFlags;
+        uint8_t backlightOn;
+        uint8_t displaysOn;
+    };
+    for (const Case c : {Case{192, 1, 1}, Case{128, 0, 1}, Case{0, 0, 0}, Case{64, 1, 0}}) {
+        ECBacklightOn = 1 - c.backlightOn;
+        ECDisplaysOn = 1 - c.displaysOn;
+        runTables.PowerFlags = c.powerFlags;
+        runTables.BroadcastPending = 1;
+        tick();
+        EXPECT_EQ(ECBacklightOn, c.backlightOn) << c.powerFlags;
+        EXPECT_EQ(ECDisplaysOn, c.displaysOn) << c.powerFlags;
+    }
+}
+
 TEST_F(RunLoopTest, PollsAndModuleTurnsAlternate)
 {
     T.LightsMode = 2;

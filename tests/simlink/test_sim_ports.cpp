@@ -1,6 +1,8 @@
 #include "SimlinkFixture.h"
 #include "config/Constants.h"
+#include "yokes/YokeInputs.h"
 
+#include <array>
 #include <cmath>
 
 class SimlinkPorts : public SimlinkFixture {
@@ -422,20 +424,30 @@ TEST_F(SimlinkPorts, ForceFeedbackItems)
     }
     for (int k = 0; k <= 20; ++k)
         GetPortFFB(int16_t(k));
-    EXPECT_EQ(FFBOnGround, 1);   // 1 > 0
-    EXPECT_EQ(FFBAPMaster, 0);   // -2
-    EXPECT_EQ(FFBStall, 1);      // 9
-    EXPECT_EQ(FFBOverspeed, 0);  // -10
-    EXPECT_EQ(FFBPitch, 5);
-    EXPECT_EQ(FFBRoll, -6);
-    EXPECT_EQ(FFBTrim, 13);
-    EXPECT_EQ(FFBRightBrake, -18);
+    // Item k read k + 1, negative for odd k: a switch item holds whether it was above 0.
+    const std::array<float, 18> got{float(FFBOnGround), float(FFBAPMaster), float(FFBHeadingHold),
+                                    float(FFBAltitudeHold), FFBPitch, FFBRoll, FFBPitchTurbulence,
+                                    FFBRollTurbulence, float(FFBStall), float(FFBOverspeed), FFBAPRoll,
+                                    FFBAPPitch, FFBTrim, FFBParkingBrake, FFBGroundSpeed, FFBRudder,
+                                    FFBLeftBrake, FFBRightBrake};
+    const std::array<float, 18> expected{1, 0, 1, 0, 5, -6, 7, -8, 1, 0, 11, -12, 13, -14, 15, -16, 17, -18};
+    EXPECT_EQ(got, expected);
 
-    FFBPitch = 2.5f;
-    PutPortFFB(4);
-    EXPECT_EQ(nextDatagram(), *buildDataFloat(24, 0, 2.5f));
-    PutPortFFB(6);  // not a written item: 0
-    EXPECT_EQ(nextDatagram(), *buildDataFloat(26, 0, 0));
+    // The written items send their own input; any other item 0.
+    const std::array<float*, 18> written{nullptr, nullptr, nullptr, nullptr, &FFBPitch, &FFBRoll,
+                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         &FFBTrim, &FFBParkingBrake, nullptr, &FFBRudder, &FFBLeftBrake,
+                                         &FFBRightBrake};
+    for (int k = 0; k <= 17; ++k) {
+        if (written[size_t(k)])
+            *written[size_t(k)] = 2.5f + float(k);
+    }
+    FFBAPMaster = 1;
+    for (int k = 0; k <= 17; ++k) {
+        const float sent = k == 1 ? 1.0f : written[size_t(k)] ? 2.5f + float(k) : 0.0f;
+        PutPortFFB(k);
+        EXPECT_EQ(nextDatagram(), *buildDataFloat(20 + k, 0, sent)) << "item " << k;
+    }
 
     boxes.queueYesNo(false);
     GetPortFFB(25);

@@ -11,6 +11,7 @@
 #include "config/Tables.h"
 #include "yokes/Pedals.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/clsJoy.h"
 
 #include <SDL.h>

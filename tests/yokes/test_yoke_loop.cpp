@@ -1,6 +1,7 @@
 #include "YokeTestKit.h"
 
 #include "platform/Wait.h"
+#include "yokes/YokeInputs.h"
 
 #include <cmath>
 #include <limits>

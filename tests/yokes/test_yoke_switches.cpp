@@ -11,6 +11,7 @@
 #include "gaugebus/UnitOutputs.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeSwitches.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/frmConfigY1.h"
 #include "yokes/frmConfigY2.h"
 

@@ -1,0 +1,155 @@
+#include "devices/Devices.h"
+
+#include "platform/CommPort.h"
+#include "platform/ResetRegistry.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The reply checks of the links that read by length, as their devices register them.
+std::array<BlockCheck (*)(const QByteArray&), 6> registeredChecks{};
+
+template <SerialDevice D>
+BlockCheck registeredCheck(const QByteArray& block)
+{
+    const auto check = registeredChecks[size_t(D)];
+    return check ? check(block) : BlockCheck::WellFormed;
+}
+
+std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStdString(); }
+
+} // namespace
+
+SerialLink& LinkOf(SerialDevice device)
+{
+    // The bus's and the engine cluster's block checks come with their registrations,
+    // the modules' and yokes' with their loops.
+    static std::array<SerialLink, 6> links{{
+        {BlockFormat{25, registeredCheck<SerialDevice::Bus>}, QStringLiteral("Gauge bus")},
+        {BlockFormat{16, registeredCheck<SerialDevice::EC>}, QStringLiteral("Engine cluster")},
+        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
+        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
+        // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1"), HeldFrames::Plain},
+        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2"), HeldFrames::Plain},
+    }};
+    // Told once per loss; Run (OpenSerialPorts) opens the port again.
+    static const bool watched = [] {
+        for (SerialLink& l : links) {
+            CommPort* port = &l.port();
+            QObject::connect(port, &CommPort::DeviceLost, port, [port, &l](const QString& why) {
+                l.tellFailure(commErrorMessage(port->commPort(), why));
+            });
+        }
+        return true;
+    }();
+    (void)watched;
+    return links[size_t(device)];
+}
+
+CommPort& SerialControl(SerialDevice device) { return LinkOf(device).port(); }
+
+QString commErrorMessage(int portNr, const QString& description)
+{
+    return QStringLiteral("Commmunicaton error COM port nr:") + QStringLiteral(" ") + QString::number(portNr) + CrLf
+        + description + CrLf + QStringLiteral("Check for correct portnumbers") + CrLf
+        + QStringLiteral("Current ComPort does not exist or isn't operational");
+}
+
+void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
+{
+    if (registered(device))
+        throw std::logic_error("device registered twice: " + deviceName(device));
+    if (steps.check && steps.blockLength != LinkOf(device).format().length)
+        throw std::logic_error("block length of " + deviceName(device) + " is not its link's");
+    if (steps.check)
+        registeredChecks[size_t(device)] = steps.check;
+    steps_[size_t(device)] = std::move(steps);
+}
+
+std::vector<SerialDevice> DeviceOwner::devices() const
+{
+    std::vector<SerialDevice> out;
+    for (SerialDevice d : AllSerialDevices)
+        if (registered(d))
+            out.push_back(d);
+    return out;
+}
+
+void DeviceOwner::openOne(SerialDevice device, const DeviceSteps& steps, int n) const
+{
+    SerialLink& link = LinkOf(device);
+    if (steps.beforeOpen)
+        steps.beforeOpen();
+    // Each failing step is reported and the next one runs; a step that fails the same
+    // way as one before it (the reopen of a missing port) is not told twice.
+    const auto failed = [n, &link](const QString& why) { link.tellFailure(commErrorMessage(n, why)); };
+    link.open(n, failed, false);
+    if (steps.afterOpen)
+        steps.afterOpen(link, failed);
+}
+
+void DeviceOwner::openAll() const
+{
+    for (SerialDevice d : AllSerialDevices)
+        open(d);
+}
+
+void DeviceOwner::open(SerialDevice device) const
+{
+    const std::optional<DeviceSteps>& s = steps_[size_t(device)];
+    if (!s || !s->portNr)
+        return;
+    const int n = T.*(s->portNr);
+    if (n > 0)
+        openOne(device, *s, n);
+}
+
+void DeviceOwner::closeAll() const
+{
+    // Every way out passes here: no yoke may keep its last force once its port is gone.
+    for (const std::optional<DeviceSteps>& s : steps_)
+        if (s && s->safeStop)
+            s->safeStop();
+    try {
+        for (SerialDevice d : AllSerialDevices) {
+            CommPort& p = SerialControl(d);
+            if (p.PortOpen())
+                p.setPortOpen(false);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void DeviceOwner::registerResets(ResetRegistry& registry) const
+{
+    for (SerialDevice d : AllSerialDevices) {
+        const std::optional<DeviceSteps>& s = steps_[size_t(d)];
+        if (s && s->reset)
+            registry.add(deviceName(d), ResetStage::Links, s->reset);
+    }
+}
+
+std::optional<bool> DeviceOwner::composeRouted(int busID, int command, double value) const
+{
+    for (const std::optional<DeviceSteps>& s : steps_)
+        if (s && s->compose && s->routedBusID == busID)
+            return s->compose(busID, command, value);
+    return std::nullopt;
+}
+
+DeviceOwner& deviceOwner()
+{
+    static DeviceOwner owner;
+    return owner;
+}
+
+void OpenSerialPorts() { deviceOwner().openAll(); }
+
+void OpenSerialPort(SerialDevice device) { deviceOwner().open(device); }
+
+void CloseSerialPorts() { deviceOwner().closeAll(); }
