@@ -3,6 +3,7 @@
 #include "app/General.h"
 #include "config/StateResets.h"
 #include "configui/StateResets.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
@@ -47,6 +48,7 @@ void wireCore()
 {
     DecodeReplyBlock = decodeReplyBlock;
     simlinkHooks.dump = ::DumpKVC;
+    busClock();
 }
 
 std::vector<std::string> programStateOwners()

@@ -7,7 +7,7 @@
 
 // Connects the core modules to each other as the program does once at its start: the
 // run loop's reply blocks go to the reply decoder, the simulator link's failures to the
-// diagnostic dump.
+// diagnostic dump; the gauge bus's clock takes its replies and starts its sender.
 void wireCore();
 
 // The owners of program-wide state whose resets resetProgramState runs, in that order.

@@ -1,5 +1,6 @@
 #include "gaugebus/StateResets.h"
 
+#include "gaugebus/BusClock.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
@@ -9,7 +10,10 @@
 
 void registerGaugeBusResets(ResetRegistry& registry)
 {
-    registry.add("gauge bus", ResetStage::Links, resetBusState);
+    registry.add("gauge bus", ResetStage::Links, [] {
+        busClock().reset();
+        resetBusState();
+    });
     registry.add("run tables", ResetStage::State, resetRunTables);
     registry.add("reply decoder", ResetStage::State, resetReplyState);
     registry.add("unit outputs", ResetStage::State, resetOutputState);

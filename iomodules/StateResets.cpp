@@ -1,5 +1,6 @@
 #include "iomodules/StateResets.h"
 
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
@@ -16,6 +17,7 @@ void registerIoModuleResets(ResetRegistry& registry)
         IomLoopOf(2).reset();
     });
     registry.add("engine cluster", ResetStage::Links, [] {
+        ecClock().halt();
         ecLoop().reset();
         resetEngineClusterState();
     });

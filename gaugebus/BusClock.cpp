@@ -1,0 +1,70 @@
+#include "gaugebus/BusClock.h"
+
+#include "gaugebus/RunLoop.h"
+#include "gaugebus/RunTables.h"
+#include "gaugebus/Serial.h"
+#include "platform/CommPort.h"
+
+BusClock::BusClock()
+{
+    run_.setObjectName(QStringLiteral("ProcessTimer"));
+    run_.setInterval(DefaultTickMs);
+    sender_.setObjectName(QStringLiteral("WriteCmdDuringConfig"));
+    sender_.setInterval(SenderMs);
+    connect(&run_, &QTimer::timeout, this, &BusClock::tick);
+    connect(&sender_, &QTimer::timeout, this, &BusClock::senderTick);
+    connect(&SerialControl(SerialDevice::Bus), &CommPort::OnComm, this, &BusClock::onComm);
+    sender_.start();
+}
+
+BusClock& busClock()
+{
+    // Never destroyed: the bus's port and its events outlive every window.
+    static BusClock* clock = new BusClock;
+    return *clock;
+}
+
+void BusClock::enterRunMode()
+{
+    runTables.Running = 1;
+    sender_.stop();
+    setBusRunMode(true);
+}
+
+void BusClock::enterConfigMode()
+{
+    runTables.Running = 0;
+    setBusRunMode(false);
+    sender_.start();
+}
+
+void BusClock::startTicks() { run_.start(); }
+
+void BusClock::stopTicks() { run_.stop(); }
+
+void BusClock::setTickInterval(int ms) { run_.setInterval(ms); }
+
+void BusClock::tick()
+{
+    if (tickInProgress())
+        return;
+    ProcessTick();
+    emit ticked();
+}
+
+void BusClock::senderTick() { WriteCmdDuringConfigTick(); }
+
+void BusClock::onComm()
+{
+    if (!TakeBusReplyBlock())
+        return;
+    if (runTables.Running == 1 && DecodeReplyBlock)
+        DecodeReplyBlock(InString);
+}
+
+void BusClock::reset()
+{
+    run_.stop();
+    run_.setInterval(DefaultTickMs);
+    sender_.start();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The gauge bus's clocks and receive event, free of windows: the run loop's timer
+// (XferInterval ms) and the 5 ms configuration-mode sender. The sender runs from the
+// program's start, so a unit dialog's frame leaves whether or not the run window is
+// there, and the bus's replies reach the block framing and the decoder the same way.
+// The run window starts and stops the run loop through it and shows each tick.
+
+#include <QObject>
+#include <QTimer>
+
+class BusClock : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultTickMs = 40;
+    static constexpr int SenderMs = 5;
+
+    // Run mode: Running, the sender stops and configuration frames ride with the ticks.
+    void enterRunMode();
+    // Configuration mode: halted, the sender takes over again.
+    void enterConfigMode();
+
+    void startTicks();
+    void stopTicks();
+    bool ticking() const { return run_.isActive(); }
+    void setTickInterval(int ms);
+    int tickInterval() const { return run_.interval(); }
+
+    // One tick of the run loop; `ticked` follows every tick that was not refused as
+    // nested in an open one.
+    void tick();
+    // One tick of the configuration-mode sender.
+    void senderTick();
+    // Receive event: frames each block; well-formed blocks raise ReplyReceived and,
+    // while running, go to the reply decoder.
+    void onComm();
+
+    // As at the program's start: no ticks, the default interval, the sender on.
+    void reset();
+
+    // For tests that hold the sender back or count ticks.
+    QTimer& runTimer() { return run_; }
+    QTimer& configSender() { return sender_; }
+
+signals:
+    void ticked();
+
+private:
+    BusClock();
+    friend BusClock& busClock();
+
+    QTimer run_;
+    QTimer sender_;
+};
+
+// The program's one gauge-bus clock; created (sender on, receive connected) on first use.
+BusClock& busClock();
