@@ -3,7 +3,9 @@
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
+#include "simlink/UdpReceiver.h"
 
 BusClock::BusClock()
 {
@@ -11,10 +13,14 @@ BusClock::BusClock()
     run_.setInterval(DefaultTickMs);
     sender_.setObjectName(QStringLiteral("WriteCmdDuringConfig"));
     sender_.setInterval(SenderMs);
+    seconds_.setObjectName(QStringLiteral("Timer1"));
+    seconds_.setInterval(1000);
     connect(&run_, &QTimer::timeout, this, &BusClock::tick);
     connect(&sender_, &QTimer::timeout, this, &BusClock::senderTick);
+    connect(&seconds_, &QTimer::timeout, this, &BusClock::second);
     connect(&SerialControl(SerialDevice::Bus), &CommPort::OnComm, this, &BusClock::onComm);
     sender_.start();
+    seconds_.start();
 }
 
 BusClock& busClock()
@@ -54,6 +60,21 @@ void BusClock::tick()
 
 void BusClock::senderTick() { WriteCmdDuringConfigTick(); }
 
+void BusClock::second()
+{
+    const int ticks = runTables.TickCount;
+    const int packets = PacketCounter;
+    PacketCounter = 0;
+    runTables.TickCount = 0;
+    if (ECRecalCountdown > 0)
+        --ECRecalCountdown;
+    // A requested recalibration (1) or one half sent (2) still has frames to go out.
+    else if (ECRecalState != 1 && ECRecalState != 2)
+        ECRecalState = 0;
+    const bool simulatorSilent = runTables.Running == 1 && resubscribeIfSilent();
+    emit secondPassed(ticks, packets, simulatorSilent);
+}
+
 void BusClock::onComm()
 {
     if (!TakeBusReplyBlock())
@@ -67,4 +88,5 @@ void BusClock::reset()
     run_.stop();
     run_.setInterval(DefaultTickMs);
     sender_.start();
+    seconds_.start();
 }

@@ -33,7 +33,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 
 frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 {
@@ -141,9 +140,6 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     grid->addWidget(cmdDumpKVC, r, 1);
     grid->addWidget(CmdExit, r, 3);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
 
     setFirstFocus(cmdRun);
     connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
@@ -159,7 +155,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     connect(cmdShowYokes, &QPushButton::clicked, this, &frmStatus::cmdShowYokes_Click);
     connect(SliderXferTimer, &QSlider::valueChanged, this, &frmStatus::SliderXferTimer_Scroll);
     connect(&busClock(), &BusClock::ticked, this, &frmStatus::showValues);
-    connect(Timer1, &QTimer::timeout, this, &frmStatus::Timer1_Timer);
+    connect(&busClock(), &BusClock::secondPassed, this, &frmStatus::showSecond);
 
     // Creation.
     setWindowTitle(T.ProgramTitle);
@@ -168,7 +164,6 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
         if (auto* l = start->findChild<QLabel*>(QStringLiteral("LabelProgramVersion"))) version = l->text();
     LabelVersion->setText(QStringLiteral("Version: ") + version);
     InitConstants();
-    Timer1->start();
     runTables.HeadingBugLast = 0;
     ECPortsOpened = 0;
 
@@ -381,19 +376,16 @@ void frmStatus::showValues()
     boxNavLights->setText(d.boxNavLights);
 }
 
-void frmStatus::Timer1_Timer()
+void frmStatus::Timer1_Timer() { busClock().second(); }
+
+void frmStatus::showSecond(int ticks, int packets, bool simulatorSilent)
 {
-    frmXferCount->setText(QString::number(runTables.TickCount));
+    frmXferCount->setText(QString::number(ticks));
     auto* lineLoad = findChild<QLabel*>(QStringLiteral("boxLineLoad"));
     if (lineLoad->text() != busLineLoad.text)
         lineLoad->setText(busLineLoad.text);
-    boxUDPrate->setText(QString::number(PacketCounter));
-    PacketCounter = 0;
-    runTables.TickCount = 0;
-    if (ECRecalCountdown > 0) --ECRecalCountdown;
-    // A requested recalibration (1) or one half sent (2) still has frames to go out.
-    else if (ECRecalState != 1 && ECRecalState != 2) ECRecalState = 0;
-    LabelSimSilent->setVisible(Running == 1 && resubscribeIfSilent());
+    boxUDPrate->setText(QString::number(packets));
+    LabelSimSilent->setVisible(simulatorSilent);
 }
 
 void frmStatus::WriteCmdDuringConfig_Timer() { busClock().senderTick(); }

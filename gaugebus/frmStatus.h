@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTimer;
 
 class frmStatus : public KForm {
     Q_OBJECT
@@ -23,7 +22,6 @@ public:
     ~frmStatus() override;
 
     CommPort& MSComm1;
-    QTimer* Timer1 = nullptr;                  // one-second displays
 
     // The run tables' flags, so the receive event, the dump and the window agree.
     int16_t& Running = runTables.Running;
@@ -54,7 +52,7 @@ public slots:
     void cmdShowYokes_Click();
     void cmdShowPorts_Click();
     void SliderXferTimer_Scroll();
-    // The bus clock's run-loop tick, configuration sender and receive event.
+    // The bus clock's run-loop tick, second, configuration sender and receive event.
     void ProcessTimer_Timer();
     void Timer1_Timer();
     void WriteCmdDuringConfig_Timer();
@@ -64,6 +62,7 @@ private:
     void OpenStandardPorts();
     void showHalted();
     void showValues();
+    void showSecond(int ticks, int packets, bool simulatorSilent);
 
     QPushButton* CmdConfig;
     QPushButton* cmdDumpKVC;

@@ -63,8 +63,8 @@ TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
     EXPECT_FALSE(busClock().runTimer().isActive());
     EXPECT_TRUE(busClock().configSender().isActive());
     EXPECT_EQ(busClock().configSender().interval(), 5);
-    EXPECT_TRUE(w->Timer1->isActive());
-    EXPECT_EQ(w->Timer1->interval(), 1000);
+    EXPECT_TRUE(busClock().secondTimer().isActive());
+    EXPECT_EQ(busClock().secondTimer().interval(), 1000);
 }
 
 TEST_F(RunWindowTest, DestroyingTheWindowClearsTheHookThatHoldsIt)
