@@ -140,7 +140,6 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     grid->addWidget(cmdDumpKVC, r, 1);
     grid->addWidget(CmdExit, r, 3);
 
-
     setFirstFocus(cmdRun);
     connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
     connect(cmdDumpKVC, &QPushButton::clicked, this, &frmStatus::cmdDumpKVC_Click);
