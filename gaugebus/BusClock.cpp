@@ -14,13 +14,12 @@ BusClock::BusClock()
     sender_.setObjectName(QStringLiteral("WriteCmdDuringConfig"));
     sender_.setInterval(SenderMs);
     seconds_.setObjectName(QStringLiteral("Timer1"));
-    seconds_.setInterval(1000);
+    seconds_.setInterval(SecondMs);
     connect(&run_, &QTimer::timeout, this, &BusClock::tick);
     connect(&sender_, &QTimer::timeout, this, &BusClock::senderTick);
     connect(&seconds_, &QTimer::timeout, this, &BusClock::second);
     connect(&SerialControl(SerialDevice::Bus), &CommPort::OnComm, this, &BusClock::onComm);
     sender_.start();
-    seconds_.start();
 }
 
 BusClock& busClock()
@@ -47,6 +46,10 @@ void BusClock::enterConfigMode()
 void BusClock::startTicks() { run_.start(); }
 
 void BusClock::stopTicks() { run_.stop(); }
+
+void BusClock::startSeconds() { seconds_.start(); }
+
+void BusClock::stopSeconds() { seconds_.stop(); }
 
 void BusClock::setTickInterval(int ms) { run_.setInterval(ms); }
 
@@ -87,6 +90,8 @@ void BusClock::reset()
 {
     run_.stop();
     run_.setInterval(DefaultTickMs);
+    sender_.setInterval(SenderMs);
     sender_.start();
-    seconds_.start();
+    seconds_.stop();
+    seconds_.setInterval(SecondMs);
 }

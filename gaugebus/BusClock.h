@@ -4,8 +4,8 @@
 // rate counters, the simulator's silence watch and the engine cluster's recalibration
 // countdown. The sender runs from the program's start, so a unit dialog's frame leaves
 // whether or not the run window is there, and the bus's replies reach the block framing
-// and the decoder the same way. The run window starts and stops the run loop through it
-// and shows each tick and second.
+// and the decoder the same way. The run window starts and stops the run loop through it,
+// keeps the seconds going while it exists, and shows each tick and second.
 
 #include <QObject>
 #include <QTimer>
@@ -15,6 +15,7 @@ class BusClock : public QObject {
 public:
     static constexpr int DefaultTickMs = 40;
     static constexpr int SenderMs = 5;
+    static constexpr int SecondMs = 1000;
 
     // Run mode: Running, the sender stops and configuration frames ride with the ticks.
     void enterRunMode();
@@ -25,6 +26,8 @@ public:
     void stopTicks();
     bool ticking() const { return run_.isActive(); }
     void setTickInterval(int ms);
+    void startSeconds();
+    void stopSeconds();
     int tickInterval() const { return run_.interval(); }
 
     // One tick of the run loop; `ticked` follows every tick that was not refused as
@@ -39,8 +42,8 @@ public:
     // while running, go to the reply decoder.
     void onComm();
 
-    // As at the program's start: no ticks, the default interval, the sender and the
-    // seconds on.
+    // As at the program's start: no ticks, the default interval, the sender on, no
+    // seconds.
     void reset();
 
     // For tests that hold the sender back or count ticks.

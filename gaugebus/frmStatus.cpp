@@ -163,6 +163,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
         if (auto* l = start->findChild<QLabel*>(QStringLiteral("LabelProgramVersion"))) version = l->text();
     LabelVersion->setText(QStringLiteral("Version: ") + version);
     InitConstants();
+    busClock().startSeconds();
     runTables.HeadingBugLast = 0;
     ECPortsOpened = 0;
 
@@ -177,8 +178,9 @@ frmStatus::~frmStatus()
 {
     // The hook holds this window.
     RunWindowMinimized = nullptr;
-    // The run loop's ticks end with the window that started them.
+    // The run loop's ticks and seconds end with the window that started them.
     busClock().stopTicks();
+    busClock().stopSeconds();
 }
 
 void frmStatus::Form_Load()

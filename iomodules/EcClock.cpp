@@ -8,7 +8,7 @@ EcClock::EcClock()
     run_.setObjectName(QStringLiteral("ProcessTimer"));
     run_.setInterval(EcTickMs);
     seconds_.setObjectName(QStringLiteral("Timer1000ms"));
-    seconds_.setInterval(1000);
+    seconds_.setInterval(SecondMs);
     recal_.setObjectName(QStringLiteral("RecalTimer"));
     recal_.setInterval(EcTickMs);
     connect(&run_, &QTimer::timeout, this, &EcClock::tick);
@@ -60,6 +60,14 @@ void EcClock::halt()
     run_.stop();
     seconds_.stop();
     recal_.stop();
+}
+
+void EcClock::reset()
+{
+    halt();
+    run_.setInterval(EcTickMs);
+    seconds_.setInterval(SecondMs);
+    recal_.setInterval(EcTickMs);
 }
 
 void EcClock::recalibrateWhileHeld()

@@ -12,6 +12,8 @@
 class EcClock : public QObject {
     Q_OBJECT
 public:
+    static constexpr int SecondMs = 1000;
+
     // Run: the loop runs, only the unit's own port is opened again, the ticks and the
     // seconds start. Nothing when it already runs.
     void run();
@@ -21,6 +23,8 @@ public:
     void unload();
     // Every clock stops, the run state stays as it is.
     void halt();
+    // As at the program's start: every clock stopped, at its own interval.
+    void reset();
 
     // The needle test writes its own frames meanwhile; the run state stays as it is.
     void stopTicks() { run_.stop(); }

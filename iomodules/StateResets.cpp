@@ -17,7 +17,7 @@ void registerIoModuleResets(ResetRegistry& registry)
         IomLoopOf(2).reset();
     });
     registry.add("engine cluster", ResetStage::Links, [] {
-        ecClock().halt();
+        ecClock().reset();
         ecLoop().reset();
         resetEngineClusterState();
     });

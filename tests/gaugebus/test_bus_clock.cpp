@@ -164,4 +164,37 @@ TEST_F(CoreClocks, TheEngineClusterLoopRunsWithNoWindowAndStopEndsIt)
     QObject::disconnect(c);
 }
 
+// A test or a run leaves the clocks running at other intervals; the reset of their
+// owners' state brings back the program's start.
+TEST(CoreClockResets, OneResetBringsBothClocksBackToTheProgramsStart)
+{
+    struct Timer {
+        const char* name;
+        QTimer& timer;
+        bool activeAtStart;
+        int interval;
+    };
+    const Timer timers[] = {
+        {"bus run loop", busClock().runTimer(), false, 40},
+        {"bus sender", busClock().configSender(), true, 5},
+        {"bus seconds", busClock().secondTimer(), false, 1000},
+        {"cluster run loop", ecClock().runTimer(), false, 20},
+        {"cluster seconds", ecClock().secondTimer(), false, 1000},
+        {"cluster recalibration", ecClock().recalTimer(), false, 20},
+    };
+    resetProgramState();
+    for (const Timer& t : timers) {
+        t.timer.setInterval(3);
+        if (t.activeAtStart)
+            t.timer.stop();
+        else
+            t.timer.start();
+    }
+    resetProgramState();
+    for (const Timer& t : timers) {
+        EXPECT_EQ(t.timer.isActive(), t.activeAtStart) << t.name;
+        EXPECT_EQ(t.timer.interval(), t.interval) << t.name;
+    }
+}
+
 } // namespace
