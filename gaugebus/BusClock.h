@@ -26,9 +26,9 @@ public:
     void stopTicks();
     bool ticking() const { return run_.isActive(); }
     void setTickInterval(int ms);
+    int tickInterval() const { return run_.interval(); }
     void startSeconds();
     void stopSeconds();
-    int tickInterval() const { return run_.interval(); }
 
     // One tick of the run loop; `ticked` follows every tick that was not refused as
     // nested in an open one.
