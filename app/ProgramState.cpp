@@ -4,6 +4,7 @@
 #include "config/StateResets.h"
 #include "configui/StateResets.h"
 #include "devices/Devices.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
@@ -59,6 +60,7 @@ void wireCore()
     (void)programResets();
     DecodeReplyBlock = decodeReplyBlock;
     simlinkHooks.dump = ::DumpKVC;
+    busClock();
 }
 
 std::vector<std::string> programStateOwners()

@@ -7,7 +7,8 @@
 
 // Connects the core modules to each other as the program does once at its start: each
 // device registers with the device owner (the first time only), the run loop's reply
-// blocks go to the reply decoder, the simulator link's failures to the diagnostic dump.
+// blocks go to the reply decoder, the simulator link's failures to the diagnostic dump;
+// the gauge bus's clock takes its replies and starts its sender.
 void wireCore();
 
 // The owners of program-wide state whose resets resetProgramState runs, in that order.

@@ -190,7 +190,7 @@ bool runEventLoopUntil(const std::function<bool()>& done, int deadlineMs)
 // The program as a pilot runs it: 50 type 1 gauges on the functions of 50 subscribed
 // datarefs, the gauge bus on a pseudo-terminal named in "ComPorts.cfn" and opened by
 // OpenSerialPorts, the run loop called by a QTimer on the event loop at the interval,
-// as the run window's ProcessTimer does, beside the UDP receive events.
+// as the bus clock's ProcessTimer does, beside the UDP receive events.
 class EndToEnd {
 public:
     struct Tick {
@@ -442,7 +442,7 @@ BENCHMARK(BM_EndToEndLoaded50Needles)->ArgName("interval_ms")->Arg(40)->Arg(20)-
 // turns in blocks of 25 (one second at 40 ms) in the same run, with the same light
 // traffic on the event loop: what the program's tick adds to the deviation, side by side
 // with what the machine gives a timer that does nothing. Arg: the run loop timer's type,
-// 0 coarse (Qt's default, as the run window's ProcessTimer), 1 precise. Target: within
+// 0 coarse (Qt's default, as the bus clock's ProcessTimer), 1 precise. Target: within
 // 2 ms of the interval at the 99th percentile (on an idle machine).
 void BM_TickJitter(benchmark::State& state)
 {

@@ -557,8 +557,8 @@ void FrmMainConfigure::ProbeComPorts()
         row.combo->clear();
         row.combo->addItem(QStringLiteral("0"));
     }
-    // The run window's own serial control: busy while the gauge-bus port is open.
-    CommPort& control = Forms::get<frmStatus>()->MSComm1;
+    // The gauge bus's own serial control: busy while the gauge-bus port is open.
+    CommPort& control = SerialControl(SerialDevice::Bus);
     for (int n = 1; n <= 16; ++n) {
         bool ok = true;
         try {
@@ -689,8 +689,6 @@ void FrmMainConfigure::Cmdsearch_Click()
 {
     if (search_.running())
         return;
-    // The run window writes the frames and takes the replies.
-    Forms::get<frmStatus>();
     OpenSerialPorts();
     Configlist->clear();
     static_cast<UnitListHeader*>(listCaptions_)->setSearchLayout(true);
@@ -719,8 +717,6 @@ void FrmMainConfigure::Configlist_Click()
     QListWidgetItem* item = Configlist->currentItem();
     if (!item)
         return;
-    // The run window writes the dialogs' frames and takes the replies.
-    Forms::get<frmStatus>();
     OpenSerialPorts();
     const std::optional<int> id = UnitList::idFromLine(item->text());
     if (!id || *id < 1 || *id > GaugeStoredLast)

@@ -1,8 +1,8 @@
 #pragma once
 // The run loop tick: power and lights, display texts, per-unit outputs, standard
 // values, light bits, poll or bus I/O module turn, one serial write, tick counter.
-// Plain functions over runTables, so the tick runs without a window; the run
-// window's ProcessTimer calls ProcessTick and shows runDisplay afterwards.
+// Plain functions over runTables, so the tick runs without a window; the bus
+// clock's run timer calls ProcessTick and the run window shows runDisplay afterwards.
 // A failure inside the tick (an overflowing conversion, a failing port call) is any
 // std::exception thrown by what the tick calls (the outputs throw OutputError); the
 // tick then asks whether to continue.

@@ -2,6 +2,7 @@
 
 #include "devices/Devices.h"
 #include "gaugebus/GaugeFrames.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
@@ -32,7 +33,10 @@ void registerGaugeBusDevices(DeviceOwner& owner)
         if (warn)
             link.tellFailure(NoPowerMessage);
     };
-    bus.reset = resetBusState;
+    bus.reset = [] {
+        busClock().reset();
+        resetBusState();
+    };
     owner.add(SerialDevice::Bus, std::move(bus));
     owner.gaugeBus.airspeed = [] { return runTables.SimAirspeed; };
     owner.gaugeBus.altitude = [] { return runTables.SimAltitude; };

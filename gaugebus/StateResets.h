@@ -1,5 +1,5 @@
 #pragma once
-// The gauge bus's program-wide state: its link, the run tables, the reply decoder, the unit
+// The gauge bus's program-wide state: its link and clock, the run tables, the reply decoder, the unit
 // outputs and what the run window shows.
 
 class DeviceOwner;

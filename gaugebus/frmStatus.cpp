@@ -5,6 +5,7 @@
 #include "config/Tables.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmTestFunction.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/DeviceWindows.h"
 #include "gaugebus/Dump.h"
 #include "gaugebus/LineLoad.h"
@@ -32,7 +33,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 
 frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 {
@@ -140,16 +140,6 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     grid->addWidget(cmdDumpKVC, r, 1);
     grid->addWidget(CmdExit, r, 3);
 
-    ProcessTimer = new QTimer(this);
-    ProcessTimer->setObjectName(QStringLiteral("ProcessTimer"));
-    ProcessTimer->setInterval(40);
-    WriteCmdDuringConfig = new QTimer(this);
-    WriteCmdDuringConfig->setObjectName(QStringLiteral("WriteCmdDuringConfig"));
-    WriteCmdDuringConfig->setInterval(5);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-
     setFirstFocus(cmdRun);
     connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
     connect(cmdDumpKVC, &QPushButton::clicked, this, &frmStatus::cmdDumpKVC_Click);
@@ -163,10 +153,8 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     connect(cmdShowPorts, &QPushButton::clicked, this, &frmStatus::cmdShowPorts_Click);
     connect(cmdShowYokes, &QPushButton::clicked, this, &frmStatus::cmdShowYokes_Click);
     connect(SliderXferTimer, &QSlider::valueChanged, this, &frmStatus::SliderXferTimer_Scroll);
-    connect(ProcessTimer, &QTimer::timeout, this, &frmStatus::ProcessTimer_Timer);
-    connect(WriteCmdDuringConfig, &QTimer::timeout, this, &frmStatus::WriteCmdDuringConfig_Timer);
-    connect(Timer1, &QTimer::timeout, this, &frmStatus::Timer1_Timer);
-    connect(&MSComm1, &CommPort::OnComm, this, &frmStatus::MSComm1_OnComm);
+    connect(&busClock(), &BusClock::ticked, this, &frmStatus::showValues);
+    connect(&busClock(), &BusClock::secondPassed, this, &frmStatus::showSecond);
 
     // Creation.
     setWindowTitle(T.ProgramTitle);
@@ -175,8 +163,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
         if (auto* l = start->findChild<QLabel*>(QStringLiteral("LabelProgramVersion"))) version = l->text();
     LabelVersion->setText(QStringLiteral("Version: ") + version);
     InitConstants();
-    WriteCmdDuringConfig->start();
-    Timer1->start();
+    busClock().startSeconds();
     runTables.HeadingBugLast = 0;
     ECPortsOpened = 0;
 
@@ -191,6 +178,9 @@ frmStatus::~frmStatus()
 {
     // The hook holds this window.
     RunWindowMinimized = nullptr;
+    // The run loop's ticks and seconds end with the window that started them.
+    busClock().stopTicks();
+    busClock().stopSeconds();
 }
 
 void frmStatus::Form_Load()
@@ -203,7 +193,7 @@ void frmStatus::Form_Load()
 
 void frmStatus::Form_Activate()
 {
-    if (ProcessTimer->isActive() || Activated != 0) return;
+    if (busClock().ticking() || Activated != 0) return;
     Activated = 1;
     FFBPorts.fill(0);
     FFBPortsOpened = false;
@@ -224,7 +214,7 @@ void frmStatus::Form_Activate()
     if (T.XferInterval == 0) T.XferInterval = 40;
     BoxXferProcessTimer->setText(QString::number(T.XferInterval));
     SliderXferTimer->setValue(T.XferInterval);
-    ProcessTimer->setInterval(T.XferInterval);
+    busClock().setTickInterval(T.XferInterval);
 
     OpenSerialPorts();
     OpenSimCom();
@@ -241,23 +231,13 @@ void frmStatus::OpenStandardPorts()
     }
 }
 
-void frmStatus::enterRunMode()
-{
-    Running = 1;
-    WriteCmdDuringConfig->stop();
-    setBusRunMode(true);
-}
+void frmStatus::enterRunMode() { busClock().enterRunMode(); }
 
-void frmStatus::enterConfigMode()
-{
-    Running = 0;
-    setBusRunMode(false);
-    WriteCmdDuringConfig->start();
-}
+void frmStatus::enterConfigMode() { busClock().enterConfigMode(); }
 
 void frmStatus::showHalted()
 {
-    ProcessTimer->stop();
+    busClock().stopTicks();
     ui::showRunState(BoxRun, false);
     enterConfigMode();
 }
@@ -274,7 +254,7 @@ void frmStatus::cmdRun_Click()
             enterRunMode();
             OpenSerialPorts();
             OutString.clear();
-            ProcessTimer->start();
+            busClock().startTicks();
             restartSilenceWatch();
             runTables.Vor1CdiLast = 127.0f;
             runTables.Vor1GlideSlopeLast = 127.0f;
@@ -375,15 +355,10 @@ void frmStatus::SliderXferTimer_Scroll()
 {
     BoxXferProcessTimer->setText(QString::number(SliderXferTimer->value()));
     T.XferInterval = int16_t(BoxXferProcessTimer->text().toInt());
-    ProcessTimer->setInterval(T.XferInterval);
+    busClock().setTickInterval(T.XferInterval);
 }
 
-void frmStatus::ProcessTimer_Timer()
-{
-    if (tickInProgress()) return;
-    ProcessTick();
-    showValues();
-}
+void frmStatus::ProcessTimer_Timer() { busClock().tick(); }
 
 void frmStatus::showValues()
 {
@@ -402,28 +377,18 @@ void frmStatus::showValues()
     boxNavLights->setText(d.boxNavLights);
 }
 
-void frmStatus::Timer1_Timer()
+void frmStatus::Timer1_Timer() { busClock().second(); }
+
+void frmStatus::showSecond(int ticks, int packets, bool simulatorSilent)
 {
-    frmXferCount->setText(QString::number(runTables.TickCount));
+    frmXferCount->setText(QString::number(ticks));
     auto* lineLoad = findChild<QLabel*>(QStringLiteral("boxLineLoad"));
     if (lineLoad->text() != busLineLoad.text)
         lineLoad->setText(busLineLoad.text);
-    boxUDPrate->setText(QString::number(PacketCounter));
-    PacketCounter = 0;
-    runTables.TickCount = 0;
-    if (ECRecalCountdown > 0) --ECRecalCountdown;
-    // A requested recalibration (1) or one half sent (2) still has frames to go out.
-    else if (ECRecalState != 1 && ECRecalState != 2) ECRecalState = 0;
-    LabelSimSilent->setVisible(Running == 1 && resubscribeIfSilent());
+    boxUDPrate->setText(QString::number(packets));
+    LabelSimSilent->setVisible(simulatorSilent);
 }
 
-void frmStatus::WriteCmdDuringConfig_Timer()
-{
-    WriteCmdDuringConfigTick();
-}
+void frmStatus::WriteCmdDuringConfig_Timer() { busClock().senderTick(); }
 
-void frmStatus::MSComm1_OnComm()
-{
-    if (!TakeBusReplyBlock()) return;
-    if (Running == 1 && DecodeReplyBlock) DecodeReplyBlock(InString);
-}
+void frmStatus::MSComm1_OnComm() { busClock().onComm(); }

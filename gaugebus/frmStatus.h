@@ -1,7 +1,7 @@
 #pragma once
-// The run window: control panel of a running system and owner of the gauge bus
-// (its serial control, receive event and 5 ms configuration-mode sender). Run
-// starts the run-loop timer, Stop halts it; the activation builds the run tables.
+// The run window: control panel of a running system. Run starts the bus clock's
+// run loop, Stop halts it, each tick's values are shown; the activation builds the
+// run tables.
 
 #include "gaugebus/RunTables.h"
 #include "platform/Forms.h"
@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QTimer;
 
 class frmStatus : public KForm {
     Q_OBJECT
@@ -23,9 +22,6 @@ public:
     ~frmStatus() override;
 
     CommPort& MSComm1;
-    QTimer* ProcessTimer = nullptr;            // the run loop, XferInterval ms
-    QTimer* WriteCmdDuringConfig = nullptr;    // 5 ms, on while halted
-    QTimer* Timer1 = nullptr;                  // one-second displays
 
     // The run tables' flags, so the receive event, the dump and the window agree.
     int16_t& Running = runTables.Running;
@@ -56,17 +52,17 @@ public slots:
     void cmdShowYokes_Click();
     void cmdShowPorts_Click();
     void SliderXferTimer_Scroll();
+    // The bus clock's run-loop tick, second, configuration sender and receive event.
     void ProcessTimer_Timer();
     void Timer1_Timer();
     void WriteCmdDuringConfig_Timer();
-    // Receive event: frames each block; well-formed blocks raise ReplyReceived
-    // and, while running, go to the reply decoder.
     void MSComm1_OnComm();
 
 private:
     void OpenStandardPorts();
     void showHalted();
     void showValues();
+    void showSecond(int ticks, int packets, bool simulatorSilent);
 
     QPushButton* CmdConfig;
     QPushButton* cmdDumpKVC;

@@ -1,8 +1,8 @@
 #pragma once
 // The engine-cluster run loop, free of widgets: one 20 ms tick builds the 40-byte
 // frame from the simulator values, the calibration plates and the unit settings and
-// writes it; the receive side takes the unit's version reply. frmStatusEC drives it
-// and shows what it computed.
+// writes it; the receive side takes the unit's version reply. EcClock drives it and
+// frmStatusEC shows what it computed.
 
 #include <QByteArray>
 #include <QString>

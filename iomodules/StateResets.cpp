@@ -1,6 +1,7 @@
 #include "iomodules/StateResets.h"
 
 #include "devices/Devices.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/IomActions.h"
 #include "iomodules/EngineCluster.h"
@@ -51,6 +52,7 @@ void registerIoModuleDevices(DeviceOwner& owner)
         ECReplied = 0;
     };
     ec.reset = [] {
+        ecClock().reset();
         ecLoop().reset();
         resetEngineClusterState();
     };

@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,19 +77,11 @@ frmStatusEC::frmStatusEC()
     v->addWidget(new QLabel(QStringLiteral("Module version 10.0.1"), this));
     connect(cmdHide, &QPushButton::clicked, this, &frmStatusEC::cmdHide_Click);
 
-    ProcessTimer = new QTimer(this);
-    ProcessTimer->setObjectName(QStringLiteral("ProcessTimer"));
-    ProcessTimer->setInterval(EcTickMs);
-    Timer1000ms = new QTimer(this);
-    Timer1000ms->setObjectName(QStringLiteral("Timer1000ms"));
-    Timer1000ms->setInterval(1000);
-    connect(ProcessTimer, &QTimer::timeout, this, &frmStatusEC::ProcessTimer_Timer);
-    connect(Timer1000ms, &QTimer::timeout, this, &frmStatusEC::Timer1000ms_Timer);
-    Timer1000ms->start();
-    RecalTimer = new QTimer(this);
-    RecalTimer->setObjectName(QStringLiteral("RecalTimer"));
-    RecalTimer->setInterval(20);
-    connect(RecalTimer, &QTimer::timeout, this, &frmStatusEC::RecalTimer_Timer);
+    EcClock& clock = ecClock();
+    connect(&clock, &EcClock::ticked, this, &frmStatusEC::showTick);
+    connect(&clock, &EcClock::stopped, this, [this] { ui::showRunState(BoxRun, false); });
+    connect(&clock, &EcClock::secondPassed, this, [this](int frames) { boxNrOfUpdates->setText(QString::number(frames)); });
+    clock.startSeconds();
     // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
     MSComm1.setDeviceLinkFraming(true);
     connect(&MSComm1, &CommPort::OnComm, this, &frmStatusEC::MSComm1_OnComm);
@@ -127,46 +119,30 @@ void frmStatusEC::Form_Load()
     }
 }
 
-void frmStatusEC::Form_Unload()
+frmStatusEC::~frmStatusEC()
 {
-    ProcessTimer->stop();
-    Timer1000ms->stop();
-    RecalTimer->stop();
-    LoopRunning = 0;
-    FrameCount = 0;
+    // The loop's clocks end with the window that started them.
+    ecClock().halt();
 }
+
+void frmStatusEC::Form_Unload() { ecClock().unload(); }
 
 void frmStatusEC::Recalibrate()
 {
     ECRecalState = 1;
     cmdRun_Click();
-    if (LoopRunning == 1 && !ProcessTimer->isActive())
-        RecalTimer->start();
+    ecClock().recalibrateWhileHeld();
 }
 
 void frmStatusEC::cmdRun_Click()
 {
     if (LoopRunning == 1)
         return;
-    LoopRunning = 1;
     ui::showRunState(BoxRun, true);
-    // Only this unit's port: reopening the others would drop their frames in flight.
-    OpenSerialPort(SerialDevice::EC);
-    ecLoop().runStarted();
-    ECOutString.clear();
-    ProcessTimer->start();
-    Timer1000ms->start();
+    ecClock().run();
 }
 
-void frmStatusEC::cmdStop_Click()
-{
-    if (LoopRunning != 1)
-        return;
-    LoopRunning = 0;
-    ProcessTimer->stop();
-    Timer1000ms->stop();
-    ui::showRunState(BoxRun, false);
-}
+void frmStatusEC::cmdStop_Click() { ecClock().stop(); }
 
 void frmStatusEC::MoveSingleNeedle(int needle, int steps)
 {
@@ -181,43 +157,26 @@ void frmStatusEC::MoveSingleNeedle(int needle, int steps)
     }
 }
 
-void frmStatusEC::Timer1000ms_Timer()
-{
-    if (ECRecalCountdown > 0)
-        --ECRecalCountdown;
-    boxNrOfUpdates->setText(QString::number(FrameCount));
-    FrameCount = 0;
-}
+void frmStatusEC::Timer1000ms_Timer() { ecClock().second(); }
 
 void frmStatusEC::cmdHide_Click() { hide(); }
 
-void frmStatusEC::ProcessTimer_Timer()
+void frmStatusEC::ProcessTimer_Timer() { ecClock().tick(); }
+
+void frmStatusEC::showTick(EcLoop::TickEnd end)
 {
     const QString version = ecVersionText();
     if (!version.isEmpty())
         boxUnitReply->setText(version);
-    EcLoop& loop = ecLoop();
-    const EcLoop::TickEnd end = loop.tick(LinkOf(SerialDevice::EC));
     if (end == EcLoop::TickEnd::Busy)
         return;
     if (end != EcLoop::TickEnd::Stop)
         ui::showRunState(BoxRun, true, MSComm1.PortOpen());
     for (size_t i = 0; i < boxValue.size(); ++i)
-        boxValue[i]->setText(loop.valueText[i]);
-    if (end == EcLoop::TickEnd::Sent)
-        ++FrameCount;
-    else if (end == EcLoop::TickEnd::Stop)
-        cmdStop_Click();
+        boxValue[i]->setText(ecLoop().valueText[i]);
 }
 
-void frmStatusEC::RecalTimer_Timer()
-{
-    if (ECRecalState == 0 || LoopRunning != 1 || ProcessTimer->isActive()) {
-        RecalTimer->stop();
-        return;
-    }
-    ProcessTimer_Timer();
-}
+void frmStatusEC::RecalTimer_Timer() { ecClock().recalTick(); }
 
 void frmStatusEC::MSComm1_OnComm()
 {

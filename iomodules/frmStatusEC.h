@@ -1,7 +1,8 @@
 #pragma once
-// Link window of the stand-alone engine-cluster unit: drives the 20 ms loop of
-// EcLoop and shows the needle values and the unit's reply.
+// Link window of the stand-alone engine-cluster unit: starts and stops the loop's
+// clocks (EcClock) and shows the needle values, the frame rate and the unit's reply.
 
+#include "iomodules/EcLoop.h"
 #include "platform/Forms.h"
 
 #include <array>
@@ -11,12 +12,12 @@ class CommPort;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 class frmStatusEC : public KForm {
     Q_OBJECT
 public:
     frmStatusEC();
+    ~frmStatusEC() override;
 
     void Form_Load() override;
     // The unit stops with its window.
@@ -33,11 +34,6 @@ public:
     QPushButton* cmdHide = nullptr;
     std::array<QLabel*, 8> LabelFunction{};
     std::array<QLineEdit*, 16> boxValue{};
-    QTimer* ProcessTimer = nullptr;   // 20 ms run loop
-    QTimer* Timer1000ms = nullptr;
-    // Sends a recalibration requested while the loop's timer is held off by the
-    // needle test, so the request is never lost.
-    QTimer* RecalTimer = nullptr;
 
     void OpenPorts();
     void Recalibrate();
@@ -46,6 +42,7 @@ public:
     void MoveSingleNeedle(int needle, int steps);
 
 public slots:
+    // The loop clock's second, tick and recalibration sender.
     void Timer1000ms_Timer();
     void cmdHide_Click();
     void ProcessTimer_Timer();
@@ -53,4 +50,5 @@ public slots:
 
 private:
     void RecalTimer_Timer();
+    void showTick(EcLoop::TickEnd end);
 };

@@ -3,6 +3,7 @@
 #include "config/Tables.h"
 #include "configui/CalHandover.h"
 #include "configui/frmCalibrate.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/EcSetup.h"
 #include "iomodules/EngineCluster.h"
@@ -364,8 +365,10 @@ void frmTestEC::cmdStartTest_Click()
     TestNeedle = 0;
     Timer2->setInterval(1000);
     Timer2->start();
-    // Run frames would overwrite the test's frames; the run flag stays as it is.
-    Forms::get<frmStatusEC>()->ProcessTimer->stop();
+    // Run frames would overwrite the test's frames; the run flag stays as it is. The link
+    // window takes the unit's version reply meanwhile.
+    Forms::get<frmStatusEC>();
+    ecClock().stopTicks();
 }
 
 void frmTestEC::Timer2_Timer()
@@ -404,7 +407,7 @@ void frmTestEC::cmdStopTest_Click()
         setIndicator(i, StoppedColour);
     // The run goes on: give the unit its run frames back.
     if (frmStatusEC* link = linkWindow(); link && link->LoopRunning == 1)
-        link->ProcessTimer->start();
+        ecClock().startTicks();
 }
 
 void frmTestEC::CmdExit_Click()

@@ -4,6 +4,7 @@
 
 #include "StartTestKit.h"
 
+#include "gaugebus/BusClock.h"
 #include "peers/BusUnits.h"
 #include "peers/SimYoke.h"
 #include "yokes/YokeState.h"
@@ -92,7 +93,7 @@ TEST_F(MainRoad, StartsByItselfWhenXPlaneAnswersAndMovesTheNeedle)
     EXPECT_TRUE(run->isVisible());
     EXPECT_TRUE(run->isMinimized());
     EXPECT_EQ(run->Running, 1);
-    EXPECT_TRUE(run->ProcessTimer->isActive());
+    EXPECT_TRUE(busClock().runTimer().isActive());
     EXPECT_EQ(boxText(run, "BoxCurrentConfig"), "Cockpit.cfg");
     EXPECT_FALSE(w->WaitForAutostart->isActive());
     EXPECT_FALSE(w->TimerWaitForFS->isActive());

@@ -4,6 +4,7 @@
 #include "StartTestKit.h"
 
 #include "HeldResolver.h"
+#include "gaugebus/BusClock.h"
 
 #include "peers/PtyPair.h"
 #include "simlink/ConvertUDP.h"
@@ -282,7 +283,7 @@ TEST_F(StartWindow, ContinueOpensTheRunWindowWithItsPortsButDoesNotRun)
     EXPECT_TRUE(run->isVisible());
     EXPECT_FALSE(run->isMinimized());
     EXPECT_EQ(run->Running, 0);
-    EXPECT_FALSE(run->ProcessTimer->isActive());
+    EXPECT_FALSE(busClock().runTimer().isActive());
     EXPECT_EQ(boxText(run, "BoxCurrentConfig"), "Cockpit.cfg");
     // The needle's port is open and subscribed; function 300's is gone.
     ASSERT_EQ(RrefCount, 1);

@@ -341,8 +341,8 @@ TEST_F(ConfigWindow, OpeningAndClosingAsksNothingAndReturnsToTheOpener)
         EXPECT_FALSE(Forms::isLoaded<FrmMainConfigure>());
         EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
         EXPECT_TRUE(Forms::existing<frmMain>()->isVisible());
-        // The probe loaded the run window for its serial control, without showing it.
-        EXPECT_TRUE(Forms::existing<frmStatus>()->isHidden());
+        // The probe takes the bus's own serial control: no run window comes of it.
+        EXPECT_EQ(Forms::existing<frmStatus>(), nullptr);
         // The timer stops with the window.
         ReplyTimeout = 3;
         settle(80);
@@ -358,7 +358,7 @@ TEST_F(ConfigWindow, OpeningAndClosingAsksNothingAndReturnsToTheOpener)
         click(w, "CmdClose");
         EXPECT_EQ(boxes.texts(), QStringList{question});
         EXPECT_TRUE(Forms::isLoaded<FrmMainConfigure>());
-        EXPECT_FALSE(Forms::existing<frmStatus>()->isVisible());
+        EXPECT_EQ(Forms::existing<frmStatus>(), nullptr);
         boxes.clear();
         click(w, "CmdClose");
         EXPECT_EQ(boxes.texts().value(0), question);

@@ -6,6 +6,7 @@
 #include "config/Constants.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/GaugeTestCmd.h"
+#include "gaugebus/BusClock.h"
 #include "configui/frmTestGauges.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
@@ -291,7 +292,7 @@ TEST_F(GaugeTestWindow, TypedIdStaysAsTypedAndThePollGoesThere)
 TEST_F(GaugeTestWindow, PollNeverStartsWhileThePreviousWaits)
 {
     // The sender stops: the first poll stays pending and the next tick's send waits for it.
-    status->WriteCmdDuringConfig->stop();
+    busClock().configSender().stop();
     ReplyReceived = 0;
     w->ManualGaugeID->setEditText(QStringLiteral("5"));
     boxes.onShow = [&](ScriptedBoxes::Kind, const QString&) { w->PollTimer->stop(); };
@@ -302,7 +303,7 @@ TEST_F(GaugeTestWindow, PollNeverStartsWhileThePreviousWaits)
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Gauge bus busy")));
     EXPECT_EQ(w->Text7->text(), QStringLiteral("-- No reply --"));
-    status->WriteCmdDuringConfig->start();
+    busClock().configSender().start();
 }
 
 TEST_F(GaugeTestWindow, IdListAndAddToConfig)

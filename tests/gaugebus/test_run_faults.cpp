@@ -4,9 +4,11 @@
 
 #include "TimerTicks.h"
 #include "WaitFor.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/frmStatusEC.h"
 #include "platform/Controls.h"
 #include "platform/CommPort.h"
@@ -152,7 +154,7 @@ TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTh
     // Every device loop has ticked for a while with its port missing.
     frmStatusEC* ec = Forms::existing<frmStatusEC>();
     ASSERT_NE(ec, nullptr);
-    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 100));
+    ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 100));
     ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-cluster")));
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no-module")));
@@ -160,7 +162,7 @@ TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTh
 
     w->cmdStop_Click();
     w->cmdRun_Click();
-    ASSERT_TRUE(waitForTicks(ec->ProcessTimer, 20));
+    ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 20));
     EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
     w->cmdStop_Click();
 }
@@ -175,7 +177,7 @@ TEST_F(RunWindowTest, AUnitFaultOnEveryTickIsAskedOnceARunAndNoStillStops)
     runkit::setPortValue(runTables.Unit[size_t(vor)].GaugePort3, 300.0f);
 
     w->cmdRun_Click();
-    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 300)) << "the run loop stalls";
+    ASSERT_TRUE(waitForTicks(&busClock().runTimer(), 300)) << "the run loop stalls";
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().mid(0, 3).join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error 10: An error has occured processing GaugeID:7\r\n")));
     EXPECT_EQ(runTables.Running, 1);

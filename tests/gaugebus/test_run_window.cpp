@@ -3,9 +3,11 @@
 
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmTestFunction.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/EngineCluster.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/frmStatusEC.h"
 #include "iomodules/frmStatusIOM.h"
@@ -58,11 +60,11 @@ TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
     EXPECT_EQ(slider->maximum(), 200);
     EXPECT_EQ(slider->toolTip(), "Set interval between gauge updates; Lower is faster");
     EXPECT_TRUE(child<QLabel>(w, "LabelVersion")->text().startsWith("Version: "));
-    EXPECT_FALSE(w->ProcessTimer->isActive());
-    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
-    EXPECT_EQ(w->WriteCmdDuringConfig->interval(), 5);
-    EXPECT_TRUE(w->Timer1->isActive());
-    EXPECT_EQ(w->Timer1->interval(), 1000);
+    EXPECT_FALSE(busClock().runTimer().isActive());
+    EXPECT_TRUE(busClock().configSender().isActive());
+    EXPECT_EQ(busClock().configSender().interval(), 5);
+    EXPECT_TRUE(busClock().secondTimer().isActive());
+    EXPECT_EQ(busClock().secondTimer().interval(), 1000);
 }
 
 TEST_F(RunWindowTest, DestroyingTheWindowClearsTheHookThatHoldsIt)
@@ -81,7 +83,7 @@ TEST_F(RunWindowTest, ActivationBuildsOncePerLoad)
     EXPECT_EQ(runkit::portsOfUser(4).size(), 1);
     EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());
     EXPECT_TRUE(WinsockUDP().isBound());
-    EXPECT_EQ(w->ProcessTimer->interval(), 10);
+    EXPECT_EQ(busClock().runTimer().interval(), 10);
     EXPECT_EQ(text(w, "BoxXferProcessTimer"), "10");
     // No device ports: their windows are not loaded and their buttons are hidden.
     EXPECT_FALSE(Forms::isLoaded<frmStatusEC>());
@@ -105,8 +107,8 @@ TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
     EXPECT_EQ(runTables.Running, 1);
     EXPECT_EQ(text(w, "BoxRun"), "Running");
     EXPECT_EQ(colour(w, "BoxRun"), QColor(255, 0, 0));
-    EXPECT_TRUE(w->ProcessTimer->isActive());
-    EXPECT_FALSE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_TRUE(busClock().runTimer().isActive());
+    EXPECT_FALSE(busClock().configSender().isActive());
     EXPECT_EQ(text(w, "boxNrofOffsets"), QString::number(OpenPortCount));
     EXPECT_TRUE(WinsockUDP().isBound());
 
@@ -118,8 +120,8 @@ TEST_F(RunWindowTest, RunTicksOnTheBusStopHaltsExitClosesEverything)
     EXPECT_EQ(runTables.Running, 0);
     EXPECT_EQ(text(w, "BoxRun"), "Halted");
     EXPECT_EQ(colour(w, "BoxRun"), QColor(0, 192, 0));
-    EXPECT_FALSE(w->ProcessTimer->isActive());
-    EXPECT_TRUE(w->WriteCmdDuringConfig->isActive());
+    EXPECT_FALSE(busClock().runTimer().isActive());
+    EXPECT_TRUE(busClock().configSender().isActive());
     EXPECT_FALSE(WinsockUDP().isBound());
     EXPECT_TRUE(SerialControl(SerialDevice::Bus).PortOpen());   // Stop leaves the lines open
     line.clearReceived();
@@ -176,8 +178,8 @@ TEST_F(RunWindowTest, SliderSetsTheIntervalAtOnce)
     child<QSlider>(w, "SliderXferTimer")->setValue(25);
     EXPECT_EQ(text(w, "BoxXferProcessTimer"), "25");
     EXPECT_EQ(T.XferInterval, 25);
-    EXPECT_EQ(w->ProcessTimer->interval(), 25);
-    EXPECT_TRUE(w->ProcessTimer->isActive());
+    EXPECT_EQ(busClock().runTimer().interval(), 25);
+    EXPECT_TRUE(busClock().runTimer().isActive());
 }
 
 TEST_F(RunWindowTest, OneSecondDisplayShowsAndClearsTheCounters)
@@ -298,7 +300,7 @@ TEST_F(RunWindowTest, RunAndStopReachEveryConfiguredDevice)
     for (const auto& [device, halted] : devices)
         EXPECT_EQ(device->findChild<QLineEdit*>("BoxRun")->text(), halted) << device->objectName().toStdString();
     EXPECT_EQ(ecLoop().LoopRunning, 0);
-    EXPECT_FALSE(Forms::existing<frmStatusEC>()->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
     EXPECT_EQ(Forms::existing<frmConfigY1>()->boxRunning->text(), "Stopped");
 
     w->cmdRun_Click();
@@ -310,7 +312,7 @@ TEST_F(RunWindowTest, RunAndStopReachEveryConfiguredDevice)
     for (const auto& [device, halted] : devices)
         EXPECT_FALSE(device->isFormLoaded()) << device->objectName().toStdString();
     EXPECT_EQ(ecLoop().LoopRunning, 0);
-    EXPECT_FALSE(Forms::existing<frmStatusEC>()->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
 }
 
 // An engine-cluster window unloaded while its unit runs stops the loop: nothing writes to
@@ -325,8 +327,8 @@ TEST_F(RunWindowTest, UnloadingTheEngineClusterWindowStopsItsLoop)
     ASSERT_EQ(ecLoop().LoopRunning, 1);
     Forms::unload<frmStatusEC>();
     EXPECT_EQ(ecLoop().LoopRunning, 0);
-    EXPECT_FALSE(w->ProcessTimer->isActive());
-    EXPECT_FALSE(w->Timer1000ms->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
+    EXPECT_FALSE(ecClock().secondTimer().isActive());
     Forms::get<frmStatusEC>();
     EXPECT_EQ(w->findChild<QLineEdit*>("BoxRun")->text(), "Halted");
 }

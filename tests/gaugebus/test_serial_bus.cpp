@@ -1,5 +1,6 @@
 #include "SerialTestKit.h"
 
+#include "gaugebus/BusClock.h"
 #include "gaugebus/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "peers/BusUnits.h"
@@ -63,11 +64,11 @@ TEST_F(GaugebusSerial, ConfigurationFramesLeaveOnePerSenderTickWithoutPrefix)
 TEST_F(GaugebusSerial, NestedComposesReachTheLineInTheOrderComposed)
 {
     OpenSerialPorts();
-    status->WriteCmdDuringConfig->stop();   // 99 waits for the sender
+    busClock().configSender().stop();   // 99 waits for the sender
     ASSERT_TRUE(ComposeGaugeCmd(6, 4, 99));
     QList<bool> results;
     composeNested([](int v) { return ComposeGaugeCmd(6, 4, v); }, {100, 101, 102},
-                  [&] { status->WriteCmdDuringConfig->start(); }, results);
+                  [&] { busClock().configSender().start(); }, results);
     EXPECT_EQ(results, QList<bool>(3, true));
     ASSERT_TRUE(waitFor([&] { return bus.frames().size() >= 4; }));
     QList<int> values;
@@ -135,7 +136,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
 {
     OpenSerialPorts();
     status->enterRunMode();
-    EXPECT_FALSE(status->WriteCmdDuringConfig->isActive());
+    EXPECT_FALSE(busClock().configSender().isActive());
 
     OutString.clear();
     PollCmd.clear();
@@ -172,7 +173,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
 TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
 {
     OpenSerialPorts();
-    status->WriteCmdDuringConfig->stop();   // the sender hasn't come round yet
+    busClock().configSender().stop();   // the sender hasn't come round yet
     ComposeGaugeCmd(6, 4, 100);
     ASSERT_EQ(SendPending, 1);
     status->enterRunMode();
@@ -190,7 +191,7 @@ TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
     status->enterConfigMode();
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     EXPECT_EQ(lineBytes(), hexBytes("ff" "0006480102ff"));
-    EXPECT_TRUE(status->WriteCmdDuringConfig->isActive());
+    EXPECT_TRUE(busClock().configSender().isActive());
 }
 
 TEST_F(GaugebusSerial, SendOutStringFlushesAndWritesNothingWhenEmpty)
@@ -297,7 +298,7 @@ TEST_F(GaugebusSerial, ReadBackWaitsForTheBlockOfItsOwnUnit)
 TEST_F(GaugebusSerial, ComposeTellsWhetherTheFrameWasQueued)
 {
     OpenSerialPorts();
-    status->WriteCmdDuringConfig->stop();
+    busClock().configSender().stop();
     struct Case {
         int id;
         bool queued;
@@ -311,7 +312,7 @@ TEST_F(GaugebusSerial, ComposeTellsWhetherTheFrameWasQueued)
     // The sender is off and a frame waits: the next one is not queued.
     EXPECT_FALSE(ComposeSetIdCmd(6, 7));
     boxes.clear();
-    status->WriteCmdDuringConfig->start();
+    busClock().configSender().start();
     EXPECT_TRUE(ComposeSetIdCmd(QStringLiteral("6"), QStringLiteral("7")));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
@@ -319,7 +320,7 @@ TEST_F(GaugebusSerial, ComposeTellsWhetherTheFrameWasQueued)
 TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
 {
     OpenSerialPorts();
-    status->WriteCmdDuringConfig->stop();
+    busClock().configSender().stop();
     ComposeGaugeCmd(6, 4, 100);
     const QByteArray pending = OutString;
 
@@ -338,7 +339,7 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
     EXPECT_EQ(OutString, pending);
     EXPECT_EQ(SendPending, 1);
 
-    status->WriteCmdDuringConfig->start();
+    busClock().configSender().start();
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 6; }));
     settle(30);
     EXPECT_EQ(lineBytes(), pending);
@@ -347,13 +348,13 @@ TEST_F(GaugebusSerial, ComposeWaitEndsAtItsDeadlineWhileTheSenderIsOff)
 TEST_F(GaugebusSerial, ReopeningThePortsKeepsAPendingFrame)
 {
     OpenSerialPorts();
-    status->WriteCmdDuringConfig->stop();
+    busClock().configSender().stop();
     ComposeGaugeCmd(6, 4, 100);
     const QByteArray pending = OutString;
     OpenSerialPorts();
     EXPECT_EQ(OutString, pending);
     EXPECT_EQ(SendPending, 1);
-    status->WriteCmdDuringConfig->start();
+    busClock().configSender().start();
     ASSERT_TRUE(waitFor([&] { return lineBytes() == pending; }));
 }
 

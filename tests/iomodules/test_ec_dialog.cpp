@@ -8,6 +8,7 @@
 #include "configui/CalHandover.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmCalibrate.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/frmStatusEC.h"
 #include "iomodules/frmTestEC.h"
 
@@ -227,7 +228,7 @@ TEST_F(EcDialog, NeedleTestSingleEngineSkipsUnassignedNeedles)
     d->cmdStartTest_Click();
     EXPECT_TRUE(d->Timer2->isActive());
     EXPECT_EQ(d->Timer2->interval(), 1000);
-    EXPECT_FALSE(link->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
     EXPECT_EQ(link->LoopRunning, 1);
     d->Timer2->stop();   // the test drives the steps
     settle(40);
@@ -278,7 +279,7 @@ TEST_F(EcDialog, NeedleTestSingleEngineSkipsUnassignedNeedles)
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(lamp(i), frmTestEC::StoppedColour);
     EXPECT_FALSE(d->Timer2->isActive());
-    EXPECT_TRUE(link->ProcessTimer->isActive());
+    EXPECT_TRUE(ecClock().runTimer().isActive());
     const int before = int(unit.frames().size());
     const auto runFrames = framesAfter(before, 2);
     EXPECT_EQ(runFrames.last().command, 0);   // a run frame, not a single-needle frame
@@ -317,18 +318,18 @@ TEST_F(EcDialog, ExitStopsTheTestAndBringsTheRunBack)
     frmStatusEC* link = Forms::get<frmStatusEC>();
     link->cmdRun_Click();
     d->cmdStartTest_Click();
-    EXPECT_FALSE(link->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
     child<QPushButton>(QStringLiteral("CmdExit"))->click();
     EXPECT_FALSE(Forms::isLoaded<frmTestEC>());
     EXPECT_FALSE(d->Timer2->isActive());
-    EXPECT_TRUE(link->ProcessTimer->isActive());
+    EXPECT_TRUE(ecClock().runTimer().isActive());
 
     // Stopped loop: Stop Test leaves its timer off.
     link->cmdStop_Click();
     open();
     d->cmdStartTest_Click();
     d->cmdStopTest_Click();
-    EXPECT_FALSE(link->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
 
     // Reset requests the recalibration pair and starts the loop.
     unit.clearFrames();

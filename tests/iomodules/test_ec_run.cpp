@@ -9,6 +9,7 @@
 #include "simlink/SimlinkFixture.h"
 
 #include "gaugebus/frmStatus.h"
+#include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/frmStatusEC.h"
 #include "platform/Controls.h"
@@ -182,7 +183,7 @@ TEST_F(EcRun, RecalibrationIsNotLostWhileTheLoopTimerIsOff)
     w->cmdRun_Click();
     nextFrames(1);
     // The needle test holds the loop's timer off while the run flag stays up.
-    w->ProcessTimer->stop();
+    ecClock().runTimer().stop();
     unit.clearFrames();
     w->Recalibrate();
     const auto frames = nextFrames(2);
@@ -192,7 +193,7 @@ TEST_F(EcRun, RecalibrationIsNotLostWhileTheLoopTimerIsOff)
     EXPECT_EQ(ECRecalState, 0);
     settle(80);
     EXPECT_EQ(unit.frames().size(), 2);   // then quiet again: the test owns the line
-    EXPECT_FALSE(w->RecalTimer->isActive());
+    EXPECT_FALSE(ecClock().recalTimer().isActive());
 
     // Nor does the run window's second drop a request that has not gone out.
     ECRecalState = 1;
@@ -273,17 +274,17 @@ TEST_F(EcRun, APortLostWhileRunningIsToldOnceShownLostAndRunOpensItAgain)
 {
     T.ECNeedleFunction[0] = 40;
     w->OpenPorts();
-    w->Timer1000ms->setInterval(50);
+    ecClock().secondTimer().setInterval(50);
     w->cmdRun_Click();
     nextFrames(3);
     ASSERT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     ASSERT_EQ(boxes.count(), 0) << boxes.texts().join(" | ").toStdString();
 
     unit.line().hangUp();
-    ASSERT_TRUE(waitForTicks(w->ProcessTimer, HeldTicks));
+    ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), HeldTicks));
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Commmunicaton error COM port nr: 3\r\n")));
-    expectShownLost(w, w->Timer1000ms);
+    expectShownLost(w, &ecClock().secondTimer());
 
     // The unit is back on a new device node: Stop and Run open it and say nothing.
     EcUnit back;
@@ -297,7 +298,7 @@ TEST_F(EcRun, APortMissingAtRunIsToldOnceAndARunThatFailsTheSameWaySaysNothingNe
 {
     mapPort(3, QDir::current().absoluteFilePath(QStringLiteral("no-such-tty")));
     w->cmdRun_Click();
-    ASSERT_TRUE(waitForTicks(w->ProcessTimer, HeldTicks));
+    ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), HeldTicks));
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-such-tty")));
     EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
@@ -305,7 +306,7 @@ TEST_F(EcRun, APortMissingAtRunIsToldOnceAndARunThatFailsTheSameWaySaysNothingNe
 
     w->cmdStop_Click();
     w->cmdRun_Click();
-    ASSERT_TRUE(waitForTicks(w->ProcessTimer, 10));
+    ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 10));
     EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
 }
 
@@ -329,7 +330,7 @@ TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)
     w->OpenPorts();
     simulatorSends(40, 50);
     w->cmdRun_Click();
-    w->ProcessTimer->stop();
+    ecClock().runTimer().stop();
     SerialLink& line = LinkOf(SerialDevice::EC);
     ASSERT_TRUE(waitFor([&] { return line.msWaiting() == 0; }));
 

@@ -1,5 +1,6 @@
 #include "gaugebus/SerialTestKit.h"
 
+#include "iomodules/EcClock.h"
 #include "iomodules/frmStatusEC.h"
 #include "peers/BusUnits.h"
 
@@ -72,7 +73,7 @@ TEST_F(IomodulesEngineCluster, SingleNeedleRefusals)
 TEST_F(IomodulesEngineCluster, RunAndStop)
 {
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Engine Cluster Control  "));
-    EXPECT_FALSE(w->ProcessTimer->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
     w->cmdRun_Click();
     EXPECT_EQ(w->LoopRunning, 1);
     EXPECT_TRUE(w->MSComm1.PortOpen());   // Run opens the ports
@@ -80,16 +81,16 @@ TEST_F(IomodulesEngineCluster, RunAndStop)
     EXPECT_TRUE(ECOutString.isEmpty());
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_TRUE(w->ProcessTimer->isActive());
-    EXPECT_EQ(w->ProcessTimer->interval(), 20);
-    EXPECT_TRUE(w->Timer1000ms->isActive());
+    EXPECT_TRUE(ecClock().runTimer().isActive());
+    EXPECT_EQ(ecClock().runTimer().interval(), 20);
+    EXPECT_TRUE(ecClock().secondTimer().isActive());
 
     w->cmdStop_Click();
     EXPECT_EQ(w->LoopRunning, 0);
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Halted"));
     EXPECT_EQ(w->BoxRun->palette().color(QPalette::Base), QColor(0, 192, 0));
-    EXPECT_FALSE(w->ProcessTimer->isActive());
-    EXPECT_FALSE(w->Timer1000ms->isActive());
+    EXPECT_FALSE(ecClock().runTimer().isActive());
+    EXPECT_FALSE(ecClock().secondTimer().isActive());
 
     // Stop while halted changes nothing.
     w->BoxRun->setText(QStringLiteral("x"));

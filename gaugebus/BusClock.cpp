@@ -1,0 +1,97 @@
+#include "gaugebus/BusClock.h"
+
+#include "gaugebus/RunLoop.h"
+#include "gaugebus/RunTables.h"
+#include "gaugebus/Serial.h"
+#include "iomodules/EngineCluster.h"
+#include "platform/CommPort.h"
+#include "simlink/UdpReceiver.h"
+
+BusClock::BusClock()
+{
+    run_.setObjectName(QStringLiteral("ProcessTimer"));
+    run_.setInterval(DefaultTickMs);
+    sender_.setObjectName(QStringLiteral("WriteCmdDuringConfig"));
+    sender_.setInterval(SenderMs);
+    seconds_.setObjectName(QStringLiteral("Timer1"));
+    seconds_.setInterval(SecondMs);
+    connect(&run_, &QTimer::timeout, this, &BusClock::tick);
+    connect(&sender_, &QTimer::timeout, this, &BusClock::senderTick);
+    connect(&seconds_, &QTimer::timeout, this, &BusClock::second);
+    connect(&SerialControl(SerialDevice::Bus), &CommPort::OnComm, this, &BusClock::onComm);
+    sender_.start();
+}
+
+BusClock& busClock()
+{
+    // Never destroyed: the bus's port and its events outlive every window.
+    static BusClock* clock = new BusClock;
+    return *clock;
+}
+
+void BusClock::enterRunMode()
+{
+    runTables.Running = 1;
+    sender_.stop();
+    setBusRunMode(true);
+}
+
+void BusClock::enterConfigMode()
+{
+    runTables.Running = 0;
+    setBusRunMode(false);
+    sender_.start();
+}
+
+void BusClock::startTicks() { run_.start(); }
+
+void BusClock::stopTicks() { run_.stop(); }
+
+void BusClock::startSeconds() { seconds_.start(); }
+
+void BusClock::stopSeconds() { seconds_.stop(); }
+
+void BusClock::setTickInterval(int ms) { run_.setInterval(ms); }
+
+void BusClock::tick()
+{
+    if (tickInProgress())
+        return;
+    ProcessTick();
+    emit ticked();
+}
+
+void BusClock::senderTick() { WriteCmdDuringConfigTick(); }
+
+void BusClock::second()
+{
+    const int ticks = runTables.TickCount;
+    const int packets = PacketCounter;
+    PacketCounter = 0;
+    runTables.TickCount = 0;
+    if (ECRecalCountdown > 0)
+        --ECRecalCountdown;
+    // A requested recalibration (1) or one half sent (2) still has frames to go out.
+    else if (ECRecalState != 1 && ECRecalState != 2)
+        ECRecalState = 0;
+    const bool simulatorSilent = runTables.Running == 1 && resubscribeIfSilent();
+    emit secondPassed(ticks, packets, simulatorSilent);
+}
+
+void BusClock::onComm()
+{
+    if (!TakeBusReplyBlock())
+        return;
+    if (runTables.Running == 1 && DecodeReplyBlock)
+        DecodeReplyBlock(InString);
+}
+
+void BusClock::reset()
+{
+    run_.stop();
+    run_.setInterval(DefaultTickMs);
+    sender_.setInterval(SenderMs);
+    sender_.start();
+    seconds_.stop();
+    seconds_.setInterval(SecondMs);
+}
