@@ -11,6 +11,7 @@
 #include "platform/Num.h"
 #include "platform/Wait.h"
 #include "simlink/SimlinkHooks.h"
+#include "yokes/YokeLink.h"
 #include "yokes/YokeStartup.h"
 
 #include <array>
@@ -129,19 +130,25 @@ bool pollAndWait(int busID, const std::function<bool()>& got)
     return false;
 }
 
+FrameProtocol busFrameProtocol()
+{
+    // The sender writes a frame's 7 bytes; a frame held for the run goes behind the
+    // group byte, as the tick's own frames do.
+    return {&OutString, &SendPending, GaugeFrames::PendingWriteLen, QByteArray(1, GaugeFrames::GroupPrefix)};
+}
+
 } // namespace
 
 SerialLink& LinkOf(SerialDevice device)
 {
-    // The modules' and yokes' block checks come with their loops.
     static std::array<SerialLink, 6> links{{
-        {BlockFormat{GaugeFrames::ReplyBlockLen, checkReplyBlock}, QStringLiteral("Gauge bus")},
-        {BlockFormat{ECReplyLen, checkECReply}, QStringLiteral("Engine cluster")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
-        // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1"), HeldFrames::Plain},
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2"), HeldFrames::Plain},
+        {BlockReader::byLength(GaugeFrames::ReplyBlockLen, checkReplyBlock), QStringLiteral("Gauge bus"),
+         busFrameProtocol()},
+        {BlockReader::byLength(ECReplyLen, checkECReply), QStringLiteral("Engine cluster")},
+        {BlockReader::byLength(IomReplyLen, checkIomReply), QStringLiteral("IO Module #1")},
+        {BlockReader::byLength(IomReplyLen, checkIomReply), QStringLiteral("IO Module #2")},
+        {BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Yoke #1")},
+        {BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Yoke #2")},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {
@@ -346,10 +353,14 @@ void setBusRunMode(bool running)
 
 bool busRunMode() { return LinkOf(SerialDevice::Bus).Running == 1; }
 
-bool TakeBusReplyBlock()
+bool TakeBusReplyBlock(const LinkBlock& block)
 {
-    if (!LinkOf(SerialDevice::Bus).takeBlock())
+    if (!block.received())
         return false;
+    InString = block.bytes;
+    if (!block.wellFormed())
+        return false;
+    ReplyReceived = 1;
     lastBlockOf[uint8_t(InString[1])] = {InString, ++blocksArrived};
     for (ReadBack* r : readBacks)
         if (!r->block && uint8_t(InString[1]) == r->busID)

@@ -26,9 +26,10 @@ SerialLink& LinkOf(SerialDevice device);
 CommPort& SerialControl(SerialDevice device);
 
 // Handshake state of the gauge bus, shared with the dialogs and the
-// configuration tools (the bus link's own).
-inline QByteArray& OutString = LinkOf(SerialDevice::Bus).OutString;
-inline int16_t& SendPending = LinkOf(SerialDevice::Bus).SendPending;
+// configuration tools. OutString is the frame the sender writes next
+// (SendPending 1 until written); the last block read is the bus link's.
+inline QByteArray OutString;
+inline int16_t SendPending = 0;
 inline QByteArray& InString = LinkOf(SerialDevice::Bus).InString;
 inline int16_t& ReplyReceived = LinkOf(SerialDevice::Bus).ReplyReceived;
 inline int16_t ReplyTimeout = 0;
@@ -83,10 +84,10 @@ void WriteCmdDuringConfigTick();
 void setBusRunMode(bool running);
 bool busRunMode();
 
-// Receive event framing: takes one block from the gauge-bus port into
-// InString; true (and ReplyReceived := 1) for a well-formed reply block. Line
-// errors and blocks out of step flush the receive buffer.
-bool TakeBusReplyBlock();
+// What the bus link hands over on a receive event: a block goes into InString;
+// true (and ReplyReceived := 1) for a well-formed reply block. The link's reader
+// has already flushed the receive buffer for line errors and blocks out of step.
+bool TakeBusReplyBlock(const LinkBlock& block);
 
 // The reply decoder, called by the run window's receive event for every
 // well-formed block while the run loop runs. Empty: blocks are not decoded.

@@ -166,7 +166,7 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     connect(ProcessTimer, &QTimer::timeout, this, &frmStatus::ProcessTimer_Timer);
     connect(WriteCmdDuringConfig, &QTimer::timeout, this, &frmStatus::WriteCmdDuringConfig_Timer);
     connect(Timer1, &QTimer::timeout, this, &frmStatus::Timer1_Timer);
-    connect(&MSComm1, &CommPort::OnComm, this, &frmStatus::MSComm1_OnComm);
+    LinkOf(SerialDevice::Bus).listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 
     // Creation.
     setWindowTitle(T.ProgramTitle);
@@ -422,8 +422,8 @@ void frmStatus::WriteCmdDuringConfig_Timer()
     WriteCmdDuringConfigTick();
 }
 
-void frmStatus::MSComm1_OnComm()
+void frmStatus::MSComm1_OnComm(const LinkBlock& block)
 {
-    if (!TakeBusReplyBlock()) return;
+    if (!TakeBusReplyBlock(block)) return;
     if (Running == 1 && DecodeReplyBlock) DecodeReplyBlock(InString);
 }

@@ -5,6 +5,7 @@
 
 #include "gaugebus/RunTables.h"
 #include "platform/Forms.h"
+#include "platform/SerialLink.h"
 
 #include <QDateTime>
 #include <cstdint>
@@ -61,7 +62,7 @@ public slots:
     void WriteCmdDuringConfig_Timer();
     // Receive event: frames each block; well-formed blocks raise ReplyReceived
     // and, while running, go to the reply decoder.
-    void MSComm1_OnComm();
+    void MSComm1_OnComm(const LinkBlock& block);
 
 private:
     void OpenStandardPorts();

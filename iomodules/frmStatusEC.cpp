@@ -92,7 +92,7 @@ frmStatusEC::frmStatusEC()
     connect(RecalTimer, &QTimer::timeout, this, &frmStatusEC::RecalTimer_Timer);
     // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
     MSComm1.setDeviceLinkFraming(true);
-    connect(&MSComm1, &CommPort::OnComm, this, &frmStatusEC::MSComm1_OnComm);
+    LinkOf(SerialDevice::EC).listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 }
 
 void frmStatusEC::OpenPorts()
@@ -219,13 +219,9 @@ void frmStatusEC::RecalTimer_Timer()
     ProcessTimer_Timer();
 }
 
-void frmStatusEC::MSComm1_OnComm()
+void frmStatusEC::MSComm1_OnComm(const LinkBlock& block)
 {
-    const int event = MSComm1.CommEvent();
-    if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
-        MSComm1.setInBufferCount(0);
-    } else if (event == CommPort::comEvReceive) {
-        if (takeEcReplyBlock(MSComm1.Input()))
-            MSComm1.setOutBufferCount(0);
-    }
+    // A line event has already emptied the receive buffer.
+    if (block.received() && takeEcReplyBlock(block.bytes))
+        MSComm1.setOutBufferCount(0);
 }

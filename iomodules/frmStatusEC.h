@@ -3,6 +3,7 @@
 // EcLoop and shows the needle values and the unit's reply.
 
 #include "platform/Forms.h"
+#include "platform/SerialLink.h"
 
 #include <array>
 #include <cstdint>
@@ -49,7 +50,7 @@ public slots:
     void Timer1000ms_Timer();
     void cmdHide_Click();
     void ProcessTimer_Timer();
-    void MSComm1_OnComm();
+    void MSComm1_OnComm(const LinkBlock& block);
 
 private:
     void RecalTimer_Timer();

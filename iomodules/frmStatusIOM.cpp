@@ -123,7 +123,7 @@ IomStatusWindow::IomStatusWindow(int module)
     connect(TimerSeconds, &QTimer::timeout, this, &IomStatusWindow::TimerSeconds_Timer);
     connect(WriteCmdDuringConfig, &QTimer::timeout, this, &IomStatusWindow::WriteCmdDuringConfig_Timer);
     WriteCmdDuringConfig->start();
-    connect(&MSComm1, &CommPort::OnComm, this, &IomStatusWindow::MSComm1_OnComm);
+    link.link.listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 
     loop.view.visible = [this] { return isVisible(); };
     loop.view.switchCell = [this](int i, bool active) { paint(boxSwitchIndicator[size_t(i)], active ? Active : Inactive); };
@@ -207,6 +207,6 @@ void IomStatusWindow::ProcessTimer_Timer()
     ui::showRunState(BoxRun, true, MSComm1.PortOpen());
 }
 
-void IomStatusWindow::MSComm1_OnComm() { loop.onComm(); }
+void IomStatusWindow::MSComm1_OnComm(const LinkBlock& block) { loop.onComm(block); }
 
 frmStatusIOM::frmStatusIOM() : IomStatusWindow(1) {}

@@ -81,7 +81,7 @@ public slots:
     void cmdHide_Click();
     // The run loop and the input reports come with the module's run behaviour.
     void ProcessTimer_Timer();
-    void MSComm1_OnComm();
+    void MSComm1_OnComm(const LinkBlock& block);
 };
 
 class frmStatusIOM : public IomStatusWindow {
