@@ -112,6 +112,9 @@ struct NumberedBlock {
 uint64_t blocksArrived = 0;
 std::array<NumberedBlock, 256> lastBlockOf;
 
+// The run-time tick's frames, from BeginBusTick to SendOutString.
+QByteArray tickOut;
+
 // Sends the poll and waits for `got` with the reply deadline; the message when
 // nothing came.
 bool pollAndWait(int busID, const std::function<bool()>& got)
@@ -271,11 +274,27 @@ std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number)
     return b.block;
 }
 
+void SetPendingFrame(const QByteArray& frame)
+{
+    OutString = frame;
+    SendPending = 1;
+}
+
+void BeginBusTick()
+{
+    tickOut.clear();
+    PollCmd.clear();
+}
+
 void QueueGaugeCmd(int busID, int command, double value)
 {
     if (const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value))
-        OutString.append(GaugeFrames::GroupPrefix).append(*frame);
+        tickOut.append(GaugeFrames::GroupPrefix).append(*frame);
 }
+
+void AppendPollCmd() { tickOut += PollCmd; }
+
+const QByteArray& BusTickFrames() { return tickOut; }
 
 void SetPollCmd(int busID, int command, double value)
 {
@@ -288,8 +307,8 @@ void SendOutString()
     SerialLink& bus = LinkOf(SerialDevice::Bus);
     CommPort& p = bus.port();
     // The poll stays last: its reply must not meet frames still going out.
-    const qsizetype pollLen = !PollCmd.isEmpty() && OutString.endsWith(PollCmd) ? PollCmd.size() : 0;
-    const QByteArray out = bus.withHeld(OutString, pollLen);
+    const qsizetype pollLen = !PollCmd.isEmpty() && tickOut.endsWith(PollCmd) ? PollCmd.size() : 0;
+    const QByteArray out = bus.withHeld(tickOut, pollLen);
     try {
         p.setInBufferCount(0);
         if (!out.isEmpty() && p.PortOpen()) {
@@ -374,6 +393,7 @@ void resetBusState()
     busLineLoad = BusLineLoad{};
     ReplyTimeout = 0;
     PollCmd.clear();
+    tickOut.clear();
     blocksArrived = 0;
     lastBlockOf.fill({});
 }

@@ -4,8 +4,8 @@
 // Configuration mode (run loop stopped): frames queue in the order composed;
 // the one in OutString (SendPending raised) is written by the run window's
 // 5 ms sender (WriteCmdDuringConfigTick). Run mode: the tick collects its
-// frames in OutString, each behind a 255, the poll last, and SendOutString
-// writes them in one go.
+// frames in the bus's own tick buffer, each behind a 255, the poll last, and
+// SendOutString writes them in one go.
 
 #include "platform/SerialLink.h"
 
@@ -70,9 +70,18 @@ std::optional<QByteArray> ReadBackFor(int busID);
 uint64_t ReplyBlockNumber();
 std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number);
 
-// Run mode.
+// Configuration mode, bypassing the queue: `frame` is the one the sender writes
+// next, in place of any still pending (the bus search asks each ID in turn).
+void SetPendingFrame(const QByteArray& frame);
+
+// Run mode. A tick starts empty (BeginBusTick), appends its frames
+// (QueueGaugeCmd), puts its poll last (AppendPollCmd) and writes them once
+// (SendOutString). BusTickFrames: what the tick collected.
+void BeginBusTick();
 void QueueGaugeCmd(int busID, int command, double value);
 void SetPollCmd(int busID, int command, double value);
+void AppendPollCmd();
+const QByteArray& BusTickFrames();
 void SendOutString();
 
 // One tick of the run window's 5 ms configuration-mode sender.
