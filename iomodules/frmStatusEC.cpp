@@ -175,7 +175,7 @@ void frmStatusEC::MoveSingleNeedle(int needle, int steps)
         if (!frame || !MSComm1.PortOpen())
             throw CommError("Port is closed");
         ECOutString = *frame;
-        MSComm1.Output(ECOutString);
+        LinkOf(SerialDevice::EC).writeTick(ECOutString);
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("Comm Port for Engine Cluster not found"));
     }

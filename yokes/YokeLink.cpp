@@ -113,6 +113,8 @@ void YokeLink::holdConfig(const QByteArray& frame) { line.hold(frame); }
 
 bool YokeLink::configWaiting() const { return line.hasHeld(); }
 
+bool YokeLink::lineBehind() const { return line.lineBehind(YokeTickMs); }
+
 bool YokeLink::SendSerial()
 {
     if (Muted) {

@@ -57,6 +57,8 @@ private:
 constexpr int YokeReplyLen = 25;
 // A reply takes 7 ms at 38400 baud; a silence of this length ends it.
 constexpr int YokeReplyGapMs = 4;
+// The interval of a yoke's process timer.
+constexpr int YokeTickMs = 40;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
 
@@ -136,6 +138,9 @@ public:
     }
     // Configuration frames not yet written.
     bool configWaiting() const;
+    // Asked before a tick composes: the line still carries more than a tick of
+    // earlier frames.
+    bool lineBehind() const;
 
     // Empties the receive buffer and writes PendingOutput and the waiting
     // configuration frames in one write. True when written (or nothing waited); a
