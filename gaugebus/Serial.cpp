@@ -147,11 +147,13 @@ SerialLink& LinkOf(SerialDevice device)
     static std::array<SerialLink, 6> links{{
         {BlockReader::byLength(GaugeFrames::ReplyBlockLen, checkReplyBlock), QStringLiteral("Gauge bus"),
          busFrameProtocol()},
-        {BlockReader::byLength(ECReplyLen, checkECReply), QStringLiteral("Engine cluster")},
-        {BlockReader::byLength(IomReplyLen, checkIomReply), QStringLiteral("IO Module #1")},
-        {BlockReader::byLength(IomReplyLen, checkIomReply), QStringLiteral("IO Module #2")},
-        {BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Yoke #1")},
-        {BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Yoke #2")},
+        // The cluster's replies may be shorter than its threshold, and a module's short or
+        // long report must stay a block of its own: a burst is a block.
+        {BlockReader::byLength(ECReplyLen, checkECReply, true), QStringLiteral("Engine cluster")},
+        {BlockReader::byLength(IomReplyLen, checkIomReply, true), QStringLiteral("IO Module #1")},
+        {BlockReader::byLength(IomReplyLen, checkIomReply, true), QStringLiteral("IO Module #2")},
+        {BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Yoke #1")},
+        {BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Yoke #2")},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {

@@ -75,11 +75,7 @@ QString IomReport::dump(const QByteArray& block)
     return s;
 }
 
-IomLoop::IomLoop(IomLink& l) : link(l), ModuleCode(int16_t(l.ModuleCode))
-{
-    // Reports must come in whole: a short or long one stays a block of its own.
-    link.port().setDeviceLinkFraming(true);
-}
+IomLoop::IomLoop(IomLink& l) : link(l), ModuleCode(int16_t(l.ModuleCode)) {}
 
 void IomLoop::OpenPorts()
 {

@@ -90,8 +90,6 @@ frmStatusEC::frmStatusEC()
     RecalTimer->setObjectName(QStringLiteral("RecalTimer"));
     RecalTimer->setInterval(20);
     connect(RecalTimer, &QTimer::timeout, this, &frmStatusEC::RecalTimer_Timer);
-    // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
-    MSComm1.setDeviceLinkFraming(true);
     LinkOf(SerialDevice::EC).listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 }
 

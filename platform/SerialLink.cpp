@@ -51,6 +51,7 @@ CommPort& SerialLink::port() const
     // Never destroyed: the ports outlive every window and the event loop.
     if (!port_) {
         port_ = new CommPort;
+        port_->setDeviceLinkFraming(reader_.bursts);
         QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
     }
     return *port_;
@@ -111,8 +112,13 @@ void SerialLink::receive()
 void SerialLink::endOfBlock()
 {
     const QByteArray b = std::exchange(partial_, {});
-    if (!b.isEmpty())
+    const qsizetype n = reader_.length;
+    if (n > 0 && b.size() > n && b.size() % n == 0) {
+        for (qsizetype at = 0; at < b.size(); at += n)
+            deliver({CommPort::comEvReceive, b.mid(at, n), BlockCheck::WellFormed});
+    } else if (!b.isEmpty()) {
         deliver({CommPort::comEvReceive, b, BlockCheck::WellFormed});
+    }
 }
 
 void SerialLink::dropInput()
@@ -126,7 +132,7 @@ void SerialLink::dropInput()
 bool SerialLink::openPort()
 {
     try {
-        port().setRThreshold(reader_.length);
+        port().setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
         port().setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
         port().setPortOpen(true);
     } catch (const CommError&) {
@@ -171,7 +177,7 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
         p.setInputMode(0);
     });
     step([&] {
-        p.setRThreshold(reader_.length);
+        p.setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
         p.setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
         p.setNullDiscard(false);
     });

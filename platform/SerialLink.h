@@ -30,23 +30,27 @@ constexpr int ComposeWaitMs = 1000;
 enum class BlockCheck { TooShort, OutOfStep, WellFormed };
 
 // How a unit's bytes are cut into blocks. By length: the control raises its
-// receive event every `length` bytes and hands out at most `length` at a time;
+// receive event every `length` bytes and hands out at most `length` at a time
+// (with `bursts`, bytes that came together in another length stay one block);
 // the check judges each block (none: every block of its length is well-formed).
 // A block out of step flushes the receive buffer so the next one starts in
 // step; a short one leaves it alone. By silence: every byte counts and a block
 // ends where the line stays quiet for `gapMs`, so a short or long reply stays
-// one block of its own length. Either way a line event (break, framing error)
+// one block of its own length; replies to frames written together come back to
+// back, so a block of whole replies of `length` is handed over each in turn.
+// Either way a line event (break, framing error)
 // flushes the receive buffer and is handed on without bytes.
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
     int gapMs = 0;
+    bool bursts = false;
 
-    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
+    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr, bool bursts = false)
     {
-        return {length, check, 0};
+        return {length, check, 0, bursts};
     }
-    static BlockReader bySilence(int gapMs) { return {1, nullptr, gapMs}; }
+    static BlockReader bySilence(int gapMs, int replyLength) { return {replyLength, nullptr, gapMs, false}; }
     bool silenceFramed() const { return gapMs > 0; }
 };
 

@@ -85,7 +85,7 @@ QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
 
 YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
     : ownLine_(l ? nullptr
-                 : std::make_unique<SerialLink>(BlockReader::bySilence(YokeReplyGapMs),
+                 : std::make_unique<SerialLink>(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen),
                                                 QStringLiteral("Yoke #%1").arg(yoke))),
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
@@ -165,14 +165,7 @@ void YokeLink::endRecovery()
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
 {
-    // Frames written together are answered back to back, with no silence between
-    // the replies: a block of whole replies is each of them in turn.
-    if (event == CommPort::comEvReceive && block.size() > YokeReplyLen && block.size() % YokeReplyLen == 0) {
-        for (qsizetype at = 0; at < block.size(); at += YokeReplyLen)
-            onComm(event, block.mid(at, YokeReplyLen));
-    } else {
-        onComm(event, block);
-    }
+    onComm(event, block);
     if (changed)
         changed();
 }

@@ -109,24 +109,37 @@ TEST_F(SerialLinkReaders, LengthReaderReadsNothingOnceItsListenerIsGone)
 
 TEST_F(SerialLinkReaders, SilenceReaderEndsEachBlockWhereTheLineFallsQuiet)
 {
-    SerialLink link(BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Test"));
+    SerialLink link(BlockReader::bySilence(YokeReplyGapMs, 25), QStringLiteral("Test"));
     start(link);
-    // A whole reply, a short one, and two replies written back to back.
-    const QList<QByteArray> bursts{block('A'), block('B', 10), block('C') + block('D')};
-    for (const QByteArray& burst : bursts) {
+    // Whole replies back to back are each a block; any other burst is one block.
+    struct Case {
+        const char* name;
+        QByteArray burst;
+        QList<QByteArray> blocks;
+    };
+    const QList<Case> cases{
+        {"one reply", block('A'), {block('A')}},
+        {"short", block('B', 10), {block('B', 10)}},
+        {"three replies", block('C') + block('D') + block('E'), {block('C'), block('D'), block('E')}},
+        {"two replies and a byte", block('F') + block('G', 26), {block('F') + block('G', 26)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         got.clear();
-        ASSERT_TRUE(unit.write(burst));
-        ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
+        ASSERT_TRUE(unit.write(c.burst));
+        ASSERT_TRUE(waitFor([&] { return got.size() >= c.blocks.size(); }));
         settle(30);
-        ASSERT_EQ(got.size(), 1);
-        EXPECT_EQ(got[0].bytes, burst);
-        EXPECT_TRUE(got[0].received());
+        ASSERT_EQ(got.size(), c.blocks.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].bytes, c.blocks[i]) << "block " << i;
+            EXPECT_TRUE(got[i].received());
+        }
     }
 }
 
 TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
 {
-    SerialLink link(BlockReader::bySilence(YokeReplyGapMs), QStringLiteral("Test"));
+    SerialLink link(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
     yoke.onBlock = [&](int event, const QByteArray& b) {
