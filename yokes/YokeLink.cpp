@@ -38,8 +38,6 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
     });
 }
 
-CommPort& CommPortYokePort::control() { return link_.port(); }
-
 bool CommPortYokePort::isOpen() const { return link_.port().PortOpen(); }
 
 bool CommPortYokePort::open() { return link_.openPort(); }

@@ -48,8 +48,6 @@ public:
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
 
-    CommPort& control();
-
 private:
     SerialLink& link_;
 };
