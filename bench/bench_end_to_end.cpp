@@ -241,7 +241,7 @@ public:
         runTables.PollIndex = 0;
         runTables.Running = 1;
         setBusRunMode(true);
-        OutString.clear();
+        BeginBusTick();
         ok_ = runEventLoopUntil([&] { return sim_.subscriptions() >= NeedleCount; }, 5000);
     }
     ~EndToEnd()
@@ -276,7 +276,7 @@ public:
             if (program && !tickInProgress()) {
                 waiting = LinkOf(SerialDevice::Bus).bytesWaiting();
                 ProcessTick();
-                written = OutString.size();
+                written = BusTickFrames().size();
             }
             if (measuring) {
                 ticks_.push_back({at, program, waiting, written});
@@ -526,7 +526,7 @@ void BM_PanelBytesPerTick(benchmark::State& state)
             const double t = n * tickMs / 1000.0;
             for (int p = 0; p < PortCount; ++p) PortSingleValue[p] = valueOf(PortFunction[p], t);
             ProcessTick();
-            if (n > 0) bytes.push_back(double(OutString.size()));
+            if (n > 0) bytes.push_back(double(BusTickFrames().size()));
         }
     }
     double sum = 0;

@@ -111,7 +111,7 @@ void BM_RunTick255Units(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         ProcessTick();
         tickUs.push_back(msBetween(start, Clock::now()) * 1000.0);
-        bytes.push_back(double(OutString.size()));
+        bytes.push_back(double(BusTickFrames().size()));
     }
     setBusRunMode(false);
     CloseSerialPorts();

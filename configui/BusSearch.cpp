@@ -31,8 +31,7 @@ bool BusSearch::run(const Hooks& hooks)
         T.CurrentGaugeID = int16_t(id);
         ReplyReceived = 0;
         InString.clear();
-        OutString = *GaugeFrames::identifyFrame(id);
-        SendPending = 1;
+        SetPendingFrame(*GaugeFrames::identifyFrame(id));
         Countdown = AnswerTicks;
         T.GaugeRecord[id].GaugeStatus = 1;
 

@@ -10,7 +10,7 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The reply checks of the links that read by length, as their devices register them.
+// The reply checks of the links, as their devices register them.
 std::array<BlockCheck (*)(const QByteArray&), 6> registeredChecks{};
 
 template <SerialDevice D>
@@ -26,16 +26,17 @@ std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStd
 
 SerialLink& LinkOf(SerialDevice device)
 {
-    // The bus's and the engine cluster's block checks come with their registrations,
-    // the modules' and yokes' with their loops.
+    // The shape of each device's replies; the checks come with the devices' registrations,
+    // which must name the same shape. The cluster's replies may be shorter than its
+    // threshold, and a module's short or long report must stay a block of its own: a
+    // burst is a block. A yoke's reply ends where its line falls silent.
     static std::array<SerialLink, 6> links{{
-        {BlockFormat{25, registeredCheck<SerialDevice::Bus>}, QStringLiteral("Gauge bus")},
-        {BlockFormat{16, registeredCheck<SerialDevice::EC>}, QStringLiteral("Engine cluster")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #1")},
-        {BlockFormat{25, nullptr}, QStringLiteral("IO Module #2")},
-        // A yoke's link cuts its replies by silence (yokes/YokeLink), so every byte counts.
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #1"), HeldFrames::Plain},
-        {BlockFormat{1, nullptr}, QStringLiteral("Yoke #2"), HeldFrames::Plain},
+        {BlockReader::byLength(25, registeredCheck<SerialDevice::Bus>), QStringLiteral("Gauge bus")},
+        {BlockReader::byLength(16, registeredCheck<SerialDevice::EC>, true), QStringLiteral("Engine cluster")},
+        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM1>, true), QStringLiteral("IO Module #1")},
+        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM2>, true), QStringLiteral("IO Module #2")},
+        {BlockReader::bySilence(4, 25), QStringLiteral("Yoke #1")},
+        {BlockReader::bySilence(4, 25), QStringLiteral("Yoke #2")},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {
@@ -64,10 +65,12 @@ void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
 {
     if (registered(device))
         throw std::logic_error("device registered twice: " + deviceName(device));
-    if (steps.check && steps.blockLength != LinkOf(device).format().length)
-        throw std::logic_error("block length of " + deviceName(device) + " is not its link's");
-    if (steps.check)
-        registeredChecks[size_t(device)] = steps.check;
+    const BlockReader& mine = steps.reader;
+    const BlockReader& links = LinkOf(device).reader();
+    if (mine.length != links.length || mine.gapMs != links.gapMs || mine.bursts != links.bursts)
+        throw std::logic_error("replies of " + deviceName(device) + " are not cut as its link cuts them");
+    if (mine.check)
+        registeredChecks[size_t(device)] = mine.check;
     steps_[size_t(device)] = std::move(steps);
 }
 

@@ -34,10 +34,9 @@ CommPort& SerialControl(SerialDevice device);
 struct DeviceSteps {
     // Its port number in the tables; none (0 or less) leaves the port alone on open.
     int16_t StoredTables::*portNr = nullptr;
-    // The check of its reply blocks, for a link that reads by length (the gauge bus, the
-    // engine cluster); `blockLength` must be the length its link reads.
-    BlockCheck (*check)(const QByteArray& block) = nullptr;
-    int blockLength = 0;
+    // How its link cuts the replies, with the device's check: the shape must be the one
+    // its link was made with, the check is the device's own.
+    BlockReader reader;
     // Right before its port is set up, and right after (with the way failures are told).
     std::function<void()> beforeOpen;
     std::function<void(SerialLink& link, const std::function<void(const QString& why)>& failed)> afterOpen;

@@ -18,7 +18,7 @@ BusClock::BusClock()
     connect(&run_, &QTimer::timeout, this, &BusClock::tick);
     connect(&sender_, &QTimer::timeout, this, &BusClock::senderTick);
     connect(&seconds_, &QTimer::timeout, this, &BusClock::second);
-    connect(&SerialControl(SerialDevice::Bus), &CommPort::OnComm, this, &BusClock::onComm);
+    LinkOf(SerialDevice::Bus).listen(this, [this](const LinkBlock& b) { onComm(b); });
     sender_.start();
 }
 
@@ -78,9 +78,9 @@ void BusClock::second()
     emit secondPassed(ticks, packets, simulatorSilent);
 }
 
-void BusClock::onComm()
+void BusClock::onComm(const LinkBlock& block)
 {
-    if (!TakeBusReplyBlock())
+    if (!TakeBusReplyBlock(block))
         return;
     if (runTables.Running == 1 && DecodeReplyBlock)
         DecodeReplyBlock(InString);

@@ -7,6 +7,8 @@
 // and the decoder the same way. The run window starts and stops the run loop through it,
 // keeps the seconds going while it exists, and shows each tick and second.
 
+#include "platform/SerialLink.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -40,7 +42,7 @@ public:
     void second();
     // Receive event: frames each block; well-formed blocks raise ReplyReceived and,
     // while running, go to the reply decoder.
-    void onComm();
+    void onComm(const LinkBlock& block);
 
     // As at the program's start: no ticks, the default interval, the sender on, no
     // seconds.

@@ -8,6 +8,8 @@ namespace GaugeFrames {
 
 constexpr char GroupPrefix = char(255);   // leads every frame in a run-mode write
 constexpr int ReplyBlockLen = 25;
+// The configuration-time sender writes at most this much of its pending frame.
+constexpr int PendingWriteLen = 7;
 
 // 6-byte command frame 0, ID, C, L, H, 255. The magnitude is rounded half to
 // even and only its low 16 bits travel; the sign comes from the unrounded

@@ -189,8 +189,7 @@ bool tick()
     Current none;
 
     rt.ProcessPhase = 1;
-    OutString.clear();
-    PollCmd.clear();
+    BeginBusTick();
     // A line still carrying more than a tick of earlier frames: this tick
     // works out no outputs, so nothing counts as sent and the next tick that
     // writes carries every unit's newest value; polls wait for that tick too.
@@ -242,7 +241,7 @@ bool tick()
 
     rt.ProcessPhase = 6;
     if (rt.PollIndex < 100) {
-        OutString += PollCmd;
+        AppendPollCmd();
         if (rt.PollMax == 0) {
             rt.PollIndex = rt.PollIndex == 0 ? 1 : 0;
         } else {

@@ -65,6 +65,9 @@ struct NumberedBlock {
 uint64_t blocksArrived = 0;
 std::array<NumberedBlock, 256> lastBlockOf;
 
+// The run-time tick's frames, from BeginBusTick to SendOutString.
+QByteArray tickOut;
+
 // Sends the poll and waits for `got` with the reply deadline; the message when
 // nothing came.
 bool pollAndWait(int busID, const std::function<bool()>& got)
@@ -84,6 +87,13 @@ bool pollAndWait(int busID, const std::function<bool()>& got)
 }
 
 } // namespace
+
+FrameProtocol busFrameProtocol()
+{
+    // The sender writes a frame's 7 bytes; a frame held for the run goes behind the
+    // group byte, as the tick's own frames do.
+    return {&OutString, &SendPending, GaugeFrames::PendingWriteLen, QByteArray(1, GaugeFrames::GroupPrefix)};
+}
 
 QString noResponseMessage(int busID)
 {
@@ -151,11 +161,27 @@ std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number)
     return b.block;
 }
 
+void SetPendingFrame(const QByteArray& frame)
+{
+    OutString = frame;
+    SendPending = 1;
+}
+
+void BeginBusTick()
+{
+    tickOut.clear();
+    PollCmd.clear();
+}
+
 void QueueGaugeCmd(int busID, int command, double value)
 {
     if (const std::optional<QByteArray> frame = GaugeFrames::commandFrame(busID, command, value))
-        OutString.append(GaugeFrames::GroupPrefix).append(*frame);
+        tickOut.append(GaugeFrames::GroupPrefix).append(*frame);
 }
+
+void AppendPollCmd() { tickOut += PollCmd; }
+
+const QByteArray& BusTickFrames() { return tickOut; }
 
 void SetPollCmd(int busID, int command, double value)
 {
@@ -168,8 +194,8 @@ void SendOutString()
     SerialLink& bus = LinkOf(SerialDevice::Bus);
     CommPort& p = bus.port();
     // The poll stays last: its reply must not meet frames still going out.
-    const qsizetype pollLen = !PollCmd.isEmpty() && OutString.endsWith(PollCmd) ? PollCmd.size() : 0;
-    const QByteArray out = bus.withHeld(OutString, pollLen);
+    const qsizetype pollLen = !PollCmd.isEmpty() && tickOut.endsWith(PollCmd) ? PollCmd.size() : 0;
+    const QByteArray out = bus.withHeld(tickOut, pollLen);
     try {
         p.setInBufferCount(0);
         if (!out.isEmpty() && p.PortOpen()) {
@@ -233,10 +259,14 @@ void setBusRunMode(bool running)
 
 bool busRunMode() { return LinkOf(SerialDevice::Bus).Running == 1; }
 
-bool TakeBusReplyBlock()
+bool TakeBusReplyBlock(const LinkBlock& block)
 {
-    if (!LinkOf(SerialDevice::Bus).takeBlock())
+    if (!block.received())
         return false;
+    InString = block.bytes;
+    if (!block.wellFormed())
+        return false;
+    ReplyReceived = 1;
     lastBlockOf[uint8_t(InString[1])] = {InString, ++blocksArrived};
     for (ReadBack* r : readBacks)
         if (!r->block && uint8_t(InString[1]) == r->busID)
@@ -250,6 +280,7 @@ void resetBusState()
     busLineLoad = BusLineLoad{};
     ReplyTimeout = 0;
     PollCmd.clear();
+    tickOut.clear();
     blocksArrived = 0;
     lastBlockOf.fill({});
 }

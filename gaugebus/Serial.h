@@ -4,8 +4,8 @@
 // Configuration mode (run loop stopped): frames queue in the order composed;
 // the one in OutString (SendPending raised) is written by the run window's
 // 5 ms sender (WriteCmdDuringConfigTick). Run mode: the tick collects its
-// frames in OutString, each behind a 255, the poll last, and SendOutString
-// writes them in one go.
+// frames in the bus's own tick buffer, each behind a 255, the poll last, and
+// SendOutString writes them in one go.
 
 #include "devices/Devices.h"
 
@@ -16,9 +16,10 @@
 #include <optional>
 
 // Handshake state of the gauge bus, shared with the dialogs and the
-// configuration tools (the bus link's own).
-inline QByteArray& OutString = LinkOf(SerialDevice::Bus).OutString;
-inline int16_t& SendPending = LinkOf(SerialDevice::Bus).SendPending;
+// configuration tools. OutString is the frame the sender writes next
+// (SendPending 1 until written); the last block read is the bus link's.
+inline QByteArray OutString;
+inline int16_t SendPending = 0;
 inline QByteArray& InString = LinkOf(SerialDevice::Bus).InString;
 inline int16_t& ReplyReceived = LinkOf(SerialDevice::Bus).ReplyReceived;
 inline int16_t ReplyTimeout = 0;
@@ -54,9 +55,18 @@ std::optional<QByteArray> ReadBackFor(int busID);
 uint64_t ReplyBlockNumber();
 std::optional<QByteArray> ReplyBlockSince(int busID, uint64_t number);
 
-// Run mode.
+// Configuration mode, bypassing the queue: `frame` is the one the sender writes
+// next, in place of any still pending (the bus search asks each ID in turn).
+void SetPendingFrame(const QByteArray& frame);
+
+// Run mode. A tick starts empty (BeginBusTick), appends its frames
+// (QueueGaugeCmd), puts its poll last (AppendPollCmd) and writes them once
+// (SendOutString). BusTickFrames: what the tick collected.
+void BeginBusTick();
 void QueueGaugeCmd(int busID, int command, double value);
 void SetPollCmd(int busID, int command, double value);
+void AppendPollCmd();
+const QByteArray& BusTickFrames();
 void SendOutString();
 
 // One tick of the run window's 5 ms configuration-mode sender.
@@ -68,10 +78,14 @@ void WriteCmdDuringConfigTick();
 void setBusRunMode(bool running);
 bool busRunMode();
 
-// Receive event framing: takes one block from the gauge-bus port into
-// InString; true (and ReplyReceived := 1) for a well-formed reply block. Line
-// errors and blocks out of step flush the receive buffer.
-bool TakeBusReplyBlock();
+// What the bus link hands over on a receive event: a block goes into InString;
+// true (and ReplyReceived := 1) for a well-formed reply block. The link's reader
+// has already flushed the receive buffer for line errors and blocks out of step.
+bool TakeBusReplyBlock(const LinkBlock& block);
+
+// How the bus's link writes configuration frames: the pending frame is OutString with
+// SendPending, 7 bytes of it go on the line, a frame held for the run goes behind 255.
+FrameProtocol busFrameProtocol();
 
 // The reply decoder, called by the run window's receive event for every
 // well-formed block while the run loop runs. Empty: blocks are not decoded.

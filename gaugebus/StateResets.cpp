@@ -15,8 +15,8 @@ void registerGaugeBusDevices(DeviceOwner& owner)
 {
     DeviceSteps bus;
     bus.portNr = &StoredTables::ComPortBus;
-    bus.check = checkReplyBlock;
-    bus.blockLength = GaugeFrames::ReplyBlockLen;
+    bus.reader = BlockReader::byLength(GaugeFrames::ReplyBlockLen, checkReplyBlock);
+    LinkOf(SerialDevice::Bus).setProtocol(busFrameProtocol());
     bus.beforeOpen = [] {
         // A frame still waiting for the sender must survive the reset.
         if (SendPending == 0)

@@ -391,4 +391,4 @@ void frmStatus::showSecond(int ticks, int packets, bool simulatorSilent)
 
 void frmStatus::WriteCmdDuringConfig_Timer() { busClock().senderTick(); }
 
-void frmStatus::MSComm1_OnComm() { busClock().onComm(); }
+void frmStatus::MSComm1_OnComm(const LinkBlock& block) { busClock().onComm(block); }

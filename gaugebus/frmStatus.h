@@ -5,6 +5,7 @@
 
 #include "gaugebus/RunTables.h"
 #include "platform/Forms.h"
+#include "platform/SerialLink.h"
 
 #include <QDateTime>
 #include <cstdint>
@@ -56,7 +57,8 @@ public slots:
     void ProcessTimer_Timer();
     void Timer1_Timer();
     void WriteCmdDuringConfig_Timer();
-    void MSComm1_OnComm();
+    // Receive event: the bus clock takes the block.
+    void MSComm1_OnComm(const LinkBlock& block);
 
 private:
     void OpenStandardPorts();

@@ -27,6 +27,7 @@ void resetEngineClusterState()
 {
     ECNeedlePort.fill(0);
     LinkOf(SerialDevice::EC).reset();
+    ECOutString.clear();
     ECVersion.clear();
     ECRecalState = 0;
     ECRecalCountdown = 0;

@@ -9,8 +9,8 @@
 #include <optional>
 
 inline std::array<int16_t, 19> ECNeedlePort{};   // engine 1 at [i], engine 2 at [i + 11]
-// The frame being built, the last block read and its flag: the EC link's own.
-inline QByteArray& ECOutString = LinkOf(SerialDevice::EC).OutString;
+// The frame being built; the last block read and its flag are the EC link's.
+inline QByteArray ECOutString;
 inline QByteArray& ECInString = LinkOf(SerialDevice::EC).InString;
 inline int16_t& ECReplied = LinkOf(SerialDevice::EC).ReplyReceived;
 inline QByteArray ECVersion;

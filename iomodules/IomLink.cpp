@@ -9,9 +9,19 @@
 
 IomLink::IomLink(int module)
     : Module(module), ModuleCode(module * 1000), link(LinkOf(module == 1 ? SerialDevice::IOM1 : SerialDevice::IOM2)),
-      OutBuf(link.OutString), InBuf(link.InString), CmdPending(link.SendPending), ReplyReceived(link.ReplyReceived),
-      LoopRunning(link.Running)
+      InBuf(link.InString), ReplyReceived(link.ReplyReceived), LoopRunning(link.Running)
 {
+    // Frames as on the gauge bus: the sender writes 7 bytes, a held frame goes behind 255.
+    link.setProtocol({&OutBuf, &CmdPending, GaugeFrames::PendingWriteLen, QByteArray(1, GaugeFrames::GroupPrefix)});
+}
+
+BlockCheck checkIomReply(const QByteArray& block)
+{
+    if (block.size() < 20)
+        return BlockCheck::TooShort;
+    if (block.size() < IomReplyLen || block[0] != '\0' || uint8_t(block[IomReplyLen - 1]) != 255)
+        return BlockCheck::OutOfStep;
+    return BlockCheck::WellFormed;
 }
 
 CommPort& IomLink::port() const { return link.port(); }

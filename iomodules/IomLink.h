@@ -14,6 +14,12 @@ class CommPort;
 
 constexpr int IomFrameID = 10;   // the ID byte of every frame on this link
 constexpr int IomSenderIntervalMs = 100;
+constexpr int IomReplyLen = 25;
+
+// A module's report: shorter than 20 bytes it is ignored and the buffer left alone;
+// 20..24 bytes (no end byte), or not starting with 0 and ending with 255, it is out
+// of step.
+BlockCheck checkIomReply(const QByteArray& block);
 
 struct IomLink {
     explicit IomLink(int module);
@@ -23,10 +29,12 @@ struct IomLink {
     const int Module;        // 1 or 2
     const int ModuleCode;    // 1000 or 2000
     SerialLink& link;
-    // The link's handshake under the module's names.
-    QByteArray& OutBuf;      // pending frame (halted) or the tick's frames (running)
+    // The module's handshake: the frame the halted sender writes next (CmdPending 1
+    // until written), or the tick's frames while running.
+    QByteArray OutBuf;
+    int16_t CmdPending = 0;
+    // The link's last block and its flag under the module's names.
     QByteArray& InBuf;
-    int16_t& CmdPending;
     int16_t& ReplyReceived;
     int16_t& LoopRunning;    // startRun / stopRun
 

@@ -94,8 +94,6 @@ IomLoop::IomLoop(IomLink& l)
     : link(l), ModuleCode(int16_t(l.ModuleCode)), ProcessTimer(clock("ProcessTimer", IomTickMs)),
       WriteCmdDuringConfig(clock("WriteCmdDuringConfig", IomSenderIntervalMs))
 {
-    // Reports must come in whole: a short or long one stays a block of its own.
-    link.port().setDeviceLinkFraming(true);
     QObject::connect(ProcessTimer, &QTimer::timeout, ProcessTimer, [this] { ProcessTimer_Timer(); });
     QObject::connect(WriteCmdDuringConfig, &QTimer::timeout, WriteCmdDuringConfig,
                      [this] { WriteCmdDuringConfig_Timer(); });
@@ -254,36 +252,19 @@ void IomLoop::tick()
         ++FrameCount;
 }
 
-void IomLoop::onComm()
+void IomLoop::onComm(const LinkBlock& block)
 {
     ReportStage = 0;
-    CommPort& p = link.port();
-    const int ev = p.CommEvent();
-    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        discardInput();
+    if (!block.received())
         return;
-    }
-    if (ev != CommPort::comEvReceive)
+    link.InBuf = block.bytes;
+    if (!block.wellFormed())
         return;
-    takeBlock(p.Input());
-}
-
-void IomLoop::takeBlock(const QByteArray& block)
-{
-    ReportStage = 0;
-    link.InBuf = block;
-    if (block.size() < IomReport::MinLength)
-        return;
-    // A block of 20..24 characters lacks its end byte: it counts as a wrong one.
-    if (block.size() < IomReport::Length || block[0] != '\0' || uint8_t(block[IomReport::Length - 1]) != 255) {
-        discardInput();
-        return;
-    }
     link.ReplyReceived = 1;
     if (link.LoopRunning != 1 || actions_.busy())
         return;
     ReentryGuard::Scope s(actions_);
-    const QByteArray report = block.left(IomReport::Length);
+    const QByteArray report = block.bytes.left(IomReport::Length);
     if (processSwitches(report))
         processAnalogues(report);
 }

@@ -31,8 +31,7 @@ struct IomLoopView {
 };
 
 namespace IomReport {
-constexpr int Length = 25;
-constexpr int MinLength = 20;   // shorter blocks are ignored
+constexpr int Length = IomReplyLen;
 // Input i is bit 7 - i % 8 of byte 6 + i / 8 (first byte is byte 1).
 bool inputActive(const QByteArray& inputBytes, int input);
 // Readings of the 8 channels from the 12 analogue bytes (13..24 of a report).
@@ -95,10 +94,8 @@ public:
     // While the line still carries more than a tick of earlier frames the tick does
     // nothing: no LED counts as sent, and the poll and deferred frames wait for it.
     void tick();
-    // The serial receive event.
-    void onComm();
-    // A received block, as the receive event takes it after reading the port.
-    void takeBlock(const QByteArray& block);
+    // What the module's link hands over on a receive event.
+    void onComm(const LinkBlock& block);
     // What the window's destruction would clear: closes the port, forgets the rows.
     void unload();
     // Back to the state of a new window, the clocks stopped and the link unused.

@@ -16,6 +16,7 @@ DeviceSteps moduleSteps(int module)
 {
     DeviceSteps m;
     m.portNr = module == 1 ? &StoredTables::ComPortIOM1 : &StoredTables::ComPortIOM2;
+    m.reader = BlockReader::byLength(IomReplyLen, checkIomReply, true);
     m.routedBusID = module * 1000;
     m.compose = [module](int busID, int command, double value) {
         return IomLinkOf(module).ComposeCmd(busID, command, value);
@@ -45,8 +46,7 @@ void registerIoModuleDevices(DeviceOwner& owner)
 {
     DeviceSteps ec;
     ec.portNr = &StoredTables::ComPortEC;
-    ec.check = checkECReply;
-    ec.blockLength = ECReplyLen;
+    ec.reader = BlockReader::byLength(ECReplyLen, checkECReply, true);
     ec.beforeOpen = [] {
         ECOutString = QByteArray(40, ' ');
         ECReplied = 0;

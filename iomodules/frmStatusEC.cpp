@@ -82,9 +82,7 @@ frmStatusEC::frmStatusEC()
     connect(&clock, &EcClock::stopped, this, [this] { ui::showRunState(BoxRun, false); });
     connect(&clock, &EcClock::secondPassed, this, [this](int frames) { boxNrOfUpdates->setText(QString::number(frames)); });
     clock.startSeconds();
-    // The unit's replies may be shorter than the 16-byte threshold: a burst is a block.
-    MSComm1.setDeviceLinkFraming(true);
-    connect(&MSComm1, &CommPort::OnComm, this, &frmStatusEC::MSComm1_OnComm);
+    LinkOf(SerialDevice::EC).listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 }
 
 void frmStatusEC::OpenPorts()
@@ -151,7 +149,7 @@ void frmStatusEC::MoveSingleNeedle(int needle, int steps)
         if (!frame || !MSComm1.PortOpen())
             throw CommError("Port is closed");
         ECOutString = *frame;
-        MSComm1.Output(ECOutString);
+        LinkOf(SerialDevice::EC).writeTick(ECOutString);
     } catch (const std::exception&) {
         MsgBox(QStringLiteral("Comm Port for Engine Cluster not found"));
     }
@@ -178,13 +176,9 @@ void frmStatusEC::showTick(EcLoop::TickEnd end)
 
 void frmStatusEC::RecalTimer_Timer() { ecClock().recalTick(); }
 
-void frmStatusEC::MSComm1_OnComm()
+void frmStatusEC::MSComm1_OnComm(const LinkBlock& block)
 {
-    const int event = MSComm1.CommEvent();
-    if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
-        MSComm1.setInBufferCount(0);
-    } else if (event == CommPort::comEvReceive) {
-        if (takeEcReplyBlock(MSComm1.Input()))
-            MSComm1.setOutBufferCount(0);
-    }
+    // A line event has already emptied the receive buffer.
+    if (block.received() && takeEcReplyBlock(block.bytes))
+        MSComm1.setOutBufferCount(0);
 }

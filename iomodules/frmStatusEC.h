@@ -4,6 +4,7 @@
 
 #include "iomodules/EcLoop.h"
 #include "platform/Forms.h"
+#include "platform/SerialLink.h"
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,7 @@ public slots:
     void Timer1000ms_Timer();
     void cmdHide_Click();
     void ProcessTimer_Timer();
-    void MSComm1_OnComm();
+    void MSComm1_OnComm(const LinkBlock& block);
 
 private:
     void RecalTimer_Timer();

@@ -119,7 +119,7 @@ IomStatusWindow::IomStatusWindow(int module)
     TimerSeconds = makeTimer(this, "TimerSeconds", 1000);
     connect(TimerSeconds, &QTimer::timeout, this, &IomStatusWindow::TimerSeconds_Timer);
     loop.useLink();
-    connect(&MSComm1, &CommPort::OnComm, this, &IomStatusWindow::MSComm1_OnComm);
+    link.link.listen(this, [this](const LinkBlock& b) { MSComm1_OnComm(b); });
 
     loop.view.visible = [this] { return isVisible(); };
     loop.view.switchCell = [this](int i, bool active) { paint(boxSwitchIndicator[size_t(i)], active ? Active : Inactive); };
@@ -199,6 +199,6 @@ void IomStatusWindow::cmdHide_Click() { hide(); }
 
 void IomStatusWindow::ProcessTimer_Timer() { loop.ProcessTimer_Timer(); }
 
-void IomStatusWindow::MSComm1_OnComm() { loop.onComm(); }
+void IomStatusWindow::MSComm1_OnComm(const LinkBlock& block) { loop.onComm(block); }
 
 frmStatusIOM::frmStatusIOM() : IomStatusWindow(1) {}

@@ -79,7 +79,7 @@ public slots:
     // Forwards to the loop: its clocks run the two timers, and it takes the receive event.
     void WriteCmdDuringConfig_Timer();
     void ProcessTimer_Timer();
-    void MSComm1_OnComm();
+    void MSComm1_OnComm(const LinkBlock& block);
 };
 
 class frmStatusIOM : public IomStatusWindow {

@@ -4,32 +4,155 @@
 #include "platform/MsgBox.h"
 #include "platform/Wait.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-// A run-time group starts with this byte; a configuration frame held during
-// the run travels the same way.
-constexpr char GroupPrefix = char(255);
 // 38400 baud, 1 start, 8 data and 2 stop bits.
 constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
 
 } // namespace
 
-SerialLink::SerialLink(BlockFormat format, QString name, HeldFrames held)
-    : format_(format), name_(std::move(name)), heldFrames_(held)
+bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
+
+SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
+    : reader_(reader), name_(std::move(name))
 {
+    setProtocol(protocol);
     lineClock_.start();
+}
+
+SerialLink::~SerialLink()
+{
+    delete gap_;
+    if (!port_)
+        return;
+    // The program's links end after the event loop, and their ports with the process;
+    // a link that ends sooner takes its port along.
+    if (QCoreApplication::instance())
+        delete port_;
+    else
+        QObject::disconnect(port_, nullptr, nullptr, nullptr);
+}
+
+void SerialLink::setProtocol(const FrameProtocol& protocol)
+{
+    protocol_ = protocol;
+    pending_ = protocol.pending ? protocol.pending : &ownPending_;
+    pendingFlag_ = protocol.pendingFlag ? protocol.pendingFlag : &ownPendingFlag_;
 }
 
 CommPort& SerialLink::port() const
 {
     // Never destroyed: the ports outlive every window and the event loop.
-    if (!port_)
+    if (!port_) {
         port_ = new CommPort;
+        port_->setDeviceLinkFraming(reader_.bursts);
+        QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
+    }
     return *port_;
+}
+
+void SerialLink::listen(QObject* context, std::function<void(const LinkBlock&)> handler)
+{
+    context_ = context;
+    handler_ = std::move(handler);
+    port();
+}
+
+void SerialLink::deliver(const LinkBlock& block)
+{
+    if (handler_ && context_)
+        handler_(block);
+}
+
+// The only place where bytes from a unit become blocks.
+void SerialLink::receive()
+{
+    if (!handler_ || !context_)
+        return;
+    CommPort& p = port();
+    if (reader_.silenceFramed() && (p.RThreshold() != 1 || p.InputLen() != 0)) {
+        // The port may have been set up elsewhere with a reply-length threshold.
+        p.setRThreshold(1);
+        p.setInputLen(0);
+    }
+    const int ev = p.CommEvent();
+    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
+        dropInput();
+        deliver({ev, {}, BlockCheck::TooShort});
+        return;
+    }
+    if (ev != CommPort::comEvReceive)
+        return;
+    if (reader_.silenceFramed()) {
+        partial_.append(p.Input());
+        if (!gap_) {
+            gap_ = new QTimer;
+            gap_->setSingleShot(true);
+            gap_->setInterval(reader_.gapMs);
+            QObject::connect(gap_, &QTimer::timeout, [this] { endOfBlock(); });
+        }
+        gap_->start();
+        return;
+    }
+    const QByteArray block = p.Input();
+    const BlockCheck verdict = reader_.check ? reader_.check(block)
+                             : block.size() >= reader_.length ? BlockCheck::WellFormed
+                                                              : BlockCheck::TooShort;
+    if (verdict == BlockCheck::OutOfStep)
+        p.setInBufferCount(0);
+    deliver({ev, block, verdict});
+}
+
+void SerialLink::endOfBlock()
+{
+    const QByteArray b = std::exchange(partial_, {});
+    const qsizetype n = reader_.length;
+    if (n > 0 && b.size() > n && b.size() % n == 0) {
+        for (qsizetype at = 0; at < b.size(); at += n)
+            deliver({CommPort::comEvReceive, b.mid(at, n), BlockCheck::WellFormed});
+    } else if (!b.isEmpty()) {
+        deliver({CommPort::comEvReceive, b, BlockCheck::WellFormed});
+    }
+}
+
+void SerialLink::dropInput()
+{
+    port().setInBufferCount(0);
+    partial_.clear();
+    if (gap_)
+        gap_->stop();
+}
+
+bool SerialLink::openPort()
+{
+    try {
+        port().setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
+        port().setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
+        port().setPortOpen(true);
+    } catch (const CommError&) {
+        return false;
+    }
+    partial_.clear();
+    return true;
+}
+
+bool SerialLink::closePort()
+{
+    try {
+        port().setPortOpen(false);
+    } catch (const CommError&) {
+        return false;
+    }
+    partial_.clear();
+    if (gap_)
+        gap_->stop();
+    return true;
 }
 
 void SerialLink::open(int portNr, const std::function<void(const QString&)>& failed, bool stopAtFirst)
@@ -54,8 +177,8 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
         p.setInputMode(0);
     });
     step([&] {
-        p.setRThreshold(format_.length);
-        p.setInputLen(format_.length);
+        p.setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
+        p.setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
         p.setNullDiscard(false);
     });
     step([&] { p.setPortOpen(true); });
@@ -68,32 +191,6 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
     modelBytes_ = 0;
     if (!stopped)
         InString.clear();
-}
-
-bool SerialLink::takeBlock()
-{
-    const int ev = port().CommEvent();
-    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        port().setInBufferCount(0);
-        return false;
-    }
-    if (ev != CommPort::comEvReceive)
-        return false;
-    InString = port().Input();
-    const BlockCheck verdict = format_.check ? format_.check(InString)
-                             : InString.size() >= format_.length ? BlockCheck::WellFormed
-                                                                 : BlockCheck::TooShort;
-    switch (verdict) {
-    case BlockCheck::TooShort:
-        return false;
-    case BlockCheck::OutOfStep:
-        port().setInBufferCount(0);
-        return false;
-    case BlockCheck::WellFormed:
-        break;
-    }
-    ReplyReceived = 1;
-    return true;
 }
 
 bool SerialLink::compose(const QByteArray& frame, const QString& what)
@@ -126,10 +223,10 @@ void SerialLink::promoteNext()
         promoted_ = lastTicket_;
         return;
     }
-    if (SendPending == 1 || queue_.empty())
+    if (*pendingFlag_ == 1 || queue_.empty())
         return;
-    OutString = queue_.front().frame;
-    SendPending = 1;
+    *pending_ = queue_.front().frame;
+    *pendingFlag_ = 1;
     promoted_ = queue_.front().ticket;
     queue_.pop_front();
 }
@@ -139,9 +236,9 @@ void SerialLink::senderTick()
     if (Running == 1)
         return;
     promoteNext();
-    if (SendPending != 1)
+    if (*pendingFlag_ != 1)
         return;
-    const QByteArray frame = OutString.left(7);
+    const QByteArray frame = pendingBytes();
     try {
         if (!port().PortOpen())
             port().setPortOpen(true);
@@ -150,7 +247,7 @@ void SerialLink::senderTick()
         return;   // still pending: the next tick tries again
     }
     noteWritten(frame.size());
-    SendPending = 0;
+    *pendingFlag_ = 0;
     promoteNext();
 }
 
@@ -159,9 +256,9 @@ void SerialLink::startRun()
     if (Running == 1)
         return;
     Running = 1;
-    if (SendPending == 1) {
-        hold(OutString.left(7));
-        SendPending = 0;
+    if (*pendingFlag_ == 1) {
+        hold(pendingBytes());
+        *pendingFlag_ = 0;
     }
     promoteNext();
 }
@@ -185,10 +282,14 @@ void SerialLink::stopRun()
     }
 }
 
+QByteArray SerialLink::pendingBytes() const
+{
+    return protocol_.pendingWrite > 0 ? pending_->left(protocol_.pendingWrite) : *pending_;
+}
+
 void SerialLink::hold(const QByteArray& frame)
 {
-    if (heldFrames_ == HeldFrames::Grouped)
-        held_.append(GroupPrefix);
+    held_.append(protocol_.heldPrefix);
     held_.append(frame);
 }
 
@@ -211,8 +312,8 @@ qint64 SerialLink::bytesWaiting() const
     const double carried = double(lineClock_.elapsed() - modelAt_) * LineBytesPerMs;
     const double model = std::max(0.0, modelBytes_ - carried);
     qint64 reported = 0;
-    if (port().PortOpen())
-        reported = qint64(port().OutBufferCount()) + port().OutQueueCount();
+    if (port_ && port_->PortOpen())
+        reported = qint64(port_->OutBufferCount()) + port_->OutQueueCount();
     return std::max(reported, qint64(model + 0.5));
 }
 
@@ -226,7 +327,7 @@ void SerialLink::noteWritten(qint64 bytes)
     modelAt_ = now;
 }
 
-bool SerialLink::lineBehind(double tickMs) const { return port().PortOpen() && msWaiting() > tickMs; }
+bool SerialLink::lineBehind(double tickMs) const { return port_ && port_->PortOpen() && msWaiting() > tickMs; }
 
 void SerialLink::writeTick(const QByteArray& bytes)
 {
@@ -247,14 +348,17 @@ void SerialLink::tellFailure(const QString& text)
 void SerialLink::reset()
 {
     told_.clear();
-    OutString.clear();
-    SendPending = 0;
+    pending_->clear();
+    *pendingFlag_ = 0;
     InString.clear();
     ReplyReceived = 0;
     Running = 0;
     queue_.clear();
     promoted_ = lastTicket_;
     held_.clear();
+    partial_.clear();
+    if (gap_)
+        gap_->stop();
     modelBytes_ = 0;
     // A closed control is back on its design port number, so a sender that opens it on
     // its own does not reach the device an earlier run chose. Closing is the caller's.

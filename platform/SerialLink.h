@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,6 +18,8 @@
 #include <functional>
 
 class CommPort;
+class QObject;
+class QTimer;
 
 // Every unit talks at this speed and framing.
 inline const QString LinkSettings = QStringLiteral("38400,N,8,2");
@@ -26,38 +29,69 @@ constexpr int ComposeWaitMs = 1000;
 
 enum class BlockCheck { TooShort, OutOfStep, WellFormed };
 
-// How a unit's blocks look on the way in. The control raises its receive
-// event every `length` bytes and hands out at most `length` at a time.
-struct BlockFormat {
+// How a unit's bytes are cut into blocks. By length: the control raises its
+// receive event every `length` bytes and hands out at most `length` at a time
+// (with `bursts`, bytes that came together in another length stay one block);
+// the check judges each block (none: every block of its length is well-formed).
+// A block out of step flushes the receive buffer so the next one starts in
+// step; a short one leaves it alone. By silence: every byte counts and a block
+// ends where the line stays quiet for `gapMs`, so a short or long reply stays
+// one block of its own length; replies to frames written together come back to
+// back, so a block of whole replies of `length` is handed over each in turn.
+// Either way a line event (break, framing error)
+// flushes the receive buffer and is handed on without bytes.
+struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
+    int gapMs = 0;
+    bool bursts = false;
+
+    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr, bool bursts = false)
+    {
+        return {length, check, 0, bursts};
+    }
+    static BlockReader bySilence(int gapMs, int replyLength) { return {replyLength, nullptr, gapMs, false}; }
+    bool silenceFramed() const { return gapMs > 0; }
 };
 
-// How held configuration frames go on the line: each behind the group byte
-// where the unit reads groups (gauge bus, I/O modules), or as they stand where
-// every frame carries its own start (the yokes).
-enum class HeldFrames { Grouped, Plain };
+// What a reader hands to its device: a block with its check, or a line event.
+struct LinkBlock {
+    int event = 0;   // CommPort::comEvReceive, comEventBreak or comEventFrame
+    QByteArray bytes;
+    BlockCheck check = BlockCheck::TooShort;
+    bool received() const;
+    bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
+};
+
+// What a device's protocol tells its link about configuration frames: where the
+// frame the sender writes next and its flag live (the device's own handshake),
+// how much of it goes on the line, and what goes before each frame held for a
+// loop's write. Without one the link keeps the slot itself.
+struct FrameProtocol {
+    QByteArray* pending = nullptr;
+    int16_t* pendingFlag = nullptr;
+    qsizetype pendingWrite = 0;   // bytes of the pending frame written; 0: all
+    QByteArray heldPrefix;
+};
 
 class SerialLink {
 public:
-    // `name` starts the link's messages ("Gauge bus", "IO Module #1"). A
-    // format without a check takes every block of its length as well-formed.
-    SerialLink(BlockFormat format, QString name, HeldFrames held = HeldFrames::Grouped);
+    // `name` starts the link's messages ("Gauge bus", "IO Module #1").
+    SerialLink(BlockReader reader, QString name, FrameProtocol protocol = {});
+    ~SerialLink();
     SerialLink(const SerialLink&) = delete;
     SerialLink& operator=(const SerialLink&) = delete;
 
     // The serial control, created on first use and kept for the program's
     // life, so a port keeps its state while its window is closed.
     CommPort& port() const;
-    const BlockFormat& format() const { return format_; }
+    const BlockReader& reader() const { return reader_; }
     const QString& name() const { return name_; }
+    // The device's protocol registers its handshake (before any frame queues).
+    void setProtocol(const FrameProtocol& protocol);
 
-    // The handshake the dialogs and tools read. At configuration time OutString
-    // is the frame the sender writes next (SendPending 1 until written); at run
-    // time the run loop builds its tick's frames in it. InString is the last
-    // block read, ReplyReceived 1 once a well-formed one came.
-    QByteArray OutString;
-    int16_t SendPending = 0;
+    // The last block handed over and the flag its device raises for a
+    // well-formed one; the dialogs and tools read them.
     QByteArray InString;
     int16_t ReplyReceived = 0;
     // 1 while the run loop owns the line (startRun .. stopRun).
@@ -77,10 +111,16 @@ public:
     // A failure was told since the port last opened.
     bool failureTold() const { return !told_.isEmpty(); }
 
-    // The receive event: takes one block into InString. True (and
-    // ReplyReceived := 1) for a well-formed block; line errors and a block out
-    // of step discard the receive buffer so the next block starts in step.
-    bool takeBlock();
+    // The one way in: every block the reader cuts (and every line event) goes
+    // to `handler` while `context` lives. Nothing is read while nobody listens.
+    void listen(QObject* context, std::function<void(const LinkBlock&)> handler);
+    // The receive event of the control: reads and cuts what came.
+    void receive();
+    // Empties the receive buffer and any block being cut.
+    void dropInput();
+    // Opens (closes) the port as it stands, set for the reader; false when it fails.
+    bool openPort();
+    bool closePort();
 
     // Configuration time: queues a frame behind those composed before it and
     // waits (at most ComposeWaitMs) until it is the one the sender writes next.
@@ -88,8 +128,8 @@ public:
     // `what` was not sent. While running, the frame is held for the next tick.
     // False when the frame was not queued.
     bool compose(const QByteArray& frame, const QString& what);
-    // One tick of the configuration-time sender: writes the pending frame
-    // (its first 7 bytes). A frame that could not be written stays pending.
+    // One tick of the configuration-time sender: writes the pending frame as
+    // the protocol says. A frame that could not be written stays pending.
     void senderTick();
 
     // The run loop takes the line: a frame still pending and those queued
@@ -99,8 +139,8 @@ public:
     // A tick's bytes with the held configuration frames put before the tick's
     // last `keepLast` bytes (its poll, which must stay last).
     QByteArray withHeld(const QByteArray& tickOut, qsizetype keepLast) const;
-    // Keeps a configuration frame, behind those kept before it, for the next
-    // write of whoever owns the line (a loop that writes its own frames).
+    // Keeps a configuration frame (behind the protocol's prefix), behind those
+    // kept before it, for the next write of whoever owns the line.
     void hold(const QByteArray& frame);
     bool hasHeld() const { return !held_.isEmpty(); }
     void dropHeld() { held_.clear(); }
@@ -127,6 +167,9 @@ public:
 private:
     void promoteNext();
     void noteWritten(qint64 bytes);
+    void deliver(const LinkBlock& block);
+    void endOfBlock();
+    QByteArray pendingBytes() const;
 
     struct Queued {
         quint64 ticket;
@@ -134,12 +177,20 @@ private:
     };
 
     mutable CommPort* port_ = nullptr;
-    const BlockFormat format_;
+    const BlockReader reader_;
     const QString name_;
-    const HeldFrames heldFrames_;
-    std::deque<Queued> queue_;   // frames behind the one in OutString
+    FrameProtocol protocol_;
+    QByteArray ownPending_;
+    int16_t ownPendingFlag_ = 0;
+    QByteArray* pending_ = &ownPending_;
+    int16_t* pendingFlag_ = &ownPendingFlag_;
+    std::function<void(const LinkBlock&)> handler_;
+    QPointer<QObject> context_;
+    QByteArray partial_;         // a silence-framed block still coming
+    QTimer* gap_ = nullptr;
+    std::deque<Queued> queue_;   // frames behind the pending one
     quint64 lastTicket_ = 0;
-    quint64 promoted_ = 0;       // every ticket up to this one reached OutString
+    quint64 promoted_ = 0;       // every ticket up to this one became pending
     QByteArray held_;            // configuration frames composed during the run
     QStringList told_;           // failures told since the port last opened
     // The line model: modelBytes_ were still on their way at modelAt_.

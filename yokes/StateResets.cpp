@@ -14,6 +14,7 @@ void registerYokeDevices(DeviceOwner& owner)
 {
     DeviceSteps one;
     one.portNr = &StoredTables::ComPortYoke1;
+    one.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen);
     one.safeStop = [] { sendSafeState(YokeLinkOf(1)); };
     one.reset = [] {
         YokeLinkOf(1).reset();
@@ -23,6 +24,7 @@ void registerYokeDevices(DeviceOwner& owner)
 
     DeviceSteps two;
     two.portNr = &StoredTables::ComPortYoke2;
+    two.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen);
     two.safeStop = [] { sendSafeState(YokeLinkOf(2)); };
     two.reset = [] {
         YokeLinkOf(2).reset();

@@ -40,6 +40,9 @@ void Yoke2Loop::ProcessTimer_Timer()
     if (simlinkQuestionOpen())
         return;
     link.RecoverCommPort();
+    // Nothing is composed while the line is behind: the start-up goes on as frames leave.
+    if (link.lineBehind())
+        return;
     if (StartPhase >= 1 && StartPhase <= 3) {
         if (StartPhase == 1)
             RollForceCmd = PitchForceCmd = 0;

@@ -8,14 +8,10 @@
 #include "simlink/SimlinkHooks.h"
 #include "yokes/YokeStartup.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// A reply takes 7 ms at 38400 baud; a silence of this length ends it.
-constexpr int ReplyGapMs = 4;
 
 const QString ProgressTexts[4] = {QStringLiteral("---"), QStringLiteral(" \\"), QStringLiteral(" |"),
                                   QStringLiteral(" /")};
@@ -34,85 +30,31 @@ QString percentText(double v)
 
 // ---- the CommPort line ---------------------------------------------------------------
 
-CommPortYokePort::CommPortYokePort(CommPort& port, QObject* parent) : QObject(parent), port_(port)
+CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(parent), link_(link)
 {
-    gap_ = new QTimer(this);
-    gap_->setSingleShot(true);
-    gap_->setInterval(ReplyGapMs);
-    connect(gap_, &QTimer::timeout, this, &CommPortYokePort::endOfBlock);
-    connect(&port_, &CommPort::OnComm, this, &CommPortYokePort::arrived);
+    link_.listen(this, [this](const LinkBlock& b) {
+        if (onBlock)
+            onBlock(b.event, b.bytes);
+    });
 }
 
-bool CommPortYokePort::isOpen() const { return port_.PortOpen(); }
+bool CommPortYokePort::isOpen() const { return link_.port().PortOpen(); }
 
-bool CommPortYokePort::open()
-{
-    try {
-        // Every byte raises the event, so a block is cut by silence, not by count.
-        port_.setRThreshold(1);
-        port_.setInputLen(0);
-        port_.setPortOpen(true);
-    } catch (const CommError&) {
-        return false;
-    }
-    block_.clear();
-    return true;
-}
+bool CommPortYokePort::open() { return link_.openPort(); }
 
-bool CommPortYokePort::close()
-{
-    try {
-        port_.setPortOpen(false);
-    } catch (const CommError&) {
-        return false;
-    }
-    block_.clear();
-    gap_->stop();
-    return true;
-}
+bool CommPortYokePort::close() { return link_.closePort(); }
 
 bool CommPortYokePort::write(const QByteArray& bytes)
 {
     try {
-        port_.Output(bytes);
+        link_.writeTick(bytes);
     } catch (const CommError&) {
         return false;
     }
     return true;
 }
 
-void CommPortYokePort::dropInput()
-{
-    port_.setInBufferCount(0);
-    block_.clear();
-    gap_->stop();
-}
-
-void CommPortYokePort::arrived()
-{
-    // The port may have been opened elsewhere with a reply-length threshold.
-    if (port_.RThreshold() != 1 || port_.InputLen() != 0) {
-        port_.setRThreshold(1);
-        port_.setInputLen(0);
-    }
-    const int ev = port_.CommEvent();
-    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        block_.clear();
-        if (onBlock)
-            onBlock(ev, {});
-        return;
-    }
-    block_.append(port_.Input());
-    gap_->start();
-}
-
-void CommPortYokePort::endOfBlock()
-{
-    const QByteArray b = block_;
-    block_.clear();
-    if (!b.isEmpty() && onBlock)
-        onBlock(CommPort::comEvReceive, b);
-}
+void CommPortYokePort::dropInput() { link_.dropInput(); }
 
 // ---- frames --------------------------------------------------------------------------
 
@@ -141,8 +83,8 @@ QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
 
 YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
     : ownLine_(l ? nullptr
-                 : std::make_unique<SerialLink>(BlockFormat{1, nullptr}, QStringLiteral("Yoke #%1").arg(yoke),
-                                                HeldFrames::Plain)),
+                 : std::make_unique<SerialLink>(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen),
+                                                QStringLiteral("Yoke #%1").arg(yoke))),
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
@@ -168,6 +110,8 @@ YokeLink::~YokeLink() = default;
 void YokeLink::holdConfig(const QByteArray& frame) { line.hold(frame); }
 
 bool YokeLink::configWaiting() const { return line.hasHeld(); }
+
+bool YokeLink::lineBehind() const { return line.lineBehind(YokeTickMs); }
 
 bool YokeLink::SendSerial()
 {
@@ -219,14 +163,7 @@ void YokeLink::endRecovery()
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
 {
-    // Frames written together are answered back to back, with no silence between
-    // the replies: a block of whole replies is each of them in turn.
-    if (event == CommPort::comEvReceive && block.size() > YokeReplyLen && block.size() % YokeReplyLen == 0) {
-        for (qsizetype at = 0; at < block.size(); at += YokeReplyLen)
-            onComm(event, block.mid(at, YokeReplyLen));
-    } else {
-        onComm(event, block);
-    }
+    onComm(event, block);
     if (changed)
         changed();
 }
@@ -357,7 +294,7 @@ YokeLink& YokeLinkOf(int yoke)
     static YokeLink* links[2] = {};
     const int i = yoke == 2 ? 1 : 0;
     if (!links[i]) {
-        ports[i] = new CommPortYokePort(SerialControl(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
+        ports[i] = new CommPortYokePort(LinkOf(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
         links[i] = new YokeLink(i + 1, *ports[i], &LinkOf(i ? SerialDevice::Yoke2 : SerialDevice::Yoke1));
     }
     return *links[i];

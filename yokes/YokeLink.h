@@ -18,7 +18,6 @@
 
 class CommPort;
 class SerialLink;
-class QTimer;
 
 // What the link needs of its serial line. Blocks arrive through onBlock: the
 // bytes up to a silence on the line (replies that came back to back arrive
@@ -36,12 +35,12 @@ public:
     std::function<void(int event, const QByteArray& block)> onBlock;
 };
 
-// A yoke's CommPort. A reply ends where the line falls silent, so a short or
-// long reply stays one block of its own length.
+// A yoke's serial link. Its reader ends a reply where the line falls silent, so a
+// short or long reply stays one block of its own length.
 class CommPortYokePort : public QObject, public YokePort {
     Q_OBJECT
 public:
-    explicit CommPortYokePort(CommPort& port, QObject* parent = nullptr);
+    explicit CommPortYokePort(SerialLink& link, QObject* parent = nullptr);
 
     bool isOpen() const override;
     bool open() override;
@@ -49,18 +48,15 @@ public:
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
 
-    CommPort& control() { return port_; }
-
 private:
-    void arrived();
-    void endOfBlock();
-
-    CommPort& port_;
-    QTimer* gap_ = nullptr;
-    QByteArray block_;
+    SerialLink& link_;
 };
 
 constexpr int YokeReplyLen = 25;
+// A reply takes 7 ms at 38400 baud; a silence of this length ends it.
+constexpr int YokeReplyGapMs = 4;
+// The interval of a yoke's process timer.
+constexpr int YokeTickMs = 40;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
 
@@ -140,6 +136,9 @@ public:
     }
     // Configuration frames not yet written.
     bool configWaiting() const;
+    // Asked before a tick composes: the line still carries more than a tick of
+    // earlier frames.
+    bool lineBehind() const;
 
     // Empties the receive buffer and writes PendingOutput and the waiting
     // configuration frames in one write. True when written (or nothing waited); a

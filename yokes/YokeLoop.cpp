@@ -226,6 +226,9 @@ void YokeLoop::tick()
 {
     link.RecoverCommPort();
     watchdog();
+    // Nothing is composed while the line is behind: start-up and ramp go on as frames leave.
+    if (link.lineBehind())
+        return;
     if (StartPhase >= 1 && StartPhase <= 4) {
         startupPhase();
         return;

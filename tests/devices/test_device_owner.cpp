@@ -4,6 +4,7 @@
 #include "devices/Devices.h"
 #include "gaugebus/SerialTestKit.h"
 #include "peers/PtyPair.h"
+#include "yokes/YokeLink.h"
 
 #include <QStringList>
 #include <array>
@@ -154,16 +155,16 @@ TEST(DeviceOwner, EachDeviceHasExactlyOneRegistration)
     const BadRegistration cases[] = {
         {"twice",
          [](DeviceOwner& o) {
-             o.add(SerialDevice::Yoke2, DeviceSteps{});
-             o.add(SerialDevice::Yoke2, DeviceSteps{});
+             const DeviceSteps yoke{.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen)};
+             EXPECT_NO_THROW(o.add(SerialDevice::Yoke2, yoke));
+             o.add(SerialDevice::Yoke2, yoke);
          }},
         {"a block length its link does not read",
-         [](DeviceOwner& o) {
-             DeviceSteps s;
-             s.check = anyBlock;
-             s.blockLength = 24;
-             o.add(SerialDevice::Bus, std::move(s));
-         }},
+         [](DeviceOwner& o) { o.add(SerialDevice::Bus, {.reader = BlockReader::byLength(24, anyBlock)}); }},
+        {"replies cut by silence on a link that cuts by length",
+         [](DeviceOwner& o) { o.add(SerialDevice::EC, {.reader = BlockReader::bySilence(4, 16)}); }},
+        {"a link that reads bursts registered as one that does not",
+         [](DeviceOwner& o) { o.add(SerialDevice::IOM1, {.reader = BlockReader::byLength(25)}); }},
     };
     for (const BadRegistration& c : cases) {
         DeviceOwner owner;

@@ -96,7 +96,7 @@ protected:
     {
         return runTicksOnLine(LinkOf(SerialDevice::Bus), TickMs, ms, before, [this] {
             ProcessTick();
-            written += OutString;
+            written += BusTickFrames();
         });
     }
 

@@ -66,7 +66,7 @@ protected:
     {
         const QByteArray before = line.received();
         ProcessTick();
-        const QByteArray written = OutString;
+        const QByteArray written = BusTickFrames();
         if (!written.isEmpty()) {
             EXPECT_TRUE(waitFor([&] { return line.received().size() >= before.size() + written.size(); }));
         }

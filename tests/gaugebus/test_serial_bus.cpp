@@ -138,8 +138,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
     status->enterRunMode();
     EXPECT_FALSE(busClock().configSender().isActive());
 
-    OutString.clear();
-    PollCmd.clear();
+    BeginBusTick();
     QueueGaugeCmd(3, 8, 128);
     SetPollCmd(4, 7, 0);
     QueueGaugeCmd(5, 5, 1079);
@@ -151,7 +150,7 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
     ComposeGaugeCmd(9, 3, 4);
     EXPECT_LT(t.elapsed(), ComposeWaitMs / 2);
     EXPECT_EQ(SendPending, 0);
-    OutString += PollCmd;
+    AppendPollCmd();
     SendOutString();
 
     const QByteArray expected = hexBytes("ff" "0003888102ff" "ff" "0005593706ff" "ff" "0009290302ff"
@@ -163,11 +162,12 @@ TEST_F(GaugebusSerial, RunModeWritesEveryGroupBehindA255ThePollLast)
 
     // The next tick carries only its own frames.
     bus.line().clearReceived();
-    OutString = QByteArray(1, char(255)) + *GaugeFrames::commandFrame(3, 8, 0);
+    BeginBusTick();
+    QueueGaugeCmd(3, 8, 0);
     SendOutString();
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= 7; }));
     settle(20);
-    EXPECT_EQ(lineBytes(), OutString);
+    EXPECT_EQ(lineBytes(), QByteArray(1, char(255)) + *GaugeFrames::commandFrame(3, 8, 0));
 }
 
 TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
@@ -179,7 +179,7 @@ TEST_F(GaugebusSerial, FramesPendingAtRunAndLeftAtStopAreNotLost)
     status->enterRunMode();
     EXPECT_EQ(SendPending, 0);
 
-    OutString.clear();
+    BeginBusTick();
     SendOutString();   // a tick with nothing of its own
     const QByteArray moved = hexBytes("ff" "0006486502ff");
     ASSERT_TRUE(waitFor([&] { return lineBytes().size() >= moved.size(); }));
@@ -201,7 +201,7 @@ TEST_F(GaugebusSerial, SendOutStringFlushesAndWritesNothingWhenEmpty)
     bus.line().write(QByteArray("\x01\x02\x03", 3));
     CommPort& p = SerialControl(SerialDevice::Bus);
     ASSERT_TRUE(waitFor([&] { return p.InBufferCount() == 3; }));
-    OutString.clear();
+    BeginBusTick();
     SendOutString();
     EXPECT_EQ(p.InBufferCount(), 0);
     settle(20);

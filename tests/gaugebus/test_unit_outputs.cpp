@@ -126,11 +126,10 @@ protected:
     // One run of unit i's output; its frames, and the poll frame it set (if any).
     Cmds tick(int i)
     {
-        OutString.clear();
-        PollCmd.clear();
+        BeginBusTick();
         UnitOutputs(i);
         const int id = unit(i).ActiveGaugeID;
-        Cmds c = framesOf(OutString, id);
+        Cmds c = framesOf(BusTickFrames(), id);
         polled.reset();
         if (!PollCmd.isEmpty()) {
             const Cmds p = framesOf(PollCmd, id);
@@ -213,7 +212,7 @@ TEST_F(OutputsUnits, MissingPlateOrBadValueIsTheUnitsError)
     unit(i).LastSent1 = -1;
     runkit::setPortValue(unit(i).GaugePort1, 10);
     expectError(i, "Subscript out of range");
-    EXPECT_TRUE(OutString.isEmpty());
+    EXPECT_TRUE(BusTickFrames().isEmpty());
 
     record(5).GaugePlate1 = 0;
     runkit::setPortValue(unit(i).GaugePort1, std::numeric_limits<float>::quiet_NaN());
@@ -504,10 +503,10 @@ TEST_F(OutputsUnits, DmeCycle)
     runkit::setPortValue(unit(i).GaugePort1, 99.96f);
     runkit::setPortValue(unit(i).GaugePort4, 0);
     for (int k = 0; k < 3; ++k) tick(i);
-    EXPECT_EQ(framesOf(OutString, 60), (Cmds{{4, 0x3100}}));
+    EXPECT_EQ(framesOf(BusTickFrames(), 60), (Cmds{{4, 0x3100}}));
     runkit::setPortValue(unit(i).GaugePort4, 1);
     for (int k = 0; k < 5; ++k) tick(i);
-    EXPECT_EQ(framesOf(OutString, 60), (Cmds{{4, 0x100}}));
+    EXPECT_EQ(framesOf(BusTickFrames(), 60), (Cmds{{4, 0x100}}));
 }
 
 TEST_F(OutputsUnits, DoubleDmeFollowsItsOwnSelector)
@@ -524,7 +523,7 @@ TEST_F(OutputsUnits, DoubleDmeFollowsItsOwnSelector)
     // Speed on the single DME shows tenths below 100.
     runkit::setPortValue(unit(i).GaugePort2, 45.5f);
     for (int k = 0; k < 3; ++k) tick(i);
-    EXPECT_EQ(framesOf(OutString, 61), (Cmds{{3, 0x2455}}));
+    EXPECT_EQ(framesOf(BusTickFrames(), 61), (Cmds{{3, 0x2455}}));
 }
 
 TEST_F(OutputsUnits, TranspondersCarryDataOnThePoll)
@@ -575,7 +574,7 @@ TEST_F(OutputsUnits, AudioPanelLampWord)
     runkit::setPortValue(unit(i).GaugePort1, 0);
     runkit::setPortValue(unit(i).GaugePort2, 1);
     for (int k = 0; k < 4; ++k) tick(i);
-    EXPECT_EQ(framesOf(OutString, 90), (Cmds{{6, 6}}));
+    EXPECT_EQ(framesOf(BusTickFrames(), 90), (Cmds{{6, 6}}));
 }
 
 TEST_F(OutputsUnits, BusModuleLedWords)

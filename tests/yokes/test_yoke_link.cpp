@@ -1,6 +1,13 @@
 #include "YokeTestKit.h"
 
+#include "WaitFor.h"
+#include "peers/SimUnit.h"
+#include "platform/SerialLink.h"
 #include "yokes/YokeStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -231,24 +238,45 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
 
 TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
 {
+    // Yoke 1's decoding on a line of its own, read as the program reads its port.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    SimUnit unit;
+    {
+        QFile f(QStringLiteral("ComPorts.cfn"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("5,\"%1\"\r\n").arg(unit.slavePath()).toLatin1());
+    }
+    SerialLink line(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Yoke #1"));
+    CommPortYokePort onPty(line);
+    YokeLink own(1, onPty, &line);
+    line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
+    const auto arrive = [&](const QByteArray& bytes, const char* text) {
+        own.view = YokeView{};
+        ASSERT_TRUE(unit.write(bytes));
+        ASSERT_TRUE(waitFor([&] { return own.view.textOf("ReceivedMessage") == QString::fromLatin1(text); })) << text;
+        settle(30);
+    };
+
     // Frames written together are answered without a pause between the replies.
-    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(600, 500) + yokeReply(700, 500) + yokeReply(500, 400));
-    EXPECT_EQ(link.LinkErrorState, 0);
-    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Correct");
-    EXPECT_EQ(link.ReplyCount, 3);
-    EXPECT_EQ(link.SoundReplies, 3u);
+    arrive(yokeReply(600, 500) + yokeReply(700, 500) + yokeReply(500, 400), "Correct");
+    ASSERT_TRUE(waitFor([&] { return own.ReplyCount == 3; }));
+    EXPECT_EQ(own.LinkErrorState, 0);
+    EXPECT_EQ(own.SoundReplies, 3u);
     EXPECT_EQ(YokeState.Yoke1.Roll, 0);   // the last one's
     EXPECT_EQ(YokeState.Yoke1.Pitch, -128);
     // A bad one among them is reported as it would be alone; one byte more is no whole reply.
     QByteArray garbled = yokeReply(900, 900);
     garbled[8] = 'p';
-    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(600, 500) + garbled);
-    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Garbled reply");
+    arrive(yokeReply(600, 500) + garbled, "Garbled reply");
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
-    link.LinkErrorState = 0;
-    link.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(800, 500) + yokeReply(800, 500) + QByteArray(1, '\0'));
-    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Inc. reply");
+    own.LinkErrorState = 0;
+    arrive(yokeReply(800, 500) + yokeReply(800, 500) + QByteArray(1, '\0'), "Inc. reply");
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+    line.closePort();
+    QDir::setCurrent(previous);
 }
 
 TEST_F(YokeLinkTest, ARawPositionBeyondSixteenBitsIsAWrongReply)

@@ -175,6 +175,28 @@ TEST_F(YokePty, RepliesThatCameBackToBackAreEachTakenAndTheLineStaysOpen)
     EXPECT_EQ(YokeLinkOf(1).view.textOf("ReceivedMessage"), "Correct");
 }
 
+TEST_F(YokePty, TicksComposeNothingWhileTheLineIsBehindYetStopStillSendsTheSafeFrames)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    // Three seconds of line time from elsewhere; frames written before it still arrive.
+    LinkOf(SerialDevice::Yoke1).writeTick(QByteArray(int(SerialLink::bytesPerMs() * 3000), char(0x01)));
+    settle(100);
+    const qsizetype before = yoke.frames().size();
+    for (int i = 0; i < 5; ++i)
+        w->ProcessTimer_Timer();
+    settle(200);
+    ASSERT_TRUE(YokeLinkOf(1).lineBehind());
+    EXPECT_EQ(yoke.frames().size(), before);
+
+    w->cmdStop_Click();
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() == before + 3; }));
+    EXPECT_EQ(commands().mid(int(before)), QList<int>({11, 14, 13}));
+    EXPECT_EQ(yoke.frames()[before + 1].values[0], 2) << "pitch motor off";
+    EXPECT_EQ(yoke.frames()[before + 2].values[0], 2) << "roll motor off";
+}
+
 TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWhenItReopens)
 {
     w->OptionCentre_Click();

@@ -305,11 +305,11 @@ TEST_F(YokeSwitchTicks, TrimWheelSwitchesReachTheBusTrimWheelUnitsFrames)
     auto busTick = [&] {
         std::array<QList<int>, 2> sent;
         for (int i = 0; i < 2; ++i) {
-            OutString.clear();
-            PollCmd.clear();
+            BeginBusTick();
             UnitOutputs(i);
-            for (int k = 0; k + 7 <= OutString.size(); k += 7) {
-                const auto d = GaugeFrames::decodeCommandFrame(OutString.mid(k + 1, 6));
+            const QByteArray& out = BusTickFrames();
+            for (int k = 0; k + 7 <= out.size(); k += 7) {
+                const auto d = GaugeFrames::decodeCommandFrame(out.mid(k + 1, 6));
                 if (d && d->command == 9) {
                     sent[size_t(i)].append(d->value);
                     runTables.GaugePortC[d->busID] = int16_t(d->value);   // the unit takes the mode
