@@ -67,7 +67,9 @@ void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
         throw std::logic_error("device registered twice: " + deviceName(device));
     const BlockReader& mine = steps.reader;
     const BlockReader& links = LinkOf(device).reader();
-    if (mine.length != links.length || mine.gapMs != links.gapMs || mine.bursts != links.bursts)
+    // A registration without a reader takes the link as it was made.
+    const bool given = mine.length != 0 || mine.check;
+    if (given && (mine.length != links.length || mine.gapMs != links.gapMs || mine.bursts != links.bursts))
         throw std::logic_error("replies of " + deviceName(device) + " are not cut as its link cuts them");
     if (mine.check)
         registeredChecks[size_t(device)] = mine.check;

@@ -35,7 +35,7 @@ struct DeviceSteps {
     // Its port number in the tables; none (0 or less) leaves the port alone on open.
     int16_t StoredTables::*portNr = nullptr;
     // How its link cuts the replies, with the device's check: the shape must be the one
-    // its link was made with, the check is the device's own.
+    // its link was made with, the check is the device's own. None: the link as made.
     BlockReader reader;
     // Right before its port is set up, and right after (with the way failures are told).
     std::function<void()> beforeOpen;

@@ -3,6 +3,7 @@
 // collected per tick and written at once; 25-byte replies with positions,
 // forces and switches; the three-tick recovery after a link error.
 
+#include "yokes/YokeClock.h"
 #include "yokes/YokeState.h"
 #include "yokes/YokeView.h"
 
@@ -55,8 +56,6 @@ private:
 constexpr int YokeReplyLen = 25;
 // A reply takes 7 ms at 38400 baud; a silence of this length ends it.
 constexpr int YokeReplyGapMs = 4;
-// The interval of a yoke's process timer.
-constexpr int YokeTickMs = 40;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
 
