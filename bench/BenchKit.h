@@ -3,7 +3,7 @@
 // directory with "ComPorts.cfn", targets reported as counters, and the far end of a
 // gauge bus that models a real 38400 baud 8N2 line.
 
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "peers/PtyPair.h"
 
 #include <QCoreApplication>

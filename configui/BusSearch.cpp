@@ -2,7 +2,7 @@
 
 #include "config/Tables.h"
 #include "configui/UnitList.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 #include "platform/Wait.h"
 

@@ -55,6 +55,8 @@ struct DeviceSteps {
 struct EngineClusterRequests {
     std::function<void(uint8_t level)> backlightLevel;
     std::function<void(bool backlightOn, bool displaysOn)> power;
+    // The run window's second: the recalibration countdown steps on.
+    std::function<void()> second;
 };
 
 // What the yokes ask of the gauge bus's run loop.

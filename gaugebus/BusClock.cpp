@@ -3,7 +3,6 @@
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
-#include "iomodules/EngineCluster.h"
 #include "platform/CommPort.h"
 #include "simlink/UdpReceiver.h"
 
@@ -69,11 +68,8 @@ void BusClock::second()
     const int packets = PacketCounter;
     PacketCounter = 0;
     runTables.TickCount = 0;
-    if (ECRecalCountdown > 0)
-        --ECRecalCountdown;
-    // A requested recalibration (1) or one half sent (2) still has frames to go out.
-    else if (ECRecalState != 1 && ECRecalState != 2)
-        ECRecalState = 0;
+    if (const auto& ask = deviceOwner().engineCluster.second)
+        ask();
     const bool simulatorSilent = runTables.Running == 1 && resubscribeIfSilent();
     emit secondPassed(ticks, packets, simulatorSilent);
 }

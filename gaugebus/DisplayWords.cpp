@@ -1,6 +1,5 @@
 #include "gaugebus/DisplayWords.h"
 
-#include "config/Tables.h"
 #include "gaugebus/NeedleMath.h"
 #include "platform/Num.h"
 
@@ -122,13 +121,3 @@ int16_t trimWheelPosition(float trim)
 
 float trimFromWheel(int position) { return float(-(position - 512)) / 512.0f; }
 
-bool ledOn(float v, const IomRow& row, float min, float max)
-{
-    const int cond = row.IomKeyOn;
-    bool on = false;
-    if ((cond & 1) && v == min) on = true;
-    if ((cond & 2) && v == max) on = true;
-    if ((cond & 4) && (max - min) / 100.0f * row.IomOnValue < v) on = true;
-    if ((cond & 8) && v == float(row.IomSwitchType)) on = true;
-    return (int(on) ^ row.IomIncDecFlags) != 0;
-}

@@ -5,8 +5,6 @@
 #include <QString>
 #include <cstdint>
 
-struct IomRow;
-
 // Digits of a formatted number as 4-bit groups, last digit lowest; sep is the position
 // (1-based) of the last character that is not a digit, 0 when there is none.
 struct DigitWord {
@@ -51,6 +49,4 @@ int16_t altimeterPressure(float baroInHg, bool inHg, QString* boxText = nullptr)
 int16_t trimWheelPosition(float trim);
 float trimFromWheel(int position);
 
-// LED output of an I/O module: whether the row's conditions hold for value v.
-bool ledOn(float v, const IomRow& row, float min, float max);
 

@@ -1,7 +1,7 @@
 #include "gaugebus/Serial.h"
 
 #include "config/Tables.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/LineLoad.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "platform/CommPort.h"

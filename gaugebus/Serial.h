@@ -2,7 +2,7 @@
 // The gauge-bus handshake (the serial links themselves: devices/Devices.h).
 //
 // Configuration mode (run loop stopped): frames queue in the order composed;
-// the one in OutString (SendPending raised) is written by the run window's
+// the one in OutString (SendPending raised) is written by the bus clock's
 // 5 ms sender (WriteCmdDuringConfigTick). Run mode: the tick collects its
 // frames in the bus's own tick buffer, each behind a 255, the poll last, and
 // SendOutString writes them in one go.
@@ -69,10 +69,10 @@ void AppendPollCmd();
 const QByteArray& BusTickFrames();
 void SendOutString();
 
-// One tick of the run window's 5 ms configuration-mode sender.
+// One tick of the bus clock's 5 ms configuration-mode sender.
 void WriteCmdDuringConfigTick();
 
-// The run window switches the bus between the two modes on Run and Stop. Going
+// Run and Stop switch the bus between the two modes. Going
 // to run mode moves a frame still pending into the next tick's write; going
 // back writes what the last tick did not take.
 void setBusRunMode(bool running);
@@ -87,7 +87,7 @@ bool TakeBusReplyBlock(const LinkBlock& block);
 // SendPending, 7 bytes of it go on the line, a frame held for the run goes behind 255.
 FrameProtocol busFrameProtocol();
 
-// The reply decoder, called by the run window's receive event for every
+// The reply decoder, called by the bus clock's receive event for every
 // well-formed block while the run loop runs. Empty: blocks are not decoded.
 inline std::function<void(const QByteArray& block)> DecodeReplyBlock;
 

@@ -1,7 +1,7 @@
 #include "gaugebus/StateResets.h"
 
 #include "devices/Devices.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/BusClock.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"

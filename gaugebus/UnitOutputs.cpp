@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "config/UnitTypes.h"
+#include "devices/IoPoints.h"
 #include "gaugebus/DisplayWords.h"
 #include "gaugebus/NeedleMath.h"
 #include "gaugebus/ReplyDecoder.h"

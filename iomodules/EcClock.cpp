@@ -1,6 +1,6 @@
 #include "iomodules/EcClock.h"
 
-#include "gaugebus/Serial.h"
+#include "devices/Devices.h"
 #include "iomodules/EngineCluster.h"
 
 EcClock::EcClock()

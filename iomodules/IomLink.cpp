@@ -1,7 +1,7 @@
 #include "iomodules/IomLink.h"
 
 #include "config/Tables.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "devices/Devices.h"
 #include "iomodules/IomLoop.h"
 #include "platform/CommPort.h"

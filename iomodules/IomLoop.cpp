@@ -1,6 +1,6 @@
 #include "iomodules/IomLoop.h"
 
-#include "gaugebus/DisplayWords.h"
+#include "devices/IoPoints.h"
 #include "iomodules/IomActions.h"
 #include "platform/CommPort.h"
 #include "platform/MsgBox.h"

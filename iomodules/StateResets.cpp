@@ -67,6 +67,13 @@ void registerIoModuleDevices(DeviceOwner& owner)
         ECBacklightOn = backlightOn ? 1 : 0;
         ECDisplaysOn = displaysOn ? 1 : 0;
     };
+    owner.engineCluster.second = [] {
+        if (ECRecalCountdown > 0)
+            --ECRecalCountdown;
+        // A requested recalibration (1) or one half sent (2) still has frames to go out.
+        else if (ECRecalState != 1 && ECRecalState != 2)
+            ECRecalState = 0;
+    };
     owner.ioPoints.switchAction = [](int row, bool on) { return withinTables(IomSwitchAction, row, on); };
     owner.ioPoints.analogueAction = [](int row, int reading) { return withinTables(IomAnalogueAction, row, reading); };
 }

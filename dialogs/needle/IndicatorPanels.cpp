@@ -1,7 +1,7 @@
 #include "dialogs/needle/IndicatorPanels.h"
 
 #include "dialogs/needle/IndicatorWords.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
 

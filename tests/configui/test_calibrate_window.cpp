@@ -7,7 +7,7 @@
 #include "configui/CalHandover.h"
 #include "configui/frmCalibrate.h"
 #include "configui/frmTestFunction.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/frmStatusEC.h"

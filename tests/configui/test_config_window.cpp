@@ -13,7 +13,7 @@
 #include "config/Tables.h"
 #include "configui/FrmMainConfigure.h"
 #include "configui/frmTestGauges.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/frmStatus.h"
 #include "peers/FakeXPlane.h"

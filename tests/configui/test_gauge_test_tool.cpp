@@ -8,7 +8,7 @@
 #include "configui/GaugeTestCmd.h"
 #include "gaugebus/BusClock.h"
 #include "configui/frmTestGauges.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "simlink/frmTestXplaneInterface.h"
 

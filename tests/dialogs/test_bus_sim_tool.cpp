@@ -1,7 +1,7 @@
 // bus-sim as a new user tries it: its help, a unit with a reply from the command line,
 // and a change typed while it runs.
 #include "WaitFor.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 
 #include <QProcess>
 #include <QSocketNotifier>

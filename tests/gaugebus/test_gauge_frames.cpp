@@ -1,4 +1,4 @@
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 
 #include <gtest/gtest.h>
 

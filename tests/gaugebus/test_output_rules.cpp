@@ -2,6 +2,7 @@
 // lamp words, clock, altimeter and trim wheel values.
 
 #include "config/Tables.h"
+#include "devices/IoPoints.h"
 #include "gaugebus/DisplayWords.h"
 #include "gaugebus/NeedleMath.h"
 

@@ -5,7 +5,7 @@
 #include "TimerTicks.h"
 #include "WaitFor.h"
 #include "gaugebus/BusClock.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/Serial.h"
 #include "iomodules/EcClock.h"

@@ -1,7 +1,7 @@
 #include "SerialTestKit.h"
 
 #include "gaugebus/BusClock.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "peers/BusUnits.h"
 

@@ -5,7 +5,7 @@
 
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/NeedleMath.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/RunLoop.h"

@@ -3,7 +3,7 @@
 
 #include "iomodules/frmStatusIOM.h"
 #include "iomodules/frmstatusIOM2.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "peers/BusUnits.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,6 @@
 // What a point does with a value: the LED state of a stand-alone module's output, the
 // analogue scaling and the decoding of input reports.
+#include "devices/IoPoints.h"
 #include "gaugebus/DisplayWords.h"
 #include "iomodules/IomActions.h"
 #include "iomodules/IomLoop.h"

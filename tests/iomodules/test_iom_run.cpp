@@ -4,7 +4,7 @@
 
 #include "LineTicks.h"
 #include "TimerTicks.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/frmStatus.h"
 #include "platform/Controls.h"
 #include "platform/UdpControl.h"

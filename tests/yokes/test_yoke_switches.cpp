@@ -6,7 +6,7 @@
 #include "peers/FakeXPlane.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/UdpReceiver.h"
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/UnitOutputs.h"
 #include "yokes/Yoke2Loop.h"

@@ -1,6 +1,6 @@
 #include "peers/BusUnits.h"
 
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 
 #include <QTimer>
 

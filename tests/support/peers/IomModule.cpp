@@ -1,6 +1,6 @@
 #include "peers/IomModule.h"
 
-#include "gaugebus/GaugeFrames.h"
+#include "devices/GaugeFrames.h"
 
 IomModule::IomModule(QObject* parent) : QObject(parent)
 {

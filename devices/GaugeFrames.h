@@ -1,5 +1,6 @@
 #pragma once
-// Byte formats of the gauge bus. Pure functions: no port, no state.
+// Byte formats of the gauge bus, which the stand-alone I/O modules speak too. Pure
+// functions: no port, no state.
 
 #include <QByteArray>
 #include <optional>
