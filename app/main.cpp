@@ -1,9 +1,9 @@
 #include "app/General.h"
 #include "app/ProgramState.h"
-#include "app/frmMain.h"
-#include "platform/Forms.h"
+#include "app/ui/frmMain.h"
+#include "platform/ui/Forms.h"
 #include "platform/QuitSignals.h"
-#include "platform/WidgetDialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 #include "simlink/SimlinkHooks.h"
 #include "yokes/YokeStartup.h"
 

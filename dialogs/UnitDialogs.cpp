@@ -2,7 +2,7 @@
 // in dialogs/needle/UnitDialogRows.cpp).
 #include "dialogs/UnitDialogs.h"
 
-#include "configui/frmConfigUnknown.h"
+#include "configui/ui/frmConfigUnknown.h"
 #include "dialogs/needle/ConfigADF.h"
 #include "dialogs/needle/ConfigAnalogueAltimeter.h"
 #include "dialogs/needle/ConfigBoeingClock.h"
@@ -29,8 +29,8 @@
 #include "dialogs/radio/ConfigBKradio.h"
 #include "dialogs/radio/ConfigCL30Radio.h"
 #include "dialogs/radio/ConfigVHFRadio.h"
-#include "iomodules/ConfigIOM.h"
-#include "platform/Forms.h"
+#include "iomodules/ui/ConfigIOM.h"
+#include "platform/ui/Forms.h"
 
 #include <algorithm>
 #include <array>

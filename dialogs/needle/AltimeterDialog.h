@@ -4,7 +4,7 @@
 // pressure knob through the simulator), the option words, the test altitude, the
 // pressure write and its read-back, and Apply's unit word.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 class AltimeterDialog : public UnitDialogFrame {
     Q_OBJECT

@@ -3,7 +3,7 @@
 // of their type at every activation, store a synchronisation mode, switch backlight and
 // displays with one lights value, and send times as seconds counts.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 #include <QStringList>
 #include <initializer_list>

@@ -2,7 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/AltimeterWords.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/Num.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "config/Tables.h"
 #include "configui/CalHandover.h"
-#include "configui/frmCalibrate.h"
+#include "configui/ui/frmCalibrate.h"
 #include "platform/Num.h"
 
 #include <QComboBox>

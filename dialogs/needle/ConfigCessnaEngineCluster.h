@@ -3,7 +3,7 @@
 // (type 8). One calibration plate per meter, packed into the record; test sliders, needle
 // speed and backlight; each meter can be handed to the calibration editor.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "config/Tables.h"
 #include "dialogs/needle/IndicatorWords.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // "Configure Gauges": binds the two needles of a dual-needle gauge (types 3, 5 and 6)
 // freely to functions and plates, and moves, turns and lights them for testing.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 class ConfigGaugeDN : public UnitDialogFrame {
     Q_OBJECT

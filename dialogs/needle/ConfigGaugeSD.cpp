@@ -1,6 +1,6 @@
 #include "dialogs/needle/ConfigGaugeSD.h"
 
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/Num.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // "Configure Single Needle Gauge with Display": binds a single-needle gauge with a digit
 // display (type 2) freely to a function and plate, and tests needle and display together.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 class ConfigGaugeSD : public UnitDialogFrame {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // "Configure Single needle Gauge": binds a single-needle gauge (types 1 and 4) freely to a
 // function and plate, moves and sets up its needle, and on model 2 calibrates it in the unit.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 #include <array>
 

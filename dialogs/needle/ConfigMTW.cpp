@@ -1,6 +1,6 @@
 #include "dialogs/needle/ConfigMTW.h"
 
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 

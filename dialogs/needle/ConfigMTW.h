@@ -3,7 +3,7 @@
 // (function 17) or the rudder trim (function 19); the dialog also sets the wheel's motor
 // mode, speeds and deadband, drives it to a test position and reads its position back.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 class ConfigMTW : public UnitDialogFrame {
     Q_OBJECT

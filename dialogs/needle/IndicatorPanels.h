@@ -2,7 +2,7 @@
 // Pieces the indicator dialogs share: the compass-card course poll, a test slider whose
 // box echoes it, and rows of nudge buttons.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -5,7 +5,7 @@
 // as long as the program. Each model names its needles, bearing buttons and flags itself.
 
 #include "dialogs/needle/RmiWords.h"
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 
 #include <array>
 

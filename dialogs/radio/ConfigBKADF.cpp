@@ -1,7 +1,7 @@
 #include "dialogs/radio/ConfigBKADF.h"
 
 #include "config/Tables.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

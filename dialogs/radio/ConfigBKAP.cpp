@@ -1,7 +1,7 @@
 #include "dialogs/radio/ConfigBKAP.h"
 
 #include "config/Tables.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/radio/ConfigBKDME.h"
 
 #include "config/Tables.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/Num.h"
 
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "dialogs/radio/ConfigBKaudioPanel.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

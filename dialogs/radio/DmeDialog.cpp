@@ -1,6 +1,6 @@
 #include "dialogs/radio/DmeDialog.h"
 
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>

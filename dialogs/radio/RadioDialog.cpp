@@ -1,7 +1,7 @@
 #include "dialogs/radio/RadioDialog.h"
 
 #include "config/Tables.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "platform/MsgBox.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // backlight word, day/night, the read button and the version gates of the Bendix/King
 // units. Members build their controls with the helpers and decode their own replies.
 
-#include "dialogs/needle/UnitDialogFrame.h"
+#include "dialogs/UnitDialogFrame.h"
 #include "dialogs/radio/RadioWords.h"
 
 #include <QRadioButton>

@@ -8,9 +8,9 @@
 #include "peers/BusUnits.h"
 #include "peers/SimYoke.h"
 #include "yokes/YokeState.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmConfigY2.h"
-#include "yokes/frmStatusFFB.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmStatusFFB.h"
 
 using namespace startkit;
 

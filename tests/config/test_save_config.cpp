@@ -3,7 +3,7 @@
 #include "TempDirFixture.h"
 
 #include "config/FileAccess.h"
-#include "config/SaveConfig.h"
+#include "config/ui/SaveConfig.h"
 #include "config/Tables.h"
 #include "platform/PcClock.h"
 

@@ -8,7 +8,7 @@
 #include "config/Constants.h"
 #include "config/Tables.h"
 #include "gaugebus/RunTables.h"
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
 #include <QDir>
 #include <QFile>

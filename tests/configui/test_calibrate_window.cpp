@@ -5,12 +5,12 @@
 
 #include "config/Constants.h"
 #include "configui/CalHandover.h"
-#include "configui/frmCalibrate.h"
-#include "configui/frmTestFunction.h"
+#include "configui/ui/frmCalibrate.h"
+#include "configui/ui/frmTestFunction.h"
 #include "devices/GaugeFrames.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "iomodules/EngineCluster.h"
-#include "iomodules/frmStatusEC.h"
+#include "iomodules/ui/frmStatusEC.h"
 
 #include <QGroupBox>
 #include <QLabel>

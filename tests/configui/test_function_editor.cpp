@@ -1,8 +1,8 @@
 #include "FunctionsKit.h"
 
 #include "configui/FunctionEdit.h"
-#include "configui/GetOffsetlist.h"
-#include "configui/frmTestFunction.h"
+#include "configui/ui/GetOffsetlist.h"
+#include "configui/ui/frmTestFunction.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "FunctionsKit.h"
 
-#include "config/SaveConfig.h"
-#include "configui/FrmMainConfigure.h"
+#include "config/ui/SaveConfig.h"
+#include "configui/ui/FrmMainConfigure.h"
 #include "configui/FunctionListing.h"
-#include "configui/GetOffsetlist.h"
-#include "configui/frmListFunctions.h"
+#include "configui/ui/GetOffsetlist.h"
+#include "configui/ui/frmListFunctions.h"
 
 #include <QLineEdit>
 #include <QListWidget>

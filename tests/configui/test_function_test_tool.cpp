@@ -1,7 +1,7 @@
 #include "FunctionsKit.h"
 
 #include "configui/FunctionTest.h"
-#include "configui/frmTestFunction.h"
+#include "configui/ui/frmTestFunction.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -4,13 +4,13 @@
 #include "peers/BusUnits.h"
 
 #include "config/Constants.h"
-#include "configui/FrmMainConfigure.h"
+#include "configui/ui/FrmMainConfigure.h"
 #include "configui/GaugeTestCmd.h"
 #include "gaugebus/BusClock.h"
-#include "configui/frmTestGauges.h"
+#include "configui/ui/frmTestGauges.h"
 #include "devices/GaugeFrames.h"
-#include "gaugebus/frmStatus.h"
-#include "simlink/frmTestXplaneInterface.h"
+#include "gaugebus/ui/frmStatus.h"
+#include "simlink/ui/frmTestXplaneInterface.h"
 
 #include <QComboBox>
 #include <QLabel>

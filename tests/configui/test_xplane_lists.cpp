@@ -1,7 +1,7 @@
 #include "FunctionsKit.h"
 #include "TempDirFixture.h"
 
-#include "configui/GetOffsetlist.h"
+#include "configui/ui/GetOffsetlist.h"
 #include "configui/XPlaneLists.h"
 
 #include <QComboBox>

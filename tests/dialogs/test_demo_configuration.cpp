@@ -7,12 +7,12 @@
 #include "peers/StarterConfig.h"
 
 #include "config/FileAccess.h"
-#include "configui/frmCalibrate.h"
+#include "configui/ui/frmCalibrate.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
-#include "iomodules/ConfigIOM.h"
-#include "iomodules/ConfigOutput.h"
-#include "iomodules/ConfigSwitch.h"
-#include "iomodules/frmTestEC.h"
+#include "iomodules/ui/ConfigIOM.h"
+#include "iomodules/ui/ConfigOutput.h"
+#include "iomodules/ui/ConfigSwitch.h"
+#include "iomodules/ui/frmTestEC.h"
 
 #include <QDir>
 #include <QPushButton>

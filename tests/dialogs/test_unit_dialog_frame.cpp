@@ -1,7 +1,7 @@
 // The frame's cases, run over every member of the dialog family.
 #include "DialogTestKit.h"
 
-#include "dialogs/needle/UnitDialogRow.h"
+#include "dialogs/UnitDialogRow.h"
 #include "dialogs/radio/ConfigBKAP.h"
 #include "dialogs/radio/RadioWords.h"
 

@@ -6,7 +6,7 @@
 #include "LayoutChecks.h"
 
 #include "config/UnitTypes.h"
-#include "dialogs/needle/UnitDialogRow.h"
+#include "dialogs/UnitDialogRow.h"
 
 #include <QRadioButton>
 #include <tuple>

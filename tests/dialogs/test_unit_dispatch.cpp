@@ -1,6 +1,6 @@
 #include "DialogTestKit.h"
 
-#include "configui/frmConfigUnknown.h"
+#include "configui/ui/frmConfigUnknown.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
 
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 
 #include "RunTestKit.h"
 
-#include "gaugebus/frmStatus.h"
-#include "platform/Forms.h"
+#include "gaugebus/ui/frmStatus.h"
+#include "platform/ui/Forms.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimlinkHooks.h"
 

@@ -8,7 +8,7 @@
 #include "iomodules/EngineCluster.h"
 #include "iomodules/IomLink.h"
 #include "platform/CommPort.h"
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 #include "simlink/SimPorts.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"

@@ -7,9 +7,9 @@
 #include "dialogs/DialogTestKit.h"
 
 #include "gaugebus/BusClock.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "iomodules/EcClock.h"
-#include "iomodules/frmStatusEC.h"
+#include "iomodules/ui/frmStatusEC.h"
 #include "peers/EcUnit.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,7 @@
 #include "gaugebus/LineLoad.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/UnitOutputs.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "peers/BusUnits.h"
 #include "platform/CommPort.h"
 #include "simlink/SimlinkHooks.h"

@@ -2,7 +2,7 @@
 // simulated unit), through the run window's receive event, checked on the simulated X-Plane.
 #include "gaugebus/ReplyTestKit.h"
 #include "gaugebus/Serial.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "platform/CommPort.h"
 #include "peers/SimUnit.h"
 

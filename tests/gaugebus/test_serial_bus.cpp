@@ -2,7 +2,7 @@
 
 #include "gaugebus/BusClock.h"
 #include "devices/GaugeFrames.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "peers/BusUnits.h"
 
 #include <QElapsedTimer>

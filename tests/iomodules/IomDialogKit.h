@@ -5,12 +5,12 @@
 #include "../dialogs/DialogTestKit.h"
 #include "peers/IomModule.h"
 
-#include "iomodules/ConfigIOM.h"
+#include "iomodules/ui/ConfigIOM.h"
 #include "iomodules/IomLink.h"
 #include "iomodules/IomLoop.h"
 #include "iomodules/IomTable.h"
-#include "iomodules/frmStatusIOM.h"
-#include "iomodules/frmstatusIOM2.h"
+#include "iomodules/ui/frmStatusIOM.h"
+#include "iomodules/ui/frmstatusIOM2.h"
 
 #include <QApplication>
 #include <QTest>

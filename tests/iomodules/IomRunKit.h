@@ -5,7 +5,7 @@
 #include "gaugebus/SerialTestKit.h"
 #include "iomodules/IomLoop.h"
 #include "iomodules/IomTable.h"
-#include "iomodules/frmStatusIOM.h"
+#include "iomodules/ui/frmStatusIOM.h"
 #include "peers/FakeXPlane.h"
 #include "peers/IomModule.h"
 #include "simlink/ConvertUDP.h"

@@ -6,11 +6,11 @@
 
 #include "config/Constants.h"
 #include "configui/CalHandover.h"
-#include "configui/FrmMainConfigure.h"
-#include "configui/frmCalibrate.h"
+#include "configui/ui/FrmMainConfigure.h"
+#include "configui/ui/frmCalibrate.h"
 #include "iomodules/EcClock.h"
-#include "iomodules/frmStatusEC.h"
-#include "iomodules/frmTestEC.h"
+#include "iomodules/ui/frmStatusEC.h"
+#include "iomodules/ui/frmTestEC.h"
 
 #include <QCheckBox>
 #include <QComboBox>

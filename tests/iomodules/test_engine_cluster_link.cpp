@@ -1,7 +1,7 @@
 #include "gaugebus/SerialTestKit.h"
 
 #include "iomodules/EcClock.h"
-#include "iomodules/frmStatusEC.h"
+#include "iomodules/ui/frmStatusEC.h"
 #include "peers/BusUnits.h"
 
 #include <QLineEdit>

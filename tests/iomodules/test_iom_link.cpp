@@ -1,8 +1,8 @@
 #include "LayoutChecks.h"
 #include "gaugebus/SerialTestKit.h"
 
-#include "iomodules/frmStatusIOM.h"
-#include "iomodules/frmstatusIOM2.h"
+#include "iomodules/ui/frmStatusIOM.h"
+#include "iomodules/ui/frmstatusIOM2.h"
 #include "devices/GaugeFrames.h"
 #include "peers/BusUnits.h"
 

@@ -4,9 +4,9 @@
 #include "IomDialogKit.h"
 #include "LayoutChecks.h"
 
-#include "iomodules/ConfigAnalogue.h"
-#include "iomodules/ConfigOutput.h"
-#include "iomodules/ConfigSwitch.h"
+#include "iomodules/ui/ConfigAnalogue.h"
+#include "iomodules/ui/ConfigOutput.h"
+#include "iomodules/ui/ConfigSwitch.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -5,8 +5,8 @@
 #include "LineTicks.h"
 #include "TimerTicks.h"
 #include "devices/GaugeFrames.h"
-#include "gaugebus/frmStatus.h"
-#include "platform/Controls.h"
+#include "gaugebus/ui/frmStatus.h"
+#include "platform/ui/Controls.h"
 #include "platform/UdpControl.h"
 #include "simlink/SimPorts.h"
 

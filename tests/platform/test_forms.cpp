@@ -1,8 +1,8 @@
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 
-#include "app/frmMain.h"
+#include "app/ui/frmMain.h"
 
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 #include "ScriptedBoxes.h"
 

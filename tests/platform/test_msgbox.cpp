@@ -4,7 +4,7 @@
 #include "ScriptedBoxes.h"
 
 #include "platform/MsgBox.h"
-#include "platform/WidgetDialogs.h"
+#include "platform/ui/WidgetDialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>

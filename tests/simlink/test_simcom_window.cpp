@@ -1,5 +1,5 @@
 #include "SimlinkFixture.h"
-#include "simlink/SimCom.h"
+#include "simlink/ui/SimCom.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -4,7 +4,7 @@
 
 #include "gaugebus/Serial.h"
 #include "simlink/UdpConsole.h"
-#include "simlink/frmTestXplaneInterface.h"
+#include "simlink/ui/frmTestXplaneInterface.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,7 +4,7 @@
 // busy machine. And how a device window shows a lost port and comes back from it.
 
 #include "WaitFor.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 
 #include <QLineEdit>
 #include <QObject>

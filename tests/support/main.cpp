@@ -1,4 +1,4 @@
-#include "platform/Forms.h"
+#include "platform/ui/Forms.h"
 #include "platform/MsgBox.h"
 
 #include <QApplication>

@@ -2,16 +2,16 @@
 
 #include "LayoutChecks.h"
 #include "TimerTicks.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "peers/BusUnits.h"
 #include "peers/SimYoke.h"
-#include "platform/Controls.h"
+#include "platform/ui/Controls.h"
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmConfigY2.h"
-#include "yokes/frmStatusFFB.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmStatusFFB.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 
 #include "config/Tables.h"
 #include "yokes/YokeView.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmForceCurve.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmForceCurve.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "yokes/Pedals.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
-#include "yokes/frmConfigY1.h"
+#include "yokes/ui/frmConfigY1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,9 +10,9 @@
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmConfigY2.h"
-#include "yokes/frmForceCurve.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmForceCurve.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,10 +10,10 @@
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "gaugebus/RunTables.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "simlink/UdpReceiver.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmStatusFFB.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmStatusFFB.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

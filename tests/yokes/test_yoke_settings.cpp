@@ -4,15 +4,15 @@
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
 #include "gaugebus/SerialTestKit.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "peers/FakeXPlane.h"
 #include "peers/SimYoke.h"
 #include "simlink/ConvertUDP.h"
 #include "simlink/UdpReceiver.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmStatusFFB.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmStatusFFB.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,8 +12,8 @@
 #include "yokes/Yoke2Loop.h"
 #include "yokes/YokeSwitches.h"
 #include "yokes/YokeInputs.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmConfigY2.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
 
 #include <QApplication>
 #include <QComboBox>

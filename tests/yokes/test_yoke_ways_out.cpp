@@ -5,7 +5,7 @@
 #include "WaitFor.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/SerialTestKit.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 #include "platform/CommPort.h"
 #include "peers/SimYoke.h"
 #include "yokes/Pedals.h"
@@ -14,9 +14,9 @@
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
 #include "yokes/YokeSwitches.h"
-#include "yokes/frmConfigY1.h"
-#include "yokes/frmConfigY2.h"
-#include "yokes/frmStatusFFB.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmStatusFFB.h"
 
 #include <QEventLoop>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeStartup.h"
-#include "yokes/frmConfigY1.h"
+#include "yokes/ui/frmConfigY1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

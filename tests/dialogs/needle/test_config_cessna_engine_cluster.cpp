@@ -4,7 +4,7 @@
 #include "LayoutChecks.h"
 
 #include "config/FileAccess.h"
-#include "configui/frmCalibrate.h"
+#include "configui/ui/frmCalibrate.h"
 #include "dialogs/needle/ConfigCessnaEngineCluster.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "../DialogTestKit.h"
 
 #include "config/FileAccess.h"
-#include "configui/frmCalibrate.h"
+#include "configui/ui/frmCalibrate.h"
 #include "dialogs/needle/ConfigGaugeDN.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
-#include "dialogs/needle/UnitDialogRow.h"
+#include "dialogs/UnitDialogRow.h"
 
 #include <QBuffer>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "../DialogTestKit.h"
 
-#include "configui/frmCalibrate.h"
+#include "configui/ui/frmCalibrate.h"
 #include "dialogs/needle/ConfigGaugeSD.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "../DialogTestKit.h"
 
-#include "dialogs/needle/UnitDialogRow.h"
+#include "dialogs/UnitDialogRow.h"
 #include "dialogs/radio/RadioWords.h"
 #include "platform/Num.h"
 

@@ -3,7 +3,7 @@
 #include "RadioTestKit.h"
 
 #include "gaugebus/RunTestKit.h"
-#include "gaugebus/frmStatus.h"
+#include "gaugebus/ui/frmStatus.h"
 
 #include <QtEndian>
 #include <cstring>

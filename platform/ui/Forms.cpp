@@ -1,0 +1,445 @@
+#include "platform/ui/Forms.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QAbstractSlider>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+std::map<std::type_index, QPointer<KForm>>& registry()
+{
+    static std::map<std::type_index, QPointer<KForm>> r;
+    return r;
+}
+
+// Which program window is active, as the Form_Activate rule needs it.
+struct Activation {
+    QList<QPointer<KForm>> history;     // most recently active last
+    QList<QPointer<KForm>> explicitly;  // activated by a call; the window system's echo is still due
+    QPointer<KForm> handOverTo;         // a closing window hands the activation back to this one
+    bool outside = false;               // the program lost the focus to another program
+    bool hooked = false;
+};
+
+Activation& activation()
+{
+    static Activation a;
+    return a;
+}
+
+void prune(QList<QPointer<KForm>>& list)
+{
+    list.removeIf([](const QPointer<KForm>& p) { return p.isNull(); });
+}
+
+void watchApplicationState()
+{
+    Activation& a = activation();
+    if (a.hooked || !qApp) return;
+    a.hooked = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        // While a closing window hands over, the moment without an active window is ours.
+        if (state != Qt::ApplicationActive && !activation().handOverTo) activation().outside = true;
+    });
+}
+
+void noteExplicitActivation(KForm* f)
+{
+    Activation& a = activation();
+    a.handOverTo = nullptr;
+    if (QApplication::activeWindow() != f && !a.explicitly.contains(f)) a.explicitly.append(f);
+    a.history.removeAll(f);
+    a.history.append(f);
+}
+
+// The design values of one control, restored without firing its change handlers, as a
+// window's controls take their design values before its load handler runs.
+template <class W>
+void keep(std::vector<std::function<void()>>& out, W* w, std::function<void(W*)> restore)
+{
+    out.push_back([p = QPointer<W>(w), restore = std::move(restore)] {
+        if (!p) return;
+        const QSignalBlocker quiet(p);
+        restore(p);
+    });
+}
+
+void takeWidgetDesign(std::vector<std::function<void()>>& out, QWidget* w)
+{
+    const bool enabled = !w->testAttribute(Qt::WA_ForceDisabled);
+    const bool hidden = w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    keep<QWidget>(out, w, [enabled, hidden](QWidget* x) {
+        x->setEnabled(enabled);
+        if (hidden != (x->testAttribute(Qt::WA_WState_ExplicitShowHide) && x->testAttribute(Qt::WA_WState_Hidden)))
+            x->setVisible(!hidden);
+    });
+
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        keep<QLineEdit>(out, e, [text = e->text(), ro = e->isReadOnly()](QLineEdit* x) {
+            x->setText(text);
+            x->setReadOnly(ro);
+        });
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        keep<QAbstractButton>(out, b, [text = b->text(), checked = b->isChecked()](QAbstractButton* x) {
+            x->setText(text);
+            if (x->isCheckable()) x->setChecked(checked);
+        });
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        keep<QLabel>(out, l, [text = l->text()](QLabel* x) { x->setText(text); });
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        QList<std::pair<QString, QVariant>> items;
+        for (int i = 0; i < c->count(); ++i) items.append({c->itemText(i), c->itemData(i)});
+        keep<QComboBox>(out, c, [items, index = c->currentIndex(), edit = c->currentText()](QComboBox* x) {
+            x->clear();
+            for (const auto& [text, data] : items) x->addItem(text, data);
+            x->setCurrentIndex(index);
+            if (x->isEditable()) x->setEditText(edit);
+        });
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        auto items = std::make_shared<std::vector<std::unique_ptr<QListWidgetItem>>>();
+        for (int i = 0; i < list->count(); ++i) items->emplace_back(list->item(i)->clone());
+        keep<QListWidget>(out, list, [items, row = list->currentRow()](QListWidget* x) {
+            x->clear();
+            for (const auto& item : *items) x->addItem(item->clone());
+            x->setCurrentRow(row);
+        });
+    } else if (auto* s = qobject_cast<QAbstractSlider*>(w)) {
+        keep<QAbstractSlider>(out, s, [lo = s->minimum(), hi = s->maximum(), v = s->value()](QAbstractSlider* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    } else if (auto* sp = qobject_cast<QSpinBox*>(w)) {
+        keep<QSpinBox>(out, sp, [lo = sp->minimum(), hi = sp->maximum(), v = sp->value()](QSpinBox* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    } else if (auto* pt = qobject_cast<QPlainTextEdit*>(w)) {
+        keep<QPlainTextEdit>(out, pt, [text = pt->toPlainText()](QPlainTextEdit* x) { x->setPlainText(text); });
+    } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+        keep<QTextEdit>(out, te, [text = te->toHtml()](QTextEdit* x) { x->setHtml(text); });
+    } else if (auto* pb = qobject_cast<QProgressBar*>(w)) {
+        keep<QProgressBar>(out, pb, [lo = pb->minimum(), hi = pb->maximum(), v = pb->value()](QProgressBar* x) {
+            x->setRange(lo, hi);
+            x->setValue(v);
+        });
+    }
+}
+
+// A control is a child the window named; Qt's own inner parts (unnamed, or "qt_...") are
+// left to their widgets.
+bool isControl(const QObject* o)
+{
+    const QString name = o->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+std::vector<std::function<void()>> takeDesign(KForm* f)
+{
+    std::vector<std::function<void()>> out;
+    keep<QWidget>(out, f, [title = f->windowTitle()](QWidget* x) { x->setWindowTitle(title); });
+    for (QObject* o : f->findChildren<QObject*>()) {
+        if (!isControl(o)) continue;
+        if (auto* w = qobject_cast<QWidget*>(o)) {
+            if (!w->isWindow()) takeWidgetDesign(out, w);
+        } else if (auto* t = qobject_cast<QTimer*>(o)) {
+            keep<QTimer>(out, t, [ms = t->interval(), on = t->isActive()](QTimer* x) {
+                x->setInterval(ms);
+                if (on) x->start();
+                else x->stop();
+            });
+        }
+    }
+    return out;
+}
+
+// A control takes the focus itself; any other widget is a container of controls.
+bool isFocusControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTabBar*>(w);
+}
+
+// The widgets of a layout in reading order: a grid row by row, a box in its order.
+void layoutWidgets(QLayout* layout, QList<QWidget*>& out)
+{
+    QList<QLayoutItem*> items;
+    for (int i = 0; i < layout->count(); ++i) items.append(layout->itemAt(i));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        auto cell = [grid](QLayoutItem* item) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(item), &row, &column, &rows, &columns);
+            return std::pair{row, column};
+        };
+        std::stable_sort(items.begin(), items.end(), [&](QLayoutItem* a, QLayoutItem* b) { return cell(a) < cell(b); });
+    }
+    for (QLayoutItem* item : items) {
+        if (QWidget* w = item->widget())
+            out.append(w);
+        else if (QLayout* inner = item->layout())
+            layoutWidgets(inner, out);
+    }
+}
+
+// The controls inside a container as its layouts place them; children placed by hand
+// follow, top to bottom.
+void collectControls(QWidget* container, QList<QWidget*>& out)
+{
+    QList<QWidget*> children;
+    if (QLayout* l = container->layout()) layoutWidgets(l, children);
+    children.removeIf([container](QWidget* w) { return w->parentWidget() != container; });
+    QList<QWidget*> placed;
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && !children.contains(w)) placed.append(w);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](QWidget* a, QWidget* b) {
+        return std::pair{a->y(), a->x()} < std::pair{b->y(), b->x()};
+    });
+    children += placed;
+    for (QWidget* w : children) {
+        if (isFocusControl(w))
+            out.append(w);
+        else
+            collectControls(w, out);
+    }
+}
+
+bool takesTyping(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w)) return !e->isReadOnly();
+    return true;
+}
+
+bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
+
+} // namespace
+
+KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
+
+void KForm::arrangeFocus()
+{
+    QList<QWidget*> controls;
+    collectControls(this, controls);
+    controls.removeIf([](QWidget* w) { return !(w->focusPolicy() & Qt::TabFocus); });
+    // Tab leaves a text box for the next control; no box of the program takes a tab.
+    for (QWidget* w : controls) {
+        if (auto* e = qobject_cast<QTextEdit*>(w)) e->setTabChangesFocus(true);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(w)) e->setTabChangesFocus(true);
+    }
+    for (qsizetype i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+
+    auto usable = [this](QWidget* w) { return w && w->isVisibleTo(this) && w->isEnabled() && takesTyping(w); };
+    QWidget* first = usable(firstFocus_) ? firstFocus_.data() : nullptr;
+    for (QWidget* w : controls)
+        if (!first && usable(w) && !isPushButton(w)) first = w;
+    for (QWidget* w : controls)
+        if (!first && usable(w)) first = w;
+    if (first) first->setFocus(Qt::TabFocusReason);
+}
+
+QAbstractButton* KForm::escapeButton() const
+{
+    QAbstractButton* best = nullptr;
+    std::pair<int, int> bestRank;
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        if (b->window() != this || !b->isVisibleTo(this) || !b->isEnabled()) continue;
+        const QString caption = b->text().remove(QLatin1Char('&')).trimmed();
+        const int kind = caption == QLatin1String("Close") ? 0 : caption == QLatin1String("Cancel") ? 1 : -1;
+        if (kind < 0) continue;
+        // The window's own button, not one inside a frame (a frame's Cancel ends an edit there).
+        int depth = 0;
+        for (QWidget* p = b->parentWidget(); p && p != this; p = p->parentWidget()) ++depth;
+        const std::pair rank{depth, kind};
+        if (!best || rank < bestRank) {
+            best = b;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+void KForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (QAbstractButton* b = escapeButton()) {
+            b->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
+{
+    if (QWidget* old = content.data()) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    content = new QWidget(window);
+    window->layout()->addWidget(content);
+    return content;
+}
+
+void KForm::closeEvent(QCloseEvent* e)
+{
+    if (loaded_) {
+        loaded_ = false;
+        Forms::handOverActivation(this);
+        Form_Unload();
+    }
+    e->accept();
+}
+
+void KForm::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Forms::activatedBySystem(this);
+}
+
+void Forms::activatedBySystem(KForm* f)
+{
+    Activation& a = activation();
+    prune(a.history);
+    prune(a.explicitly);
+    const bool echo = a.explicitly.removeAll(f) > 0;
+    const bool handedBack = a.handOverTo == f;
+    const bool fromOutside = a.outside && !handedBack;
+    KForm* previous = a.history.isEmpty() ? nullptr : a.history.last().data();
+    a.outside = false;
+    a.handOverTo = nullptr;
+    a.history.removeAll(f);
+    a.history.append(f);
+    if (echo || !f->loaded_) return;
+    if (handedBack || (!fromOutside && previous && previous != f)) f->Form_Activate();
+}
+
+void Forms::handOverActivation(KForm* f)
+{
+    Activation& a = activation();
+    a.explicitly.removeAll(f);
+    prune(a.history);
+    const bool wasActive = !a.history.isEmpty() && a.history.last() == f;
+    a.history.removeAll(f);
+    if (!wasActive) return;
+    // The window active before it gets the activation back, as a window manager gives it
+    // to the window that opened a closing dialog. Deferred: a window the closing code
+    // shows itself takes the activation instead.
+    for (auto it = a.history.crbegin(); it != a.history.crend(); ++it) {
+        KForm* p = it->data();
+        if (!p || !p->loaded_ || !p->isVisible()) continue;
+        a.handOverTo = p;
+        QTimer::singleShot(0, p, [p] {
+            if (activation().handOverTo == p && p->loaded_ && p->isVisible()) p->activateWindow();
+        });
+        return;
+    }
+}
+
+KForm* Forms::find(std::type_index t)
+{
+    auto it = registry().find(t);
+    return it == registry().end() ? nullptr : it->second.data();
+}
+
+void Forms::store(std::type_index t, KForm* f) { registry()[t] = f; }
+
+void Forms::load(KForm* f)
+{
+    if (f->loaded_)
+        return;
+    if (!f->designTaken_) {
+        f->design_ = takeDesign(f);
+        f->designTaken_ = true;
+    } else {
+        for (const auto& restore : f->design_) restore();
+    }
+    f->loaded_ = true;
+    f->Form_Load();
+}
+
+void Forms::showForm(KForm* f)
+{
+    load(f);
+    noteExplicitActivation(f);
+    const bool opening = !f->isVisible();
+    f->show();
+    if (opening) f->arrangeFocus();
+    f->raise();
+    f->activateWindow();
+    f->Form_Activate();
+}
+
+void Forms::activate(KForm* f)
+{
+    if (!f || !f->loaded_)
+        return;
+    noteExplicitActivation(f);
+    f->raise();
+    f->activateWindow();
+    f->Form_Activate();
+}
+
+void Forms::unloadForm(KForm* f)
+{
+    if (!f || !f->loaded_)
+        return;
+    f->loaded_ = false;
+    handOverActivation(f);
+    f->hide();
+    f->Form_Unload();
+}
+
+void Forms::destroyForm(KForm* f)
+{
+    if (!f)
+        return;
+    for (auto it = registry().begin(); it != registry().end(); ++it) {
+        if (it->second == f) {
+            registry().erase(it);
+            break;
+        }
+    }
+    delete f;
+}
+
+void Forms::destroyAll()
+{
+    Activation& a = activation();
+    a.history.clear();
+    a.explicitly.clear();
+    a.handOverTo = nullptr;
+    a.outside = false;
+    auto all = std::move(registry());
+    registry().clear();
+    for (auto& [t, f] : all)
+        delete f.data();
+}
