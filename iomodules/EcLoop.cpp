@@ -243,7 +243,7 @@ EcLoop::TickEnd EcLoop::tick(SerialLink& link)
                 return TickEnd::NotSent;
             throw CommError("The engine cluster's port is not open");
         }
-        port.setInBufferCount(0);
+        link.dropInput();
         link.writeTick(ECOutString);
         return TickEnd::Sent;
     } catch (const std::exception& e) {

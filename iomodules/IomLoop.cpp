@@ -208,9 +208,8 @@ void IomLoop::composeTick()
 void IomLoop::discardInput()
 {
     try {
-        CommPort& p = link.port();
-        if (p.PortOpen())
-            p.setInBufferCount(0);
+        if (link.port().PortOpen())
+            link.link.dropInput();
     } catch (const std::exception&) {
     }
 }

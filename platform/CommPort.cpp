@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -101,11 +100,6 @@ CommPort::CommPort(QObject* parent) : QObject(parent)
 {
     serial_ = new QSerialPort(this);
     connect(serial_, &QSerialPort::readyRead, this, &CommPort::readIncoming);
-    pause_ = new QTimer(this);
-    pause_->setSingleShot(true);
-    pause_->setTimerType(Qt::PreciseTimer);
-    pause_->setInterval(BlockPauseMs);
-    connect(pause_, &QTimer::timeout, this, &CommPort::burstEnded);
     connect(serial_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onSerialError(int(e)); });
 }
 
@@ -125,12 +119,6 @@ void CommPort::onSerialError(int error)
         if (opening == opening_)
             emit DeviceLost(why);
     }, Qt::QueuedConnection);
-}
-
-void CommPort::setDeviceLinkFraming(bool on)
-{
-    framing_ = on;
-    dropBuffered();
 }
 
 CommPort::~CommPort()
@@ -191,62 +179,15 @@ void CommPort::readIncoming()
     if (got.isEmpty())
         return;
     rx_.append(got);
-    if (framing_ && rThreshold_ > 0) {
-        unframed_ += got.size();
-        // A line that never pauses still gets its blocks.
-        if (unframed_ >= 64 * qsizetype(rThreshold_))
-            burstEnded();
-        else
-            pause_->start();
-        return;
-    }
     sinceEvent_ += got.size();
+    emit Arrived();
     raiseEvents();
-}
-
-void CommPort::burstEnded()
-{
-    pause_->stop();
-    const qsizetype n = std::exchange(unframed_, 0);
-    if (n <= 0 || rThreshold_ <= 0)
-        return;
-    if (n % rThreshold_ == 0) {
-        for (qsizetype k = 0; k < n / rThreshold_; ++k)
-            blocks_.push_back(rThreshold_);
-    } else {
-        blocks_.push_back(n);
-    }
-    raiseBlocks();
-}
-
-void CommPort::raiseBlocks()
-{
-    // A handler may wait and so bring in more blocks; the outer loop raises their events.
-    if (raising_)
-        return;
-    raising_ = true;
-    while (!blocks_.empty()) {
-        current_ = blocks_.front();
-        blocks_.pop_front();
-        commEvent_ = comEvReceive;
-        emit OnComm();
-        if (current_ > 0)
-            rx_.remove(0, std::min(current_, rx_.size()));
-        current_ = -1;
-    }
-    raising_ = false;
 }
 
 void CommPort::dropBuffered()
 {
     rx_.clear();
     sinceEvent_ = 0;
-    unframed_ = 0;
-    blocks_.clear();
-    if (current_ > 0)
-        current_ = 0;
-    if (pause_)
-        pause_->stop();
 }
 
 void CommPort::raiseEvents()
@@ -298,24 +239,11 @@ void CommPort::setOutBufferCount(int n)
     }
 }
 
+QByteArray CommPort::takeAll() { return std::exchange(rx_, {}); }
+
 QByteArray CommPort::Input()
 {
     qsizetype n = (inputLen_ <= 0 || inputLen_ > rx_.size()) ? rx_.size() : inputLen_;
-    if (framing_ && current_ >= 0) {
-        n = std::min(n, current_);
-        current_ -= n;
-    } else if (framing_) {
-        // Taken outside an event: the bytes leave the blocks they belonged to.
-        qsizetype k = n;
-        while (k > 0 && !blocks_.empty()) {
-            const qsizetype d = std::min(k, blocks_.front());
-            blocks_.front() -= d;
-            k -= d;
-            if (blocks_.front() == 0)
-                blocks_.pop_front();
-        }
-        unframed_ -= std::min(k, unframed_);
-    }
     QByteArray out = rx_.left(n);
     rx_.remove(0, n);
     return out;

@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <deque>
 #include <stdexcept>
 
 class QSerialPort;
-class QTimer;
 
 // Raised where the serial control raises a run-time error (missing, busy or already
 // open port, bad settings).
@@ -61,20 +59,13 @@ public:
 
     // Takes at most InputLen bytes (all when InputLen is 0).
     QByteArray Input();
+    // Takes every byte buffered, whatever InputLen says.
+    QByteArray takeAll();
     void Output(const QByteArray& bytes);
 
     // Carrier detect; false on a device without modem lines.
     bool CDHolding() const;
     int CommEvent() const { return commEvent_; }
-
-    // Device-link framing (off by default): bytes arriving together are handed over in
-    // blocks of RThreshold bytes, one OnComm each; a burst of another length is handed
-    // over as one block of its own length once the line has been quiet for
-    // BlockPauseMs. Input inside OnComm takes from the current block only (at most
-    // InputLen bytes); what the handler leaves of its block is dropped.
-    static constexpr int BlockPauseMs = 4;
-    void setDeviceLinkFraming(bool on);
-    bool DeviceLinkFraming() const { return framing_; }
 
     // Device path actually used by the last open.
     QString devicePath() const { return device_; }
@@ -82,6 +73,9 @@ public:
 signals:
     // Once per RThreshold bytes buffered.
     void OnComm();
+    // Bytes came (before OnComm is raised for them); what a listener takes here
+    // raises no OnComm.
+    void Arrived();
     // The device went away under the open port (an unplugged USB adapter): the port
     // has been closed, so nothing spins on a dead line; raised once per loss, after
     // the call that found it has returned.
@@ -90,8 +84,6 @@ signals:
 private:
     void readIncoming();
     void raiseEvents();
-    void burstEnded();
-    void raiseBlocks();
     void dropBuffered();
     void onSerialError(int error);
 
@@ -109,11 +101,4 @@ private:
     QByteArray rx_;
     qint64 sinceEvent_ = 0;
     bool raising_ = false;
-
-    // Device-link framing.
-    bool framing_ = false;
-    QTimer* pause_ = nullptr;
-    qsizetype unframed_ = 0;       // bytes at the end of rx_ that belong to no block yet
-    std::deque<qsizetype> blocks_; // blocks at the front of rx_, oldest first
-    qsizetype current_ = -1;       // bytes left of the block being handed over; -1: none
 };

@@ -51,8 +51,8 @@ CommPort& SerialLink::port() const
     // Never destroyed: the ports outlive every window and the event loop.
     if (!port_) {
         port_ = new CommPort;
-        port_->setDeviceLinkFraming(reader_.bursts);
         QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
+        QObject::connect(port_, &CommPort::Arrived, port_, [this] { const_cast<SerialLink*>(this)->arrived(); });
     }
     return *port_;
 }
@@ -89,42 +89,84 @@ void SerialLink::receive()
     }
     if (ev != CommPort::comEvReceive)
         return;
-    if (reader_.silenceFramed()) {
-        partial_.append(p.Input());
-        if (!gap_) {
-            gap_ = new QTimer;
-            gap_->setSingleShot(true);
-            gap_->setInterval(reader_.gapMs);
-            QObject::connect(gap_, &QTimer::timeout, [this] { endOfBlock(); });
-        }
-        gap_->start();
+    if (reader_.cutsAtQuiet()) {
+        arrived();
         return;
     }
     const QByteArray block = p.Input();
-    const BlockCheck verdict = reader_.check ? reader_.check(block)
-                             : block.size() >= reader_.length ? BlockCheck::WellFormed
-                                                              : BlockCheck::TooShort;
+    const BlockCheck verdict = judge(block);
     if (verdict == BlockCheck::OutOfStep)
         p.setInBufferCount(0);
     deliver({ev, block, verdict});
 }
 
+void SerialLink::arrived()
+{
+    // Cut by length without bursts, the receive event hands the blocks over.
+    if (!reader_.cutsAtQuiet() || !handler_ || !context_)
+        return;
+    const QByteArray got = port().takeAll();
+    if (got.isEmpty())
+        return;
+    partial_.append(got);
+    // A line that never falls quiet still gets its blocks.
+    if (reader_.bursts && partial_.size() >= 64 * qsizetype(reader_.length)) {
+        endOfBlock();
+        return;
+    }
+    if (!gap_) {
+        gap_ = new QTimer;
+        gap_->setSingleShot(true);
+        gap_->setTimerType(Qt::PreciseTimer);
+        gap_->setInterval(reader_.silenceFramed() ? reader_.gapMs : BlockReader::BurstGapMs);
+        QObject::connect(gap_, &QTimer::timeout, [this] { endOfBlock(); });
+    }
+    gap_->start();
+}
+
+BlockCheck SerialLink::judge(const QByteArray& block) const
+{
+    // A yoke decodes its replies itself.
+    if (reader_.silenceFramed())
+        return BlockCheck::WellFormed;
+    if (reader_.check)
+        return reader_.check(block);
+    return block.size() >= reader_.length ? BlockCheck::WellFormed : BlockCheck::TooShort;
+}
+
 void SerialLink::endOfBlock()
 {
+    if (gap_)
+        gap_->stop();
     const QByteArray b = std::exchange(partial_, {});
     const qsizetype n = reader_.length;
     if (n > 0 && b.size() > n && b.size() % n == 0) {
         for (qsizetype at = 0; at < b.size(); at += n)
-            deliver({CommPort::comEvReceive, b.mid(at, n), BlockCheck::WellFormed});
+            ready_.push_back(b.mid(at, n));
     } else if (!b.isEmpty()) {
-        deliver({CommPort::comEvReceive, b, BlockCheck::WellFormed});
+        // A burst of another length is one block; cut by length, its first `length`.
+        ready_.push_back(reader_.silenceFramed() || n <= 0 ? b : b.left(n));
     }
+    // A handler may wait and so let more bursts end; this loop hands them over in turn.
+    if (handingOver_)
+        return;
+    handingOver_ = true;
+    while (!ready_.empty()) {
+        const QByteArray block = std::move(ready_.front());
+        ready_.pop_front();
+        const BlockCheck verdict = judge(block);
+        if (verdict == BlockCheck::OutOfStep)
+            dropInput();
+        deliver({CommPort::comEvReceive, block, verdict});
+    }
+    handingOver_ = false;
 }
 
 void SerialLink::dropInput()
 {
     port().setInBufferCount(0);
     partial_.clear();
+    ready_.clear();
     if (gap_)
         gap_->stop();
 }
@@ -357,6 +399,7 @@ void SerialLink::reset()
     promoted_ = lastTicket_;
     held_.clear();
     partial_.clear();
+    ready_.clear();
     if (gap_)
         gap_->stop();
     modelBytes_ = 0;

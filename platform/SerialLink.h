@@ -29,17 +29,18 @@ constexpr int ComposeWaitMs = 1000;
 
 enum class BlockCheck { TooShort, OutOfStep, WellFormed };
 
-// How a unit's bytes are cut into blocks. By length: the control raises its
-// receive event every `length` bytes and hands out at most `length` at a time
-// (with `bursts`, bytes that came together in another length stay one block);
-// the check judges each block (none: every block of its length is well-formed).
-// A block out of step flushes the receive buffer so the next one starts in
-// step; a short one leaves it alone. By silence: every byte counts and a block
-// ends where the line stays quiet for `gapMs`, so a short or long reply stays
-// one block of its own length; replies to frames written together come back to
-// back, so a block of whole replies of `length` is handed over each in turn.
-// Either way a line event (break, framing error)
-// flushes the receive buffer and is handed on without bytes.
+// How a unit's bytes are cut into blocks. By length: a block every `length`
+// bytes (with `bursts`, bytes that came together are cut as one burst: whole
+// blocks of `length` each in turn, a burst of another length one block of its
+// own, of which at most `length` bytes are handed over); the check judges each
+// block (none: every block of its length is well-formed). A block out of step
+// flushes the receive buffer and what else the burst held, so the next one
+// starts in step; a short one leaves it alone. By silence: every byte counts and
+// a block ends where the line stays quiet for `gapMs`, so a short or long reply
+// stays one block of its own length; replies to frames written together come
+// back to back, so a block of whole replies of `length` is handed over each in
+// turn. Either way a line event (break, framing error) flushes the receive
+// buffer and is handed on without bytes.
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
@@ -52,6 +53,10 @@ struct BlockReader {
     }
     static BlockReader bySilence(int gapMs, int replyLength) { return {replyLength, nullptr, gapMs, false}; }
     bool silenceFramed() const { return gapMs > 0; }
+    // Where the line stays quiet this long, a burst has ended.
+    static constexpr int BurstGapMs = 4;
+    // Every byte counts and a quiet line ends what came: by silence, or in bursts.
+    bool cutsAtQuiet() const { return silenceFramed() || bursts; }
 };
 
 // What a reader hands to its device: a block with its check, or a line event.
@@ -168,7 +173,9 @@ private:
     void promoteNext();
     void noteWritten(qint64 bytes);
     void deliver(const LinkBlock& block);
+    void arrived();
     void endOfBlock();
+    BlockCheck judge(const QByteArray& block) const;
     QByteArray pendingBytes() const;
 
     struct Queued {
@@ -186,8 +193,10 @@ private:
     int16_t* pendingFlag_ = &ownPendingFlag_;
     std::function<void(const LinkBlock&)> handler_;
     QPointer<QObject> context_;
-    QByteArray partial_;         // a silence-framed block still coming
+    QByteArray partial_;         // a burst still coming
     QTimer* gap_ = nullptr;
+    std::deque<QByteArray> ready_;   // blocks of an ended burst not yet handed over
+    bool handingOver_ = false;
     std::deque<Queued> queue_;   // frames behind the pending one
     quint64 lastTicket_ = 0;
     quint64 promoted_ = 0;       // every ticket up to this one became pending

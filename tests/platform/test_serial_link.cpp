@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QObject>
 #include <QList>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,31 @@ protected:
         link.listen(&context, [this](const LinkBlock& b) { got.append(b); });
         link.open(PortNr, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
         ASSERT_TRUE(link.port().PortOpen());
+    }
+
+    // A burst written at once, the blocks the reader must make of it and their verdicts.
+    struct Burst {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> blocks;
+        QList<BlockCheck> verdicts;
+    };
+    void expectBlocks(SerialLink& link, const QList<Burst>& bursts)
+    {
+        for (const Burst& c : bursts) {
+            SCOPED_TRACE(c.name);
+            got.clear();
+            ASSERT_TRUE(unit.write(c.bytes));
+            ASSERT_TRUE(waitFor([&] { return got.size() >= c.blocks.size(); }));
+            settle(30);
+            ASSERT_EQ(got.size(), c.blocks.size());
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                EXPECT_TRUE(got[i].received());
+                EXPECT_EQ(got[i].bytes, c.blocks[i]) << "block " << i;
+                EXPECT_EQ(got[i].check, c.verdicts.value(i, BlockCheck::WellFormed)) << "block " << i;
+            }
+            EXPECT_EQ(link.port().InBufferCount(), 0);
+        }
     }
 
     SimUnit unit;
@@ -107,34 +133,67 @@ TEST_F(SerialLinkReaders, LengthReaderReadsNothingOnceItsListenerIsGone)
     EXPECT_EQ(link.port().InBufferCount(), 25) << "the bytes wait for whoever listens next";
 }
 
+TEST_F(SerialLinkReaders, BurstReaderCutsEachBurstAsItCame)
+{
+    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    start(link);
+    // A short or long burst stays one block, so it cannot shift the blocks after it.
+    expectBlocks(link, {
+                           {"two blocks", block('A') + block('B'), {block('A'), block('B')}, {}},
+                           {"short", block('S', 22), {block('S', 22)}, {BlockCheck::TooShort}},
+                           {"whole again", block('C'), {block('C')}, {}},
+                           {"long: its first 25 bytes", block('D', 30), {block('D')}, {}},
+                           {"and whole again", block('E'), {block('E')}, {}},
+                       });
+}
+
+TEST_F(SerialLinkReaders, ABlockOutOfStepDropsWhatElseItsBurstHeld)
+{
+    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    start(link);
+    ASSERT_TRUE(unit.write(block('X') + block('G') + block('H')));
+    ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
+    settle(30);
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].check, BlockCheck::OutOfStep);
+    got.clear();
+    ASSERT_TRUE(unit.write(block('G')));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].bytes, block('G'));
+    EXPECT_TRUE(got[0].wellFormed());
+}
+
+TEST_F(SerialLinkReaders, BurstsEndingWhileAHandlerWaitsFollowInOrder)
+{
+    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    bool waited = false;
+    link.listen(&context, [&](const LinkBlock& b) {
+        got.append(b);
+        if (std::exchange(waited, true))
+            return;
+        // The handler waits (a box, a nested wait) while the next burst comes and ends.
+        ASSERT_TRUE(unit.write(block('B')));
+        settle(10 * BlockReader::BurstGapMs);
+        EXPECT_EQ(got.size(), 1) << "no block inside the running handler";
+    });
+    link.open(PortNr, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
+    ASSERT_TRUE(unit.write(block('A')));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[0].bytes, block('A'));
+    EXPECT_EQ(got[1].bytes, block('B'));
+}
+
 TEST_F(SerialLinkReaders, SilenceReaderEndsEachBlockWhereTheLineFallsQuiet)
 {
     SerialLink link(BlockReader::bySilence(YokeReplyGapMs, 25), QStringLiteral("Test"));
     start(link);
     // Whole replies back to back are each a block; any other burst is one block.
-    struct Case {
-        const char* name;
-        QByteArray burst;
-        QList<QByteArray> blocks;
-    };
-    const QList<Case> cases{
-        {"one reply", block('A'), {block('A')}},
-        {"short", block('B', 10), {block('B', 10)}},
-        {"three replies", block('C') + block('D') + block('E'), {block('C'), block('D'), block('E')}},
-        {"two replies and a byte", block('F') + block('G', 26), {block('F') + block('G', 26)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        got.clear();
-        ASSERT_TRUE(unit.write(c.burst));
-        ASSERT_TRUE(waitFor([&] { return got.size() >= c.blocks.size(); }));
-        settle(30);
-        ASSERT_EQ(got.size(), c.blocks.size());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].bytes, c.blocks[i]) << "block " << i;
-            EXPECT_TRUE(got[i].received());
-        }
-    }
+    expectBlocks(link, {
+                           {"one reply", block('A'), {block('A')}, {}},
+                           {"short", block('B', 10), {block('B', 10)}, {}},
+                           {"three replies", block('C') + block('D') + block('E'), {block('C'), block('D'), block('E')}, {}},
+                           {"two replies and a byte", block('F') + block('G', 26), {block('F') + block('G', 26)}, {}},
+                       });
 }
 
 TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
