@@ -78,7 +78,7 @@ struct IoPointActions {
 class DeviceOwner {
 public:
     // A device registered twice is a fault of the program (std::logic_error), as is a
-    // block length other than its link's.
+    // reader shaped unlike its link's.
     void add(SerialDevice device, DeviceSteps steps);
     bool registered(SerialDevice device) const { return steps_[size_t(device)].has_value(); }
     std::vector<SerialDevice> devices() const;

@@ -28,15 +28,14 @@ SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
 
 SerialLink::~SerialLink()
 {
-    delete gap_;
-    if (!port_)
-        return;
-    // The program's links end after the event loop, and their ports with the process;
-    // a link that ends sooner takes its port along.
-    if (QCoreApplication::instance())
+    // The program's links end after the event loop, and their port and timer with the
+    // process; a link that ends sooner takes them along.
+    if (QCoreApplication::instance()) {
+        delete gap_;
         delete port_;
-    else
+    } else if (port_) {
         QObject::disconnect(port_, nullptr, nullptr, nullptr);
+    }
 }
 
 void SerialLink::setProtocol(const FrameProtocol& protocol)
@@ -48,7 +47,7 @@ void SerialLink::setProtocol(const FrameProtocol& protocol)
 
 CommPort& SerialLink::port() const
 {
-    // Never destroyed: the ports outlive every window and the event loop.
+    // Made on first use and kept as long as the link: the port outlives every window.
     if (!port_) {
         port_ = new CommPort;
         QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
@@ -76,11 +75,9 @@ void SerialLink::receive()
     if (!handler_ || !context_)
         return;
     CommPort& p = port();
-    if (reader_.silenceFramed() && (p.RThreshold() != 1 || p.InputLen() != 0)) {
-        // The port may have been set up elsewhere with a reply-length threshold.
-        p.setRThreshold(1);
-        p.setInputLen(0);
-    }
+    // The port may have been set up elsewhere with a reply-length threshold.
+    if (reader_.silenceFramed() && (p.RThreshold() != 1 || p.InputLen() != 0))
+        setUpForReader(p);
     const int ev = p.CommEvent();
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         dropInput();
@@ -165,17 +162,28 @@ void SerialLink::endOfBlock()
 void SerialLink::dropInput()
 {
     port().setInBufferCount(0);
+    forgetBurst();
+}
+
+void SerialLink::forgetBurst()
+{
     partial_.clear();
     ready_.clear();
     if (gap_)
         gap_->stop();
 }
 
+void SerialLink::setUpForReader(CommPort& p) const
+{
+    // Cut by silence, every byte counts as it comes.
+    p.setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
+    p.setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
+}
+
 bool SerialLink::openPort()
 {
     try {
-        port().setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
-        port().setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
+        setUpForReader(port());
         port().setPortOpen(true);
     } catch (const CommError&) {
         return false;
@@ -219,8 +227,7 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
         p.setInputMode(0);
     });
     step([&] {
-        p.setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
-        p.setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
+        setUpForReader(p);
         p.setNullDiscard(false);
     });
     step([&] { p.setPortOpen(true); });
@@ -398,10 +405,7 @@ void SerialLink::reset()
     queue_.clear();
     promoted_ = lastTicket_;
     held_.clear();
-    partial_.clear();
-    ready_.clear();
-    if (gap_)
-        gap_->stop();
+    forgetBurst();
     modelBytes_ = 0;
     // A closed control is back on its design port number, so a sender that opens it on
     // its own does not reach the device an earlier run chose. Closing is the caller's.

@@ -174,6 +174,9 @@ private:
     void noteWritten(qint64 bytes);
     void deliver(const LinkBlock& block);
     void arrived();
+    // Drops a burst still coming and the blocks of an ended one not yet handed over.
+    void forgetBurst();
+    void setUpForReader(CommPort& port) const;
     void endOfBlock();
     BlockCheck judge(const QByteArray& block) const;
     QByteArray pendingBytes() const;

@@ -10,28 +10,28 @@
 #include "yokes/YokeStartup.h"
 #include "yokes/YokeState.h"
 
+namespace {
+
+// Yoke `yoke` (1 or 2); `loopReset` brings its control loop back.
+DeviceSteps yokeSteps(int yoke, void (*loopReset)())
+{
+    DeviceSteps s;
+    s.portNr = yoke == 1 ? &StoredTables::ComPortYoke1 : &StoredTables::ComPortYoke2;
+    s.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen);
+    s.safeStop = [yoke] { sendSafeState(YokeLinkOf(yoke)); };
+    s.reset = [yoke, loopReset] {
+        YokeLinkOf(yoke).reset();
+        loopReset();
+    };
+    return s;
+}
+
+} // namespace
+
 void registerYokeDevices(DeviceOwner& owner)
 {
-    DeviceSteps one;
-    one.portNr = &StoredTables::ComPortYoke1;
-    one.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen);
-    one.safeStop = [] { sendSafeState(YokeLinkOf(1)); };
-    one.reset = [] {
-        YokeLinkOf(1).reset();
-        Yoke1Loop().reset();
-    };
-    owner.add(SerialDevice::Yoke1, std::move(one));
-
-    DeviceSteps two;
-    two.portNr = &StoredTables::ComPortYoke2;
-    two.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen);
-    two.safeStop = [] { sendSafeState(YokeLinkOf(2)); };
-    two.reset = [] {
-        YokeLinkOf(2).reset();
-        Yoke2LoopOf().reset();
-    };
-    owner.add(SerialDevice::Yoke2, std::move(two));
-
+    owner.add(SerialDevice::Yoke1, yokeSteps(1, [] { Yoke1Loop().reset(); }));
+    owner.add(SerialDevice::Yoke2, yokeSteps(2, [] { Yoke2LoopOf().reset(); }));
     registerYokeInputs();
 }
 

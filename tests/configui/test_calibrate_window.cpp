@@ -359,12 +359,7 @@ protected:
     void SetUp() override
     {
         CalibrateFixture::SetUp();
-        ASSERT_TRUE(bus.isValid());
-        ASSERT_TRUE(ec.isValid());
-        mapPort(1, bus.slavePath());
-        mapPort(3, ec.slavePath());
-        T.ComPortBus = 1;
-        T.ComPortEC = 3;
+        ASSERT_NO_FATAL_FAILURE(placeBusAndCluster(bus, ec));
         Forms::get<frmStatus>();
         Forms::get<frmStatusEC>();
         OpenSerialPorts();

@@ -46,6 +46,18 @@ protected:
             f.write(QStringLiteral("%1,\"%2\"\r\n").arg(it.key()).arg(it.value()).toLatin1());
     }
 
+    // The gauge bus on port 1 and the engine-cluster unit on port 3.
+    template <class Bus, class Cluster>
+    void placeBusAndCluster(const Bus& bus, const Cluster& ec)
+    {
+        ASSERT_TRUE(bus.isValid());
+        ASSERT_TRUE(ec.isValid());
+        mapPort(1, bus.slavePath());
+        mapPort(3, ec.slavePath());
+        T.ComPortBus = 1;
+        T.ComPortEC = 3;
+    }
+
     QMap<int, QString> map_;
 };
 

@@ -54,12 +54,7 @@ protected:
     void SetUp() override
     {
         SerialLinesFixture::SetUp();
-        ASSERT_TRUE(bus.isValid());
-        ASSERT_TRUE(ec.isValid());
-        mapPort(1, bus.slavePath());
-        mapPort(3, ec.slavePath());
-        T.ComPortBus = 1;
-        T.ComPortEC = 3;
+        ASSERT_NO_FATAL_FAILURE(placeBusAndCluster(bus, ec));
         bus.addUnit(5, BusUnits::Unit{1, 1, 1, {}});
     }
     void TearDown() override
