@@ -56,6 +56,13 @@ QComboBox* editableList(QWidget* parent, const char* name)
     return c;
 }
 
+// A text longer than its box shows its start (a dataref's leading "#"), not its end.
+void showFromStart(QLineEdit* box, const QString& text)
+{
+    box->setText(text);
+    box->setCursorPosition(0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -502,7 +509,7 @@ void FreeBinding::functionPicked(int index)
     if (index < 0 || index >= functionOfItem_.size())
         return;
     const FunctionEntry& e = T.FunctionTable[size_t(functionOfItem_[index])];
-    Description->setText(e.FunctionFullName);
+    showFromStart(Description, e.FunctionFullName);
     if (e.FunctionKind == 6)
         ComboPlate->setCurrentIndex(-1);
 }
@@ -544,7 +551,7 @@ bool FreeBinding::showStoredFunction()
     fillFunctions(ComboClass->currentIndex());
     // A stored function that is not listed selects nothing.
     GaugeFunction->setCurrentIndex(int(functionOfItem_.indexOf(int16_t(fn))));
-    Description->setText(fn >= 0 && fn <= FunctionStoredLast ? T.FunctionTable[size_t(fn)].FunctionFullName : QString());
+    showFromStart(Description, fn >= 0 && fn <= FunctionStoredLast ? T.FunctionTable[size_t(fn)].FunctionFullName : QString());
     const int seq = gaugeField(g, field(2));
     ComboSeqNr->setCurrentIndex(seq >= 1 && seq <= 4 ? seq - 1 : -1);
     return seq <= 4;

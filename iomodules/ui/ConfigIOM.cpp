@@ -86,10 +86,20 @@ IomCell::IomCell(QWidget* parent) : QLabel(parent)
 {
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);
-    setFixedSize(84, 20);
     setFrameShape(QFrame::Box);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
+
+// 84 by 20 pixels, wider where a function's name needs it: a name keeps clear of the lines.
+QSize IomCell::sizeHint() const
+{
+    const int pad = 3;
+    const int need = fontMetrics().horizontalAdvance(text()) + 2 * (frameWidth() + pad);
+    return {qMax(84, need), 20};
+}
+
+QSize IomCell::minimumSizeHint() const { return sizeHint(); }
 
 void IomCell::paint(const QColor& back, const QColor& text)
 {
@@ -187,7 +197,7 @@ void ConfigIOM::build(QWidget* c)
         const size_t s = size_t(ch);
         ag->addWidget(new QLabel(QString::number(ch + 1), analogue), 1 + ch, 0);
         AInput[s] = named(new IomCell(analogue), QStringLiteral("AInput(%1)").arg(ch));
-        AInput[s]->setFixedWidth(110);
+        AInput[s]->setMinimumWidth(110);
         connect(AInput[s], &IomCell::clicked, this, [this, ch] { AInput_Click(ch); });
         boxADC[s] = valueBox(analogue, "boxADC", ch);
         BoxMin[s] = valueBox(analogue, "BoxMin", ch);

@@ -26,6 +26,8 @@ public:
     void paint(const QColor& back, const QColor& text);
     void paintBack(const QColor& back);
     QColor back() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 signals:
     void clicked();
 

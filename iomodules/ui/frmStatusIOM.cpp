@@ -49,6 +49,15 @@ QTimer* makeTimer(QObject* owner, const char* name, int ms)
     return t;
 }
 
+// A heading of words spaced to stand over a grid's columns: each word in a label of its
+// own, centred over its column, as spaces cannot follow the cells' widths.
+void columnHeadings(QGridLayout* grid, QWidget* parent, const QString& heading)
+{
+    const QStringList words = heading.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int k = 0; k < words.size(); ++k)
+        grid->addWidget(new QLabel(words[k], parent), 0, k, Qt::AlignHCenter | Qt::AlignBottom);
+}
+
 } // namespace
 
 IomStatusWindow::IomStatusWindow(int module)
@@ -80,7 +89,7 @@ IomStatusWindow::IomStatusWindow(int module)
     auto* switches = new QGroupBox(QStringLiteral("Switches and Contacts"), this);
     auto* sg = new QGridLayout(switches);
     sg->setSpacing(3);
-    sg->addWidget(new QLabel(QStringLiteral("   1     2       3       4       5       6      7      8"), switches), 0, 0, 1, 8);
+    columnHeadings(sg, switches, QStringLiteral("   1     2       3       4       5       6      7      8"));
     for (int i = 0; i < 48; ++i) {
         boxSwitchIndicator[size_t(i)] = makeCell(switches, "boxSwitchIndicator", i);
         sg->addWidget(boxSwitchIndicator[size_t(i)], 1 + i / 8, i % 8);
@@ -89,7 +98,7 @@ IomStatusWindow::IomStatusWindow(int module)
     auto* leds = new QGroupBox(QStringLiteral("LEDS"), this);
     auto* lg = new QGridLayout(leds);
     lg->setSpacing(3);
-    lg->addWidget(new QLabel(QStringLiteral("   A      B      C      D"), leds), 0, 0, 1, 4);
+    columnHeadings(lg, leds, QStringLiteral("   A      B      C      D"));
     for (int i = 0; i < 32; ++i) {
         boxLedIndicator[size_t(i)] = makeCell(leds, "boxLedIndicator", i);
         lg->addWidget(boxLedIndicator[size_t(i)], 1 + i % 8, i / 8);

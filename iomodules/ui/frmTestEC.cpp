@@ -106,8 +106,9 @@ void frmTestEC::buildControls()
     auto* type = new QGroupBox(QStringLiteral("Engine Cluster Type"), c);
     OptionSingleEngine = named(new QRadioButton(QStringLiteral("Single Engine"), type), QStringLiteral("OptionSingleEngine"));
     OptionDualEngine = named(new QRadioButton(QStringLiteral("Dual Engine"), type), QStringLiteral("OptionDualEngine"));
+    // One line: a wrapped note grows taller than the window allows for it, squeezing the
+    // frames below it.
     auto* note = new QLabel(QStringLiteral("For Single Engine Clusters only the Lleft column is valid"), type);
-    note->setWordWrap(true);
     auto* tl = new QVBoxLayout(type);
     tl->addWidget(OptionSingleEngine);
     tl->addWidget(OptionDualEngine);

@@ -401,8 +401,12 @@ TEST_F(ConfigIomDialog, WindowsFitTheScreenWithTheirTextsWhole)
     ScriptedBoxes boxes;
     defineGaugeFunction(51, 1, 1, QStringLiteral("GEAR HNDL"));
     defineGaugeFunction(53, 1, 2, QStringLiteral("THROTTLE 1"));
+    defineGaugeFunction(54, 1, 1, QStringLiteral("Landing lights"));
     for (int i = 0; i < 48; i += 5)
         addRow(12, IomSwitch, i, 51);
+    // Long names keep clear of their cells' lines.
+    addRow(12, IomSwitch, 1, 54);
+    addRow(12, IomLed, 9, 54);
     addRow(12, IomSwitch, 3, 0, IomKeystrokeSeqNr);
     addRow(12, IomLed, 7, 51);
     const int a = addRow(12, IomAnalogue, 1, 53);

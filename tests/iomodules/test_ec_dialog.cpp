@@ -387,4 +387,16 @@ TEST_F(EcDialog, ShowsItsTextsWhole)
     layout::expectWholeAndOnScreen(open(), QStringLiteral("frmTestEC"));
 }
 
+// Every needle in use, with its plate and display shown: each frame still holds its
+// controls whole.
+TEST_F(EcDialog, ShowsEveryFrameWholeWithEveryNeedleInUse)
+{
+    for (int i = 0; i < 8; ++i) {
+        T.ECNeedleFunction[size_t(i)] = i % 2 ? 20 : 10;
+        T.ECNeedlePlate[size_t(i)] = i % 2 ? 1 : 3;
+    }
+    T.ECSettings[9] = 2;
+    layout::expectWholeAndOnScreen(open(), QStringLiteral("frmTestEC-used"));
+}
+
 } // namespace

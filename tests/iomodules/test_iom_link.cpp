@@ -7,6 +7,8 @@
 #include "peers/BusUnits.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -212,6 +214,38 @@ TEST_F(IomodulesLink, WindowsShowTheirTextsWhole)
     layout::expectWholeAndOnScreen(w, QStringLiteral("frmStatusIOM"));
     auto* w2 = Forms::show<frmstatusIOM2>();
     layout::expectWholeAndOnScreen(w2, QStringLiteral("frmstatusIOM2"));
+}
+
+// Each column number stands over its column of switch cells, each connector letter over
+// its column of LED cells, in both modules' windows.
+TEST_F(IomodulesLink, ColumnHeadingsStandOverTheirColumns)
+{
+    for (KForm* win : {static_cast<KForm*>(w), static_cast<KForm*>(Forms::get<frmstatusIOM2>())}) {
+        SCOPED_TRACE(win->objectName().toStdString());
+        win->show();
+        layout::settle(win);
+        auto check = [&](const char* cells, const QStringList& headings, int step) {
+            for (int k = 0; k < headings.size(); ++k) {
+                SCOPED_TRACE(headings[k].toStdString());
+                auto* cell = win->findChild<QLineEdit*>(QStringLiteral("%1(%2)").arg(QLatin1String(cells)).arg(k * step));
+                ASSERT_NE(cell, nullptr);
+                QLabel* heading = nullptr;
+                for (QLabel* l : cell->parentWidget()->findChildren<QLabel*>())
+                    if (l->text().trimmed() == headings[k])
+                        heading = l;
+                ASSERT_NE(heading, nullptr);
+                const QFontMetrics fm(heading->font());
+                const QRect drawn = QStyle::alignedRect(heading->layoutDirection(), heading->alignment(),
+                                                        fm.size(0, heading->text()), heading->contentsRect())
+                                        .translated(heading->pos());
+                EXPECT_GE(drawn.left(), cell->geometry().left()) << drawn.left() << " " << cell->geometry().left();
+                EXPECT_LE(drawn.right(), cell->geometry().right()) << drawn.right() << " " << cell->geometry().right();
+                EXPECT_LE(heading->geometry().bottom(), cell->geometry().top());
+            }
+        };
+        check("boxSwitchIndicator", {"1", "2", "3", "4", "5", "6", "7", "8"}, 1);
+        check("boxLedIndicator", {"A", "B", "C", "D"}, 8);
+    }
 }
 
 // No status window is ever loaded: the module's own loop clocks its link.

@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
@@ -24,6 +26,8 @@ namespace layout {
 constexpr int ScreenWidth = 1366;
 constexpr int ScreenHeight = 768;
 constexpr int TitleBar = 30;
+// Pixels between a text and the lines of the box drawn around it.
+constexpr int FramedTextGap = 2;
 
 inline void settle(QWidget* w)
 {
@@ -72,15 +76,18 @@ inline QStringList clippedTexts(QWidget* window)
             int widest = 0;
             for (const QString& line : l->text().split(QLatin1Char('\n')))
                 widest = qMax(widest, fm.horizontalAdvance(line));
-            if (widest > l->contentsRect().width())
+            // A text in a box keeps clear of the box's lines.
+            const int clear = l->frameWidth() > 0 ? 2 * FramedTextGap : 0;
+            if (widest + clear > l->contentsRect().width())
                 out << name(c) + QStringLiteral(": ") + l->text();
         } else if (auto* v = qobject_cast<QListView*>(c)) {
-            // A list of plain lines shows each whole without scrolling sideways; a list that
-            // wraps its lines gives each the height it needs. Lists drawn in columns by a
-            // delegate of their own are tables and may scroll.
+            // A list of plain lines shows each whole, or scrolls sideways as far as its
+            // longest line; a list that wraps its lines gives each the height it needs. Lists
+            // drawn in columns by a delegate of their own are tables and may scroll.
             if (typeid(*v->itemDelegate()) != typeid(QStyledItemDelegate))
                 continue;
-            const int room = v->viewport()->width();
+            const bool scrolls = !v->wordWrap() && v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            const int room = v->viewport()->width() + (scrolls ? v->horizontalScrollBar()->maximum() : 0);
             const QFontMetrics lfm(v->font());
             const int rows = qMin(v->model()->rowCount(v->rootIndex()), 400);
             for (int r = 0; r < rows; ++r) {
@@ -102,6 +109,28 @@ inline QStringList clippedTexts(QWidget* window)
                 continue;
             if (a->sizeHint().width() > a->width() + 1)
                 out << name(c) + QStringLiteral(": ") + a->text();
+        }
+    }
+    return out;
+}
+
+// Frames whose controls stick out of them, or that stick out of the frame or window they
+// sit in (their border or a control is cut), as "frame title: what".
+inline QStringList outsideTheirFrames(QWidget* window)
+{
+    QStringList out;
+    auto name = [](QWidget* c) {
+        return (c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName());
+    };
+    for (QGroupBox* f : window->findChildren<QGroupBox*>()) {
+        if (!f->isVisibleTo(window) || f->isWindow())
+            continue;
+        QWidget* parent = f->parentWidget();
+        if (!parent->rect().contains(f->geometry()))
+            out << f->title() + QStringLiteral(": outside ") + name(parent);
+        for (QWidget* c : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (c->isVisibleTo(f) && !c->isWindow() && !f->contentsRect().contains(c->geometry()))
+                out << f->title() + QStringLiteral(": ") + name(c);
         }
     }
     return out;
@@ -139,6 +168,8 @@ inline void expectWholeAndOnScreen(QWidget* w, const QString& name)
     EXPECT_LE(s.height(), ScreenHeight - TitleBar) << s.width() << "x" << s.height();
     const QStringList clipped = clippedTexts(w);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral("\n")).toStdString();
+    const QStringList outside = outsideTheirFrames(w);
+    EXPECT_TRUE(outside.isEmpty()) << outside.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace layout

@@ -1,4 +1,5 @@
 #include "../DialogTestKit.h"
+#include "LayoutChecks.h"
 
 #include "config/FileAccess.h"
 #include "configui/ui/frmCalibrate.h"
@@ -6,6 +7,7 @@
 #include "dialogs/needle/ConfigGaugeSD.h"
 #include "dialogs/UnitDialogRow.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -350,6 +352,28 @@ TEST_F(DualNeedleDialog, TwoOpenDialogsEachApplyTheirOwnListsFunction)
     EXPECT_EQ(T.GaugeRecord[Id].GaugeFunction2, 21);
     EXPECT_EQ(T.GaugeRecord[Id].GaugeClass1, 2);
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+// A description longer than its box shows from its start: the dataref's leading "#" is
+// where the box begins, for either needle.
+TEST_F(DualNeedleDialog, LongDescriptionShowsItsStart)
+{
+    const QString dataref = QStringLiteral("#sim/cockpit2/engine/indicators/prop_speed_rpm[0] - left propeller");
+    T.FunctionTable[7].FunctionFullName = dataref;
+    T.FunctionTable[21].FunctionFullName = dataref;
+    ConfigGaugeDN* d = openDN();
+    d->show();
+    for (const char* name : {"FunctionFullName", "FunctionFullName1"}) {
+        SCOPED_TRACE(name);
+        auto* box = d->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr);
+        QApplication::processEvents();
+        ASSERT_EQ(box->text(), dataref);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(dataref), box->width());
+        // The character drawn at the box's left is the first one.
+        EXPECT_EQ(box->cursorPositionAt(QPoint(box->contentsRect().left() + 4, box->height() / 2)), 0);
+    }
+    layout::saveScreenshot(d, QStringLiteral("ConfigGaugeDN-long"));
 }
 
 } // namespace
