@@ -1,6 +1,7 @@
 #include "configui/ui/FrmMainConfigure.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScreenFit.h"
 
 #include "app/ui/frmMain.h"
 #include "config/Constants.h"
@@ -464,7 +465,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(middle);
-    auto* main = new QVBoxLayout(this);
+    auto* main = new QVBoxLayout(ui::scrollingContent(this));
     main->addLayout(top);
     main->addWidget(listFrame, 1);
 }

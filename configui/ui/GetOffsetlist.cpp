@@ -1,6 +1,7 @@
 #include "configui/ui/GetOffsetlist.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ScreenFit.h"
 
 #include "config/Constants.h"
 #include "config/ui/SaveConfig.h"
@@ -51,8 +52,9 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     auto* listFrame = named(new QGroupBox(QStringLiteral("List of Kavix Functions"), this), "FrameFunctions");
     Configlist = named(new QListWidget(listFrame), "Configlist");
     Configlist->setMinimumWidth(420);
-    // A defined function's line is longer than the list is wide: it wraps rather than being cut.
-    Configlist->setWordWrap(true);
+    // One function a line: a line longer than the list scrolls sideways.
+    Configlist->setWordWrap(false);
+    Configlist->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* listLayout = new QVBoxLayout(listFrame);
     listLayout->addWidget(Configlist);
 
@@ -196,7 +198,7 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     middle->addWidget(limits);
     middle->addWidget(search);
     middle->addLayout(buttons);
-    auto* top = new QHBoxLayout(this);
+    auto* top = new QHBoxLayout(ui::scrollingContent(this));
     top->addWidget(listFrame, 2);
     top->addLayout(middle, 1);
     top->addWidget(FrameCmdRef, 1);

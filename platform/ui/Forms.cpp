@@ -1,5 +1,7 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/ScreenFit.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -391,11 +393,16 @@ void Forms::showForm(KForm* f)
     load(f);
     noteExplicitActivation(f);
     const bool opening = !f->isVisible();
+    // Sized at its first opening; later it keeps the size it had.
+    const bool sizing = opening && !f->testAttribute(Qt::WA_Resized);
+    if (sizing) ui::fitToScreen(f);
     f->show();
     if (opening) f->arrangeFocus();
     f->raise();
     f->activateWindow();
     f->Form_Activate();
+    // Form_Activate may have shown or hidden controls.
+    if (sizing) ui::fitToScreen(f);
 }
 
 void Forms::activate(KForm* f)

@@ -16,6 +16,7 @@
 #include "gaugebus/Serial.h"
 #include "gaugebus/ui/frmStatus.h"
 #include "simlink/ui/SimCom.h"
+#include "platform/ui/ScreenFit.h"
 #include "simlink/SimPorts.h"
 #include "simlink/ui/frmTestXplaneInterface.h"
 #include "configui/UnitList.h"
@@ -24,6 +25,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <functional>
 #include <QStyleOptionViewItem>
 
 namespace {
@@ -63,6 +69,17 @@ protected:
         FunctionsFixture::TearDown();
     }
 
+    // Every port set: the search and every unit button show, the tallest the configuration
+    // window gets.
+    static void setEveryPort()
+    {
+        T.ComPortBus = 1;
+        T.ComPortEC = 2;
+        T.ComPortIOM1 = 3;
+        T.ComPortIOM2 = 4;
+        T.ComPortYoke1 = 5;
+    }
+
     template <class W>
     void check(const char* name)
     {
@@ -99,12 +116,7 @@ TEST_F(WindowLayouts, UnitListShowsTwelveRowsWithEveryColumnUnderItsCaption)
         g.GaugeFunction2 = int16_t(id % 2 ? 61 : 0);
         g.GaugeStatus = uint8_t(id % 3);
     }
-    // Every port set: the search and every unit button show, the tallest the window gets.
-    T.ComPortBus = 1;
-    T.ComPortEC = 2;
-    T.ComPortIOM1 = 3;
-    T.ComPortIOM2 = 4;
-    T.ComPortYoke1 = 5;
+    setEveryPort();
     auto* w = Forms::show<FrmMainConfigure>();
     layout::expectWholeAndOnScreen(w, QStringLiteral("FrmMainConfigure-33"));
     auto* list = w->findChild<QListWidget*>(QStringLiteral("Configlist"));
@@ -199,4 +211,97 @@ TEST_F(WindowLayouts, SimulatorWindows)
 TEST_F(WindowLayouts, RunWindow)
 {
     check<frmStatus>("frmStatus");
+}
+
+// A function's line, however long its description, takes one line of the list; the list
+// scrolls sideways to its end.
+TEST_F(WindowLayouts, FunctionEditorListGivesEachFunctionOneLine)
+{
+    define(62, QStringLiteral("Propeller RPM")).FunctionFullName =
+        QStringLiteral("#sim/cockpit2/engine/indicators/prop_speed_rpm - propeller speed of the left engine");
+    auto* w = Forms::show<GetOffsetlist>();
+    layout::settle(w);
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("Configlist"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), FunctionStoredLast + 1);
+    EXPECT_FALSE(list->wordWrap());
+    const int lineHeight = QFontMetrics(list->font()).lineSpacing();
+    int widest = 0;
+    for (int r : {0, 1, 60, 61, 62, 63, FunctionStoredLast}) {
+        SCOPED_TRACE(r);
+        EXPECT_LT(list->visualItemRect(list->item(r)).height(), 2 * lineHeight) << list->item(r)->text().toStdString();
+        widest = qMax(widest, list->sizeHintForIndex(list->model()->index(r, 0)).width());
+    }
+    ASSERT_GT(widest, list->viewport()->width());
+    EXPECT_NE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_GE(list->viewport()->width() + list->horizontalScrollBar()->maximum(), widest);
+}
+
+// A window taller than a small screen opens within the screen's free area (a title bar
+// above it) and can be made 700 pixels high or less, its controls still reachable.
+TEST_F(WindowLayouts, TallWindowsShrinkAndOpenWithinTheScreen)
+{
+    for (int id = 1; id <= 33; ++id) {
+        T.GaugeRecord[size_t(id)].GaugeType = 1;
+        T.GaugeRecord[size_t(id)].GaugeFunction1 = 60;
+    }
+    setEveryPort();
+    struct Case {
+        const char* name;
+        std::function<KForm*()> show;
+        bool fitsWhole;  // on a free 1366x768 screen
+    };
+    const Case windows[] = {
+        {"FrmMainConfigure", [] { return Forms::show<FrmMainConfigure>(); }, true},
+        {"frmCalibrate", [] { return Forms::show<frmCalibrate>(); }, true},
+        {"GetOffsetlist", [] { return Forms::show<GetOffsetlist>(); }, false},
+    };
+    for (const auto& [name, show, fitsWhole] : windows) {
+        SCOPED_TRACE(name);
+        KForm* w = show();
+        layout::settle(w);
+        auto* area = w->findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        if (fitsWhole) {
+            // Opened with every control in view: nothing to scroll.
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+        }
+        const QRect free = w->screen()->availableGeometry();
+        EXPECT_LE(w->width(), free.width()) << w->width() << "x" << w->height();
+        EXPECT_LE(w->height() + layout::TitleBar, free.height()) << w->width() << "x" << w->height();
+        const QStringList clipped = layout::clippedTexts(w);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+        // Under a desktop panel the free area is smaller still.
+        const QSize underPanel = ui::openingSize(w, QSize(1366, 768 - 48));
+        EXPECT_LE(underPanel.height() + layout::TitleBar, 768 - 48) << underPanel.height();
+
+        w->resize(w->width(), 680);
+        layout::settle(w);
+        EXPECT_LE(w->height(), 700);
+        // The last control, scrolled to, shows.
+        auto* close = w->findChild<QPushButton*>(QStringLiteral("CmdClose"));
+        ASSERT_NE(close, nullptr);
+        area->ensureWidgetVisible(close);
+        layout::settle(w);
+        EXPECT_EQ(close->visibleRegion().boundingRect().size(), close->size());
+        Forms::destroyAll();
+    }
+}
+
+// Controls shown while the window is open make it grow, as far as the screen allows,
+// rather than hide behind a scroll bar.
+TEST_F(WindowLayouts, ConfigurationWindowGrowsForControlsShownLater)
+{
+    auto* w = Forms::show<FrmMainConfigure>();
+    layout::settle(w);
+    auto* area = w->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const int before = w->height();
+    setEveryPort();
+    Forms::activate(w);
+    EXPECT_TRUE(waitFor([&] { return w->height() > before; })) << before;
+    layout::settle(w);
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_LE(w->height() + layout::TitleBar, w->screen()->availableGeometry().height());
 }

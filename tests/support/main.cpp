@@ -2,6 +2,8 @@
 #include "platform/MsgBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +13,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows are shown on the screen they are made for: 1366x768, all of it free.
+    QTemporaryFile screen(QDir::tempPath() + QStringLiteral("/kavix-screen-XXXXXX.json"));
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screen.open()) {
+        screen.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+        screen.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
+    }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
