@@ -142,10 +142,51 @@ QString functionListLine(int n, FunctionLineLayout layout)
     return s;
 }
 
-std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, const FunctionBoxes& boxes)
+namespace {
+
+// Reads the editor's number boxes in the window's order and keeps the first that refuses.
+class BoxReader {
+public:
+    explicit BoxReader(BoxRefusal* refusal) : refusal_(refusal) {}
+
+    std::optional<int16_t> int16(const QString& text, const QString& box)
+    {
+        return checked(boxInt16(text), box, QStringLiteral("a whole number from -32768 to 32767"));
+    }
+    std::optional<uint8_t> byte(const QString& text, const QString& box)
+    {
+        return checked(boxByte(text), box, QStringLiteral("a whole number from 0 to 255"));
+    }
+    std::optional<float> single(const QString& text, const QString& box)
+    {
+        return checked(boxSingle(text), box, QStringLiteral("a number"));
+    }
+    static QString indexBox(int k) { return QStringLiteral("X-Plane index %1").arg(k + 1); }
+    static QString valueBox(int k) { return QStringLiteral("X-Plane value pointer %1").arg(k + 1); }
+
+private:
+    template <class V>
+    std::optional<V> checked(std::optional<V> v, const QString& box, const QString& takes)
+    {
+        if (!v && !refused_) {
+            refused_ = true;
+            if (refusal_)
+                *refusal_ = {box, takes};
+        }
+        return v;
+    }
+    BoxRefusal* refusal_;
+    bool refused_ = false;
+};
+
+}  // namespace
+
+std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, const FunctionBoxes& boxes,
+                                           BoxRefusal* refusal)
 {
     if (n < 0 || n > FunctionStoredLast || boxes.category < 0 || boxes.category > 255)
         return std::nullopt;
+    BoxReader read(refusal);
     FunctionEntry f = old;
     f.FunctionNumber = int16_t(n);
     f.FunctionClass = uint8_t(boxes.category);
@@ -158,23 +199,19 @@ std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, cons
     std::array<uint8_t*, 4> value = {&f.FunctionXPValue1, &f.FunctionXPValue2, &f.FunctionXPValue3,
                                      &f.FunctionXPValue4};
     for (int k = 0; k < 4; ++k) {
-        const auto i = boxInt16(boxes.xpIndex[k]);
-        if (!i)
+        const auto i = read.int16(boxes.xpIndex[k], BoxReader::indexBox(k));
+        const auto v = read.byte(boxes.xpValue[k], BoxReader::valueBox(k));
+        if (!i || !v)
             return std::nullopt;
         *index[k] = *i;
-    }
-    for (int k = 0; k < 4; ++k) {
-        const auto v = boxByte(boxes.xpValue[k]);
-        if (!v)
-            return std::nullopt;
         *value[k] = *v;
     }
-    const auto mult = boxSingle(boxes.multiplier);
-    const auto div = boxSingle(boxes.divisor);
-    const auto pre = boxSingle(boxes.preAdd);
-    const auto lo = boxSingle(boxes.minimum);
-    const auto hi = boxSingle(boxes.maximum);
-    const auto macro = boxInt16(boxes.macro);
+    const auto pre = read.single(boxes.preAdd, QStringLiteral("Pre-Add/Subtract"));
+    const auto mult = read.single(boxes.multiplier, QStringLiteral("Multiplier"));
+    const auto div = read.single(boxes.divisor, QStringLiteral("Divisor"));
+    const auto macro = read.int16(boxes.macro, QStringLiteral("Macro#"));
+    const auto lo = read.single(boxes.minimum, QStringLiteral("Minimum Value"));
+    const auto hi = read.single(boxes.maximum, QStringLiteral("Maximum Value"));
     if (!mult || !div || !pre || !lo || !hi || !macro)
         return std::nullopt;
     f.FunctionMultiplier = *mult;
@@ -185,8 +222,11 @@ std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, cons
     f.FunctionMacroNr = *macro;
 
     if (boxes.signalType >= 0) {
-        if (boxes.signalType > 255 || boxes.dataType < 0 || boxes.dataType > 255)
+        if (boxes.signalType > 255 || boxes.dataType < 0 || boxes.dataType > 255) {
+            if (refusal)
+                *refusal = {QStringLiteral("Datatype"), QStringLiteral("selected")};
             return std::nullopt;
+        }
         f.FunctionKind = uint8_t(boxes.signalType);
         f.FunctionDataType = uint8_t(boxes.dataType);
     }
@@ -205,8 +245,9 @@ void deleteFunction(FunctionEntry& f)
     f.FunctionDataType = 0;
 }
 
-std::optional<FunctionClipboardData> copiedFunction(const FunctionBoxes& boxes)
+std::optional<FunctionClipboardData> copiedFunction(const FunctionBoxes& boxes, BoxRefusal* refusal)
 {
+    BoxReader read(refusal);
     FunctionClipboardData c;
     c.shortName = boxes.shortName;
     c.category = int16_t(boxes.category);
@@ -214,19 +255,19 @@ std::optional<FunctionClipboardData> copiedFunction(const FunctionBoxes& boxes)
     c.dataType = int16_t(boxes.dataType);
     c.fullName = boxes.fullName;
     for (int k = 0; k < 4; ++k) {
-        const auto i = boxInt16(boxes.xpIndex[k]);
-        const auto v = boxInt16(boxes.xpValue[k]);
+        const auto i = read.int16(boxes.xpIndex[k], BoxReader::indexBox(k));
+        const auto v = read.int16(boxes.xpValue[k], BoxReader::valueBox(k));
         if (!i || !v)
             return std::nullopt;
         c.xpIndex[k] = *i;
         c.xpValue[k] = *v;
     }
-    const auto macro = boxInt16(boxes.macro);
-    const auto lo = boxSingle(boxes.minimum);
-    const auto hi = boxSingle(boxes.maximum);
-    const auto pre = boxSingle(boxes.preAdd);
-    const auto mult = boxSingle(boxes.multiplier);
-    const auto div = boxInt16(boxes.divisor);
+    const auto pre = read.single(boxes.preAdd, QStringLiteral("Pre-Add/Subtract"));
+    const auto mult = read.single(boxes.multiplier, QStringLiteral("Multiplier"));
+    const auto div = read.int16(boxes.divisor, QStringLiteral("Divisor"));
+    const auto macro = read.int16(boxes.macro, QStringLiteral("Macro#"));
+    const auto lo = read.single(boxes.minimum, QStringLiteral("Minimum Value"));
+    const auto hi = read.single(boxes.maximum, QStringLiteral("Maximum Value"));
     if (!macro || !lo || !hi || !pre || !mult || !div)
         return std::nullopt;
     c.macro = *macro;

@@ -3,6 +3,7 @@
 // line layouts, number texts, and storing, clearing and copying one function.
 
 #include "config/Tables.h"
+#include "platform/Num.h"
 
 #include <QString>
 #include <array>
@@ -51,7 +52,9 @@ struct FunctionBoxes {
 // Entry n as Save leaves it, or nullopt when any field does not convert or fit (the
 // caller then stores nothing). Signal type and datatype change only when a signal type
 // is selected; a datatype must then be selected too.
-std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, const FunctionBoxes& boxes);
+// refusal, when given, names the first box (in the window's reading order) that refused.
+std::optional<FunctionEntry> savedFunction(const FunctionEntry& old, int n, const FunctionBoxes& boxes,
+                                           BoxRefusal* refusal = nullptr);
 
 // Clears the fields Delete clears; number, value numbers, pre-add, limits, macro and the
 // reserved byte stay.
@@ -75,6 +78,6 @@ struct FunctionClipboardData {
 };
 
 // The boxes as a clipboard, or nullopt when a numeric box holds no number that fits.
-std::optional<FunctionClipboardData> copiedFunction(const FunctionBoxes& boxes);
+std::optional<FunctionClipboardData> copiedFunction(const FunctionBoxes& boxes, BoxRefusal* refusal = nullptr);
 // The clipboard written back as box texts.
 FunctionBoxes pastedBoxes(const FunctionClipboardData& c);

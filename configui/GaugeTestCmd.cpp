@@ -40,7 +40,7 @@ SendPlan planSend(const QString& idText, const QString& commandText, const QStri
     SendPlan plan;
     const auto asNumber = strictNumber(commandText);
     if (!asNumber) {
-        plan.refusal = SendRefusal::OutOfLimits;
+        plan.refusal = SendRefusal::CommandNoNumber;
         return plan;
     }
     if (*asNumber > 15 || *asNumber < 0) {
@@ -55,8 +55,12 @@ SendPlan planSend(const QString& idText, const QString& commandText, const QStri
     const auto command = toInt16(leadingValue(commandText));
     const auto value = toInt32(*typedValue);
     const auto id = busIdOf(idText);
+    if (!id) {
+        plan.refusal = SendRefusal::IdNoNumber;
+        return plan;
+    }
     // The leading-number reading must agree with the range test, so what is sent is 0..15.
-    if (!command || *command < 0 || *command > 15 || !value || !id) {
+    if (!command || *command < 0 || *command > 15 || !value) {
         plan.refusal = SendRefusal::OutOfLimits;
         return plan;
     }

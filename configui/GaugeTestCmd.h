@@ -18,12 +18,12 @@ struct Command {
     int32_t value = 0;
 };
 
-enum class SendRefusal { None, CommandRange, OutOfLimits, ValueNoNumber };
+enum class SendRefusal { None, CommandRange, CommandNoNumber, OutOfLimits, ValueNoNumber, IdNoNumber };
 
 // Reads the ID, command and value boxes for "Send to Gauge". The command must read as a
-// number 0..15 (a text of letters, or an ID that is no whole number from 0 up, is
-// OutOfLimits); the value is rounded into 32 bits, blank reads 0, a text that starts with
-// no number is ValueNoNumber.
+// number 0..15 (a text of letters is CommandNoNumber); the value is rounded into 32 bits,
+// blank reads 0, a text that starts with no number is ValueNoNumber; an ID that is no
+// whole number from 0 up is IdNoNumber; a value beyond 32 bits is OutOfLimits.
 struct SendPlan {
     SendRefusal refusal = SendRefusal::None;
     Command cmd;

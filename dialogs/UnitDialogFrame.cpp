@@ -634,7 +634,7 @@ NeedleTestSlider::NeedleTestSlider(UnitDialogFrame& dialog, QWidget* parent, Nam
     slider->setPageStep(1);
     slider->setTickInterval(50);
     slider->setTickPosition(QSlider::TicksBelow);
-    box = named(new QLineEdit(QStringLiteral("0"), parent), names.box);
+    box = ui::displayBox(parent, names.box, QStringLiteral("0"));
     centre = newButton(parent, names.centre, QStringLiteral("Center"));
     connect(slider, &QSlider::valueChanged, this, &NeedleTestSlider::moved);
     connect(slider, &QSlider::sliderPressed, this, [this] { pressValue_ = slider->value(); });
@@ -756,7 +756,7 @@ SpeedSlider::SpeedSlider(UnitDialogFrame& dialog, QWidget* parent, const char* b
     l->addWidget(SliderSpeed, 1, 1);
     l->addWidget(new QLabel(QStringLiteral("Fast"), panel), 1, 2);
     if (boxName) {
-        BoxSpeed = named(new QLineEdit(QString::number(design), panel), boxName);
+        BoxSpeed = ui::displayBox(panel, boxName, QString::number(design));
         BoxSpeed->setMaximumWidth(50);
         l->addWidget(BoxSpeed, 1, 3);
     }

@@ -174,3 +174,9 @@ QString formatGrouped6(double v)
         digits.insert(at, sep);
     return r < 0 ? QStringLiteral("-") + digits : digits;
 }
+
+QString refusalMessage(const BoxRefusal& r, const QString& lead)
+{
+    const QString what = r.box + QStringLiteral(" must be ") + r.takes + QLatin1Char('.');
+    return lead.isEmpty() ? what : lead + QLatin1Char('\n') + what;
+}

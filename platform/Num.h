@@ -30,6 +30,16 @@ double leadingNumberOr0(const QString& text);
 // something else (a letter), which must never go out as 0.
 std::optional<double> typedNumber(const QString& text);
 
+// A number box that refuses its text: which box, and what it takes ("a whole number from 0
+// to 255").
+struct BoxRefusal {
+    QString box;
+    QString takes;
+};
+// What the user is told: the window's own word for the refusal first, where it has one
+// ("Incorrect data"), then the box and what it takes.
+QString refusalMessage(const BoxRefusal& r, const QString& lead = QString());
+
 // The system's number format: decimal and thousands separators as the system has them.
 // Tests pin it with setSystemNumberLocale; the default is the system's locale.
 QLocale systemNumberLocale();

@@ -374,9 +374,10 @@ void GetOffsetlist::CmdSave_Click()
     }
     // Every field is checked before any is stored, so a bad box leaves the function as it was.
     const FunctionBoxes b = boxes();
-    const auto saved = savedFunction(T.FunctionTable[n], n, b);
+    BoxRefusal refused;
+    const auto saved = savedFunction(T.FunctionTable[n], n, b, &refused);
     if (!saved) {
-        MsgBox(MsgIncorrectData);
+        MsgBox(refusalMessage(refused, MsgIncorrectData));
         return;
     }
     T.FunctionTable[n] = *saved;
@@ -401,9 +402,10 @@ void GetOffsetlist::Command1_Click()
 
 void GetOffsetlist::cmdCopyFunction_Click()
 {
-    const auto c = copiedFunction(boxes());
+    BoxRefusal refused;
+    const auto c = copiedFunction(boxes(), &refused);
     if (!c) {
-        MsgBox(MsgIncorrectData);
+        MsgBox(refusalMessage(refused, MsgIncorrectData));
         return;
     }
     FunctionClipboard = *c;
@@ -519,9 +521,10 @@ void GetOffsetlist::cmdCopyCmdToFunction_Click()
         return;
     // The slot number must be a number (it is counted on), and in dataref mode a slot and
     // an element index that fit; nothing changes otherwise.
+    const QString slotBox = QStringLiteral("The number after \"Copy to Function as #\"");
     const auto slotNumber = boxNumber(boxCmdNumber->text());
     if (!slotNumber) {
-        MsgBox(MsgIncorrectData);
+        MsgBox(refusalMessage({slotBox, QStringLiteral("a number")}));
         return;
     }
     const double n = *slotNumber;
@@ -535,8 +538,12 @@ void GetOffsetlist::cmdCopyCmdToFunction_Click()
         const auto element = boxNumber(boxDREFIndex->text());
         const auto k = toInt16(n);
         const auto built = element ? datarefSlotLine(n, name, *element) : std::nullopt;
-        if (!built || !k) {
-            MsgBox(MsgIncorrectData);
+        if (!k) {
+            MsgBox(refusalMessage({slotBox, QStringLiteral("a whole number from -32768 to 32767")}));
+            return;
+        }
+        if (!built) {
+            MsgBox(refusalMessage({QStringLiteral("RREF Index (1-8)"), QStringLiteral("a number from 1 to 8, or 0 for none")}));
             return;
         }
         select(FuncType, 1);

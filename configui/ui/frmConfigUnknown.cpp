@@ -28,6 +28,8 @@ frmConfigUnknown::frmConfigUnknown(QWidget* parent) : KForm(parent)
     l->addWidget(CmdClose, 1, 1);
     connect(Command1, &QPushButton::clicked, this, &frmConfigUnknown::Command1_Click);
     connect(CmdClose, &QPushButton::clicked, this, &frmConfigUnknown::CmdClose_Click);
+    // Uninstall asks nothing: a key pressed on opening must not remove the unit.
+    setFirstFocus(CmdClose);
 }
 
 void frmConfigUnknown::Form_Load() { GaugeID->setText(QString::number(T.CurrentGaugeID)); }

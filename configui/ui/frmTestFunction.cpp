@@ -25,7 +25,8 @@
 namespace {
 
 const QString Unknown = QStringLiteral("Unknown");
-const QString MsgIncorrectData = QStringLiteral("Incorrect data");
+// Every box here takes any number a single holds.
+QString notANumber(const char* box) { return refusalMessage({QString::fromLatin1(box), QStringLiteral("a number")}); }
 
 using ui::box;
 using ui::button;
@@ -269,7 +270,7 @@ void frmTestFunction::CmdSetMinimum_Click()
         return;
     const auto v = boxSingle(boxFuncMinimum->text());
     if (!v) {
-        MsgBox(MsgIncorrectData);
+        MsgBox(notANumber("Function Minimum"));
         return;
     }
     T.FunctionTable[TestFunction].FunctionMinimum = *v;
@@ -281,7 +282,7 @@ void frmTestFunction::cmdSetMaximum_Click()
         return;
     const auto v = boxSingle(boxFuncMaximum->text());
     if (!v) {
-        MsgBox(MsgIncorrectData);
+        MsgBox(notANumber("Function Maximum"));
         return;
     }
     T.FunctionTable[TestFunction].FunctionMaximum = *v;
@@ -299,7 +300,7 @@ bool frmTestFunction::writeOnce()
     const auto typed = boxNumber(boxWriteValueOnce->text());
     const auto value = boxSingle(boxWriteValueOnce->text());
     if (!typed || !value) {
-        stopSweepWith(MsgIncorrectData);
+        stopSweepWith(notANumber("Write to Function Value"));
         return false;
     }
     TestValue = *value;
@@ -319,7 +320,7 @@ void frmTestFunction::CmdWriteInterval_Click()
     const double ms = roundHalfEven(boxLeadingNumber(boxIntervalWrite->text()));
     const auto lower = boxSingle(BoxWriteLowerLimit->text());
     if (!lower) {
-        stopSweepWith(MsgIncorrectData);
+        stopSweepWith(notANumber("Lower Limit"));
         return;
     }
     // An interval of 0 (or none) stops the sweep; a zero-interval timer would fire without pause.
@@ -343,7 +344,7 @@ void frmTestFunction::IntervalTimer_Timer()
     const auto lower = boxSingle(BoxWriteLowerLimit->text());
     const auto upper = boxSingle(BoxWriteUpperLimit->text());
     if (!lower || !upper) {
-        stopSweepWith(MsgIncorrectData);
+        stopSweepWith(notANumber(!lower ? "Lower Limit" : "Upper Limit"));
         return;
     }
     SweepState s{SweepValue, SweepDown};

@@ -28,6 +28,9 @@ const QString NoGaugeId = QStringLiteral("No Gauge ID defined");
 const QString CommandRange = QStringLiteral("Commands must be 0 <-> 15");
 const QString OutOfLimits = QStringLiteral("commandvalue out of limits");
 const QString ValueNoNumber = QStringLiteral("Command Value must be a number; nothing was sent");
+const BoxRefusal CommandNoNumber{QStringLiteral("Command #"), QStringLiteral("a number from 0 to 15")};
+const BoxRefusal IdNoNumber{QStringLiteral("GaugeID"),
+                            QStringLiteral("a bus ID: 1 to 255 for a gauge, 1000 or 2000 for an I/O module")};
 const QString NoNewGaugeId = QStringLiteral("No new GaugeID");
 const QString ForceQuestion =
     QStringLiteral("You are forcing a gauge into the configuration.\r\n"
@@ -195,6 +198,12 @@ void frmTestGauges::SendGaugeCommand_Click()
     switch (plan.refusal) {
     case GaugeTestCmd::SendRefusal::CommandRange:
         MsgBox(CommandRange);
+        return;
+    case GaugeTestCmd::SendRefusal::CommandNoNumber:
+        MsgBox(refusalMessage(CommandNoNumber));
+        return;
+    case GaugeTestCmd::SendRefusal::IdNoNumber:
+        MsgBox(refusalMessage(IdNoNumber));
         return;
     case GaugeTestCmd::SendRefusal::OutOfLimits:
         MsgBox(OutOfLimits);

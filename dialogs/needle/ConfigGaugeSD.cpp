@@ -36,7 +36,7 @@ void ConfigGaugeSD::buildControls(QWidget* c)
 
     // The speed box keeps its design text: this dialog does not update it.
     auto* speed = new SpeedSlider(*this, c);
-    auto* BoxSpeed = named(new QLineEdit(QStringLiteral("100"), speed->panel), "BoxSpeed");
+    auto* BoxSpeed = ui::displayBox(speed->panel, "BoxSpeed", QStringLiteral("100"));
     BoxSpeed->setMaximumWidth(50);
     if (auto* sl = qobject_cast<QGridLayout*>(speed->panel->layout()))
         sl->addWidget(BoxSpeed, 1, 3);

@@ -66,7 +66,7 @@ void ConfigMTW::buildControls(QWidget* c)
     SliderSpeed->setSingleStep(5);
     SliderSpeed->setPageStep(10);
     SliderSpeed->setValue(75);
-    BoxSpeed = named(new QLineEdit(QStringLiteral("75"), speed), "BoxSpeed");
+    BoxSpeed = ui::displayBox(speed, "BoxSpeed", QStringLiteral("75"));
     BoxSpeed->setMaximumWidth(50);
     auto* Command1 = named(new QPushButton(QStringLiteral("AP speed"), speed), "Command1");
     auto* CmdSetManal = named(new QPushButton(QStringLiteral("Manual speed"), speed), "CmdSetManal");

@@ -4,6 +4,7 @@
 #include "devices/GaugeFrames.h"
 #include "gaugebus/ReplyDecoder.h"
 #include "gaugebus/Serial.h"
+#include "platform/ui/Controls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,8 +72,9 @@ EchoSlider::EchoSlider(QWidget* parent, const char* sliderName, const char* boxN
 {
     slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(QLatin1String(sliderName));
-    box = new QLineEdit(QStringLiteral("0"), parent);
-    box->setObjectName(QLatin1String(boxName));
+    box = ui::displayBox(parent, boxName, QStringLiteral("0"));
+    // Typing there only puts the slider's value back.
+    box->setReadOnly(!boxFollows);
     box->setMaximumWidth(60);
     connect(slider, &QSlider::valueChanged, this, &EchoSlider::changed);
     if (boxFollows)

@@ -36,6 +36,14 @@ inline QLineEdit* box(QWidget* parent, const char* name, const QString& text = Q
     return named(new QLineEdit(text, parent), name);
 }
 
+// A box that only shows what the window puts in it: no typing, no Tab stop.
+inline QLineEdit* displayBox(QWidget* parent, const char* name, const QString& text = QString())
+{
+    QLineEdit* b = box(parent, name, text);
+    b->setReadOnly(true);
+    return b;
+}
+
 inline QLabel* label(QWidget* parent, const char* name, const QString& caption)
 {
     return named(new QLabel(caption, parent), name);

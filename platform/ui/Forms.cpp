@@ -240,6 +240,52 @@ bool takesTyping(const QWidget* w)
     return true;
 }
 
+// A read-only box only shows: Tab passes it by, a click still selects its text to copy. A
+// box the window locks or unlocks later follows at once.
+class DisplayBoxFocus : public QObject {
+public:
+    static void watch(QLineEdit* e)
+    {
+        static QPointer<DisplayBoxFocus> filter;
+        if (!filter) filter = new DisplayBoxFocus(qApp);
+        if (!e->property(Watched).toBool()) {
+            e->setProperty(Watched, true);
+            e->installEventFilter(filter);
+        }
+        follow(e);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::ReadOnlyChange)
+            if (auto* e = qobject_cast<QLineEdit*>(o)) follow(e);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static constexpr const char* Watched = "kavixDisplayBoxWatched";
+    static constexpr const char* Skipped = "kavixTabSkipped";
+    static void follow(QLineEdit* e)
+    {
+        if (e->isReadOnly() && e->focusPolicy() == Qt::StrongFocus) {
+            e->setFocusPolicy(Qt::ClickFocus);
+            e->setProperty(Skipped, true);
+        } else if (!e->isReadOnly() && e->property(Skipped).toBool()) {
+            e->setFocusPolicy(Qt::StrongFocus);
+            e->setProperty(Skipped, false);
+        }
+    }
+};
+
+// A box of its own, not the edit inside a combo or spin box.
+bool isOwnBox(const QLineEdit* e)
+{
+    const QWidget* p = e->parentWidget();
+    return !(qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p));
+}
+
 bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
 
 } // namespace
@@ -248,6 +294,8 @@ KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
 
 void KForm::arrangeFocus()
 {
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->window() == this && isOwnBox(e)) DisplayBoxFocus::watch(e);
     QList<QWidget*> controls;
     collectControls(this, controls);
     controls.removeIf([](QWidget* w) { return !(w->focusPolicy() & Qt::TabFocus); });
@@ -269,6 +317,8 @@ void KForm::arrangeFocus()
 
 QAbstractButton* KForm::escapeButton() const
 {
+    if (escape_)
+        return escape_->isVisibleTo(this) && escape_->isEnabled() ? escape_.data() : nullptr;
     QAbstractButton* best = nullptr;
     std::pair<int, int> bestRank;
     for (QPushButton* b : findChildren<QPushButton*>()) {

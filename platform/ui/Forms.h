@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 #include <functional>
 #include <typeindex>
 #include <vector>
@@ -27,8 +27,9 @@ public:
     // Where the focus goes when the window opens; without one, the first control in Tab
     // order the user can edit (a button only when there is none).
     void setFirstFocus(QWidget* w) { firstFocus_ = w; }
-    // The button Escape clicks: the nearest enabled, shown "Close" or "Cancel" of the
-    // window; nullptr when it has none.
+    // The button Escape clicks: the one set here (a window that closes by "Hide"), else the
+    // nearest enabled, shown "Close" or "Cancel" of the window; nullptr when it has none.
+    void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
 
 protected:
@@ -42,6 +43,7 @@ private:
     // Tab order as the layouts place the controls, top to bottom; then the first focus.
     void arrangeFocus();
     QPointer<QWidget> firstFocus_;
+    QPointer<QAbstractButton> escape_;
     bool loaded_ = false;
     bool designTaken_ = false;
     // Puts each named control back to what the window's constructor made of it.

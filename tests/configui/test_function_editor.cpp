@@ -189,22 +189,33 @@ TEST_F(FunctionEditor, SaveStoresEveryFieldAndRebuildsTheList)
 
 TEST_F(FunctionEditor, SaveWithABadFieldStoresNothing)
 {
-    // Whatever field is wrong, the function keeps every old value.
-    const std::pair<const char*, const char*> bad[] = {
-        {"XPindex3", "40000"}, {"XPindex1", ""},      {"XPVal1", "256"},      {"XPVal4", "-1"},
-        {"Multiplier", "abc"}, {"Devider", ""},       {"BoxAdd", "1e40"},     {"boxMinimumValue", "x"},
-        {"boxMaximumValue", "1,5"}, {"BoxMacroNr", "32768"},
+    // Whatever field is wrong, the function keeps every old value, and the message says
+    // which box and what it takes.
+    const QString whole16 = QStringLiteral(" must be a whole number from -32768 to 32767.");
+    const QString byte = QStringLiteral(" must be a whole number from 0 to 255.");
+    const QString number = QStringLiteral(" must be a number.");
+    const struct {
+        const char* box;
+        const char* value;
+        QString says;
+    } bad[] = {
+        {"XPindex3", "40000", "X-Plane index 3" + whole16}, {"XPindex1", "", "X-Plane index 1" + whole16},
+        {"XPVal1", "256", "X-Plane value pointer 1" + byte}, {"XPVal4", "-1", "X-Plane value pointer 4" + byte},
+        {"Multiplier", "abc", "Multiplier" + number}, {"Devider", "", "Divisor" + number},
+        {"BoxAdd", "1e40", "Pre-Add/Subtract" + number}, {"boxMinimumValue", "x", "Minimum Value" + number},
+        {"boxMaximumValue", "1,5", "Maximum Value" + number}, {"BoxMacroNr", "32768", "Macro#" + whole16},
     };
     defineRpm();
     open();
-    for (auto [box, value] : bad) {
+    for (const auto& b : bad) {
+        const char* box = b.box;
         list->setCurrentRow(51);
         const FunctionEntry before = T.FunctionTable[51];
         fillBoxes();
-        set(box, QString::fromLatin1(value));
+        set(box, QString::fromLatin1(b.value));
         boxes.clear();
         click("CmdSave");
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")}) << box;
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data\n") + b.says}) << box;
         EXPECT_TRUE(sameEntry(T.FunctionTable[51], before)) << box;
         EXPECT_EQ(T.ConfigChanged, 0) << box;
         EXPECT_EQ(w->UpdatesPending, 0) << box;
@@ -215,7 +226,7 @@ TEST_F(FunctionEditor, SaveWithABadFieldStoresNothing)
     combo("ComboDT")->setCurrentIndex(-1);
     boxes.clear();
     click("CmdSave");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data\nDatatype must be selected.")});
     EXPECT_EQ(T.FunctionTable[51].FunctionShortName, QStringLiteral("Rpm"));
 }
 
@@ -317,7 +328,8 @@ TEST_F(FunctionEditor, CopyPasteReproducesAFunctionWithAWholeDivisor)
     set("XPVal2", QStringLiteral("many"));
     boxes.clear();
     click("cmdCopyFunction");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral(
+                                 "Incorrect data\nX-Plane value pointer 2 must be a whole number from -32768 to 32767.")});
     EXPECT_EQ(w->FunctionClipboard.xpValue[1], 0);
     EXPECT_EQ(w->FunctionClipboard.shortName, QStringLiteral("Rpm"));
 }

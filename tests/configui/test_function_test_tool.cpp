@@ -208,7 +208,7 @@ TEST_F(FunctionTestTool, ReadingShowsValuesAndTracksRawExtremes)
     EXPECT_EQ(T.ConfigChanged, 0);
     set("boxFuncMaximum", QStringLiteral("lots"));
     click("cmdSetMaximum");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Function Maximum must be a number.")});
     EXPECT_EQ(T.FunctionTable[80].FunctionMaximum, 70.0f);
 }
 
@@ -244,7 +244,7 @@ TEST_F(FunctionTestTool, WriteOnceRefusesValuesOutsideTheDatatype)
     boxes.clear();
     set("boxWriteValueOnce", QStringLiteral("ten"));
     click("CmdWriteOnce");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Write to Function Value must be a number.")});
 }
 
 TEST_F(FunctionTestTool, BcdValueWrittenReadsBackAndABadReadingStopsOnlyTheReading)

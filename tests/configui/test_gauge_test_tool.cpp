@@ -39,8 +39,8 @@ TEST(GaugeTestParsing, SendPlans)
         {"5", "16", "1", SendRefusal::CommandRange, 0, 0, 0},
         {"5", "-1", "1", SendRefusal::CommandRange, 0, 0, 0},
         {"5", "15.5", "1", SendRefusal::CommandRange, 0, 0, 0},
-        {"5", "abc", "1", SendRefusal::OutOfLimits, 0, 0, 0},
-        {"5", "", "1", SendRefusal::OutOfLimits, 0, 0, 0},
+        {"5", "abc", "1", SendRefusal::CommandNoNumber, 0, 0, 0},
+        {"5", "", "1", SendRefusal::CommandNoNumber, 0, 0, 0},
         {"5", "3", "2.5", SendRefusal::None, 5, 3, 2},
         {"5", "3", "3.5", SendRefusal::None, 5, 3, 4},
         {"5", "3", "-3", SendRefusal::None, 5, 3, -3},
@@ -49,8 +49,8 @@ TEST(GaugeTestParsing, SendPlans)
         {"5", "3", "-", SendRefusal::ValueNoNumber, 0, 0, 0},
         {"5", "3", "", SendRefusal::None, 5, 3, 0},
         {"5", "3", "3000000000", SendRefusal::OutOfLimits, 0, 0, 0},
-        {"abc", "3", "1", SendRefusal::OutOfLimits, 0, 0, 0},
-        {"-2", "3", "1", SendRefusal::OutOfLimits, 0, 0, 0},
+        {"abc", "3", "1", SendRefusal::IdNoNumber, 0, 0, 0},
+        {"-2", "3", "1", SendRefusal::IdNoNumber, 0, 0, 0},
         {"1000", "3", "1", SendRefusal::None, 1000, 3, 1},
         {"300", "3", "1", SendRefusal::None, 300, 3, 1},
     };
@@ -169,6 +169,12 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     }
     boxes.clear();
     w->CommandNumber->setText(QStringLiteral("abc"));
+    EXPECT_TRUE(framesAfter([&] { click("SendGaugeCommand"); }, 0).isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command # must be a number from 0 to 15.")});
+    // A value beyond 32 bits keeps the tool's own word.
+    boxes.clear();
+    w->CommandNumber->setText(QStringLiteral("7"));
+    w->CommandValue->setText(QStringLiteral("3000000000"));
     EXPECT_TRUE(framesAfter([&] { click("SendGaugeCommand"); }, 0).isEmpty());
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("commandvalue out of limits")});
 

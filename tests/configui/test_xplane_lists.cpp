@@ -168,7 +168,7 @@ TEST_F(XPlaneListsEditor, CopyingCommandsNumbersSlotsFromZero)
     // A slot number that is no number is refused before anything changes.
     set("boxCmdNumber", QStringLiteral("two"));
     click("cmdCopyCmdToFunction");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("The number after \"Copy to Function as #\" must be a number.")});
     EXPECT_EQ(w->fullNameText(), QStringLiteral("#0:sim/engines/engage_starters\r\n#1:sim/flaps/down\r\n"));
 
     xlist->setCurrentRow(-1);
@@ -215,7 +215,7 @@ TEST_F(XPlaneListsEditor, CopyingDatarefsFillsSlotsAndElements)
 
     set("boxDREFIndex", QStringLiteral("x"));
     click("cmdCopyCmdToFunction");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Incorrect data")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("RREF Index (1-8) must be a number from 1 to 8, or 0 for none.")});
     EXPECT_EQ(text("boxCmdNumber"), QStringLiteral("6"));
 
     click("cmdClearFunction");

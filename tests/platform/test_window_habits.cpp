@@ -12,13 +12,27 @@
 #include "configui/ui/frmTestFunction.h"
 #include "configui/ui/frmTestGauges.h"
 #include "gaugebus/ui/frmStatus.h"
+#include "configui/ui/frmConfigUnknown.h"
+#include "dialogs/UnitDialogRow.h"
+#include "config/UnitTypes.h"
 #include "iomodules/ui/ConfigIOM.h"
+#include "iomodules/ui/frmStatusEC.h"
+#include "iomodules/ui/frmStatusIOM.h"
 #include "iomodules/ui/frmTestEC.h"
+#include "iomodules/ui/frmstatusIOM2.h"
 #include "simlink/ui/SimCom.h"
 #include "simlink/ui/frmTestXplaneInterface.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
 #include "yokes/ui/frmForceCurve.h"
+#include "yokes/ui/frmStatusFFB.h"
 
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -228,6 +242,184 @@ TEST_F(WindowHabits, RunWindowStartsOnRun)
     Forms::unload<frmStatus>();
     Forms::show<frmStatus>();
     EXPECT_EQ(w->focusWidget(), run);
+}
+
+// The windows that close by "Hide" hide on Escape by that button's own handler, and stay
+// loaded, as Hide leaves them.
+TEST_F(WindowHabits, EscapeHidesTheWindowsThatCloseByHide)
+{
+    const std::pair<const char*, std::function<KForm*()>> hiding[] = {
+        {"force-feedback status", [] { return Forms::show<frmStatusFFB>(); }},
+        {"yoke 1", [] { return Forms::show<frmConfigY1>(); }},
+        {"yoke 2", [] { return Forms::show<frmConfigY2>(); }},
+        {"engine cluster status", [] { return Forms::show<frmStatusEC>(); }},
+        {"I/O module 1 status", [] { return Forms::show<frmStatusIOM>(); }},
+        {"I/O module 2 status", [] { return Forms::show<frmstatusIOM2>(); }},
+    };
+    for (const auto& [name, show] : hiding) {
+        SCOPED_TRACE(name);
+        ScriptedBoxes boxes;
+        KForm* w = show();
+        ASSERT_TRUE(w->isVisible());
+        auto* hide = findControl<QPushButton>(w, "cmdHide");
+        ASSERT_NE(hide, nullptr);
+        EXPECT_EQ(w->escapeButton(), hide);
+        int clicks = 0;
+        QObject::connect(hide, &QAbstractButton::clicked, w, [&clicks] { ++clicks; });
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w->isFormLoaded());
+        Forms::destroyAll();
+    }
+}
+
+// The unknown-device dialog's Uninstall asks nothing: the focus it opens with is on Close,
+// so a key pressed at once removes nothing.
+TEST_F(WindowHabits, UnknownDeviceOpensOnCloseAndAKeyRemovesNothing)
+{
+    ScriptedBoxes boxes;
+    install(12, 141);
+    KForm* d = open(12, UnitDialog::frmConfigUnknown);
+    ASSERT_NE(d, nullptr);
+    QWidget* first = d->focusWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, findControl<QPushButton>(d, "CmdClose"));
+    QTest::keyClick(first, Qt::Key_Space);
+    EXPECT_FALSE(d->isFormLoaded());
+    EXPECT_EQ(T.GaugeRecord[12].GaugeType, 141);
+}
+
+// Every unit dialog opens on a control a key cannot change anything with: a text box, a
+// list to pick from, or Close/Cancel; never a button that acts, an option, a check box
+// or a slider that sends.
+TEST_F(WindowHabits, UnitDialogsOpenOnAControlThatChangesNothing)
+{
+    for (const UnitDialogRow& row : unitDialogRows()) {
+        SCOPED_TRACE(qPrintable(unitDialogName(row.dialog)));
+        const UnitTypeInfo* type = nullptr;
+        for (const UnitTypeInfo& t : UnitTypes)
+            if (!type && t.dialog == row.dialog) type = &t;
+        if (!type) continue;   // a variant's dialog, opened by its own model or version
+        ScriptedBoxes boxes;
+        install(12, uint8_t(type->type));
+        KForm* d = open(12, row.dialog);
+        ASSERT_NE(d, nullptr);
+        QWidget* first = d->focusWidget();
+        ASSERT_NE(first, nullptr);
+        const QString name = nameOf(first);
+        if (auto* b = qobject_cast<QPushButton*>(first))
+            EXPECT_EQ(d->escapeButton(), b) << name.toStdString();
+        EXPECT_FALSE(qobject_cast<QRadioButton*>(first) || qobject_cast<QCheckBox*>(first) ||
+                     qobject_cast<QAbstractSlider*>(first))
+            << name.toStdString();
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+        bus.clearFrames();
+    }
+}
+
+// Boxes that only show a value take no typing and are no Tab stops: the needle test and
+// speed boxes of the unit dialogs, the profile editor's point boxes.
+TEST_F(WindowHabits, DisplayBoxesTakeNoTypingAndNoTabStop)
+{
+    struct Case {
+        const char* name;
+        std::function<KForm*(WindowHabits&)> open;
+        std::vector<const char*> boxes;
+    };
+    const Case cases[] = {
+        {"single needle", [](WindowHabits& t) { return unit(t, 5, 1, UnitDialog::ConfigGaugeSN); },
+         {"BoxtestValue1", "BoxSpeed"}},
+        {"attitude", [](WindowHabits& t) { return unit(t, 6, 103, UnitDialog::ConfigGaugeAI); },
+         {"BoxtestValue1", "BoxTestValue2"}},
+        {"force profile", [](WindowHabits&) { return Forms::show<frmForceCurve>(); }, {"boxAirspeed", "BoxForce"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBoxes boxes;
+        KForm* w = c.open(*this);
+        ASSERT_NE(w, nullptr);
+        drain();
+        bus.clearFrames();
+        const QList<QWidget*> stops = tabStops(w);
+        for (const char* name : c.boxes) {
+            auto* box = findControl<QLineEdit>(w, name);
+            ASSERT_NE(box, nullptr);
+            const QString before = box->text();
+            box->setFocus();
+            QTest::keyClicks(box, QStringLiteral("12ab"));
+            EXPECT_EQ(box->text(), before) << name;
+            EXPECT_FALSE(stops.contains(box)) << name;
+        }
+        drain();
+        EXPECT_TRUE(commandsWithoutPolls().isEmpty());
+        Forms::destroyAll();
+    }
+}
+
+// The run window's many value boxes are no Tab stops; Tab goes round its buttons.
+TEST_F(WindowHabits, RunWindowTabSkipsItsDisplayBoxes)
+{
+    auto* w = Forms::show<frmStatus>();
+    QStringList shown;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->isReadOnly() && e->isVisible()) shown << nameOf(e);
+    EXPECT_GE(shown.size(), 10);
+    QStringList stopped;
+    for (QWidget* s : tabStops(w))
+        if (shown.contains(nameOf(s))) stopped << nameOf(s);
+    EXPECT_TRUE(stopped.isEmpty()) << stopped.join(' ').toStdString();
+}
+
+// A box the window unlocks while open becomes a Tab stop, and leaves the chain again when
+// locked.
+TEST_F(WindowHabits, ABoxUnlockedLaterIsATabStop)
+{
+    auto* w = Forms::show<frmForceCurve>();
+    auto* box = findControl<QLineEdit>(w, "boxAirspeed");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(tabStops(w).contains(box));
+    box->setReadOnly(false);
+    EXPECT_TRUE(tabStops(w).contains(box));
+    box->setReadOnly(true);
+    EXPECT_FALSE(tabStops(w).contains(box));
+}
+
+// The yoke windows' readings pages caption each box in words, once.
+TEST_F(WindowHabits, YokeReadingsAreCaptionedInWordsOnce)
+{
+    const std::pair<const char*, std::function<KForm*()>> yokes[] = {
+        {"yoke 1", [] { return Forms::show<frmConfigY1>(); }},
+        {"yoke 2", [] { return Forms::show<frmConfigY2>(); }},
+    };
+    for (const auto& [name, show] : yokes) {
+        SCOPED_TRACE(name);
+        ScriptedBoxes boxes;
+        KForm* w = show();
+        auto* tabs = findControl<QTabWidget>(w, "SSTab1");
+        ASSERT_NE(tabs, nullptr);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString title = tabs->tabText(i);
+            if (title != QLatin1String("Follow AP / Servo") && title != QLatin1String("Aircraft / FFB")) continue;
+            SCOPED_TRACE(title.toStdString());
+            QWidget* page = tabs->widget(i);
+            QStringList captions;
+            for (QLabel* l : page->findChildren<QLabel*>())
+                if (l->isVisibleTo(page)) captions << l->text();
+            int shownBoxes = 0;
+            for (QLineEdit* e : page->findChildren<QLineEdit*>())
+                if (e->isVisibleTo(page)) ++shownBoxes;
+            EXPECT_EQ(captions.size(), shownBoxes);
+            EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size()) << captions.join(QStringLiteral(" | ")).toStdString();
+            const QStringList names = layout::internalNameCaptions(page);
+            EXPECT_TRUE(names.isEmpty()) << names.join(QStringLiteral(" | ")).toStdString();
+            tabs->setCurrentIndex(i);
+            layout::saveScreenshot(w, QStringLiteral("captions-%1-tab%2").arg(QString::fromLatin1(name)).arg(i));
+        }
+        Forms::destroyAll();
+    }
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
 #include <QWidget>
@@ -157,12 +159,43 @@ inline void saveScreenshot(QWidget* w, const QString& name)
     w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Captions that are a control's name rather than words ("boxServoActive",
+// "IndicatorReadAilerons(0)"): one run of at least six letters, either a lower-case prefix
+// before a capital or capitals inside it twice. Units ("inHg", "mS") are shorter; the
+// program's own one-hump captions ("GaugeID", "PreAdd") pass. On every page of the window,
+// shown or not.
+inline QStringList internalNameCaptions(QWidget* window)
+{
+    static const QRegularExpression identifier(
+        QStringLiteral("^(?=\\w{6,})([a-z]+[A-Z]\\w*|\\w*[a-z][A-Z]\\w*[a-z][A-Z]\\w*)(\\(\\d+\\))?$"));
+    QStringList out;
+    auto check = [&](QWidget* c, QString text) {
+        text = text.remove(QLatin1Char('&')).trimmed();
+        if (identifier.match(text).hasMatch())
+            out << QString::fromLatin1(c->metaObject()->className()) + QStringLiteral(": ") + text;
+    };
+    for (QWidget* c : window->findChildren<QWidget*>()) {
+        if (auto* l = qobject_cast<QLabel*>(c))
+            check(c, l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            check(c, b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            check(c, g->title());
+        else if (auto* t = qobject_cast<QTabBar*>(c))
+            for (int i = 0; i < t->count(); ++i)
+                check(c, t->tabText(i));
+    }
+    return out;
+}
+
 // The whole check for one shown window.
 inline void expectWholeAndOnScreen(QWidget* w, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
     settle(w);
     saveScreenshot(w, name);
+    const QStringList names = internalNameCaptions(w);
+    EXPECT_TRUE(names.isEmpty()) << "captions that are control names:\n" << names.join(QLatin1Char('\n')).toStdString();
     const QSize s = w->frameGeometry().size();
     EXPECT_LE(s.width(), ScreenWidth) << s.width() << "x" << s.height();
     EXPECT_LE(s.height(), ScreenHeight - TitleBar) << s.width() << "x" << s.height();

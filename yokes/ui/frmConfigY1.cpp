@@ -249,25 +249,33 @@ void YokeWindow::addReadingsPages(QTabWidget* tabs, bool withModeBoxes)
     auto* follow = new QWidget(tabs);
     tabs->addTab(follow, QStringLiteral("Follow AP / Servo"));
     g = new QGridLayout(follow);
+    // Roll and ailerons on the left, pitch and elevator on the right.
+    const char* pairs[][4] = {
+        {"boxFSAileronsTrim(0)", "AP roll", "boxFSElevatorTrim(0)", "AP pitch"},
+        {"IndicatorReadAileronsTrim", "AP roll read", "IndicatorReadElevatorTrim", "AP pitch read"},
+        {"boxSwing(0)", "AP swing ailerons", "boxSwing(1)", "AP swing elevator"},
+        {"boxSwing(3)", "Roll target from center", "boxSwing(2)", "Pitch target from center"},
+        {"boxServoYokePositionAilerons", "Yoke ailerons %", "boxServoYokePositionElevator", "Yoke elevator %"},
+        {"IndicatorReadAilerons", "Sim ailerons read", "IndicatorReadElevator", "Sim elevator read"},
+        {"boxServoFollowAP", "Following autopilot", "boxServoFollowSimulator", "Following simulator"},
+        {"boxServoFollowMaster", "Following master yoke", nullptr, nullptr},
+        {"boxFollowAPActive", "Follow AP mode active", "boxServoActive", "Servo mode active"}};
     int row = 0;
-    for (int k = 0; k < 2; ++k) {
-        display(elementName(QStringLiteral("boxFSAileronsTrim"), k), QStringLiteral("AP roll"), g, row, 0);
-        display(elementName(QStringLiteral("boxFSElevatorTrim"), k), QStringLiteral("AP pitch"), g, row++, 2);
+    for (const auto& p : pairs) {
+        if (!withModeBoxes && QLatin1String(p[0]) == QLatin1String("boxFollowAPActive"))
+            continue;   // yoke 2 shows them beside its mode options
+        for (int side = 0; side < 2; ++side)
+            if (p[2 * side])
+                display(QString::fromLatin1(p[2 * side]), QString::fromLatin1(p[2 * side + 1]), g, row, 2 * side);
+        ++row;
     }
-    for (int k = 0; k < 4; ++k)
-        display(elementName(QStringLiteral("boxSwing"), k), QStringLiteral("Swing %1").arg(k), g, row + k / 2, 2 * (k % 2));
-    row += 2;
-    display(QStringLiteral("boxServoYokePositionAilerons"), QStringLiteral("Yoke ailerons %"), g, row, 0);
-    display(QStringLiteral("boxServoYokePositionElevator"), QStringLiteral("Yoke elevator %"), g, row++, 2);
-    QStringList states = {QStringLiteral("IndicatorReadAileronsTrim"), QStringLiteral("IndicatorReadElevatorTrim"),
-                          QStringLiteral("boxServoFollowAP"), QStringLiteral("IndicatorReadAilerons"),
-                          QStringLiteral("IndicatorReadElevator"), QStringLiteral("boxServoFollowSimulator"),
-                          QStringLiteral("boxServoFollowMaster")};
-    if (withModeBoxes)
-        states << QStringLiteral("boxFollowAPActive") << QStringLiteral("boxServoActive");
-    for (int k = 0; k < states.size(); ++k)
-        display(states[k], states[k], g, row + k / 2, 2 * (k % 2));
-    g->setRowStretch(row + 5, 1);
+    g->setRowStretch(row, 1);
+    // The loop fills a second pair with the same autopilot values; one pair is enough to see.
+    for (const char* name : {"boxFSAileronsTrim(1)", "boxFSElevatorTrim(1)"}) {
+        auto* twin = named(new QLineEdit(QStringLiteral("0"), follow), name);
+        twin->setReadOnly(true);
+        twin->hide();
+    }
 }
 
 QGroupBox* YokeWindow::centreOffsetGroup()
@@ -357,6 +365,7 @@ void frmConfigY1::buildGeneralPage(QWidget* page)
     connect(CmdSetProfile, &QPushButton::clicked, this, &frmConfigY1::CmdSetProfile_Click);
     connect(cmdSaveLoad, &QPushButton::clicked, this, &frmConfigY1::cmdSaveLoad_Click);
     connect(cmdHide, &QPushButton::clicked, this, &frmConfigY1::cmdHide_Click);
+    setEscapeButton(cmdHide);
     g->addLayout(buttons, 11, 0, 1, 4);
     g->setRowStretch(12, 1);
 }

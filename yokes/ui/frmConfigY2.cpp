@@ -202,12 +202,13 @@ QWidget* frmConfigY2::buildGeneralPage()
         auto* b = named(new QPushButton(caption, this), QString::fromLatin1(name));
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, handler);
+        return b;
     };
     button("cmdRun", QStringLiteral("Run"), &frmConfigY2::cmdRun_Click);
     button("cmdStop", QStringLiteral("Stop"), &frmConfigY2::cmdStop_Click);
     button("CmdSetProfile", QStringLiteral("Set Force/Speed  Profile"), &frmConfigY2::CmdSetProfile_Click);
     button("cmdSaveLoad", QStringLiteral("Save / Load  Configuration"), &frmConfigY2::cmdSaveLoad_Click);
-    button("cmdHide", QStringLiteral("Hide"), &frmConfigY2::cmdHide_Click);
+    setEscapeButton(button("cmdHide", QStringLiteral("Hide"), &frmConfigY2::cmdHide_Click));
     g->addLayout(buttons, 14, 0, 1, 4);
 
     g->setRowStretch(15, 1);

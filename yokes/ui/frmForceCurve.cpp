@@ -82,8 +82,8 @@ frmForceCurve::frmForceCurve()
 
     auto* point = new QGroupBox(QStringLiteral("Calibration Point"), panel);
     auto* cg = new QGridLayout(point);
-    boxAirspeed = named(new QLineEdit(point), QStringLiteral("boxAirspeed"));
-    BoxForce = named(new QLineEdit(point), QStringLiteral("BoxForce"));
+    boxAirspeed = ui::displayBox(point, "boxAirspeed");
+    BoxForce = ui::displayBox(point, "BoxForce");
     cg->addWidget(new QLabel(QStringLiteral("Airspeed"), point), 0, 0);
     cg->addWidget(boxAirspeed, 0, 1);
     cg->addWidget(new QLabel(QStringLiteral("Kts"), point), 0, 2);

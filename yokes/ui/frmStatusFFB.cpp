@@ -217,6 +217,7 @@ frmStatusFFB::frmStatusFFB()
     connect(CmdShowY2, &QPushButton::clicked, this, &frmStatusFFB::CmdShowY2_Click);
     connect(cmdSaveLoad, &QPushButton::clicked, this, &frmStatusFFB::cmdSaveLoad_Click);
     connect(cmdHide, &QPushButton::clicked, this, &frmStatusFFB::cmdHide_Click);
+    setEscapeButton(cmdHide);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
