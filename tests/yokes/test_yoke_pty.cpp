@@ -341,12 +341,16 @@ TEST_F(YokePty, ACalibrationOffTheSensorOrWithoutAScaleRunsWithoutForce)
     }
 }
 
-TEST_F(YokePty, AStoredStandbyTimeOfZeroIsHeldToOneSecondAndPowersEachMotorOnce)
+TEST_F(YokePty, AStoredStandbyTimeOfZeroStaysStoredAndPowersEachMotorOnce)
 {
     T.Yoke1.StandbyTimer = 0;
+    T.Yoke1.StandbyThreshold = 150;
     w->Form_Activate();
-    EXPECT_EQ(T.Yoke1.StandbyTimer, 1);
-    EXPECT_EQ(w->boxStbyTimer->text(), "1");
+    // Shown as stored: a save writes the file back unchanged.
+    EXPECT_EQ(T.Yoke1.StandbyTimer, 0);
+    EXPECT_EQ(w->boxStbyTimer->text(), "0");
+    EXPECT_EQ(T.Yoke1.StandbyThreshold, 150);
+    EXPECT_EQ(w->boxStbyThreshold->text(), "150");
     ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     settle(60);
     yoke.clearFrames();
