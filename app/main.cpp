@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     };
     // The last window closed ends the program without Exit: the yokes still get their safe frames.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { sendYokesSafeState(); });
-    quitOnTerminationRequests([] { sendYokesSafeState(); });
+    quitOnTerminationRequests([] { stopYokes(); });
     Main();
     const int rc = app.exec();
     Forms::destroyAll();

@@ -25,6 +25,7 @@ public:
         return true;
     }
     void dropInput() override {}
+    quint64 opening() const override { return 1; }
     int64_t written = 0;
 };
 

@@ -38,6 +38,9 @@ public:
     // Throws CommError when the port is missing, busy or already open.
     void setPortOpen(bool open);
     bool PortOpen() const;
+    // Changes with each open, close and new port number: the same value later means
+    // the port has been neither reopened nor closed meanwhile.
+    quint64 opening() const { return opening_; }
 
     void setRThreshold(int n) { rThreshold_ = n; }
     int RThreshold() const { return rThreshold_; }

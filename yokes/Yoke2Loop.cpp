@@ -6,7 +6,9 @@
 
 Yoke2Loop::Yoke2Loop(YokeLink& l)
     : link(l),
-      clock([this] { ProcessTimer_Timer(); }, [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn; })
+      // As yoke 1's: the timer runs on, without the start-up, to finish a recovery.
+      clock([this] { timerOn ? ProcessTimer_Timer() : link.RecoverCommPort(); },
+            [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn || link.recovering(); })
 {
 }
 
@@ -40,12 +42,20 @@ void Yoke2Loop::ProcessTimer_Timer()
     if (simlinkQuestionOpen())
         return;
     link.RecoverCommPort();
+    // Another opening of the port since the start-up went: a fresh start-up for whatever
+    // yoke is there now, while it runs or its start-up is under way.
+    if (link.port.isOpen() && link.port.opening() != startedOn && (running || StartPhase != 0)) {
+        startedOn = link.port.opening();
+        start();
+    }
     // Nothing is composed while the line is behind: the start-up goes on as frames leave.
     if (link.lineBehind())
         return;
     if (StartPhase >= 1 && StartPhase <= 3) {
-        if (StartPhase == 1)
+        if (StartPhase == 1) {
             RollForceCmd = PitchForceCmd = 0;
+            startedOn = link.port.opening();
+        }
         // As yoke 1: a yoke without a usable calibration runs without force.
         const int mode = link.cal.valid() ? YokeState.Yoke2Mode : int(ModeOff);
         sendStartFrame(link, T.Yoke2, mode, StartPhase, false, RollPosCmd, PitchPosCmd);
@@ -67,6 +77,7 @@ void Yoke2Loop::reset()
     clock.stop();
     StartPhase = 0;
     RollPosCmd = RollForceCmd = PitchPosCmd = PitchForceCmd = 0;
+    startedOn = 0;
     running = false;
     timerOn = false;
 }

@@ -19,7 +19,10 @@ public:
     int PitchForceCmd = 0;
     bool running = false;   // boxRunning reads "Running"
     bool timerOn = false;
-    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn.
+    // The opening of the port the last start-up was sent on (as yoke 1's loop).
+    quint64 startedOn = 0;
+    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn, and
+    // stays on while a recovery is half done so that it always completes.
     YokeClock clock;
 
     // A new start-up sequence (Run, a mode operation). Frames left from an earlier

@@ -1,5 +1,9 @@
 #include "yokes/YokeClock.h"
 
+#include <QDeadlineTimer>
+
+qint64 yokeNowMs() { return QDeadlineTimer::current().deadline(); }
+
 YokeClock::YokeClock(std::function<void()> tick, std::function<void()> second, std::function<bool()> tickWanted)
     : tick_(std::move(tick)), second_(std::move(second)), tickWanted_(std::move(tickWanted))
 {

@@ -9,6 +9,9 @@
 constexpr int YokeTickMs = 40;
 constexpr int YokeSecondMs = 1000;
 
+// Monotonic milliseconds: how long a yoke has been silent.
+qint64 yokeNowMs();
+
 class YokeClock {
     QTimer process_;
     QTimer powerOff_;

@@ -56,6 +56,8 @@ bool CommPortYokePort::write(const QByteArray& bytes)
 
 void CommPortYokePort::dropInput() { link_.dropInput(); }
 
+quint64 CommPortYokePort::opening() const { return link_.port().opening(); }
+
 // ---- frames --------------------------------------------------------------------------
 
 QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
@@ -107,7 +109,22 @@ void YokeLink::packFailed()
 
 YokeLink::~YokeLink() = default;
 
-void YokeLink::holdConfig(const QByteArray& frame) { line.hold(frame); }
+void YokeLink::holdConfig(const QByteArray& frame)
+{
+    forgetFramesOfEarlierOpening();
+    line.hold(frame);
+}
+
+void YokeLink::forgetFramesOfEarlierOpening()
+{
+    // A port opened again may lead to another device (a yoke replugged at the same
+    // path): it gets only what is composed for it, after its own start-up.
+    if (!port.isOpen() || port.opening() == framesFor_)
+        return;
+    framesFor_ = port.opening();
+    PendingOutput.clear();
+    line.dropHeld();
+}
 
 bool YokeLink::configWaiting() const { return line.hasHeld(); }
 
@@ -119,6 +136,7 @@ bool YokeLink::SendSerial()
         PendingOutput.clear();
         return false;
     }
+    forgetFramesOfEarlierOpening();
     if (PendingOutput.isEmpty() && !line.hasHeld())
         return true;
     if (!port.isOpen())
@@ -144,7 +162,8 @@ void YokeLink::RecoverCommPort()
         LinkErrorState = 1;
         break;
     case 1:
-        if (port.open()) {
+        RecoveryOpenFailed = !port.open();
+        if (!RecoveryOpenFailed) {
             LinkErrorState = 0;
             if (SafeStateDue)
                 sendSafeState(*this);
@@ -157,9 +176,13 @@ void YokeLink::RecoverCommPort()
 
 void YokeLink::endRecovery()
 {
-    if ((LinkErrorState == 1 || LinkErrorState == 2) && !port.isOpen() && port.open())
+    if (recovering() && !port.isOpen() && port.open()) {
         LinkErrorState = 0;
+        RecoveryOpenFailed = false;
+    }
 }
+
+bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
 {
@@ -257,8 +280,10 @@ void YokeLink::decode(const QByteArray& r)
         for (int i = 0; i < 16; ++i)
             setSwitch(i, (word >> i) & 1);
     }
-    if (sound)
+    if (sound) {
         ++SoundReplies;
+        LastSoundAt = yokeNowMs();
+    }
 }
 
 void YokeLink::showReplyRate()
@@ -284,6 +309,9 @@ void YokeLink::reset()
     SoundReplies = 0;
     SafeStateDue = false;
     Muted = false;
+    RecoveryOpenFailed = false;
+    LastSoundAt = 0;
+    framesFor_ = 0;
     view = YokeView{};
 }
 

@@ -31,6 +31,9 @@ public:
     virtual bool close() = 0;   // false when it fails
     virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
     virtual void dropInput() = 0;
+    // Changes with every open and close: a yoke on a port opened since is a new device
+    // to the program, whatever it was before.
+    virtual quint64 opening() const = 0;
 
     // Event code (CommPort::comEvReceive with the block, or a break/framing event).
     std::function<void(int event, const QByteArray& block)> onBlock;
@@ -48,6 +51,7 @@ public:
     bool close() override;
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
+    quint64 opening() const override;
 
 private:
     SerialLink& link_;
@@ -105,6 +109,11 @@ public:
     // Sends write nothing and drop the tick's frames (the rest of a tick that a modal box
     // held up); the safe frames still go.
     bool Muted = false;
+    // The recovery's opening of the port failed (the device is gone): the port is lost,
+    // not merely held closed, until an opening succeeds.
+    bool RecoveryOpenFailed = false;
+    // When the last sound reply came (the program's monotonic milliseconds).
+    qint64 LastSoundAt = 0;
 
     YokeView view;
     // Called after each receive event (the window refreshes what it shows).
@@ -118,8 +127,10 @@ public:
     {
         const QByteArray f = frameOf(address, icmd, std::forward<A>(v1), std::forward<B>(v2), std::forward<C>(v3),
                                      std::forward<D>(v4));
-        if (!f.isEmpty())
+        if (!f.isEmpty()) {
+            forgetFramesOfEarlierOpening();
             PendingOutput.append(f);
+        }
     }
     // A configuration frame from outside the loop (deadbands, standby time): it
     // waits in the line's queue, behind the configuration frames before it,
@@ -150,6 +161,11 @@ public:
     // Opens the port the recovery closed and ends the recovery; nothing when no
     // recovery holds it closed or the port will not open.
     void endRecovery();
+    // The recovery has closed the port and opens it again on schedule (its own two-tick
+    // close, not a lost port).
+    bool holdsPortClosed() const;
+    // A recovery is half done: the port is closed until its next steps open it.
+    bool recovering() const { return LinkErrorState == 1 || LinkErrorState == 2; }
     // The one-second tick's part: the reply rate.
     void showReplyRate();
 
@@ -173,6 +189,10 @@ private:
         return f;
     }
     void holdConfig(const QByteArray& frame);
+    // Frames composed before the port was last opened are for the device that was
+    // there then: they are dropped, never written to what is there now.
+    void forgetFramesOfEarlierOpening();
+    quint64 framesFor_ = 0;   // the opening the waiting frames were composed for
     template <class X>
     static void writeBack(X&& x, double v)
     {

@@ -80,8 +80,25 @@ void resetYokeRandom()
 
 YokeLoop::YokeLoop(YokeLink& l, YokeLink* o)
     : link(l), other(o), view(l.view),
-      clock([this] { ProcessTimer_Timer(); }, [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn; })
+      // The timer also runs on, without the loop, to finish a recovery: the port must not
+      // stay closed for good.
+      clock([this] { timerOn ? ProcessTimer_Timer() : link.RecoverCommPort(); },
+            [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn || link.recovering(); })
 {
+    silenceTimer.setObjectName(QStringLiteral("SilenceTimer"));
+    silenceTimer.setSingleShot(true);
+    silenceTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&silenceTimer, &QTimer::timeout, &silenceTimer, [this] {
+        if (!running || lost || heldForBox)
+            return;
+        if (silentForMs() < YokeSilenceLimitMs) {
+            armSilenceTimer();
+            return;
+        }
+        loseLink();
+        if (clock.ticked)
+            clock.ticked();   // the window shows it now, not at the next tick
+    });
 }
 
 const YokeSettings& YokeLoop::settings() const { return T.Yoke1; }
@@ -128,6 +145,8 @@ void YokeLoop::run()
     lost = false;
     silentTicks = 0;
     lastSound = link.SoundReplies;
+    runAt = yokeNowMs();
+    armSilenceTimer();
     answeredYes.clear();
 }
 
@@ -136,6 +155,7 @@ void YokeLoop::stop()
     running = false;
     timerOn = false;
     clock.stop();
+    silenceTimer.stop();
     sendSafeState(link);
     YokeState.Yoke1RollPower = 0;
     YokeState.Yoke1PitchPower = 0;
@@ -217,6 +237,10 @@ void YokeLoop::holdForBox()
 void YokeLoop::resumeAfterBox()
 {
     heldForBox = false;
+    // Nothing was sent while the box held the ticks up, so nothing came back: the yoke's
+    // silence counts from here.
+    runAt = yokeNowMs();
+    silentTicks = 0;
     // Forces return only through a fresh start-up and ramp.
     if (running)
         selectMode(YokeState.Yoke1Mode);
@@ -225,6 +249,7 @@ void YokeLoop::resumeAfterBox()
 void YokeLoop::tick()
 {
     link.RecoverCommPort();
+    restartOnNewOpening();
     watchdog();
     // Nothing is composed while the line is behind: start-up and ramp go on as frames leave.
     if (link.lineBehind())
@@ -271,13 +296,11 @@ void YokeLoop::watchdog()
             lost = false;
             selectMode(YokeState.Yoke1Mode);
         }
-    } else if (!lost && ++silentTicks >= YokeWatchdogTicks) {
-        lost = true;
-        RollForceCmd = 0;
-        PitchForceCmd = 0;
-        OverruleTicks = 0;
-        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("No reply"));
+    } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))) {
+        loseLink();
     }
+    if (running && !lost)
+        armSilenceTimer();
     if (other) {
         if (other->SoundReplies != otherLastSound) {
             otherLastSound = other->SoundReplies;
@@ -286,6 +309,43 @@ void YokeLoop::watchdog()
             ++otherSilentTicks;
         }
     }
+}
+
+qint64 YokeLoop::silentForMs() const { return yokeNowMs() - std::max(runAt, link.LastSoundAt); }
+
+void YokeLoop::armSilenceTimer()
+{
+    silenceTimer.start(int(std::clamp<qint64>(YokeSilenceLimitMs - silentForMs(), 1, YokeSilenceLimitMs)));
+}
+
+void YokeLoop::loseLink()
+{
+    lost = true;
+    silenceTimer.stop();
+    RollForceCmd = 0;
+    PitchForceCmd = 0;
+    OverruleTicks = 0;
+    view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("No reply"));
+    // Not one power command per tick, each waiting for an open port: the whole safe set
+    // goes at once, on a port the recovery holds closed too.
+    RollOnRequest = PitchOnRequest = 0;
+    sendSafeState(link);
+    if (link.port.isOpen() && !link.SafeStateDue) {
+        RollStandbyRequest = PitchStandbyRequest = 0;
+        YokeState.Yoke1RollPower = 0;
+        YokeState.Yoke1PitchPower = 0;
+        view.setBack(QStringLiteral("boxStandbyPitch"), YokeRed);
+        view.setBack(QStringLiteral("boxStandbyBank"), YokeRed);
+    }
+}
+
+void YokeLoop::restartOnNewOpening()
+{
+    if (!link.port.isOpen() || link.port.opening() == startedOn)
+        return;
+    startedOn = link.port.opening();
+    // Whatever yoke is there now starts from force 0: start-up, power, ramp.
+    selectMode(YokeState.Yoke1Mode);
 }
 
 // ---- start-up ------------------------------------------------------------------------
@@ -297,6 +357,7 @@ void YokeLoop::startupPhase()
             Ramp = 0;
             RollForceCmd = 0;
             PitchForceCmd = 0;
+            startedOn = link.port.opening();
         }
         sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost, RollPosCmd, PitchPosCmd);
         ++StartPhase;
@@ -343,6 +404,9 @@ void YokeLoop::statusDisplays()
 void YokeLoop::powerManagement()
 {
     if (effectiveMode() == ModeOff || lost) {
+        // A yoke that does not answer is switched on by nothing (a mode selection neither).
+        if (lost)
+            RollOnRequest = PitchOnRequest = 0;
         if (YokeState.Yoke1RollPower != 0)
             RollStandbyRequest = 1;
         if (YokeState.Yoke1PitchPower != 0)
@@ -695,6 +759,12 @@ void YokeLoop::servoMode()
     PitchTarget = NoTarget;
     // Following a yoke 2 that has not answered for a second: hold the centres without force.
     const bool masterSilent = YokeState.Yoke1Follows == 2 && (!other || otherSilent());
+    // The followed yoke is back: its force returns only through a ramp from 0.
+    if (followedSilent && !masterSilent) {
+        Ramp = 0;
+        RampCount = 100;
+    }
+    followedSilent = masterSilent;
     if (YokeState.Yoke1Follows == 2) {
         view.setBack(QStringLiteral("boxServoFollowMaster"), YokeRed);
         if (!masterSilent) {
@@ -817,6 +887,7 @@ void YokeLoop::composeCmd(int icmd, int v1, int v2, int v3, int v4)
 void YokeLoop::reset()
 {
     clock.stop();
+    silenceTimer.stop();
     static_cast<YokeLoopFields&>(*this) = YokeLoopFields{};
 }
 

@@ -15,6 +15,7 @@
 #include "yokes/YokeLink.h"
 
 #include <QSet>
+#include <QTimer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -32,6 +33,10 @@ constexpr int StandbyTimerMin = 1;
 constexpr int StandbyTimerMax = 999;
 // Ticks without a sound reply after which the link counts as lost (one second).
 constexpr int YokeWatchdogTicks = 25;
+// Silence, by the clock, after which the link counts as lost whatever the ticks do: the
+// safe frames must reach the yoke within a second of its last sound reply, a late
+// timer and their write included.
+constexpr int YokeSilenceLimitMs = 800;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
 // 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
@@ -113,6 +118,11 @@ struct YokeLoopFields {
     uint32_t lastSound = 0;
     int otherSilentTicks = 25;   // yoke 2 counts as silent until it answers
     uint32_t otherLastSound = 0;
+    qint64 runAt = 0;             // silence counts from Run (and from the end of a box's hold)
+    bool followedSilent = false;  // Servo: the followed yoke 2 fell silent
+    // The opening of the port the last start-up was sent on: another opening means another
+    // device, which gets a start-up of its own before any force.
+    quint64 startedOn = 0;
 
     // ---- modal boxes --------------------------------------------------------------------
     bool inTick = false;
@@ -128,8 +138,11 @@ public:
     YokeLink& link;
     YokeLink* other;
     YokeView& view;
-    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn.
+    // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn, and
+    // stays on while a recovery is half done so that it always completes.
     YokeClock clock;
+    // Ends a silence of YokeSilenceLimitMs between ticks.
+    QTimer silenceTimer;
 
     // Replaceable in tests.
     std::function<double()> random = yokeRandom;
@@ -170,6 +183,12 @@ private:
     const YokeSettings& settings() const;
     bool master() const;
     void watchdog();
+    qint64 silentForMs() const;
+    void armSilenceTimer();
+    // The yoke stopped answering: forces 0 and both motors to standby, in one write now.
+    void loseLink();
+    // Another opening of the port since the last start-up: a fresh start-up for it.
+    void restartOnNewOpening();
     void startupPhase();
     void displays();
     void statusDisplays();

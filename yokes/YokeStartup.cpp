@@ -2,6 +2,7 @@
 
 #include "config/Tables.h"
 #include "platform/Num.h"
+#include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
@@ -101,6 +102,12 @@ void sendYokesSafeState()
 {
     sendSafeState(YokeLinkOf(1));
     sendSafeState(YokeLinkOf(2));
+}
+
+void stopYokes()
+{
+    Yoke1Loop().stop();
+    Yoke2LoopOf().stop();
 }
 
 bool profileFromEditor(const std::array<std::array<float, 13>, 3>& stored, std::array<int16_t, 11>& speed,

@@ -31,6 +31,9 @@ int startPitchTarget(const YokeLink& link, const YokeSettings& s);
 void sendSafeState(YokeLink& link);
 // Both yokes (called before the serial ports close and when the program quits).
 void sendYokesSafeState();
+// Both yokes' loops stop, so no tick composes again, and both yokes get their safe frames
+// (a request to terminate the program).
+void stopYokes();
 
 // The run-time profile of one axis from the editor's stored points: speed
 // (X - 800) / 10000 x X(12) x 100 knots (half to even, 16-bit), force

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
+#include <vector>
 
 using namespace startkit;
 
@@ -127,6 +129,72 @@ TEST_F(ProgramProcess, TerminationRequestLeavesTheYokeWithoutForce)
         ::kill(pid_t(program.processId()), request);
         ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
         expectEndedWithoutForce(yoke);
+    }
+}
+
+// Closing a terminal sends two SIGHUPs within a millisecond; a shutdown may follow Ctrl+C.
+// However many requests come, and however close together, both yokes get their safe frames
+// before the process ends.
+TEST_F(ProgramProcess, RequestsInQuickSuccessionLeaveBothYokesWithoutForce)
+{
+    struct Burst {
+        const char* name;
+        std::vector<int> requests;
+        int gapUs;
+    };
+    const Burst bursts[] = {
+        {"two SIGHUP 1 ms apart", {SIGHUP, SIGHUP}, 1000},
+        {"SIGTERM then SIGINT 1 ms apart", {SIGTERM, SIGINT}, 1000},
+        {"SIGINT then SIGHUP 1 ms apart", {SIGINT, SIGHUP}, 1000},
+        {"two SIGTERM at once", {SIGTERM, SIGTERM}, 0},
+        {"three, 1 ms apart", {SIGHUP, SIGTERM, SIGINT}, 1000},
+        {"two SIGHUP 1 ms apart, again", {SIGHUP, SIGHUP}, 1000},
+    };
+    for (const Burst& b : bursts) {
+        SCOPED_TRACE(b.name);
+        SimYoke yoke;
+        SimYoke yoke2;
+        ASSERT_TRUE(yoke.isValid());
+        ASSERT_TRUE(yoke2.isValid());
+        startWithYoke(yoke, [&] {
+            mapComPort(6, yoke2.slavePath());
+            T.ComPortYoke2 = 6;
+            T.Yoke2.CalibrationSaved = {100, 900, 100, 900, 0};
+            T.Yoke2.MaxForceCentreAil = 100;
+            T.Yoke2.MaxForceCentreElev = 100;
+        });
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+        // Yoke 2 has had its start-up, maximum forces included.
+        ASSERT_TRUE(waitFor([&] {
+            for (const SimYoke::Frame& f : yoke2.frames())
+                if (f.command == 10 && f.values[0] > 0)
+                    return true;
+            return false;
+        }));
+
+        const pid_t pid = pid_t(program.processId());
+        for (size_t i = 0; i < b.requests.size(); ++i) {
+            if (i > 0 && b.gapUs > 0)
+                ::usleep(useconds_t(b.gapUs));   // the spacing of the requests is what is tested
+            ::kill(pid, b.requests[i]);
+        }
+        ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000));
+        // A request after the safe stop may end the program by its own action.
+        if (program.exitStatus() == QProcess::NormalExit) {
+            EXPECT_EQ(program.exitCode(), 0);
+        }
+        auto last = [](const SimYoke& y, int n) { return commands(y).mid(qMax(0, int(commands(y).size()) - n)); };
+        ASSERT_TRUE(waitFor([&] { return last(yoke, 3) == QList<int>({11, 14, 13}); })) << "yoke 1 ended with "
+            << SimYoke::describe(yoke.frames().last()).toStdString();
+        const qsizetype n = yoke.frames().size();
+        EXPECT_EQ(yoke.frames()[n - 3].values[1], 0);
+        EXPECT_EQ(yoke.frames()[n - 3].values[3], 0);
+        EXPECT_EQ(yoke.frames()[n - 2].values[0], 2);
+        EXPECT_EQ(yoke.frames()[n - 1].values[0], 2);
+        ASSERT_TRUE(waitFor([&] { return last(yoke2, 2) == QList<int>({11, 10}); })) << "yoke 2 ended with "
+            << SimYoke::describe(yoke2.frames().last()).toStdString();
+        EXPECT_EQ(yoke2.frames().last().values, (std::array<int, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(yoke2.frames()[yoke2.frames().size() - 2].values[1], 0);
     }
 }
 

@@ -25,6 +25,7 @@ public:
         if (failOpen)
             return false;
         open_ = true;
+        ++opening_;
         return true;
     }
     bool close() override
@@ -33,8 +34,10 @@ public:
         if (failClose)
             return false;
         open_ = false;
+        ++opening_;
         return true;
     }
+    quint64 opening() const override { return opening_; }
     bool write(const QByteArray& bytes) override
     {
         if (failWrite || !open_)
@@ -68,6 +71,7 @@ public:
 
 private:
     int taken_ = 0;
+    quint64 opening_ = 0;
 };
 
 // A 25-byte reply with the given fields.

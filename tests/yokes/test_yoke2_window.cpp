@@ -146,13 +146,12 @@ TEST_F(Yoke2WindowTest, StandbySetSendsCommandTwoToAddressZeroOrRefuses)
         {"-1", "50", {timerRange}, 25, 40, -1},
         {"999", "101", {thresholdRange}, 999, 40, 99},
         {"10", "99999", {thresholdRange}, 10, 40, 1},
-        {"0", "50", {QStringLiteral("Power Mgt Timer: 0 seconds cannot work, the motors would be switched on again "
-                                    "on every tick. Type the seconds, from 1 to 999.")},
-         10, 40, -1},
-        {"abc", "", {QStringLiteral("Power Mgt Timer: \"abc\" is not a number. Type the seconds, from 1 to 999.")}, 10,
-         40, -1},
-        {"20", "x", {QStringLiteral("Power Mgt Threshold: \"x\" is not a number. Type the percentage, from 0 to 100.")},
-         20, 40, 2},
+        // No loop uses yoke 2's standby values: 0 is a time like any other, and a box
+        // without a number reads as 0.
+        {"0", "50", {}, 0, 50, 0},
+        {"20", "x", {}, 20, 0, 2},
+        {"abc", "", {}, 0, 0, 0},
+        {"15.5", "7", {}, 16, 7, 1},
     };
     for (const Case& c : cases) {
         setText("boxStbyTimer", QString::fromLatin1(c.timer));

@@ -449,7 +449,15 @@ TEST_F(YokeLoopTest, ServoFollowsTheMasterYokeOrHoldsWithoutForceWhenItIsSilent)
     EXPECT_EQ(sent(tick())[0].second, vals(500, 0, 500, 0));
     link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 512));
     YokeState.Yoke2.Roll = 256;
-    // r = 50 %: a quarter of the range 800 above the centre.
+    // r = 50 %: a quarter of the range 800 above the centre; the force comes back through
+    // a ramp from 0, 1 % of 200 a tick.
+    EXPECT_EQ(sent(tick())[0].second, vals(700, 0, 500, 0));
+    EXPECT_EQ(sent(tick())[0].second, vals(700, 2, 500, 0));
+    for (int i = 0; i < 98; ++i) {
+        link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 512));
+        YokeState.Yoke2.Roll = 256;
+        tick();
+    }
     EXPECT_EQ(sent(tick())[0].second, vals(700, 200, 500, 0));
     for (int i = 0; i < YokeWatchdogTicks; ++i)
         tick();

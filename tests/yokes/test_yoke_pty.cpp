@@ -197,7 +197,7 @@ TEST_F(YokePty, TicksComposeNothingWhileTheLineIsBehindYetStopStillSendsTheSafeF
     EXPECT_EQ(yoke.frames()[before + 2].values[0], 2) << "roll motor off";
 }
 
-TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWhenItReopens)
+TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWithItsFreshStartUp)
 {
     w->OptionCentre_Click();
     w->cmdRun_Click();
@@ -217,12 +217,14 @@ TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWhenIt
                 return true;
         return false;
     }));
-    // Both settings went out, in the order they were made, and nothing in between was lost.
+    // The port opened again may lead to another yoke: it gets the setting as it is now with
+    // a start-up of its own, not the frames composed for the one before.
     QList<int> elevatorDeadbands;
     for (int i = closedAt; i < yoke.frames().size(); ++i)
         if (yoke.frames()[i].command == 9)
             elevatorDeadbands.append(yoke.frames()[i].values[2]);
-    EXPECT_EQ(elevatorDeadbands, QList<int>({11, 12}));
+    EXPECT_EQ(elevatorDeadbands, QList<int>({12}));
+    EXPECT_EQ(commands().mid(closedAt, 2), QList<int>({11, 9}));
     EXPECT_FALSE(YokeLinkOf(1).configWaiting());
 }
 
@@ -341,12 +343,16 @@ TEST_F(YokePty, ACalibrationOffTheSensorOrWithoutAScaleRunsWithoutForce)
     }
 }
 
-TEST_F(YokePty, AStoredStandbyTimeOfZeroIsHeldToOneSecondAndPowersEachMotorOnce)
+TEST_F(YokePty, AStoredStandbyTimeOfZeroStaysStoredAndPowersEachMotorOnce)
 {
     T.Yoke1.StandbyTimer = 0;
+    T.Yoke1.StandbyThreshold = 150;
     w->Form_Activate();
-    EXPECT_EQ(T.Yoke1.StandbyTimer, 1);
-    EXPECT_EQ(w->boxStbyTimer->text(), "1");
+    // Shown as stored: a save writes the file back unchanged.
+    EXPECT_EQ(T.Yoke1.StandbyTimer, 0);
+    EXPECT_EQ(w->boxStbyTimer->text(), "0");
+    EXPECT_EQ(T.Yoke1.StandbyThreshold, 150);
+    EXPECT_EQ(w->boxStbyThreshold->text(), "150");
     ASSERT_TRUE(waitFor([&] { return !w->clock.ProcessTimer->isActive(); }));
     settle(60);
     yoke.clearFrames();

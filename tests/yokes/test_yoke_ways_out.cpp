@@ -7,6 +7,7 @@
 #include "gaugebus/SerialTestKit.h"
 #include "gaugebus/ui/frmStatus.h"
 #include "platform/CommPort.h"
+#include "platform/ui/Controls.h"
 #include "peers/SimYoke.h"
 #include "yokes/Pedals.h"
 #include "yokes/Yoke2Loop.h"
@@ -21,9 +22,18 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
+
+QList<int> commandsOf(const SimYoke& y)
+{
+    QList<int> out;
+    for (const SimYoke::Frame& f : y.frames())
+        out.append(f.command);
+    return out;
+}
 
 class YokeWaysOut : public SerialLinesFixture {
 protected:
@@ -394,6 +404,284 @@ TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
     EXPECT_EQ(yoke1.frames().size(), after);
     EXPECT_TRUE(Forms::get<frmStatusFFB>()->isVisible());
 }
+// ---- link loss and reopening -----------------------------------------------------------------
+
+namespace loss {
+
+bool hasForce(const SimYoke::Frame& f) { return f.command == 11 && (f.values[1] > 0 || f.values[3] > 0); }
+
+// A frame hook that captures a test's locals is gone before they are, whatever ends the test.
+struct Unhook {
+    SimYoke& y;
+    ~Unhook() { y.onFrame = nullptr; }
+};
+
+// A reply cut short: the link's recovery closes the port and opens it again.
+void cutReply(SimYoke& y) { y.line().write(QByteArray(10, '\x01')); }
+
+// The first frames a yoke gets on a port opened again: a start-up of its own (centres with
+// force 0, deadbands, limits), and the first force only from the bottom of a ramp.
+void expectFreshStartUp(const SimYoke& y, int ceiling)
+{
+    ASSERT_GE(y.frames().size(), 3);
+    EXPECT_EQ(y.frames()[0].command, 11);
+    EXPECT_FALSE(hasForce(y.frames()[0]));
+    EXPECT_EQ(commandsOf(y).mid(0, 3), QList<int>({11, 9, 10}));
+    for (const SimYoke::Frame& f : y.frames())
+        if (hasForce(f)) {
+            EXPECT_LE(std::max(f.values[1], f.values[3]), ceiling / 20) << SimYoke::describe(f).toStdString();
+            break;
+        }
+}
+
+} // namespace loss
+
+TEST_F(YokeForceHeld, AYokeReopenedByTheRecoveryGetsAFreshStartUpBeforeAnyForce)
+{
+    ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+    // Another yoke appears at the path the recovery opens again.
+    SimYoke other;
+    ASSERT_TRUE(other.isValid());
+    mapPort(5, other.slavePath());
+    loss::cutReply(yoke1);
+    ASSERT_TRUE(waitFor([&] { return other.frames().size() >= 8 && loss::hasForce(other.frames().last()); }));
+    loss::expectFreshStartUp(other, 512);
+    EXPECT_EQ(commands(other).mid(3, 2), QList<int>({14, 13}));
+}
+
+TEST_F(YokeForceHeld, RunOnAPortOpenedAgainWritesNothingComposedBeforeTheLoss)
+{
+    ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
+    SimYoke other;
+    ASSERT_TRUE(other.isValid());
+    mapPort(5, other.slavePath());
+    yoke1.line().hangUp();
+    ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+    // The loop goes on composing for the closed port.
+    ASSERT_TRUE(waitFor([&] { return !YokeLinkOf(1).PendingOutput.isEmpty(); }));
+    y1->cmdRun_Click();
+    ASSERT_TRUE(y1->MSComm1.PortOpen());
+    ASSERT_TRUE(waitFor([&] { return other.frames().size() >= 8 && loss::hasForce(other.frames().last()); }));
+    loss::expectFreshStartUp(other, 512);
+}
+
+TEST_F(YokeForceHeld, YokeTwoReopenedDuringItsStartUpGetsAFreshOne)
+{
+    YokeState.Yoke2Mode = ModeCentre;
+    SimYoke other;
+    ASSERT_TRUE(other.isValid());
+    mapPort(6, other.slavePath());
+    // The reply to the first start frame is cut short.
+    yoke2.onFrame = [&](const SimYoke::Frame& f) {
+        if (f.command == 11)
+            loss::cutReply(yoke2);
+    };
+    y2->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return other.frames().size() >= 3; }));
+    settle(200);
+    EXPECT_EQ(commands(other), QList<int>({11, 9, 10}));
+    EXPECT_FALSE(loss::hasForce(other.frames()[0]));
+    EXPECT_GT(other.frames()[2].values[0], 0);   // the mode's limits, sent to this yoke
+    EXPECT_TRUE(other.junk().isEmpty());
+}
+
+// Zero forces and both motors to standby reach a yoke within a second of its last sound
+// reply, whatever the mode and whatever the recovery does meanwhile.
+TEST_F(YokeForceHeld, ASilentOrGarbledYokeIsSafeWithinASecondOfItsLastSoundReply)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        SimYoke::Reply reply;
+        bool afterRamp;
+    };
+    const Case cases[] = {
+        {"Centre after the ramp, silent", ModeCentre, SimYoke::Reply::None, true},
+        {"Centre after the ramp, garbled", ModeCentre, SimYoke::Reply::Garbled, true},
+        {"FFB, garbled", ModeFFB, SimYoke::Reply::Garbled, false},
+        {"Follow autopilot, silent", ModeFollowAP, SimYoke::Reply::None, false},
+        {"Servo, short replies", ModeServo, SimYoke::Reply::Short, false},
+    };
+    T.Yoke1.SensServoAil = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yoke1.reply = SimYoke::Reply::Sound;
+        yoke1.clearFrames();
+        switch (c.mode) {
+        case ModeCentre: y1->OptionCentre_Click(); break;
+        case ModeFFB: y1->OptionFFB_Click(); break;
+        case ModeFollowAP: y1->OptionFollowAPMode_Click(); break;
+        default: y1->OptionServoMode_Click(); break;
+        }
+        y1->cmdRun_Click();
+        ASSERT_TRUE(waitFor([&] { return commands(yoke1).contains(13); }));
+        if (c.afterRamp) {
+            ASSERT_TRUE(waitFor([&] { return commands(yoke1).contains(7); }));
+        }
+        qint64 lastSound = -1;
+        QList<std::pair<SimYoke::Frame, qint64>> after;
+        const loss::Unhook unhook{yoke1};
+        yoke1.onFrame = [&](const SimYoke::Frame& f) {
+            const qint64 now = yoke1.line().now();
+            if (yoke1.reply == SimYoke::Reply::Sound)
+                lastSound = now;
+            else
+                after.append({f, now});
+        };
+        ASSERT_TRUE(waitFor([&] { return lastSound >= 0; }));
+        yoke1.reply = c.reply;
+        auto firstAt = [&](const std::function<bool(const SimYoke::Frame&)>& is) -> qint64 {
+            for (const auto& [f, at] : after)
+                if (is(f))
+                    return at;
+            return -1;
+        };
+        const auto zeroForces = [](const SimYoke::Frame& f) { return f.command == 11 && !loss::hasForce(f); };
+        const auto standby = [](int command) {
+            return [command](const SimYoke::Frame& f) { return f.command == command && f.values[0] == 2; };
+        };
+        ASSERT_TRUE(waitFor([&] {
+            return firstAt(zeroForces) >= 0 && firstAt(standby(14)) >= 0 && firstAt(standby(13)) >= 0;
+        }));
+        EXPECT_LE(firstAt(zeroForces) - lastSound, 1000);
+        EXPECT_LE(firstAt(standby(14)) - lastSound, 1000);
+        EXPECT_LE(firstAt(standby(13)) - lastSound, 1000);
+        // From the standby on, no power-on and no force while it stays silent.
+        settle(300);
+        const qint64 safeAt = firstAt(standby(13));
+        for (const auto& [f, at] : after) {
+            if (at < safeAt)
+                continue;
+            EXPECT_FALSE(loss::hasForce(f)) << SimYoke::describe(f).toStdString();
+            EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << SimYoke::describe(f).toStdString();
+        }
+        y1->cmdStop_Click();
+    }
+}
+
+TEST_F(YokeForceHeld, AFollowedMasterThatReturnsGivesForceBackOnlyThroughARamp)
+{
+    T.Yoke1.SensServoAil = 50;
+    T.Yoke1.SensServoElev = 50;
+    T.Yoke1.SlaveFollowsMaster = 1;
+    yoke2.rawRoll = 756;   // yoke 2 a third to the right
+    yoke2.replyEvery(40);
+    y1->cmdSetSlave_Click();
+    y1->OptionServoMode_Click();
+    y1->cmdRun_Click();
+    // The roll force of the last set-point sent, -1 before any.
+    auto lastRollForce = [&] {
+        for (qsizetype i = yoke1.frames().size() - 1; i >= 0; --i)
+            if (yoke1.frames()[i].command == 11)
+                return yoke1.frames()[i].values[1];
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return lastRollForce() >= 500; }));
+    yoke2.replyEvery(0);
+    ASSERT_TRUE(waitFor([&] { return lastRollForce() == 0; }));
+    const int silentAt = int(yoke1.frames().size());
+    yoke2.replyEvery(40);
+    ASSERT_TRUE(waitFor([&] {
+        return yoke1.frames().size() > silentAt + 30 && lastRollForce() > 0;
+    }));
+    int previous = 0;
+    for (int i = silentAt; i < yoke1.frames().size(); ++i) {
+        const SimYoke::Frame& f = yoke1.frames()[i];
+        if (f.command != 11)
+            continue;
+        // One ramp step (1 % of 1000) a tick at most.
+        EXPECT_LE(f.values[1] - previous, 10) << i << " " << SimYoke::describe(f).toStdString();
+        previous = f.values[1];
+    }
+}
+
+TEST_F(YokeForceHeld, AModeSelectedWhileTheYokeIsSilentSwitchesNoMotorOn)
+{
+    yoke1.reply = SimYoke::Reply::None;
+    y1->OptionCentre_Click();
+    y1->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return Yoke1Loop().linkLost(); }));
+    auto standbys = [&] {
+        int n = 0;
+        for (const SimYoke::Frame& f : yoke1.frames())
+            n += (f.command == 13 || f.command == 14) && f.values[0] == 2;
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return standbys() >= 2; }));
+    settle(100);
+    const int at = int(yoke1.frames().size());
+    y1->OptionFFB_Click();
+    ASSERT_TRUE(waitFor([&] { return yoke1.frames().size() >= at + 12; }));
+    EXPECT_EQ(commands(yoke1, at).mid(0, 3), QList<int>({11, 9, 10}));
+    for (int i = at; i < yoke1.frames().size(); ++i) {
+        const SimYoke::Frame& f = yoke1.frames()[i];
+        EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << i;
+        EXPECT_FALSE(loss::hasForce(f)) << i;
+    }
+    EXPECT_EQ(YokeState.Yoke1RollPower, 0);
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 0);
+}
+
+// A bad reply to the last start frame of a stopped yoke: its tick goes on until the
+// recovery has opened the port again, and the yoke is read again.
+TEST_F(YokeForceHeld, ARecoveryStartedInTheLastStartUpTicksAlwaysCompletes)
+{
+    struct Case {
+        const char* name;
+        YokeWindow* window;
+        SimYoke& peer;
+        YokeLink& link;
+    };
+    const Case cases[] = {{"yoke 1", y1, yoke1, YokeLinkOf(1)}, {"yoke 2", y2, yoke2, YokeLinkOf(2)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const loss::Unhook unhook{c.peer};
+        c.peer.onFrame = [&](const SimYoke::Frame& f) {
+            if (f.command == 10)
+                c.peer.reply = SimYoke::Reply::Garbled;
+        };
+        c.window->OptionCentre_Click();
+        ASSERT_TRUE(waitFor([&] { return c.link.LinkErrorState != 0; }));
+        c.peer.reply = SimYoke::Reply::Sound;
+        ASSERT_TRUE(waitFor([&] {
+            return !c.window->clock.ProcessTimer->isActive() && c.link.LinkErrorState == 0;
+        }));
+        EXPECT_TRUE(c.window->MSComm1.PortOpen());
+        const uint32_t heard = c.link.SoundReplies;
+        c.peer.replyEvery(40);
+        EXPECT_TRUE(waitFor([&] { return c.link.SoundReplies > heard; }));
+        c.peer.replyEvery(0);
+    }
+}
+
+TEST_F(YokeForceHeld, TheStatusWindowShowsPortLostOnlyForAPortThatIsGone)
+{
+    frmStatusFFB* w = Forms::get<frmStatusFFB>();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return commands(yoke1).contains(13); }));
+    // The recovery's own close after a bad reply: the port opens again on schedule.
+    loss::cutReply(yoke1);
+    ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+    w->Timer1_Timer();
+    EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    ASSERT_TRUE(waitFor([&] { return y1->MSComm1.PortOpen(); }));
+    // The yoke is gone when the recovery wants to open its port again.
+    mapPort(5, QStringLiteral("/nonexistent/kavix-yoke"));
+    loss::cutReply(yoke1);
+    ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).RecoveryOpenFailed; }));
+    w->Timer1_Timer();
+    EXPECT_EQ(w->boxStatusY1->text(), ui::PortLostText);
+    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
+    // Still tried on every tick: the yoke back at its path is opened and started afresh.
+    SimYoke back;
+    ASSERT_TRUE(back.isValid());
+    mapPort(5, back.slavePath());
+    ASSERT_TRUE(waitFor([&] { return back.frames().size() >= 3; }));
+    EXPECT_EQ(commands(back).mid(0, 3), QList<int>({11, 9, 10}));
+    w->cmdStop_Click();
+}
+
 // ---- the master/slave swap of yoke 1's switch ---------------------------------------------------
 
 // The loops run and stop on their own clocks; the windows only show them.

@@ -530,7 +530,11 @@ void frmConfigY1::CmdSetTimer_Click() { setStandby(T.Yoke1, boxStbyTimer->text()
 
 void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString& threshold)
 {
-    if (!startsWithNumber(timer)) {
+    // Yoke 1's loop counts its motors' standby with these: a typing error that would read
+    // as 0, and a time of 0, are refused. No loop uses yoke 2's, which takes 0..999 and
+    // reads a box without a number as 0.
+    const bool loopUsesThem = link.Yoke == 1;
+    if (loopUsesThem && !startsWithNumber(timer)) {
         MsgBox(TimerNotANumber.arg(timer));
         return;
     }
@@ -539,14 +543,14 @@ void YokeWindow::setStandby(YokeSettings& s, const QString& timer, const QString
         MsgBox(TimerRange);
         return;
     }
-    if (*t < StandbyTimerMin) {
+    if (loopUsesThem && *t < StandbyTimerMin) {
         MsgBox(TimerZero);
         return;
     }
     s.StandbyTimer = *t;
     link.ComposeConfigCmd(link.GaugeIDYoke, YokeCmdStandbyTimer, *t / 10, 0, 0, 0);
     link.SendSerial();
-    if (!startsWithNumber(threshold)) {
+    if (loopUsesThem && !startsWithNumber(threshold)) {
         MsgBox(ThresholdNotANumber.arg(threshold));
         return;
     }

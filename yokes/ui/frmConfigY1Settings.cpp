@@ -239,9 +239,8 @@ void frmConfigY1::ShowYokeSettings()
     };
     for (int i = 0; i <= 3; ++i)
         show(i);
-    // Held like the sliders: the loop never runs with a time the Set button would refuse.
-    s.StandbyTimer = int16_t(std::clamp<int>(s.StandbyTimer, StandbyTimerMin, StandbyTimerMax));
-    s.StandbyThreshold = std::min<uint8_t>(s.StandbyThreshold, 100);
+    // Shown as stored, so a save writes them back unchanged; the loop holds them to the
+    // range it can work with where it uses them.
     boxStbyTimer->setText(QString::number(s.StandbyTimer));
     boxStbyThreshold->setText(QString::number(s.StandbyThreshold));
     for (int i = 4; i <= 18; ++i)

@@ -89,11 +89,13 @@ void takeMode(YokeWindow* yoke, int mode)
     }
 }
 
-// A running yoke whose port went away; it stays so until Stop/Run opens the port.
+// A running yoke whose port went away; it stays so until Stop/Run opens the port. The
+// recovery's own close after a bad reply is no loss: the port opens again on schedule.
 bool portLost(YokeWindow* yoke)
 {
     const int portNr = yoke->link.Yoke == 2 ? T.ComPortYoke2 : T.ComPortYoke1;
-    return portNr > 0 && yoke->boxRunning->text() == QStringLiteral("Running") && !yoke->MSComm1.PortOpen();
+    return portNr > 0 && yoke->boxRunning->text() == QStringLiteral("Running") && !yoke->MSComm1.PortOpen()
+        && !yoke->link.holdsPortClosed();
 }
 
 // The status boxes of one yoke from its window and run state.
