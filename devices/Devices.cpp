@@ -26,17 +26,15 @@ std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStd
 
 SerialLink& LinkOf(SerialDevice device)
 {
-    // The shape of each device's replies; the checks come with the devices' registrations,
-    // which must name the same shape. The cluster's replies may be shorter than its
-    // threshold, and a module's short or long report must stay a block of its own: a
-    // burst is a block. A yoke's reply ends where its line falls silent.
+    // The length of each device's replies, its port's receive threshold; the checks come
+    // with the devices' registrations, which must name the same length.
     static std::array<SerialLink, 6> links{{
         {BlockReader::byLength(25, registeredCheck<SerialDevice::Bus>), QStringLiteral("Gauge bus")},
-        {BlockReader::byLength(16, registeredCheck<SerialDevice::EC>, true), QStringLiteral("Engine cluster")},
-        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM1>, true), QStringLiteral("IO Module #1")},
-        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM2>, true), QStringLiteral("IO Module #2")},
-        {BlockReader::bySilence(4, 25), QStringLiteral("Yoke #1")},
-        {BlockReader::bySilence(4, 25), QStringLiteral("Yoke #2")},
+        {BlockReader::byLength(16, registeredCheck<SerialDevice::EC>), QStringLiteral("Engine cluster")},
+        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM1>), QStringLiteral("IO Module #1")},
+        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM2>), QStringLiteral("IO Module #2")},
+        {BlockReader::byLength(25), QStringLiteral("Yoke #1")},
+        {BlockReader::byLength(25), QStringLiteral("Yoke #2")},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {
@@ -69,7 +67,7 @@ void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
     const BlockReader& links = LinkOf(device).reader();
     // A registration without a reader takes the link as it was made.
     const bool given = mine.length != 0 || mine.check;
-    if (given && (mine.length != links.length || mine.gapMs != links.gapMs || mine.bursts != links.bursts))
+    if (given && mine.length != links.length)
         throw std::logic_error("replies of " + deviceName(device) + " are not cut as its link cuts them");
     if (mine.check)
         registeredChecks[size_t(device)] = mine.check;

@@ -36,18 +36,19 @@ void readPortInto(int port, float& value)
 }
 
 // Asks the Error 10/11 question. True: go on with the next operation; false: the
-// dump is written, the run is stopped and the tick must end.
-bool askContinue(const std::exception& e, const Current& cur)
+// dump is written, the run is stopped and the tick must end. Answered Yes, the question
+// is not asked again this run for the same operation (`which`) of the unit, phase of the
+// tick and error; every conversion fails with the same few words, so the operation must
+// tell one needle's failure from another's.
+bool askContinue(const std::exception& e, const Current& cur, const QString& which)
 {
     const RunTables& rt = runTables;
     const QString crlf = QStringLiteral("\r\n");
     const QString what = QString::fromLocal8Bit(e.what());
     QString text;
     QString reason;
-    const std::pair<int, QString> unitError{cur.id, what};
     const bool unitQuestion = rt.ActiveMax > 0;
     if (unitQuestion) {
-        if (rt.ContinuedErrors.contains(unitError)) return true;
         text = QStringLiteral("Error 10: An error has occured processing GaugeID:") + QString::number(cur.id) + crlf
                + QStringLiteral("Gaugetype: ") + QString::number(cur.type) + QStringLiteral(" , Process State: ")
                + QString::number(rt.ProcessPhase) + crlf + QStringLiteral("Error: ") + what + crlf
@@ -59,10 +60,7 @@ bool askContinue(const std::exception& e, const Current& cur)
                + T.CurrentConfigFile + crlf + QStringLiteral("Continue?: ");
         reason = QStringLiteral("frmStatus(err.11), Process Phase: ");
     }
-    if (MsgBoxYesNo(text)) {
-        if (unitQuestion) runTables.ContinuedErrors.insert(unitError);
-        return true;
-    }
+    if (MsgBoxYesNoOnce(text, text + QStringLiteral("\nat ") + which)) return true;
     callDump(reason, rt.ProcessPhase, cur.type);
     callStopRun();
     return false;
@@ -73,13 +71,13 @@ struct TickStopped {};
 
 // Runs one operation of the tick; false when the user chose to stop.
 template <typename F>
-bool step(const Current& cur, F&& op)
+bool step(const Current& cur, F&& op, const QString& which = {})
 {
     try {
         op();
         return true;
     } catch (const std::exception& e) {
-        return askContinue(e, cur);
+        return askContinue(e, cur, which);
     }
 }
 
@@ -209,8 +207,8 @@ bool tick()
         Current cur;
         cur.id = rt.Unit[i].ActiveGaugeID;
         if (cur.id >= 0 && cur.id <= GaugeLast) cur.type = T.GaugeRecord[cur.id].GaugeType;
-        const UnitOperation operation = [&cur](const std::function<void()>& op) {
-            if (!step(cur, op)) throw TickStopped{};
+        const UnitOperation operation = [&cur](const std::function<void()>& op, const QString& which) {
+            if (!step(cur, op, which)) throw TickStopped{};
         };
         try {
             if (!step(cur, [i, &operation] { UnitOutputs(i, operation); })) return false;
@@ -293,5 +291,6 @@ void ProcessTick()
     // Neither inside our own question nor inside one of the port table's.
     if (tickGuard.busy() || simlinkQuestionOpen()) return;
     ReentryGuard::Scope scope(tickGuard);
+    const AskOnce once(runTables.ContinuedErrors);
     tick();
 }

@@ -7,11 +7,11 @@
 // port 0 is a real port, so a channel without a port must never hold 0.
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -136,9 +136,10 @@ struct RunTablesData {
     int16_t ClockDateForce = 0;
     float HeadingBugLast = 0;
 
-    // Error 10 questions answered Yes in this run, by unit and error: the same fault
-    // on every tick is asked about once.
-    std::set<std::pair<int, QString>> ContinuedErrors;
+    // The tick's questions answered Yes in this run (Error 10 by unit, operation, phase
+    // and error; a simulator port's by function and cause): the same fault on every
+    // tick is asked about once.
+    QSet<QString> ContinuedErrors;
 };
 
 // The run tables plus the program-wide values they share with the simulator link,

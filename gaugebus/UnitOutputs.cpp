@@ -17,6 +17,9 @@
 
 #include <QTime>
 #include <cmath>
+#include <map>
+#include <source_location>
+#include <utility>
 
 namespace {
 
@@ -65,14 +68,22 @@ struct Unit {
     const GaugeEntry& g;
     UnitType type;
     const UnitOperation* run = nullptr;
+    // How often each place in the code ran an operation in this pass.
+    mutable std::map<std::pair<uint_least32_t, int>, int> places{};
 
     // One operation of the unit's output: a failure is the tick's question, and Yes goes
     // on with the next operation (the unit's poll included), not with the next unit.
+    // `part` tells apart what one place does in turn (the needle of a cycle's step).
     template <typename F>
-    void op(F&& f) const
+    void op(F&& f, int part = 0, std::source_location where = std::source_location::current()) const
     {
-        if (run && *run) (*run)(std::function<void()>(std::forward<F>(f)));
-        else f();
+        if (!run || !*run) {
+            f();
+            return;
+        }
+        const int nth = places[{where.line(), part}]++;
+        (*run)(std::function<void()>(std::forward<F>(f)),
+               QStringLiteral("%1.%2.%3").arg(where.line()).arg(part).arg(nth));
     }
 
     bool atPollSlot() const { return u.PollSlot != PollNever && u.PollSlot == runTables.PollIndex; }
@@ -133,7 +144,7 @@ void engineClusterGauge(const Unit& x)
         float v = hasPort(first) ? readPort(first + n.offset) : 0;
         if (n.offset == 3 && v < 0) v += 65535.0f;
         x.send(n.command, CalibrateValue(n.plate, v));
-    });
+    }, n.offset);
 }
 
 void attitudeIndicator(const Unit& x)

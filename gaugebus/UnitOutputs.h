@@ -5,15 +5,17 @@
 // the tick reports it as a failure of that unit.
 
 #include <QDateTime>
+#include <QString>
 #include <cstdint>
 #include <functional>
 
 void UnitOutputs(int unitIndex);
 
-// Runs one operation of a unit's output (a needle, a display word, a flag ...). The run
-// loop passes one that asks its question on a failure and, on Yes, returns so the next
-// operation runs; without one a failure ends the unit's output.
-using UnitOperation = std::function<void(const std::function<void()>&)>;
+// Runs one operation of a unit's output (a needle, a display word, a flag ...), named by
+// `which` apart from the unit's other operations. The run loop passes one that asks its
+// question on a failure and, on Yes, returns so the next operation runs; without one a
+// failure ends the unit's output.
+using UnitOperation = std::function<void(const std::function<void()>& op, const QString& which)>;
 void UnitOutputs(int unitIndex, const UnitOperation& run);
 
 // Output state that belongs to a gauge type rather than to one unit.

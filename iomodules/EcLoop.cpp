@@ -130,7 +130,7 @@ void EcLoop::reset()
     LoopRunning = 0;
     FrameCount = 0;
     asking_ = false;
-    portAsked_ = false;
+    answeredYes_.clear();
     // A port without a function (-1) is left alone by GetPort, so it reads a fresh 0
     // rather than the previous needle's value.
     readValue = [](int16_t port) {
@@ -233,13 +233,14 @@ EcLoop::TickEnd EcLoop::tick(SerialLink& link)
         return TickEnd::Busy;
     if (link.lineBehind(EcTickMs))
         return TickEnd::NotSent;
+    const AskOnce once(answeredYes_);
     if (!buildRunFrame())
         return TickEnd::Stop;
     try {
         CommPort& port = link.port();
         if (!port.PortOpen()) {
-            // Asked every tick, the question would leave the user no way on but No.
-            if (std::exchange(portAsked_, true) || link.failureTold())
+            // Its loss or failed opening was told: no question on top of it.
+            if (link.failureTold())
                 return TickEnd::NotSent;
             throw CommError("The engine cluster's port is not open");
         }

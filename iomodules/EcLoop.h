@@ -5,6 +5,7 @@
 // frmStatusEC shows what it computed.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -46,9 +47,10 @@ public:
     EcLoop();
 
     // One tick: builds ECOutString and writes it to the link. Each failure asks the
-    // user; Yes skips the failed step, No ends the tick with Stop. A port that is not
-    // open is asked about once a run (not at all when its failure was already told)
-    // and nothing is written to it (NotSent) until Run opens it again. While a question
+    // user; Yes skips the failed step, No ends the tick with Stop; a question answered
+    // Yes is not asked again until the next Run. A port that is not open is asked about
+    // (not at all when its failure was told since it last opened) and nothing is
+    // written to it (NotSent) until Run opens it again. While a question
     // is open a further tick does nothing (Busy). While the line still carries more
     // than a tick of earlier frames the tick builds nothing (NotSent), so a
     // recalibration or backlight command waits for the next frame that goes out.
@@ -59,8 +61,8 @@ public:
     bool buildRunFrame();
 
     bool questionOpen() const { return asking_; }
-    // Run: a port that is (still) not open is asked about again.
-    void runStarted() { portAsked_ = false; }
+    // Run: the ticks ask afresh.
+    void runStarted() { answeredYes_.clear(); }
     void reset();
 
     // Run state: kept here rather than on the window, which may be unloaded and loaded
@@ -86,8 +88,7 @@ private:
     // Last step count sent per needle: a needle whose computation failed stays put.
     std::array<int16_t, 16> lastSteps_{};
     bool asking_ = false;
-    // The closed port was asked about (or already told) in this run.
-    bool portAsked_ = false;
+    QSet<QString> answeredYes_;   // the questions of this run's ticks, each asked once
 };
 
 // The program's one engine-cluster loop.

@@ -110,6 +110,7 @@ void IomLoop::useLink()
 
 void IomLoop::startTicks()
 {
+    answeredYes_.clear();
     ProcessTimer->start();
     WriteCmdDuringConfig->stop();
 }
@@ -223,6 +224,7 @@ void IomLoop::tick()
     if (link.link.lineBehind(IomTickMs))
         return;
     ReentryGuard::Scope s(ticking_);
+    const AskOnce once(answeredYes_);
     composeTick();
     discardInput();
     bool written = false;
@@ -370,6 +372,7 @@ void IomLoop::reset()
     WriteCmdDuringConfig->stop();
     linkInUse_ = false;
     unload();
+    answeredYes_.clear();
     FrameCount = 0;
     InputBytes.clear();
     LastInputBytes.clear();

@@ -10,6 +10,7 @@
 #include "platform/Wait.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -76,7 +77,8 @@ public:
     // The link is in use from its window's loading or the first command composed on it,
     // whichever comes first: the halted-link sender starts then, window or not.
     void useLink();
-    // Run hands the line from the halted-link sender to the run loop; halting hands it back.
+    // Run hands the line from the halted-link sender to the run loop (and its ticks ask
+    // afresh); halting hands it back.
     void startTicks();
     void stopTicks();
     // What the clocks run: a tick and its showing, and a halted-link sender tick.
@@ -115,6 +117,7 @@ private:
 
     ReentryGuard actions_;
     ReentryGuard ticking_;
+    QSet<QString> answeredYes_;   // the questions of this run's ticks, each asked once
     bool linkInUse_ = false;
 };
 

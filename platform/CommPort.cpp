@@ -113,6 +113,7 @@ void CommPort::onSerialError(int error)
     serial_->close();
     serial_->clearError();
     dropBuffered();
+    lost_ = true;
     // Told only if the port has meanwhile been neither opened again, closed on purpose
     // nor given another device: a stale loss would be told of a working port.
     QMetaObject::invokeMethod(this, [this, why, opening = opening_] {
@@ -133,6 +134,7 @@ void CommPort::setCommPort(int n)
         throw CommError("Port already open");
     ++opening_;
     port_ = n;
+    lost_ = false;
 }
 
 void CommPort::setSettings(const QString& s)
@@ -147,8 +149,8 @@ void CommPort::setSettings(const QString& s)
 
 void CommPort::setPortOpen(bool open)
 {
-    ++opening_;
     if (!open) {
+        ++opening_;
         if (serial_->isOpen())
             serial_->close();
         dropBuffered();
@@ -166,22 +168,30 @@ void CommPort::setPortOpen(bool open)
     SerialSettings parsed;
     parseSettings(settings_, parsed);
     applySettings(*serial_, parsed);
+    // Bytes the device sent before this opening answer nothing asked of it now.
+    serial_->clear(QSerialPort::Input);
+    serial_->clearError();
     dropBuffered();
+    // An attempt that failed opened nothing: a loss found meanwhile is still told.
+    ++opening_;
+    ++openings_;
+    lost_ = false;
 }
 
 bool CommPort::PortOpen() const { return serial_->isOpen(); }
 
 void CommPort::readIncoming()
 {
-    if (!serial_->isOpen())
-        return;
-    const QByteArray got = serial_->readAll();
-    if (got.isEmpty())
-        return;
-    rx_.append(got);
-    sinceEvent_ += got.size();
-    emit Arrived();
-    raiseEvents();
+    // What came while a receive handler waited (a box, a nested wait) raised no second
+    // ready-read of the serial port: it is read once the handler has returned.
+    while (serial_->isOpen()) {
+        const QByteArray got = serial_->readAll();
+        if (got.isEmpty())
+            return;
+        rx_.append(got);
+        sinceEvent_ += got.size();
+        raiseEvents();
+    }
 }
 
 void CommPort::dropBuffered()

@@ -35,12 +35,14 @@ public:
     void setSettings(const QString& s);
     QString Settings() const { return settings_; }
 
-    // Throws CommError when the port is missing, busy or already open.
+    // Throws CommError when the port is missing, busy or already open. Opening drops
+    // whatever the line brought before it.
     void setPortOpen(bool open);
     bool PortOpen() const;
-    // Changes with each open, close and new port number: the same value later means
-    // the port has been neither reopened nor closed meanwhile.
-    quint64 opening() const { return opening_; }
+    // How often the port has opened; it counts every opening, whoever asked for it.
+    quint64 openings() const { return openings_; }
+    // The device went away under the open port, which has not opened since.
+    bool lost() const { return lost_; }
 
     void setRThreshold(int n) { rThreshold_ = n; }
     int RThreshold() const { return rThreshold_; }
@@ -62,7 +64,7 @@ public:
 
     // Takes at most InputLen bytes (all when InputLen is 0).
     QByteArray Input();
-    // Takes every byte buffered, whatever InputLen says.
+    // Takes every byte buffered, whatever InputLen says; no receive event follows for them.
     QByteArray takeAll();
     void Output(const QByteArray& bytes);
 
@@ -76,9 +78,6 @@ public:
 signals:
     // Once per RThreshold bytes buffered.
     void OnComm();
-    // Bytes came (before OnComm is raised for them); what a listener takes here
-    // raises no OnComm.
-    void Arrived();
     // The device went away under the open port (an unplugged USB adapter): the port
     // has been closed, so nothing spins on a dead line; raised once per loss, after
     // the call that found it has returned.
@@ -93,6 +92,8 @@ private:
     QSerialPort* serial_ = nullptr;
     int port_ = 1;
     quint64 opening_ = 0;   // changes with each open, close and new number
+    quint64 openings_ = 0;
+    bool lost_ = false;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString device_;
     int rThreshold_ = 0;

@@ -75,10 +75,12 @@ void MsgBox(const QString& text)
 
 DefaultAnswer openQuestionDefault() { return g_questionDefault; }
 
-bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer)
+namespace {
+
+bool askYesNo(const QString& text, DefaultAnswer defaultAnswer, const QString& cause)
 {
     QSet<QString>* once = AskOnce::memory();
-    if (once && once->contains(text))
+    if (once && once->contains(cause))
         return true;
     bool yes = defaultAnswer == DefaultAnswer::Yes;
     {
@@ -96,9 +98,15 @@ bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer)
             logMsgBoxText("MsgBoxYesNo", text);
     }
     if (yes && once)
-        once->insert(text);
+        once->insert(cause);
     return yes;
 }
+
+} // namespace
+
+bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer) { return askYesNo(text, defaultAnswer, text); }
+
+bool MsgBoxYesNoOnce(const QString& text, const QString& cause) { return askYesNo(text, DefaultAnswer::Yes, cause); }
 
 QString InputBox(const QString& prompt)
 {

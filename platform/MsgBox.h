@@ -25,6 +25,9 @@ enum class DefaultAnswer { Yes, No };
 
 void MsgBox(const QString& text);
 bool MsgBoxYesNo(const QString& text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);   // true = Yes
+// The same question (default Yes), remembered under an AskOnce by its cause rather than
+// by its text: one text can stand for several causes, or one cause take several texts.
+bool MsgBoxYesNoOnce(const QString& text, const QString& cause);
 // The default answer of the question open now; Yes when none is open.
 DefaultAnswer openQuestionDefault();
 QString InputBox(const QString& prompt);        // empty when cancelled
@@ -54,6 +57,7 @@ private:
 
 // While one lives, a question answered Yes under the same memory before is not asked
 // again (Yes without a box): a tick that meets the same fault every time asks once.
+// Each device loop keeps its memory until its next Run and asks its ticks under it.
 class AskOnce {
 public:
     explicit AskOnce(QSet<QString>& answeredYes);

@@ -5,7 +5,6 @@
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -28,10 +27,9 @@ SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
 
 SerialLink::~SerialLink()
 {
-    // The program's links end after the event loop, and their port and timer with the
-    // process; a link that ends sooner takes them along.
+    // The program's links end after the event loop, and their port with the
+    // process; a link that ends sooner takes it along.
     if (QCoreApplication::instance()) {
-        delete gap_;
         delete port_;
     } else if (port_) {
         QObject::disconnect(port_, nullptr, nullptr, nullptr);
@@ -51,7 +49,6 @@ CommPort& SerialLink::port() const
     if (!port_) {
         port_ = new CommPort;
         QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
-        QObject::connect(port_, &CommPort::Arrived, port_, [this] { const_cast<SerialLink*>(this)->arrived(); });
     }
     return *port_;
 }
@@ -69,27 +66,21 @@ void SerialLink::deliver(const LinkBlock& block)
         handler_(block);
 }
 
-// The only place where bytes from a unit become blocks.
+// The only place where bytes from a unit become blocks: the port raises its receive
+// event once a block's length has come, however long the line paused meanwhile.
 void SerialLink::receive()
 {
     if (!handler_ || !context_)
         return;
     CommPort& p = port();
-    // The port may have been set up elsewhere with a reply-length threshold.
-    if (reader_.silenceFramed() && (p.RThreshold() != 1 || p.InputLen() != 0))
-        setUpForReader(p);
     const int ev = p.CommEvent();
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        dropInput();
+        p.setInBufferCount(0);
         deliver({ev, {}, BlockCheck::TooShort});
         return;
     }
     if (ev != CommPort::comEvReceive)
         return;
-    if (reader_.cutsAtQuiet()) {
-        arrived();
-        return;
-    }
     const QByteArray block = p.Input();
     const BlockCheck verdict = judge(block);
     if (verdict == BlockCheck::OutOfStep)
@@ -97,87 +88,30 @@ void SerialLink::receive()
     deliver({ev, block, verdict});
 }
 
-void SerialLink::arrived()
-{
-    // Cut by length without bursts, the receive event hands the blocks over.
-    if (!reader_.cutsAtQuiet() || !handler_ || !context_)
-        return;
-    const QByteArray got = port().takeAll();
-    if (got.isEmpty())
-        return;
-    partial_.append(got);
-    // A line that never falls quiet still gets its blocks.
-    if (reader_.bursts && partial_.size() >= 64 * qsizetype(reader_.length)) {
-        endOfBlock();
-        return;
-    }
-    if (!gap_) {
-        gap_ = new QTimer;
-        gap_->setSingleShot(true);
-        gap_->setTimerType(Qt::PreciseTimer);
-        gap_->setInterval(reader_.silenceFramed() ? reader_.gapMs : BlockReader::BurstGapMs);
-        QObject::connect(gap_, &QTimer::timeout, [this] { endOfBlock(); });
-    }
-    gap_->start();
-}
-
 BlockCheck SerialLink::judge(const QByteArray& block) const
 {
-    // A yoke decodes its replies itself.
-    if (reader_.silenceFramed())
-        return BlockCheck::WellFormed;
     if (reader_.check)
         return reader_.check(block);
     return block.size() >= reader_.length ? BlockCheck::WellFormed : BlockCheck::TooShort;
 }
 
-void SerialLink::endOfBlock()
-{
-    if (gap_)
-        gap_->stop();
-    const QByteArray b = std::exchange(partial_, {});
-    const qsizetype n = reader_.length;
-    if (n > 0 && b.size() > n && b.size() % n == 0) {
-        for (qsizetype at = 0; at < b.size(); at += n)
-            ready_.push_back(b.mid(at, n));
-    } else if (!b.isEmpty()) {
-        // A burst of another length is one block; cut by length, its first `length`.
-        ready_.push_back(reader_.silenceFramed() || n <= 0 ? b : b.left(n));
-    }
-    // A handler may wait and so let more bursts end; this loop hands them over in turn.
-    if (handingOver_)
-        return;
-    handingOver_ = true;
-    while (!ready_.empty()) {
-        const QByteArray block = std::move(ready_.front());
-        ready_.pop_front();
-        const BlockCheck verdict = judge(block);
-        if (verdict == BlockCheck::OutOfStep)
-            dropInput();
-        deliver({CommPort::comEvReceive, block, verdict});
-    }
-    handingOver_ = false;
-}
-
 void SerialLink::dropInput()
 {
-    port().setInBufferCount(0);
-    forgetBurst();
-}
-
-void SerialLink::forgetBurst()
-{
-    partial_.clear();
-    ready_.clear();
-    if (gap_)
-        gap_->stop();
+    CommPort& p = port();
+    const QByteArray partial = p.takeAll();
+    p.setInBufferCount(0);
+    // More than a block only waits here while a handler holds the receive events up;
+    // that is input the device drops unread.
+    if (partial.isEmpty() || partial.size() >= reader_.length || !handler_ || !context_)
+        return;
+    const BlockCheck verdict = judge(partial);
+    deliver({CommPort::comEvReceive, partial, verdict});
 }
 
 void SerialLink::setUpForReader(CommPort& p) const
 {
-    // Cut by silence, every byte counts as it comes.
-    p.setRThreshold(reader_.silenceFramed() ? 1 : reader_.length);
-    p.setInputLen(reader_.silenceFramed() ? 0 : reader_.length);
+    p.setRThreshold(reader_.length);
+    p.setInputLen(reader_.length);
 }
 
 bool SerialLink::openPort()
@@ -188,7 +122,6 @@ bool SerialLink::openPort()
     } catch (const CommError&) {
         return false;
     }
-    partial_.clear();
     return true;
 }
 
@@ -199,9 +132,6 @@ bool SerialLink::closePort()
     } catch (const CommError&) {
         return false;
     }
-    partial_.clear();
-    if (gap_)
-        gap_->stop();
     return true;
 }
 
@@ -234,9 +164,7 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
     step([&] { p.setPortOpen(false); });
     step([&] { p.setPortOpen(true); });
     step([&] { p.setOutBufferCount(0); });
-    step([&] { p.Input(); });
-    if (p.PortOpen())
-        told_.clear();
+    step([&] { p.setInBufferCount(0); });
     modelBytes_ = 0;
     if (!stopped)
         InString.clear();
@@ -386,12 +314,28 @@ void SerialLink::writeTick(const QByteArray& bytes)
     noteWritten(bytes.size());
 }
 
+void SerialLink::forgetToldOnReopen() const
+{
+    const quint64 opening = port().openings();
+    if (toldAt_ != opening) {
+        told_.clear();
+        toldAt_ = opening;
+    }
+}
+
 void SerialLink::tellFailure(const QString& text)
 {
+    forgetToldOnReopen();
     if (told_.contains(text))
         return;
     told_.append(text);
     MsgBox(text);
+}
+
+bool SerialLink::failureTold() const
+{
+    forgetToldOnReopen();
+    return !told_.isEmpty();
 }
 
 void SerialLink::reset()
@@ -405,7 +349,6 @@ void SerialLink::reset()
     queue_.clear();
     promoted_ = lastTicket_;
     held_.clear();
-    forgetBurst();
     modelBytes_ = 0;
     // A closed control is back on its design port number, so a sender that opens it on
     // its own does not reach the device an earlier run chose. Closing is the caller's.

@@ -19,7 +19,6 @@
 
 class CommPort;
 class QObject;
-class QTimer;
 
 // Every unit talks at this speed and framing.
 inline const QString LinkSettings = QStringLiteral("38400,N,8,2");
@@ -29,34 +28,22 @@ constexpr int ComposeWaitMs = 1000;
 
 enum class BlockCheck { TooShort, OutOfStep, WellFormed };
 
-// How a unit's bytes are cut into blocks. By length: a block every `length`
-// bytes (with `bursts`, bytes that came together are cut as one burst: whole
-// blocks of `length` each in turn, a burst of another length one block of its
-// own, of which at most `length` bytes are handed over); the check judges each
-// block (none: every block of its length is well-formed). A block out of step
-// flushes the receive buffer and what else the burst held, so the next one
-// starts in step; a short one leaves it alone. By silence: every byte counts and
-// a block ends where the line stays quiet for `gapMs`, so a short or long reply
-// stays one block of its own length; replies to frames written together come
-// back to back, so a block of whole replies of `length` is handed over each in
-// turn. Either way a line event (break, framing error) flushes the receive
-// buffer and is handed on without bytes.
+// How a unit's bytes are cut into blocks: one every `length` bytes, however the line
+// spreads them out (a USB adapter hands a reply over in pieces, with pauses as long as
+// its latency timer between them); the check judges each block (none: a block of its
+// length is well-formed). A block out of step flushes the receive buffer, so the next
+// one starts in step; a short one leaves it alone. Bytes of a reply not yet whole wait
+// for the rest until the device drops its input (its tick does, before it writes its
+// next frames): they are then handed over as the short block they are. A line event
+// (break, framing error) flushes the receive buffer and is handed on without bytes.
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
-    int gapMs = 0;
-    bool bursts = false;
 
-    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr, bool bursts = false)
+    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, 0, bursts};
+        return {length, check};
     }
-    static BlockReader bySilence(int gapMs, int replyLength) { return {replyLength, nullptr, gapMs, false}; }
-    bool silenceFramed() const { return gapMs > 0; }
-    // Where the line stays quiet this long, a burst has ended.
-    static constexpr int BurstGapMs = 4;
-    // Every byte counts and a quiet line ends what came: by silence, or in bursts.
-    bool cutsAtQuiet() const { return silenceFramed() || bursts; }
 };
 
 // What a reader hands to its device: a block with its check, or a line event.
@@ -104,24 +91,28 @@ public:
 
     // Sets the port up for this link: closed if open, port number, settings,
     // block length, opened, closed and opened again, output and input
-    // discarded, InString emptied. `failed` hears each failing step; with
+    // discarded, InString emptied. Every opening of the port, whoever asks for it,
+    // forgets what came before it. `failed` hears each failing step; with
     // stopAtFirst the first failure ends the set-up, otherwise the next step
     // still runs.
     void open(int portNr, const std::function<void(const QString& why)>& failed, bool stopAtFirst);
 
     // Tells the user of a failure of the port, once per cause: the same text again
-    // stays silent until the port has opened again, so a retry that fails the same
-    // way (Run after Run, each window reopening its port) says nothing new.
+    // stays silent until the port has opened again (whatever opened it: a set-up, a
+    // sender or a recovery reopening it), so a retry that fails the same way (Run
+    // after Run, each window reopening its port) says nothing new, and a new loss
+    // after a reopen is told.
     void tellFailure(const QString& text);
     // A failure was told since the port last opened.
-    bool failureTold() const { return !told_.isEmpty(); }
+    bool failureTold() const;
 
     // The one way in: every block the reader cuts (and every line event) goes
     // to `handler` while `context` lives. Nothing is read while nobody listens.
     void listen(QObject* context, std::function<void(const LinkBlock&)> handler);
     // The receive event of the control: reads and cuts what came.
     void receive();
-    // Empties the receive buffer and any block being cut.
+    // The device drops what came and was not handed over: bytes of a reply not yet
+    // whole go to the listener first, as the short block they are.
     void dropInput();
     // Opens (closes) the port as it stands, set for the reader; false when it fails.
     bool openPort();
@@ -173,12 +164,10 @@ private:
     void promoteNext();
     void noteWritten(qint64 bytes);
     void deliver(const LinkBlock& block);
-    void arrived();
-    // Drops a burst still coming and the blocks of an ended one not yet handed over.
-    void forgetBurst();
     void setUpForReader(CommPort& port) const;
-    void endOfBlock();
     BlockCheck judge(const QByteArray& block) const;
+    // Forgets what was told when the port has opened since.
+    void forgetToldOnReopen() const;
     QByteArray pendingBytes() const;
 
     struct Queued {
@@ -196,15 +185,12 @@ private:
     int16_t* pendingFlag_ = &ownPendingFlag_;
     std::function<void(const LinkBlock&)> handler_;
     QPointer<QObject> context_;
-    QByteArray partial_;         // a burst still coming
-    QTimer* gap_ = nullptr;
-    std::deque<QByteArray> ready_;   // blocks of an ended burst not yet handed over
-    bool handingOver_ = false;
     std::deque<Queued> queue_;   // frames behind the pending one
     quint64 lastTicket_ = 0;
     quint64 promoted_ = 0;       // every ticket up to this one became pending
     QByteArray held_;            // configuration frames composed during the run
-    QStringList told_;           // failures told since the port last opened
+    mutable QStringList told_;   // failures told since the port last opened
+    mutable quint64 toldAt_ = 0; // the port's opening they were told in
     // The line model: modelBytes_ were still on their way at modelAt_.
     QElapsedTimer lineClock_;
     double modelBytes_ = 0;

@@ -72,12 +72,22 @@ bool boundToLocalPort(UdpControl& s)
 }
 
 // USEL, DSEL and RREF. A socket already bound to our port is kept: closing it would
-// throw away datagrams waiting in it.
-void rebindingSend(const QByteArray& datagram)
+// throw away datagrams waiting in it. While the link is held closed only a send that
+// ends what X-Plane sends us (`ends`) goes out, from our port as X-Plane knows it, and
+// the link closes again behind it.
+void rebindingSend(const QByteArray& datagram, bool ends = false)
 {
-    if (udpHold)
+    if (udpHold && !ends)
         return;
     UdpControl& s = WinsockUDP();
+    struct Reclose {
+        UdpControl& s;
+        ~Reclose()
+        {
+            if (udpHold)
+                s.Close();
+        }
+    } reclose{s};
     if (!boundToLocalPort(s)) {
         s.Close();
         setRemoteEnd(s);
@@ -293,7 +303,7 @@ void SendUSEL(int index)
         return;
     UselPacket = *d;
     try {
-        rebindingSend(*d);
+        rebindingSend(*d, true);
     } catch (const UdpError&) {
     }
 }
@@ -435,7 +445,7 @@ void SendXplaneRREF(const QString& path, int32_t frequency, int32_t identifier, 
         return;
     const QByteArray d = buildRref(path, frequency, identifier);
     try {
-        rebindingSend(d);
+        rebindingSend(d, frequency == 0);
     } catch (const UdpError& e) {
         MsgBox(QStringLiteral("Error sending RREF: ") + QString::fromLocal8Bit(e.what()));
         callDump(QStringLiteral("UDP Sending RREF, Ident: "), int16_t(identifier), 0);

@@ -46,7 +46,8 @@ void retryOpenUDP();
 void CloseUDP();
 // Closes the link and keeps it closed (a yoke calibration: the simulator must not get
 // uncalibrated positions). While held nothing binds the socket, re-subscriptions
-// included; an open or close asked for meanwhile is remembered. The release opens the
+// included, but what ends a subscription or a data output (RREF at frequency 0, USEL)
+// still goes out; an open or close asked for meanwhile is remembered. The release opens the
 // link when `open` is set, else leaves it as it was before the hold or as last asked.
 void holdUdpClosed();
 void releaseUdpHold(bool open);

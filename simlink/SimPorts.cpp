@@ -34,13 +34,14 @@ float toSingle(double v)
 }
 
 // True = go on (Yes). A question while another is open is not asked: the failed step
-// is skipped as with Yes.
-bool askContinue(const QString& text)
+// is skipped as with Yes. Asked from a device loop's tick, a question answered Yes is
+// remembered by its cause (its text when none is given) until that loop's next Run.
+bool askContinue(const QString& text, const QString& cause = {})
 {
     if (questionGuard.busy())
         return true;
     ReentryGuard::Scope scope(questionGuard);
-    return MsgBoxYesNo(text);
+    return MsgBoxYesNoOnce(text, cause.isEmpty() ? text : cause);
 }
 
 void shutDownAndEnd()
@@ -225,7 +226,8 @@ void GetPort(int16_t port, float& value)
                           CrLf + QStringLiteral("Function name= ") + f.FunctionShortName + CrLf +
                           QStringLiteral("Error description: ") + why + CrLf + CheckLimits + CrLf +
                           QStringLiteral("Continue?");
-        if (!askContinue(q)) {
+        // Once per function and cause, whichever of the function's ports met it.
+        if (!askContinue(q, QStringLiteral("GetPort %1: ").arg(fn) + why)) {
             callDump(QStringLiteral("Get SimPort, PortNr: "), port, 0);
             shutDownAndEnd();
             return;

@@ -142,7 +142,13 @@ QString command(BusUnits& bus, const QString& line)
 
 // A stand-alone I/O module: answers polls with input reports; lines on standard input
 // change what the reports carry.
-int runModule(QCoreApplication& app, int model)
+// Where and how long a yoke, module or cluster pauses inside each answer (--pause-in-reply).
+struct AnswerPause {
+    int atByte = 0;
+    int ms = 0;
+};
+
+int runModule(QCoreApplication& app, int model, AnswerPause pause)
 {
     IomModule module;
     if (!module.isValid()) {
@@ -150,6 +156,7 @@ int runModule(QCoreApplication& app, int model)
         return 1;
     }
     module.model = model;
+    module.line().pauseInAnswers(pause.atByte, pause.ms);
     std::printf("%s\n", qPrintable(module.slavePath()));
     std::fflush(stdout);
     module.onCommand = [](const IomModule::Command& c) {
@@ -198,7 +205,7 @@ int runModule(QCoreApplication& app, int model)
 }
 
 // An engine-cluster unit: prints every frame decoded and answers with its version block.
-int runEngineCluster(const QString& version, const QString& when, QCoreApplication& app)
+int runEngineCluster(const QString& version, const QString& when, QCoreApplication& app, AnswerPause pause)
 {
     const QByteArray v = version.toLatin1();
     if (v.size() != 2) {
@@ -210,6 +217,7 @@ int runEngineCluster(const QString& version, const QString& when, QCoreApplicati
         std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
         return 1;
     }
+    ec.line().pauseInAnswers(pause.atByte, pause.ms);
     if (when == QLatin1String("never"))
         ec.setReply(EcUnit::Reply::Never);
     else if (when == QLatin1String("once"))
@@ -317,10 +325,25 @@ int main(int argc, char** argv)
     cl.addOption(ecOpt);
     cl.addOption(ecVersionOpt);
     cl.addOption(ecReplyOpt);
+    QCommandLineOption pauseOpt(QStringLiteral("pause-in-reply"),
+                                QStringLiteral("Yoke, I/O module or engine cluster: write each answer up to byte n, the\n"
+                                               "rest ms milliseconds later, as a USB adapter hands a reply over."),
+                                QStringLiteral("n:ms"));
+    cl.addOption(pauseOpt);
     cl.process(app);
 
+    AnswerPause pause;
+    if (cl.isSet(pauseOpt)) {
+        const auto v = parts(cl.value(pauseOpt), 2);
+        if (!v) {
+            std::fprintf(stderr, "bus-sim: --pause-in-reply wants n:ms (n 0..255, ms 0..60000)\n");
+            return 2;
+        }
+        pause = {(*v)[0], (*v)[1]};
+    }
+
     if (cl.isSet(ecOpt))
-        return runEngineCluster(cl.value(ecVersionOpt), cl.value(ecReplyOpt), app);
+        return runEngineCluster(cl.value(ecVersionOpt), cl.value(ecReplyOpt), app, pause);
 
     if (cl.isSet(yokeOpt)) {
         SimYoke yoke;
@@ -329,6 +352,7 @@ int main(int argc, char** argv)
             return 1;
         }
         yoke.followStep = std::max(0, cl.value(followOpt).toInt());
+        yoke.line().pauseInAnswers(pause.atByte, pause.ms);
         yoke.replyEvery(cl.value(everyOpt).toInt());
         std::printf("%s\n", qPrintable(yoke.slavePath()));
         std::fflush(stdout);
@@ -346,7 +370,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bus-sim: --iom wants a model number 0..255 and no --unit\n");
             return 2;
         }
-        return runModule(app, model);
+        return runModule(app, model, pause);
     }
 
     BusUnits bus;

@@ -74,7 +74,9 @@ socket_state() {
     [[ "$rx" =~ ^[0-9A-Fa-f]+$ && "$drops" =~ ^[0-9]+$ ]] || return 1
     printf '%d %d\n' "$((16#$rx))" "$drops"
 }
-sent() { grep -a '^sent ' "$dir/xplane-sim.log" 2>/dev/null | tail -n 1 | awk '{print $2}'; }
+# Nothing yet (xplane-sim prints its first count after ten seconds) is 0 sent, not a
+# failure that would end the run under set -e.
+sent() { { grep -a '^sent ' "$dir/xplane-sim.log" 2>/dev/null || true; } | tail -n 1 | awk '{print $2}'; }
 frames() { grep -ac 'ID' "$dir/bus-sim.log" 2>/dev/null || true; }
 
 printf '%8s %9s %9s %9s %9s %8s %5s %8s\n' seconds sent received dropped queued_B frames cpu% rss_kB

@@ -56,7 +56,7 @@ bool CommPortYokePort::write(const QByteArray& bytes)
 
 void CommPortYokePort::dropInput() { link_.dropInput(); }
 
-quint64 CommPortYokePort::opening() const { return link_.port().opening(); }
+quint64 CommPortYokePort::opening() const { return link_.port().openings(); }
 
 // ---- frames --------------------------------------------------------------------------
 
@@ -85,7 +85,7 @@ QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
 
 YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
     : ownLine_(l ? nullptr
-                 : std::make_unique<SerialLink>(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen),
+                 : std::make_unique<SerialLink>(BlockReader::byLength(YokeReplyLen),
                                                 QStringLiteral("Yoke #%1").arg(yoke))),
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)

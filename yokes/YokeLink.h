@@ -20,9 +20,9 @@
 class CommPort;
 class SerialLink;
 
-// What the link needs of its serial line. Blocks arrive through onBlock: the
-// bytes up to a silence on the line (replies that came back to back arrive
-// together), or a line event.
+// What the link needs of its serial line. Blocks arrive through onBlock: each
+// reply's 25 bytes however the line spread them out, what came of a reply not yet
+// whole when the tick drops the input, or a line event.
 class YokePort {
 public:
     virtual ~YokePort() = default;
@@ -31,16 +31,15 @@ public:
     virtual bool close() = 0;   // false when it fails
     virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
     virtual void dropInput() = 0;
-    // Changes with every open and close: a yoke on a port opened since is a new device
-    // to the program, whatever it was before.
+    // Counts the port's openings: a yoke on a port opened since is a new device to the
+    // program, whatever it was before.
     virtual quint64 opening() const = 0;
 
     // Event code (CommPort::comEvReceive with the block, or a break/framing event).
     std::function<void(int event, const QByteArray& block)> onBlock;
 };
 
-// A yoke's serial link. Its reader ends a reply where the line falls silent, so a
-// short or long reply stays one block of its own length.
+// A yoke's serial link, read by the reply's length.
 class CommPortYokePort : public QObject, public YokePort {
     Q_OBJECT
 public:
@@ -58,8 +57,6 @@ private:
 };
 
 constexpr int YokeReplyLen = 25;
-// A reply takes 7 ms at 38400 baud; a silence of this length ends it.
-constexpr int YokeReplyGapMs = 4;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
 

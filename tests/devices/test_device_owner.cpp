@@ -155,16 +155,14 @@ TEST(DeviceOwner, EachDeviceHasExactlyOneRegistration)
     const BadRegistration cases[] = {
         {"twice",
          [](DeviceOwner& o) {
-             const DeviceSteps yoke{.reader = BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen)};
+             const DeviceSteps yoke{.reader = BlockReader::byLength(YokeReplyLen)};
              EXPECT_NO_THROW(o.add(SerialDevice::Yoke2, yoke));
              o.add(SerialDevice::Yoke2, yoke);
          }},
         {"a block length its link does not read",
          [](DeviceOwner& o) { o.add(SerialDevice::Bus, {.reader = BlockReader::byLength(24, anyBlock)}); }},
-        {"replies cut by silence on a link that cuts by length",
-         [](DeviceOwner& o) { o.add(SerialDevice::EC, {.reader = BlockReader::bySilence(4, 16)}); }},
-        {"a link that reads bursts registered as one that does not",
-         [](DeviceOwner& o) { o.add(SerialDevice::IOM1, {.reader = BlockReader::byLength(25)}); }},
+        {"the cluster's replies read by the modules' length",
+         [](DeviceOwner& o) { o.add(SerialDevice::EC, {.reader = BlockReader::byLength(25)}); }},
     };
     for (const BadRegistration& c : cases) {
         DeviceOwner owner;

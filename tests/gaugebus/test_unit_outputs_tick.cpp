@@ -184,4 +184,62 @@ TEST_F(OutputsWholeTick, BadSimulatorValueIsTheUnitsError)
     EXPECT_EQ(stops, 0);
 }
 
+TEST_F(OutputsWholeTick, EachFailingOperationOfAUnitIsAskedAboutOnceARun)
+{
+    // One unit, two needles; every conversion fails with the same "Overflow".
+    GaugeEntry& g = T.GaugeRecord[5];
+    g.GaugeType = 1;
+    g.GaugeFunction1 = 60;
+    g.GaugeSeqNr1 = 1;
+    g.GaugeFunction2 = 61;
+    g.GaugeSeqNr2 = 1;
+    build();
+    simulatorSends(60, std::numeric_limits<float>::infinity());
+    simulatorSends(61, 50);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    // The unit's other needle fails the same way: a fault of its own, asked about.
+    simulatorSends(61, std::numeric_limits<float>::infinity());
+    for (int i = 0; i < 5; ++i)
+        tick();
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    for (const QString& q : boxes.texts())
+        EXPECT_TRUE(q.startsWith(QStringLiteral("Error 10: An error has occured processing GaugeID:5\r\n"))) << q.toStdString();
+    // The next Run asks afresh.
+    runTables.ContinuedErrors.clear();
+    tick();
+    EXPECT_EQ(boxes.count(), 4);
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(OutputsWholeTick, AValueTheFunctionCannotConvertIsAskedAboutOnceARunAndNoStillEnds)
+{
+    // X-Plane sends -1 to a BCD function: its reading fails on every tick.
+    T.FunctionTable[62].FunctionDataType = 5;
+    GaugeEntry& g = T.GaugeRecord[5];
+    g.GaugeType = 1;
+    g.GaugeFunction1 = 62;
+    g.GaugeSeqNr1 = 1;
+    build();
+    int ends = 0;
+    simlinkHooks.endProgram = [&ends] { ++ends; };
+    simulatorSends(62, -1);
+    for (int i = 0; i < 5; ++i)
+        tick();
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Error at getting function:62, Port number:")))
+        << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("Error description: Type mismatch\r\n")));
+    EXPECT_EQ(ends, 0);
+    // The next Run asks again; No writes the dump and ends the program as before.
+    runTables.ContinuedErrors.clear();
+    boxes.queueYesNo(false);
+    tick();
+    ASSERT_EQ(boxes.count(), 3) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.texts()[1], boxes.texts()[0]);
+    EXPECT_TRUE(boxes.texts()[2].startsWith(QStringLiteral("A dump is generated"))) << boxes.texts()[2].toStdString();
+    EXPECT_EQ(ends, 1);
+}
+
 } // namespace

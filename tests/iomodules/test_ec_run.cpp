@@ -155,10 +155,28 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
-    // A reply shorter than 16 bytes is still a block of its own.
+    // A reply shorter than 16 bytes waits for more until the tick drops the input, and
+    // is then a block of its own.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
     unit.line().write(shortReply);
-    EXPECT_TRUE(waitFor([&] { return ECInString == shortReply; }));
+    ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == shortReply.size(); }));
+    EXPECT_NE(ECInString, shortReply);
+    // A tick that finds the line still busy with the last frames sends nothing.
+    ASSERT_TRUE(waitFor([] { return !LinkOf(SerialDevice::EC).lineBehind(EcTickMs); }));
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(ECInString, shortReply);
+}
+
+TEST_F(EcRun, TheVersionShowsWhenTheAdapterPausesInsideEveryReply)
+{
+    // A USB adapter hands each reply over in two pieces, 12 ms apart.
+    unit.setVersion("23");
+    unit.setReply(EcUnit::Reply::EveryFrame);
+    unit.line().pauseInAnswers(10, 12);
+    w->cmdRun_Click();
+    EXPECT_TRUE(waitFor([&] { return w->boxUnitReply->text() == QStringLiteral("Version: 2.3"); }))
+        << w->boxUnitReply->text().toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(EcRun, RecalibrateWhileStoppedStartsTheLoop)
@@ -246,14 +264,23 @@ TEST_F(EcRun, QuestionsOneAtATimeWithoutTicks)
     EXPECT_EQ(w->FrameCount, 1);   // Yes: the frame still went out
     nextFrames(1);
 
-    // No stops the loop and writes nothing.
+    // Answered Yes, the same fault is not asked again this run.
+    ASSERT_TRUE(waitFor([] { return !LinkOf(SerialDevice::EC).lineBehind(EcTickMs); }));
+    w->ProcessTimer_Timer();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(w->FrameCount, 2);
+    nextFrames(1);
+
+    // Asked again after the next Run: No stops the loop and writes nothing.
+    ecLoop().runStarted();
+    ASSERT_TRUE(waitFor([] { return !LinkOf(SerialDevice::EC).lineBehind(EcTickMs); }));
     boxes.queueYesNo(false);
     unit.clearFrames();
     w->ProcessTimer_Timer();
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(w->LoopRunning, 0);
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Halted"));
-    EXPECT_EQ(w->FrameCount, 1);
+    EXPECT_EQ(w->FrameCount, 2);
     settle(40);
     EXPECT_TRUE(unit.frames().isEmpty());
 }
@@ -301,7 +328,8 @@ TEST_F(EcRun, APortMissingAtRunIsToldOnceAndARunThatFailsTheSameWaySaysNothingNe
     ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), HeldTicks));
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-such-tty")));
-    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
+    // Never open, never lost: running, and no frame goes out.
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     EXPECT_EQ(w->FrameCount, 0);
 
     w->cmdStop_Click();

@@ -10,6 +10,7 @@
 #include "platform/UdpControl.h"
 #include "simlink/SimPorts.h"
 
+#include <QDir>
 #include <QSlider>
 #include <functional>
 
@@ -291,9 +292,20 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
         module.reply = c.reply;
         module.shortLength = c.shortLength;
         w->ReplyReceived = 0;
+        w->InBuf.clear();
         const int polls = module.pollCount();
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
+        if (c.reply == IomModule::Reply::Short) {
+            // A short report waits for its rest until the next tick drops the input,
+            // which takes it as the short block it is.
+            ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == c.shortLength; })) << c.shortLength;
+            EXPECT_TRUE(w->InBuf.isEmpty());
+            module.reply = IomModule::Reply::Silent;
+            w->ProcessTimer_Timer();
+            ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
+            EXPECT_EQ(w->InBuf.size(), c.shortLength);
+        }
         // The block is taken (InBuf) but raises no flag and fires nothing.
         ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }));
         settle(20);
@@ -307,6 +319,82 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
     module.reply = IomModule::Reply::Normal;
     tick();
     ASSERT_TRUE(waitWrites(30, 1));
+}
+
+TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
+{
+    // A USB adapter hands each report over in two pieces, 16 ms apart.
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
+    module.line().pauseInAnswers(10, 16);
+    run(true);
+    for (int press = 1; press <= 4; ++press) {
+        module.inputs[0] = press % 2 == 1;
+        ASSERT_TRUE(waitWrites(30, press)) << "press " << press;
+    }
+    EXPECT_EQ(writes(30), QList<float>({10, 0, 10, 0}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+TEST_F(IomRun, WhatCameBeforeThePortOpensAgainIsNeverTakenAsAReport)
+{
+    run();
+    tick();
+    w->cmdStop_Click();
+    // A report begun before the port opens again, and one sent while it is closed.
+    const QByteArray stale = IomModule::report({}, {}, 7);
+    ASSERT_TRUE(module.line().write(stale.left(10)));
+    ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == 10; }));
+    w->MSComm1.setPortOpen(false);
+    ASSERT_TRUE(module.line().write(stale.mid(10) + stale));
+    w->ReplyReceived = 0;
+    w->OpenCommPort();
+    ASSERT_TRUE(w->MSComm1.PortOpen());
+    settle(30);
+    EXPECT_EQ(w->ReplyReceived, 0);
+    // The module's answer to the next poll is taken whole.
+    module.model = 1;
+    w->ComposeCmd(1000, 6, 1);
+    ASSERT_TRUE(waitFor([&] { return w->ReplyReceived == 1; }));
+    EXPECT_EQ(w->InBuf, module.report());
+}
+
+TEST_F(IomRun, ALossAfterTheProgramReopenedThePortIsToldAgain)
+{
+    // The halted-link sender opens the port itself for a command.
+    w->OpenCommPort();
+    w->MSComm1.setPortOpen(false);
+    w->ComposeCmd(1000, 10, 3 * 256 + 1);
+    ASSERT_TRUE(waitFor([&] { return module.led[3] == 1; }));
+    // Unplugged: its next write finds it gone.
+    module.line().hangUp();
+    w->ComposeCmd(1000, 10, 4 * 256 + 1);
+    ASSERT_TRUE(waitFor([&] { return boxes.count() == 1; })) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Commmunicaton error COM port nr: 2")));
+    // Plugged in again: the sender opens the port itself for the next command.
+    IomModule back;
+    ASSERT_TRUE(back.isValid());
+    mapPort(2, back.slavePath());
+    w->ComposeCmd(1000, 10, 4 * 256 + 1);
+    ASSERT_TRUE(waitFor([&] { return back.led[4] == 1; }));
+    back.line().hangUp();
+    w->ComposeCmd(1000, 10, 5 * 256 + 1);
+    // (The command the lost module never took holds up the one behind it: told too.)
+    const auto losses = [&] { return boxes.texts().filter(QStringLiteral("Commmunicaton error COM port nr: 2")); };
+    ASSERT_TRUE(waitFor([&] { return losses().size() == 2; })) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(losses()[0], losses()[1]);
+}
+
+TEST_F(IomRun, APortThatNeverOpenedIsNotShownLost)
+{
+    mapPort(2, QDir::current().absoluteFilePath(QStringLiteral("no-such-tty")));
+    run(true);
+    ASSERT_TRUE(waitForTicks(w->loop.ProcessTimer, 10));
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.texts()[0], QStringLiteral("Error opening Com Port for IO Module #1."));
+    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    ASSERT_TRUE(waitForTicks(w->TimerSeconds, 2));
+    EXPECT_EQ(w->boxNrOfUpdates->text(), QStringLiteral("0"));
 }
 
 TEST_F(IomRun, HaltedLinkOnlyTakesTheReport)

@@ -1,6 +1,7 @@
 #include "platform/SerialLink.h"
 
 #include "platform/CommPort.h"
+#include "support/ScriptedBoxes.h"
 #include "support/TempDirFixture.h"
 #include "support/WaitFor.h"
 #include "peers/SimUnit.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QObject>
 #include <QList>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -133,23 +135,109 @@ TEST_F(SerialLinkReaders, LengthReaderReadsNothingOnceItsListenerIsGone)
     EXPECT_EQ(link.port().InBufferCount(), 25) << "the bytes wait for whoever listens next";
 }
 
-TEST_F(SerialLinkReaders, BurstReaderCutsEachBurstAsItCame)
+TEST_F(SerialLinkReaders, AReplyComesWholeHoweverTheLineSplitsIt)
 {
-    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    // A USB adapter hands a reply over in pieces, with pauses as long as its latency
+    // timer between them: each piece waits for the rest, however long the pause.
+    struct Case {
+        const char* name;
+        QList<int> cuts;   // where the reply is cut into pieces
+    };
+    const QList<Case> cases{
+        {"one byte, then the rest", {1}},
+        {"in the middle", {12}},
+        {"one byte short", {24}},
+        {"in four pieces", {3, 9, 20}},
+    };
+    SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
     start(link);
-    // A short or long burst stays one block, so it cannot shift the blocks after it.
-    expectBlocks(link, {
-                           {"two blocks", block('A') + block('B'), {block('A'), block('B')}, {}},
-                           {"short", block('S', 22), {block('S', 22)}, {BlockCheck::TooShort}},
-                           {"whole again", block('C'), {block('C')}, {}},
-                           {"long: its first 25 bytes", block('D', 30), {block('D')}, {}},
-                           {"and whole again", block('E'), {block('E')}, {}},
-                       });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        const QByteArray reply = block('R') + block('T');
+        int from = 0;
+        for (int cut : c.cuts) {
+            ASSERT_TRUE(unit.write(reply.mid(from, cut - from)));
+            // The pause: the piece has come and nothing is handed over.
+            ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == cut; }));
+            EXPECT_TRUE(got.isEmpty());
+            from = cut;
+        }
+        ASSERT_TRUE(unit.write(reply.mid(from)));
+        ASSERT_TRUE(waitFor([&] { return got.size() == 2; }));
+        EXPECT_EQ(got[0].bytes, block('R'));
+        EXPECT_EQ(got[1].bytes, block('T'));
+        EXPECT_TRUE(got[0].wellFormed() && got[1].wellFormed());
+        EXPECT_EQ(link.port().InBufferCount(), 0);
+    }
 }
 
-TEST_F(SerialLinkReaders, ABlockOutOfStepDropsWhatElseItsBurstHeld)
+TEST_F(SerialLinkReaders, WhatTheDeviceDropsOfAReplyNotYetWholeIsHandedOverAsAShortBlock)
 {
-    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    // A reply cut short stays in the buffer until the device's tick drops its input;
+    // the tick's reply then starts in step.
+    SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
+    start(link);
+    ASSERT_TRUE(unit.write(block('S', 22)));
+    ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == 22; }));
+    EXPECT_TRUE(got.isEmpty());
+    link.dropInput();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].bytes, block('S', 22));
+    EXPECT_EQ(got[0].check, BlockCheck::TooShort);
+    EXPECT_EQ(link.port().InBufferCount(), 0);
+    got.clear();
+    ASSERT_TRUE(unit.write(block('G')));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].bytes, block('G'));
+    EXPECT_TRUE(got[0].wellFormed());
+    // Nothing waiting: nothing handed over.
+    got.clear();
+    link.dropInput();
+    EXPECT_TRUE(got.isEmpty());
+}
+
+TEST_F(SerialLinkReaders, EveryOpeningForgetsWhatCameBeforeIt)
+{
+    // Whoever opens the port again: the set-up, a sender finding it closed, a recovery.
+    struct Opener {
+        const char* name;
+        std::function<void(SerialLink&)> reopen;
+    };
+    const QList<Opener> openers{
+        {"set-up", [](SerialLink& l) { l.open(PortNr, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true); }},
+        {"sender", [](SerialLink& l) {
+             ASSERT_TRUE(l.closePort());
+             ASSERT_TRUE(l.compose(QByteArray("frame"), QStringLiteral("frame")));
+             l.senderTick();
+         }},
+        {"recovery", [](SerialLink& l) {
+             ASSERT_TRUE(l.closePort());
+             ASSERT_TRUE(l.openPort());
+         }},
+    };
+    for (const Opener& o : openers) {
+        SCOPED_TRACE(o.name);
+        SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
+        got.clear();
+        start(link);
+        // A reply begun before the opening, its rest after it.
+        ASSERT_TRUE(unit.write(block('S', 10)));
+        ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == 10; }));
+        o.reopen(link);
+        ASSERT_TRUE(link.port().PortOpen());
+        ASSERT_TRUE(unit.write(block('G')));
+        ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
+        settle(30);
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_EQ(got[0].bytes, block('G'));
+        EXPECT_TRUE(got[0].wellFormed());
+    }
+}
+
+TEST_F(SerialLinkReaders, ABlockOutOfStepDropsWhatElseCameWithIt)
+{
+    SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
     start(link);
     ASSERT_TRUE(unit.write(block('X') + block('G') + block('H')));
     ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
@@ -163,17 +251,17 @@ TEST_F(SerialLinkReaders, ABlockOutOfStepDropsWhatElseItsBurstHeld)
     EXPECT_TRUE(got[0].wellFormed());
 }
 
-TEST_F(SerialLinkReaders, BurstsEndingWhileAHandlerWaitsFollowInOrder)
+TEST_F(SerialLinkReaders, BlocksComingWhileAHandlerWaitsFollowInOrder)
 {
-    SerialLink link(BlockReader::byLength(25, judge, true), QStringLiteral("Test"));
+    SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
     bool waited = false;
     link.listen(&context, [&](const LinkBlock& b) {
         got.append(b);
         if (std::exchange(waited, true))
             return;
-        // The handler waits (a box, a nested wait) while the next burst comes and ends.
+        // The handler waits (a box, a nested wait) while the next reply comes.
         ASSERT_TRUE(unit.write(block('B')));
-        settle(10 * BlockReader::BurstGapMs);
+        settle(40);
         EXPECT_EQ(got.size(), 1) << "no block inside the running handler";
     });
     link.open(PortNr, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
@@ -183,22 +271,52 @@ TEST_F(SerialLinkReaders, BurstsEndingWhileAHandlerWaitsFollowInOrder)
     EXPECT_EQ(got[1].bytes, block('B'));
 }
 
-TEST_F(SerialLinkReaders, SilenceReaderEndsEachBlockWhereTheLineFallsQuiet)
+TEST_F(SerialLinkReaders, AFailureIsToldOncePerOpeningWhateverOpenedThePort)
 {
-    SerialLink link(BlockReader::bySilence(YokeReplyGapMs, 25), QStringLiteral("Test"));
+    ScriptedBoxes boxes;
+    SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
     start(link);
-    // Whole replies back to back are each a block; any other burst is one block.
-    expectBlocks(link, {
-                           {"one reply", block('A'), {block('A')}, {}},
-                           {"short", block('B', 10), {block('B', 10)}, {}},
-                           {"three replies", block('C') + block('D') + block('E'), {block('C'), block('D'), block('E')}, {}},
-                           {"two replies and a byte", block('F') + block('G', 26), {block('F') + block('G', 26)}, {}},
-                       });
+    const QString lost = QStringLiteral("Port 5 lost");
+    link.tellFailure(lost);
+    link.tellFailure(lost);
+    EXPECT_EQ(boxes.count(), 1) << "the same cause again in the same opening";
+    EXPECT_TRUE(link.failureTold());
+    // Opened again by the program itself: a sender finding it closed, a recovery, the set-up.
+    const QList<std::function<void()>> reopens{
+        [&] {
+            ASSERT_TRUE(link.closePort());
+            ASSERT_TRUE(link.compose(QByteArray("frame"), QStringLiteral("frame")));
+            link.senderTick();
+        },
+        [&] {
+            ASSERT_TRUE(link.closePort());
+            ASSERT_TRUE(link.openPort());
+        },
+        [&] { link.open(PortNr, [](const QString&) {}, true); },
+    };
+    for (const auto& reopen : reopens) {
+        reopen();
+        ASSERT_TRUE(link.port().PortOpen());
+        EXPECT_FALSE(link.failureTold());
+        link.tellFailure(lost);
+    }
+    EXPECT_EQ(boxes.count(), 4) << boxes.texts().join(" | ").toStdString();
+    // A retry that fails the same way, the port never opening, says nothing new.
+    link.closePort();
+    QFile::remove(QStringLiteral("ComPorts.cfn"));
+    QFile f(QStringLiteral("ComPorts.cfn"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("%1,\"/dev/kavix-missing\"\r\n").arg(PortNr).toLatin1());
+    f.close();
+    const auto fail = [&link](const QString& why) { link.tellFailure(why); };
+    link.open(PortNr, fail, true);
+    link.open(PortNr, fail, true);
+    EXPECT_EQ(boxes.count(), 5) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
 {
-    SerialLink link(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Test"));
+    SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
     yoke.onBlock = [&](int event, const QByteArray& b) {

@@ -66,6 +66,31 @@ TEST_F(SimlinkSenders, EveryDatagramByteExactFromTheLocalPort)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+TEST_F(SimlinkSenders, WhileTheLinkIsHeldClosedOnlyWhatEndsASubscriptionGoesOut)
+{
+    // A yoke calibration holds the link closed; Configuration and the run window's
+    // activation meanwhile unsubscribe, and X-Plane must hear it or it streams on.
+    open();
+    SendXplaneRREF(QStringLiteral("sim/a"), 10, 3, 0);
+    ASSERT_EQ(nextDatagram(), rrefExpected("52524546000A00000003000000", "sim/a"));
+    holdUdpClosed();
+    ASSERT_FALSE(WinsockUDP().isBound());
+    const int before = int(xp->datagrams().size());
+    SendDSEL(4);                                        // opens an output: held back
+    SendXplaneRREF(QStringLiteral("sim/b"), 5, 4, 0);   // a new subscription: held back
+    SendXplaneRREF(QStringLiteral("sim/a"), 0, 3, 0);   // ends one: goes out
+    SendUSEL(4);                                        // ends an output: goes out
+    EXPECT_EQ(nextDatagram(), rrefExpected("52524546000000000003000000", "sim/a"));
+    EXPECT_EQ(nextDatagram(), hex("5553454C3004000000"));
+    ASSERT_EQ(int(xp->datagrams().size()), before + 2);
+    for (int i = before; i < before + 2; ++i)
+        EXPECT_EQ(xp->datagrams().at(i).senderPort, localPort) << "from the port X-Plane knows";
+    EXPECT_FALSE(WinsockUDP().isBound()) << "the hold keeps the link closed";
+    releaseUdpHold(false);
+    EXPECT_TRUE(WinsockUDP().isBound()) << "open before the hold, open after it";
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(SimlinkSenders, InvalidRequestsSendNothing)
 {
     open();

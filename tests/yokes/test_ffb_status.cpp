@@ -91,7 +91,7 @@ TEST_F(YokesStatus, RunAndStopDriveTheConfiguredYokes)
     OpenSerialPorts();
     frmConfigY1* y1 = Forms::get<frmConfigY1>();
     frmConfigY2* y2 = Forms::get<frmConfigY2>();
-    EXPECT_EQ(y1->MSComm1.RThreshold(), 1);
+    EXPECT_EQ(y1->MSComm1.RThreshold(), 25);   // a reply's length
     EXPECT_TRUE(y2->MSComm1.PortOpen());
 
     frmStatusFFB* w = Forms::get<frmStatusFFB>();

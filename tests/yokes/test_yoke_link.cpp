@@ -249,7 +249,7 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("5,\"%1\"\r\n").arg(unit.slavePath()).toLatin1());
     }
-    SerialLink line(BlockReader::bySilence(YokeReplyGapMs, YokeReplyLen), QStringLiteral("Yoke #1"));
+    SerialLink line(BlockReader::byLength(YokeReplyLen), QStringLiteral("Yoke #1"));
     CommPortYokePort onPty(line);
     YokeLink own(1, onPty, &line);
     line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
@@ -267,13 +267,20 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     EXPECT_EQ(own.SoundReplies, 3u);
     EXPECT_EQ(YokeState.Yoke1.Roll, 0);   // the last one's
     EXPECT_EQ(YokeState.Yoke1.Pitch, -128);
-    // A bad one among them is reported as it would be alone; one byte more is no whole reply.
+    // A bad one among them is reported as it would be alone.
     QByteArray garbled = yokeReply(900, 900);
     garbled[8] = 'p';
     arrive(yokeReply(600, 500) + garbled, "Garbled reply");
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+    // One byte more is no whole reply: it waits for its rest until the tick drops the
+    // input, and is then a reply of the wrong length.
     own.LinkErrorState = 0;
-    arrive(yokeReply(800, 500) + yokeReply(800, 500) + QByteArray(1, '\0'), "Inc. reply");
+    arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");
+    EXPECT_EQ(line.port().InBufferCount(), 1);
+    EXPECT_EQ(own.LinkErrorState, 0);
+    onPty.dropInput();
+    EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Inc. reply"));
+    EXPECT_EQ(own.LinkErrorState, 3);
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
     line.closePort();
     QDir::setCurrent(previous);

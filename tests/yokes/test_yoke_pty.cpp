@@ -228,6 +228,30 @@ TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWithIt
     EXPECT_FALSE(YokeLinkOf(1).configWaiting());
 }
 
+TEST_F(YokePty, RepliesTheAdapterSplitsAreReadWholeAndNeverCycleThePort)
+{
+    // A USB adapter hands each reply over in two pieces, 16 ms apart.
+    yoke.line().pauseInAnswers(10, 16);
+    yoke.rawRoll = 500;   // the centre
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    // Past the start-up: the control loop's own ticks.
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && YokeLinkOf(1).SoundReplies >= 5; }));
+    const quint64 openings = w->MSComm1.openings();
+    const uint32_t from = YokeLinkOf(1).SoundReplies;
+    bool error = false;
+    ASSERT_TRUE(waitFor([&] {
+        error = error || YokeLinkOf(1).LinkErrorState != 0
+                || YokeLinkOf(1).view.textOf("ReceivedMessage") == QStringLiteral("Inc. reply");
+        return YokeLinkOf(1).SoundReplies >= from + 40;
+    }));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(w->MSComm1.openings(), openings) << "the recovery cycled the port";
+    EXPECT_TRUE(w->MSComm1.PortOpen());
+    EXPECT_EQ(YokeLinkOf(1).view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
+    EXPECT_EQ(YokeState.Yoke1.Roll, 0);
+}
+
 TEST_F(YokePty, BadRepliesChangeNothingAndTheRecoveryReopensThePort)
 {
     yoke.rawRoll = 500;   // the centre
@@ -249,8 +273,11 @@ TEST_F(YokePty, BadRepliesChangeNothingAndTheRecoveryReopensThePort)
         yoke.reply = SimYoke::Reply::Sound;
         yoke.rawRoll = 500;
         ASSERT_TRUE(waitFor([&] { return w->MSComm1.PortOpen(); })) << c.text;
-        ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).view.textOf("ReceivedMessage") == "Correct"; })) << c.text;
-        EXPECT_EQ(YokeState.Yoke1.Roll, 0) << c.text;
+        // Read by count, a short reply joined to the next one before the recovery
+        // can still read as sound: what counts is the sound replies after it.
+        ASSERT_TRUE(waitFor([&] {
+            return YokeLinkOf(1).view.textOf("ReceivedMessage") == "Correct" && YokeState.Yoke1.Roll == 0;
+        })) << c.text;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 SimUnit::SimUnit(QObject* parent) : QObject(parent)
 {
@@ -67,11 +68,31 @@ void SimUnit::take(const QByteArray& chunk)
         readTimes_.append(t);
     received_.append(chunk);
     emit bytesArrived(chunk);
-    if (responder_) {
-        const QByteArray answer = responder_(chunk, *this);
-        if (!answer.isEmpty())
-            pty_.write(answer);
+    if (responder_)
+        answer(responder_(chunk, *this));
+}
+
+void SimUnit::pauseInAnswers(int atByte, int pauseMs)
+{
+    pauseAt_ = atByte;
+    pauseMs_ = pauseMs;
+}
+
+void SimUnit::answer(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (!afterPause_.isEmpty()) {
+        afterPause_.append(bytes);
+        return;
     }
+    if (pauseMs_ <= 0 || bytes.size() <= pauseAt_) {
+        pty_.write(bytes);
+        return;
+    }
+    pty_.write(bytes.left(pauseAt_));
+    afterPause_ = bytes.mid(pauseAt_);
+    QTimer::singleShot(pauseMs_, this, [this] { pty_.write(std::exchange(afterPause_, {})); });
 }
 
 void SimUnit::hangUp()

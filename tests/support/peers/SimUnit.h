@@ -35,6 +35,11 @@ public:
     using Responder = std::function<QByteArray(const QByteArray& chunk, SimUnit& unit)>;
     void setResponder(Responder r) { responder_ = std::move(r); }
 
+    // Answers as a USB adapter hands them over: the responder's answer is written up to
+    // byte `atByte`, the rest after a pause of `pauseMs` (0: at once). Answers given
+    // meanwhile follow the rest, in order.
+    void pauseInAnswers(int atByte, int pauseMs);
+
     // Reads what is waiting without the event loop.
     void poll();
     // The unit goes away: the master side closes under the program's open port.
@@ -64,4 +69,9 @@ private:
     QList<qint64> readTimes_;
 
     void take(const QByteArray& chunk);
+    void answer(const QByteArray& bytes);
+
+    int pauseAt_ = 0;
+    int pauseMs_ = 0;
+    QByteArray afterPause_;
 };
