@@ -170,8 +170,7 @@ void frmStatusEC::showTick(EcLoop::TickEnd end)
     if (end == EcLoop::TickEnd::Busy)
         return;
     if (end != EcLoop::TickEnd::Stop)
-        // Lost is a port that was open and went away; one that never opened was told at Run.
-        ui::showRunState(BoxRun, true, MSComm1.PortOpen() || !MSComm1.lost());
+        ui::showRunState(BoxRun, true, MSComm1.PortOpen(), MSComm1.lost());
     for (size_t i = 0; i < boxValue.size(); ++i)
         boxValue[i]->setText(ecLoop().valueText[i]);
 }

@@ -135,8 +135,7 @@ IomStatusWindow::IomStatusWindow(int module)
     loop.view.switchCell = [this](int i, bool active) { paint(boxSwitchIndicator[size_t(i)], active ? Active : Inactive); };
     loop.view.ledCell = [this](int i, bool on) { paint(boxLedIndicator[size_t(i)], on ? LedOn : LedOff); };
     loop.view.slider = [this](int c, int reading) { SLiderAnalogue[size_t(c)]->setValue(reading); };
-    // Lost is a port that was open and went away; one that never opened was told at Run.
-    loop.view.ticked = [this](bool portOpen) { ui::showRunState(BoxRun, true, portOpen || !link.port().lost()); };
+    loop.view.ticked = [this](bool portOpen) { ui::showRunState(BoxRun, true, portOpen, link.port().lost()); };
     loop.exitProgram = [] {
         if (frmStatus* run = Forms::existing<frmStatus>())
             run->cmdExit_Click();

@@ -81,22 +81,27 @@ inline void showRunState(QLineEdit* box, bool running)
 
 // A running device whose port is gone: it shows so until Stop/Run opens the port again.
 inline const QString PortLostText = QStringLiteral("Port lost");
+// A running device whose port did not open at Run; its opening error was told then.
+inline const QString PortNotOpenText = QStringLiteral("Port not open");
 
-inline void showPortLost(QLineEdit* box)
+inline void showPortTrouble(QLineEdit* box, const QString& text)
 {
-    if (box->text() == PortLostText)
+    if (box->text() == text)
         return;
-    box->setText(PortLostText);
+    box->setText(text);
     QPalette p = box->palette();
     p.setColor(QPalette::Base, QColor(255, 160, 0));
     box->setPalette(p);
 }
 
-// The run state of a device on its own port.
-inline void showRunState(QLineEdit* box, bool running, bool portOpen)
+inline void showPortLost(QLineEdit* box) { showPortTrouble(box, PortLostText); }
+
+// The run state of a device on its own port: a closed port is "Port lost" only where it
+// was open and went away.
+inline void showRunState(QLineEdit* box, bool running, bool portOpen, bool lost = true)
 {
     if (running && !portOpen)
-        showPortLost(box);
+        showPortTrouble(box, lost ? PortLostText : PortNotOpenText);
     else if (box->text() != (running ? QStringLiteral("Running") : box->property("haltedText").toString()))
         showRunState(box, running);
 }

@@ -328,8 +328,8 @@ TEST_F(EcRun, APortMissingAtRunIsToldOnceAndARunThatFailsTheSameWaySaysNothingNe
     ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), HeldTicks));
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-such-tty")));
-    // Never open, never lost: running, and no frame goes out.
-    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    // Never open, never lost: not open, and no frame goes out.
+    EXPECT_EQ(w->BoxRun->text(), ui::PortNotOpenText);
     EXPECT_EQ(w->FrameCount, 0);
 
     w->cmdStop_Click();

@@ -392,7 +392,7 @@ TEST_F(IomRun, APortThatNeverOpenedIsNotShownLost)
     ASSERT_TRUE(waitForTicks(w->loop.ProcessTimer, 10));
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(boxes.texts()[0], QStringLiteral("Error opening Com Port for IO Module #1."));
-    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
+    EXPECT_EQ(w->BoxRun->text(), ui::PortNotOpenText);
     ASSERT_TRUE(waitForTicks(w->TimerSeconds, 2));
     EXPECT_EQ(w->boxNrOfUpdates->text(), QStringLiteral("0"));
 }
