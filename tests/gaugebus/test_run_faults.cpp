@@ -158,8 +158,8 @@ TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTh
     ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
     EXPECT_TRUE(boxes.texts()[0].contains(QStringLiteral("no-cluster")));
     EXPECT_TRUE(boxes.texts()[1].contains(QStringLiteral("no-module")));
-    // Never open, so never lost.
-    EXPECT_EQ(ec->BoxRun->text(), QStringLiteral("Running"));
+    // Never open, so not open rather than lost.
+    EXPECT_EQ(ec->BoxRun->text(), ui::PortNotOpenText);
 
     w->cmdStop_Click();
     w->cmdRun_Click();
