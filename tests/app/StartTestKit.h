@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUdpSocket>
+#include "FreeUdpPort.h"
 #include <gtest/gtest.h>
 
 namespace startkit {
@@ -47,13 +48,6 @@ inline const QString AirspeedRef = QStringLiteral("sim/cockpit2/gauges/indicator
 constexpr int BusPort = 2;
 constexpr int NeedleId = 5;
 constexpr int AirspeedFunction = 51;
-
-inline quint16 freeUdpPort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress::LocalHost, 0);
-    return s.localPort();
-}
 
 inline void resetAll()
 {

@@ -2,6 +2,7 @@
 #include "LayoutChecks.h"
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
+#include "FreeUdpPort.h"
 #include "WaitFor.h"
 #include "peers/BusUnits.h"
 #include "peers/PtyPair.h"
@@ -55,11 +56,10 @@ protected:
         // Loading the run window closes the simulator link, which talks to X-Plane.
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        const quint16 localPort = freeUdpPort();
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xp->port());
-        T.LocalPortText = QString::number(probe.localPort());
+        T.LocalPortText = QString::number(localPort);
     }
     void TearDown() override
     {

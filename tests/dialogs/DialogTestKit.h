@@ -5,6 +5,7 @@
 
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
+#include "FreeUdpPort.h"
 #include "WaitFor.h"
 #include "peers/BusUnits.h"
 #include "peers/FakeXPlane.h"
@@ -60,11 +61,10 @@ protected:
         InitConstants();
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        const quint16 localPort = freeUdpPort();
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xp->port());
-        T.LocalPortText = QString::number(probe.localPort());
+        T.LocalPortText = QString::number(localPort);
         ASSERT_TRUE(bus.isValid());
         mapBusPort(bus.slavePath());
         T.ComPortBus = 2;

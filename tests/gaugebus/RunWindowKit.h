@@ -17,13 +17,7 @@
 #include <QLineEdit>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
-
-inline quint16 runFreeUdpPort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress::LocalHost, 0);
-    return s.localPort();
-}
+#include "FreeUdpPort.h"
 
 // A configuration with a bus on a pseudo-terminal and X-Plane on loopback.
 class RunWindowTest : public TempDirFixture {
@@ -40,7 +34,7 @@ protected:
         T.ComPortBus = 3;
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xplane.port());
-        T.LocalPortText = QString::number(runFreeUdpPort());
+        T.LocalPortText = QString::number(freeUdpPort());
         T.LightsMode = 2;
         T.XferInterval = 10;
         T.GaugeRecord[4].GaugeType = 110;   // a radio: polled every second tick

@@ -18,6 +18,7 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include "FreeUdpPort.h"
 
 #include <cmath>
 #include <cstring>
@@ -627,13 +628,6 @@ TEST_F(OutputsUnits, BusModuleLedWords)
 
 // ---- units that write to the simulator: watched through a fake X-Plane --------------
 
-quint16 freePort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return s.localPort();
-}
-
 // DATA records (group, value number, value) in what X-Plane received.
 struct DataWrite {
     int group;
@@ -656,7 +650,7 @@ protected:
         ASSERT_TRUE(xp->isBound());
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xp->port());
-        T.LocalPortText = QString::number(freePort());
+        T.LocalPortText = QString::number(freeUdpPort());
         OpenUDP();
         ASSERT_TRUE(WinsockUDP().isBound());
     }

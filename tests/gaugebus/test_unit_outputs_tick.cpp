@@ -17,6 +17,7 @@
 
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include "FreeUdpPort.h"
 
 #include <limits>
 #include <memory>
@@ -24,13 +25,6 @@
 using runkit::group;
 
 namespace {
-
-quint16 freeLocalPort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return s.localPort();
-}
 
 class OutputsWholeTick : public TempDirFixture {
 protected:
@@ -54,7 +48,7 @@ protected:
 
         xp = std::make_unique<FakeXPlane>();
         ASSERT_TRUE(xp->isBound());
-        localPort = freeLocalPort();
+        localPort = freeUdpPort();
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xp->port());
         T.LocalPortText = QString::number(localPort);

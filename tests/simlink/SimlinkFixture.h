@@ -16,14 +16,9 @@
 
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include "FreeUdpPort.h"
 #include <memory>
 
-inline quint16 freeUdpPort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return s.localPort();
-}
 
 // Points the link at a fake X-Plane from a free local port and opens it; the local port.
 inline quint16 openUdpTowards(const FakeXPlane& xp)

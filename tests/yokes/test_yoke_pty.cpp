@@ -1,6 +1,7 @@
 // Yoke 1 through its window's real timers and receive event, on a pseudo-terminal
 // with the simulated yoke, reporting to the fake X-Plane.
 #include "ScriptedBoxes.h"
+#include "FreeUdpPort.h"
 #include "WaitFor.h"
 #include "gaugebus/SerialTestKit.h"
 #include "peers/FakeXPlane.h"
@@ -45,12 +46,10 @@ protected:
         Yoke1Loop().reset();
         resetUdpLink();
         ASSERT_TRUE(xp.isBound());
-        QUdpSocket probe;
-        probe.bind(QHostAddress(QHostAddress::LocalHost), 0);
+        const quint16 localPort = freeUdpPort();
         T.RemoteHostText = QStringLiteral("127.0.0.1");
         T.RemotePortText = QString::number(xp.port());
-        T.LocalPortText = QString::number(probe.localPort());
-        probe.close();
+        T.LocalPortText = QString::number(localPort);
         OpenUDP();
         for (auto [fn, name] : {std::pair{284, "sim/joystick/yoke_pitch_ratio"},
                                 std::pair{285, "sim/joystick/yoke_roll_ratio"}}) {
