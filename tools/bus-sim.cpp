@@ -1,7 +1,8 @@
 // A simulated gauge bus: a pseudo-terminal whose device path the program opens as its
 // serial port, with simulated units behind it that answer identify frames and polls.
 // Frames that arrive are printed decoded, with the unit's name: every frame with --all,
-// else once a second each unit's latest command values when they changed, and a count.
+// else once a second each unit's latest command values when they changed, and a count;
+// with --count-every, the running total of frames.
 // Lines on standard input change how the units answer while it runs. With --iom it is a stand-alone I/O module, with
 // --engine-cluster an engine-cluster unit.
 #include "peers/BusUnits.h"
@@ -279,6 +280,11 @@ int main(int argc, char** argv)
     cl.addOption(unitOpt);
     QCommandLineOption allOpt(QStringLiteral("all"), QStringLiteral("Print every frame (about 25 a second in a run)."));
     cl.addOption(allOpt);
+    QCommandLineOption countOpt(QStringLiteral("count-every"),
+                                QStringLiteral("Print \"frames N\", the frames the units received since the start,\n"
+                                               "every ms milliseconds (default 0: never)."),
+                                QStringLiteral("ms"), QStringLiteral("0"));
+    cl.addOption(countOpt);
     QCommandLineOption replyOpt(QStringList{QStringLiteral("r"), QStringLiteral("reply")},
                                 QStringLiteral("Bytes 4..24 of the unit's poll reply in hex (up to 21 bytes); given "
                                                "several times for one unit, each answers one poll and the last stays."),
@@ -382,6 +388,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bus-sim: %s\n", qPrintable(what));
         return 2;
     };
+    bool countOk = false;
+    const int countMs = cl.value(countOpt).toInt(&countOk);
+    if (!countOk || countMs < 0)
+        return fail(QStringLiteral("bad --count-every '%1' (want milliseconds, 0 for never)").arg(cl.value(countOpt)));
     QHash<int, QString> names;
     for (const QString& spec : cl.values(unitOpt)) {
         const auto v = parts(spec.section(QLatin1Char(':'), 0, 3), 4);
@@ -431,9 +441,11 @@ int main(int argc, char** argv)
     QMap<int, QMap<int, int>> latest;   // ID -> command -> value
     QMap<int, QMap<int, int>> printed;
     int frames = 0;
+    qint64 total = 0;
     auto nameOf = [&names](int id) { return names.value(id, QStringLiteral("unit %1").arg(id)); };
     bus.onFrame = [&](const BusUnits::Frame& f) {
         ++frames;
+        ++total;
         if (!all && f.kind == BusUnits::Frame::Command) {
             if (f.command != 7)
                 latest[f.id][f.command] = f.value;
@@ -468,6 +480,14 @@ int main(int argc, char** argv)
     });
     if (!all)
         summary.start(1000);
+    // The running total, for tools/soak.sh.
+    QTimer count;
+    QObject::connect(&count, &QTimer::timeout, [&] {
+        std::printf("frames %lld\n", static_cast<long long>(total));
+        std::fflush(stdout);
+    });
+    if (countMs > 0)
+        count.start(countMs);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

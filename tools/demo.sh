@@ -18,7 +18,9 @@
 #
 # Environment: KAVIX_BUILD (build directory, default build-release), DEMO_XPLANE_PORT
 # (49000), DEMO_LOCAL_PORT (49003), DEMO_SECONDS (stop after this many seconds; 0 or
-# unset: run until the program is closed). Headless: QT_QPA_PLATFORM=offscreen.
+# unset: run until the program is closed), DEMO_COUNT_MS (xplane-sim prints "sent N" and the
+# gauge bus "frames N", their running totals, every this many milliseconds; unset: xplane-sim
+# every ten seconds, the bus never). Headless: QT_QPA_PLATFORM=offscreen.
 set -euo pipefail
 
 if [[ "${1:-}" == "-h" || "${1:-}" == "--help" ]]; then
@@ -31,6 +33,8 @@ build="${KAVIX_BUILD:-$top/build-release}"
 xp_port="${DEMO_XPLANE_PORT:-49000}"
 local_port="${DEMO_LOCAL_PORT:-49003}"
 run_seconds="${DEMO_SECONDS:-0}"
+counts=()
+[[ -n "${DEMO_COUNT_MS:-}" ]] && counts=(--count-every "$DEMO_COUNT_MS")
 
 if [[ ! -x "$build/kavix" || ! -x "$build/tools/xplane-sim" || ! -x "$build/tools/bus-sim" ]]; then
     echo "demo: building in $build"
@@ -86,7 +90,7 @@ first_line() {
 # The simulated gauge bus: airspeed (ID 1), engine RPM (2), fuel left/right (3), vertical
 # speed (4), as in the configuration xplane-sim writes.
 "$build/tools/bus-sim" --unit 1:1:1:1:Airspeed --unit "2:4:1:1:Engine RPM" --unit "3:3:1:1:Fuel left/right" \
-    --unit "4:1:1:1:Vert speed" >"$dir/bus-sim.log" 2>&1 &
+    --unit "4:1:1:1:Vert speed" "${counts[@]}" >"$dir/bus-sim.log" 2>&1 &
 children+=($!)
 if ! pty="$(first_line "$dir/bus-sim.log")" || [[ "$pty" != /dev/* ]]; then
     echo "demo: bus-sim did not start:" >&2
@@ -137,7 +141,7 @@ printf '%s\n' sim/version/xplane_internal_version=120012 \
     sim/cockpit2/switches/navigation_lights_on=1 \
     "sim/cockpit2/electrical/bus_volts[0]=28" "sim/cockpit2/electrical/bus_volts[1]=27.5" >"$dir/xplane-values.txt"
 
-"$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" \
+"$build/tools/xplane-sim" --port "$xp_port" --values "$dir/xplane-values.txt" "${counts[@]}" \
     --sweep sim/cockpit2/gauges/indicators/airspeed_kts_pilot=40:160:20 \
     --sweep "sim/cockpit2/engine/indicators/engine_speed_rpm[0]=700:2500:30" \
     --sweep "sim/cockpit2/fuel/fuel_quantity[0]=80:20:60" \

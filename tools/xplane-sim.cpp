@@ -72,8 +72,13 @@ int main(int argc, char** argv)
     QCommandLineOption localOpt(QStringLiteral("local-port"),
                                 QStringLiteral("The program's own UDP port in the demo configuration (default 49003)."),
                                 QStringLiteral("port"), QStringLiteral("49003"));
+    QCommandLineOption countOpt(QStringLiteral("count-every"),
+                                QStringLiteral("Print \"sent N\", the datagrams sent since the start, every ms\n"
+                                               "milliseconds (default 10000; 0: never)."),
+                                QStringLiteral("ms"), QStringLiteral("10000"));
     cl.addOption(portOpt);
     cl.addOption(valuesOpt);
+    cl.addOption(countOpt);
     cl.addOption(sweepOpt);
     cl.addOption(demoOpt);
     cl.addOption(localOpt);
@@ -97,6 +102,12 @@ int main(int argc, char** argv)
             return 1;
         }
         return 0;
+    }
+    const int countMs = cl.value(countOpt).toInt(&ok);
+    if (!ok || countMs < 0) {
+        std::fprintf(stderr, "xplane-sim: bad --count-every %s (want milliseconds, 0 for never)\n",
+                     qPrintable(cl.value(countOpt)));
+        return 2;
     }
     std::vector<Sweep> sweeps;
     for (const QString& spec : cl.values(sweepOpt)) {
@@ -143,13 +154,14 @@ int main(int argc, char** argv)
         const double t = double(clock.elapsed()) / 1000.0;
         for (const Sweep& s : sweeps) sim.setDataref(s.name, sweepValue(s, t));
     });
-    // "sent N" every ten seconds, for tools/soak.sh.
+    // "sent N", the running total tools/soak.sh reads.
     QTimer countTimer;
     QObject::connect(&countTimer, &QTimer::timeout, [&] {
         std::printf("sent %lld\n", static_cast<long long>(sim.sentCount()));
         std::fflush(stdout);
     });
-    countTimer.start(10000);
+    if (countMs > 0)
+        countTimer.start(countMs);
     if (!sweeps.empty()) {
         for (const Sweep& s : sweeps) sim.setDataref(s.name, s.min);
         sweepTimer.start(100);

@@ -4,6 +4,7 @@
 #include "devices/GaugeFrames.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -71,6 +72,15 @@ protected:
             });
     }
 
+    // The complete lines bus-sim has printed so far that start with prefix.
+    QStringList lines(const QString& prefix)
+    {
+        out_ += QString::fromLocal8Bit(sim_.readAllStandardOutput());
+        QStringList l = out_.split(QLatin1Char('\n'));
+        l.removeLast();   // not yet ended
+        return l.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix)));
+    }
+
     QProcess sim_;
     int fd_ = -1;
     QString out_;
@@ -105,6 +115,24 @@ TEST_F(BusSimTool, AReplyFromTheCommandLineThenOneTypedWhileItRuns)
     sim_.write("silent 12\n");
     ASSERT_TRUE(printed(QStringLiteral("silent")));
     EXPECT_TRUE(poll(12, 300).isEmpty());
+}
+
+// The running total counts each frame that reached the units once, polls and commands
+// alike, and stands while nothing comes.
+TEST_F(BusSimTool, ItsFrameCountIsEveryFrameReceived)
+{
+    ASSERT_TRUE(start({QStringLiteral("--unit"), QStringLiteral("12:110:1:1"), QStringLiteral("--count-every"),
+                       QStringLiteral("50")}));
+    const QString count = QStringLiteral("frames ");
+    ASSERT_TRUE(waitFor([&] { return lines(count).contains(QStringLiteral("frames 0")); }));
+    EXPECT_EQ(poll(12).size(), 25);
+    const QByteArray powerOn = *GaugeFrames::commandFrame(12, 8, 128);
+    ASSERT_EQ(::write(fd_, powerOn.constData(), size_t(powerOn.size())), powerOn.size());
+    EXPECT_EQ(poll(12).size(), 25);
+    ASSERT_TRUE(waitFor([&] { return lines(count).contains(QStringLiteral("frames 3")); }));
+    const qsizetype seen = lines(count).size();
+    ASSERT_TRUE(waitFor([&] { return lines(count).size() >= seen + 2; }));
+    EXPECT_EQ(lines(count).last(), QStringLiteral("frames 3"));
 }
 
 TEST_F(BusSimTool, RefusesWhatItCannotUse)

@@ -61,6 +61,20 @@ protected:
         return out;
     }
 
+    // After two of the window's ticks, yoke 1's status and the run state both read text.
+    static void expectShown(frmStatusFFB* w, const QString& text)
+    {
+        ASSERT_TRUE(waitForTicks(w->Timer1, 2));
+        EXPECT_EQ(w->boxStatusY1->text(), text);
+        EXPECT_EQ(w->BoxRun->text(), text);
+    }
+    // Yoke 1's device goes away under its open port.
+    static void goesAway(SimYoke& yoke, frmConfigY1* y1)
+    {
+        yoke.line().hangUp();
+        ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+    }
+
     BusUnits yoke1;
     BusUnits yoke2;
     ScriptedBoxes boxes;
@@ -128,15 +142,10 @@ TEST_F(YokesStatus, AYokeWhosePortIsLostShowsItUntilStopAndRunOpenItAgain)
     frmConfigY1* y1 = Forms::get<frmConfigY1>();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= 3; }));
-    ASSERT_TRUE(waitForTicks(w->Timer1, 2));
-    EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
-    EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, QStringLiteral("Running")));
 
-    yoke.line().hangUp();
-    ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
-    ASSERT_TRUE(waitForTicks(w->Timer1, 2));
-    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
-    EXPECT_EQ(w->boxStatusY1->text(), ui::PortLostText);
+    ASSERT_NO_FATAL_FAILURE(goesAway(yoke, y1));
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, ui::PortLostText));
     // No replies come from a lost yoke.
     ASSERT_TRUE(waitForTicks(y1->clock.SwichPowerOffTimer, 2));
     auto* rate = y1->findChild<QLineEdit*>(QStringLiteral("boxUpdatesPerSecond"));
@@ -148,6 +157,65 @@ TEST_F(YokesStatus, AYokeWhosePortIsLostShowsItUntilStopAndRunOpenItAgain)
     mapPort(7, back.slavePath());
     stopAndRunOpensItAgain(w, QStringLiteral("Stopped"), [&] { return back.frames().size() >= 3; });
     EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
+    w->cmdStop_Click();
+}
+
+// A port missing at Run never opened: told at Run, then shown as not open. One that ran and
+// went away is lost; a later Run that cannot open it again is one more Run it did not open at.
+TEST_F(YokesStatus, AYokePortMissingAtRunShowsNotOpenAndOnlyOneThatWentAwayShowsLost)
+{
+    const QString missing = QStringLiteral("/nonexistent/kavix-yoke");
+    mapPort(7, missing);
+    T.ComPortYoke1 = 7;
+    frmStatusFFB* w = Forms::get<frmStatusFFB>();
+    frmConfigY1* y1 = Forms::get<frmConfigY1>();
+    w->cmdRun_Click();
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, ui::PortNotOpenText));
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains(missing));
+    EXPECT_FALSE(y1->MSComm1.PortOpen());
+    EXPECT_EQ(w->boxStatusY2->text(), QStringLiteral("Stopped"));   // no port: not run
+
+    SimYoke yoke;
+    ASSERT_TRUE(yoke.isValid());
+    mapPort(7, yoke.slavePath());
+    stopAndRunOpensItAgain(w, QStringLiteral("Stopped"), [&] { return yoke.frames().size() >= 3; });
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, QStringLiteral("Running")));
+
+    ASSERT_NO_FATAL_FAILURE(goesAway(yoke, y1));
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, ui::PortLostText));
+
+    mapPort(7, missing);
+    w->cmdStop_Click();
+    w->cmdRun_Click();
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, ui::PortNotOpenText));
+    EXPECT_FALSE(y1->MSComm1.PortOpen());
+    w->cmdStop_Click();
+}
+
+// Each yoke's box tells its own port; the run state tells the worse, a lost one.
+TEST_F(YokesStatus, WithOneYokeLostAndTheOtherNotOpenTheRunStateSaysLost)
+{
+    mapPort(7, QStringLiteral("/nonexistent/kavix-yoke"));
+    SimYoke second;
+    ASSERT_TRUE(second.isValid());
+    mapPort(8, second.slavePath());
+    T.ComPortYoke1 = 7;
+    T.ComPortYoke2 = 8;
+    frmStatusFFB* w = Forms::get<frmStatusFFB>();
+    frmConfigY2* y2 = Forms::get<frmConfigY2>();
+    w->cmdRun_Click();
+    y2->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return second.frames().size() >= 3; }));
+    ASSERT_NO_FATAL_FAILURE(expectShown(w, ui::PortNotOpenText));
+    EXPECT_EQ(w->boxStatusY2->text(), QStringLiteral("Running"));
+
+    second.line().hangUp();
+    ASSERT_TRUE(waitFor([&] { return !y2->MSComm1.PortOpen(); }));
+    ASSERT_TRUE(waitForTicks(w->Timer1, 2));
+    EXPECT_EQ(w->boxStatusY1->text(), ui::PortNotOpenText);
+    EXPECT_EQ(w->boxStatusY2->text(), ui::PortLostText);
+    EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);
     w->cmdStop_Click();
 }
 

@@ -89,13 +89,19 @@ void takeMode(YokeWindow* yoke, int mode)
     }
 }
 
-// A running yoke whose port went away; it stays so until Stop/Run opens the port. The
-// recovery's own close after a bad reply is no loss: the port opens again on schedule.
-bool portLost(YokeWindow* yoke)
+// What a running yoke's closed port shows. A port that went away (under the running yoke,
+// or before the recovery could open it again) is lost until Stop/Run opens it; one that
+// never opened at Run is not open, its opening error told then. The recovery's own close
+// after a bad reply is neither: the port opens again on schedule.
+enum class PortTrouble { None, Lost, NotOpen };
+
+PortTrouble portTrouble(YokeWindow* yoke)
 {
     const int portNr = yoke->link.Yoke == 2 ? T.ComPortYoke2 : T.ComPortYoke1;
-    return portNr > 0 && yoke->boxRunning->text() == QStringLiteral("Running") && !yoke->MSComm1.PortOpen()
-        && !yoke->link.holdsPortClosed();
+    if (portNr <= 0 || yoke->boxRunning->text() != QStringLiteral("Running") || yoke->MSComm1.PortOpen()
+        || yoke->link.holdsPortClosed())
+        return PortTrouble::None;
+    return yoke->MSComm1.lost() || yoke->link.RecoveryOpenFailed ? PortTrouble::Lost : PortTrouble::NotOpen;
 }
 
 // The status boxes of one yoke from its window and run state.
@@ -105,7 +111,11 @@ void showYoke(YokeWindow* yoke, int mode, uint8_t slave, QLineEdit* modeBox, QLi
         modeBox->setText(ModeStatusNames[mode]);
     assignment->setText(yoke->boxYokeAssignment->text());
     setColour(assignment, QPalette::Text, slave != 0 ? Green : Red);
-    status->setText(portLost(yoke) ? ui::PortLostText : yoke->boxRunning->text());
+    switch (portTrouble(yoke)) {
+    case PortTrouble::Lost: status->setText(ui::PortLostText); break;
+    case PortTrouble::NotOpen: status->setText(ui::PortNotOpenText); break;
+    case PortTrouble::None: status->setText(yoke->boxRunning->text()); break;
+    }
 }
 
 } // namespace
@@ -378,8 +388,13 @@ void frmStatusFFB::Timer1_Timer()
         showYoke(Forms::get<frmConfigY2>(), YokeState.Yoke2Mode, YokeState.Yoke2Slave, boxY2Mode, boxAssignmentY2,
                  boxStatusY2);
     }
-    if (running_)
-        ui::showRunState(BoxRun, true, !portLost(Forms::get<frmConfigY1>()) && !portLost(Forms::get<frmConfigY2>()));
+    if (running_) {
+        // A lost yoke outweighs one whose port never opened.
+        const PortTrouble y1 = portTrouble(Forms::get<frmConfigY1>());
+        const PortTrouble y2 = portTrouble(Forms::get<frmConfigY2>());
+        const bool lost = y1 == PortTrouble::Lost || y2 == PortTrouble::Lost;
+        ui::showRunState(BoxRun, true, y1 == PortTrouble::None && y2 == PortTrouble::None, lost);
+    }
     countAutoSwitch();
 }
 
