@@ -4,6 +4,7 @@
 #include "gaugebus/RunTables.h"
 #include "gaugebus/Serial.h"
 #include "platform/CommPort.h"
+#include "platform/MsgBox.h"
 #include "simlink/UdpReceiver.h"
 
 BusClock::BusClock()
@@ -78,8 +79,11 @@ void BusClock::onComm(const LinkBlock& block)
 {
     if (!TakeBusReplyBlock(block))
         return;
-    if (runTables.Running == 1 && DecodeReplyBlock)
+    if (runTables.Running == 1 && DecodeReplyBlock) {
+        // A unit answers every poll: its questions are asked once a run, as the ticks' are.
+        const AskOnce once(runTables.ContinuedErrors);
         DecodeReplyBlock(InString);
+    }
 }
 
 void BusClock::reset()

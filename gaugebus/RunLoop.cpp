@@ -37,9 +37,9 @@ void readPortInto(int port, float& value)
 
 // Asks the Error 10/11 question. True: go on with the next operation; false: the
 // dump is written, the run is stopped and the tick must end. Answered Yes, the question
-// is not asked again this run for the same operation (`which`) of the unit, phase of the
-// tick and error; every conversion fails with the same few words, so the operation must
-// tell one needle's failure from another's.
+// is not asked again this run for the same operation (`which`, named by the unit's
+// output) of the unit, phase of the tick and error; every conversion fails with the
+// same few words, so the operation must tell one needle's failure from another's.
 bool askContinue(const std::exception& e, const Current& cur, const QString& which)
 {
     const RunTables& rt = runTables;
@@ -71,13 +71,13 @@ struct TickStopped {};
 
 // Runs one operation of the tick; false when the user chose to stop.
 template <typename F>
-bool step(const Current& cur, F&& op, const QString& which = {})
+bool step(const Current& cur, F&& op)
 {
     try {
         op();
         return true;
     } catch (const std::exception& e) {
-        return askContinue(e, cur, which);
+        return askContinue(e, cur, {});
     }
 }
 
@@ -203,15 +203,15 @@ bool tick()
     rt.ProcessPhase = 3;
     // The bound is taken once; a table shorter than it (no activation yet) is not walked past.
     const int last = lineBehind ? -1 : std::min<int>(rt.ActiveMax, int(rt.Unit.size()) - 1);
+    Current cur;
+    const UnitOperationFailed failed = [&cur](const std::exception& e, const UnitOperationName& name) {
+        if (!askContinue(e, cur, operationText(name))) throw TickStopped{};
+    };
     for (int i = 0; i <= last; ++i) {
-        Current cur;
         cur.id = rt.Unit[i].ActiveGaugeID;
-        if (cur.id >= 0 && cur.id <= GaugeLast) cur.type = T.GaugeRecord[cur.id].GaugeType;
-        const UnitOperation operation = [&cur](const std::function<void()>& op, const QString& which) {
-            if (!step(cur, op, which)) throw TickStopped{};
-        };
+        cur.type = cur.id >= 0 && cur.id <= GaugeLast ? T.GaugeRecord[cur.id].GaugeType : 0;
         try {
-            if (!step(cur, [i, &operation] { UnitOutputs(i, operation); })) return false;
+            if (!step(cur, [i, &failed] { UnitOutputs(i, failed); })) return false;
         } catch (const TickStopped&) {
             return false;
         }

@@ -136,9 +136,9 @@ struct RunTablesData {
     int16_t ClockDateForce = 0;
     float HeadingBugLast = 0;
 
-    // The tick's questions answered Yes in this run (Error 10 by unit, operation, phase
-    // and error; a simulator port's by function and cause): the same fault on every
-    // tick is asked about once.
+    // The questions of the ticks and of the replies decoded answered Yes in this run
+    // (Error 10 by unit, operation, phase and error; a simulator port's by function or
+    // port and cause): the same fault on every tick or reply is asked about once.
     QSet<QString> ContinuedErrors;
 };
 

@@ -17,9 +17,7 @@
 
 #include <QTime>
 #include <cmath>
-#include <map>
-#include <source_location>
-#include <utility>
+#include <exception>
 
 namespace {
 
@@ -67,23 +65,23 @@ struct Unit {
     int id;
     const GaugeEntry& g;
     UnitType type;
-    const UnitOperation* run = nullptr;
-    // How often each place in the code ran an operation in this pass.
-    mutable std::map<std::pair<uint_least32_t, int>, int> places{};
+    const UnitOperationFailed* failed = nullptr;
 
     // One operation of the unit's output: a failure is the tick's question, and Yes goes
     // on with the next operation (the unit's poll included), not with the next unit.
-    // `part` tells apart what one place does in turn (the needle of a cycle's step).
+    // Nothing is spent on the name unless the operation fails.
     template <typename F>
-    void op(F&& f, int part = 0, std::source_location where = std::source_location::current()) const
+    void op(const char* what, F&& f, int part = 0) const
     {
-        if (!run || !*run) {
+        if (!failed || !*failed) {
             f();
             return;
         }
-        const int nth = places[{where.line(), part}]++;
-        (*run)(std::function<void()>(std::forward<F>(f)),
-               QStringLiteral("%1.%2.%3").arg(where.line()).arg(part).arg(nth));
+        try {
+            f();
+        } catch (const std::exception& e) {
+            (*failed)(e, UnitOperationName{what, part});
+        }
     }
 
     bool atPollSlot() const { return u.PollSlot != PollNever && u.PollSlot == runTables.PollIndex; }
@@ -100,7 +98,7 @@ void needleGauge(const Unit& x)
 {
     ActiveUnit& u = x.u;
     float current = 0;
-    if (x.g.GaugeFunction1 != 0) x.op([&] {
+    if (x.g.GaugeFunction1 != 0) x.op("needle 1", [&] {
         requirePlate(x.g.GaugePlate1);
         current = readPort(u.GaugePort1);
         const int16_t steps = NeedleLookup(x.g.GaugePlate1, current);
@@ -109,8 +107,8 @@ void needleGauge(const Unit& x)
             x.send(5, steps);
         }
     });
-    if (x.type == UnitType::SmallSingleNeedleDisplay) x.op([&] { x.send(6, gaugeDisplayWord(current)); });
-    if (x.g.GaugeFunction2 != 0) x.op([&] {
+    if (x.type == UnitType::SmallSingleNeedleDisplay) x.op("display", [&] { x.send(6, gaugeDisplayWord(current)); });
+    if (x.g.GaugeFunction2 != 0) x.op("needle 2", [&] {
         requirePlate(x.g.GaugePlate2);
         float v = readPort(u.GaugePort2);
         const int16_t steps = NeedleLookup(x.g.GaugePlate2, v);
@@ -140,7 +138,7 @@ void engineClusterGauge(const Unit& x)
     case 2: needles[0] = {2, g.GaugeClass2, 10}; needles[1] = {3, g.GaugeSeqNr2, 11}; break;
     default: needles[0] = {4, hi(g.GaugePlate2), 12}; needles[1] = {5, lo(g.GaugePlate2), 13}; break;
     }
-    for (const Needle& n : needles) x.op([&] {
+    for (const Needle& n : needles) x.op("needle", [&] {
         float v = hasPort(first) ? readPort(first + n.offset) : 0;
         if (n.offset == 3 && v < 0) v += 65535.0f;
         x.send(n.command, CalibrateValue(n.plate, v));
@@ -150,14 +148,14 @@ void engineClusterGauge(const Unit& x)
 void attitudeIndicator(const Unit& x)
 {
     const RunTables& rt = runTables;
-    x.op([&] { x.send(4, attitudeBankSteps(rt.SimBank, x.g.GaugePlate1)); });
-    x.op([&] { x.send(5, attitudePitchSteps(rt.SimPitch, x.g.GaugePlate2)); });
+    x.op("bank", [&] { x.send(4, attitudeBankSteps(rt.SimBank, x.g.GaugePlate1)); });
+    x.op("pitch", [&] { x.send(5, attitudePitchSteps(rt.SimPitch, x.g.GaugePlate2)); });
 }
 
 void headingIndicator(const Unit& x)
 {
     const RunTables& rt = runTables;
-    x.op([&] { x.send(5, headingSteps(rt.SimHeading, rt.SimCompass, x.g.GaugePlate2)); });
+    x.op("heading", [&] { x.send(5, headingSteps(rt.SimHeading, rt.SimCompass, x.g.GaugePlate2)); });
     if (hasPort(x.u.GaugePort1) || hasPort(x.u.GaugePort2)) x.poll();
 }
 
@@ -168,15 +166,15 @@ void vor1(const Unit& x)
     s.Vor1Cdi = readPort(x.u.GaugePort1);
     if (s.Vor1Cdi != rt.Vor1CdiLast) {
         rt.Vor1CdiLast = s.Vor1Cdi;
-        x.op([&] { x.send(5, vorNeedle(rt.Vor1CdiLast, true)); });
+        x.op("course needle", [&] { x.send(5, vorNeedle(rt.Vor1CdiLast, true)); });
     }
     s.Vor1GlideSlope = readPort(x.u.GaugePort2);
     if (s.Vor1GlideSlope != rt.Vor1GlideSlopeLast) {
         rt.Vor1GlideSlopeLast = s.Vor1GlideSlope;
-        x.op([&] { x.send(6, vorNeedle(rt.Vor1GlideSlopeLast, true)); });
+        x.op("glide slope", [&] { x.send(6, vorNeedle(rt.Vor1GlideSlopeLast, true)); });
     }
-    x.op([&] { s.Vor1FlagA = flagByte(readPort(x.u.GaugePort3)); });
-    x.op([&] { s.Vor1FlagB = flagByte(readPort(x.u.GaugePort4)); });
+    x.op("flag A", [&] { s.Vor1FlagA = flagByte(readPort(x.u.GaugePort3)); });
+    x.op("flag B", [&] { s.Vor1FlagB = flagByte(readPort(x.u.GaugePort4)); });
     if (s.Vor1FlagA != rt.Vor1FlagALast || s.Vor1FlagB != s.Vor1FlagBLast) {
         rt.Vor1FlagALast = s.Vor1FlagA;
         s.Vor1FlagBLast = s.Vor1FlagB;
@@ -193,9 +191,9 @@ void vor2(const Unit& x)
     s.Vor2Cdi = readPort(x.u.GaugePort1);
     if (s.Vor2Cdi != rt.Vor2CdiLast) {
         rt.Vor2CdiLast = s.Vor2Cdi;
-        x.op([&] { x.send(5, vorNeedle(rt.Vor2CdiLast, false)); });
+        x.op("course needle", [&] { x.send(5, vorNeedle(rt.Vor2CdiLast, false)); });
     }
-    x.op([&] { s.Vor2Flag = flagByte(readPort(x.u.GaugePort2)); });
+    x.op("flag", [&] { s.Vor2Flag = flagByte(readPort(x.u.GaugePort2)); });
     if (s.Vor2Flag != rt.Vor2FlagLast) {
         rt.Vor2FlagLast = s.Vor2Flag;
         x.send(12, rt.Vor2FlagLast + 1);
@@ -208,7 +206,7 @@ void adfGauge(const Unit& x)
     const float bearing = readPort(x.u.GaugePort1);
     if (bearing != x.u.LastSent1) {
         x.u.LastSent1 = bearing;
-        x.op([&] { x.send(5, adfSteps(bearing)); });
+        x.op("bearing", [&] { x.send(5, adfSteps(bearing)); });
     }
     x.poll();
 }
@@ -223,7 +221,7 @@ void altimeter(const Unit& x)
     if (slave || x.g.GaugeSeqNr2 != 0) {
         const bool inHg = x.g.GaugeModel == 1;
         QString& box = inHg ? runDisplay.BoxAirPressHg : runDisplay.BoxAirPressmBar;
-        x.op([&] { x.send(12, altimeterPressure(rt.SimBaroInHg, inHg, &box)); });
+        x.op("pressure", [&] { x.send(12, altimeterPressure(rt.SimBaroInHg, inHg, &box)); });
     }
     if (!slave) x.poll();
 }
@@ -260,7 +258,7 @@ void airlinerClock(const Unit& x)
             x.send(5, outputState.ClockPcSeconds);
             u.LastSent1 = replyState.ClockSecond;
         }
-        if (m == 2) x.op([&] { timeAndDate(rt.StdPort[10]); });
+        if (m == 2) x.op("time and date", [&] { timeAndDate(rt.StdPort[10]); });
         break;
     case 3: {
         const int16_t second = replyState.ClockSecond;
@@ -278,7 +276,7 @@ void airlinerClock(const Unit& x)
     case 4:
         if (u.LastSent2 == rt.ClockDateForce) {
             u.LastSent2 = 0;
-            x.op([&] { x.send(4, clockDateWord(ClockYear, ClockMonth, ClockDay)); });
+            x.op("date", [&] { x.send(4, clockDateWord(ClockYear, ClockMonth, ClockDay)); });
         }
         break;
     default:
@@ -298,7 +296,7 @@ void lightAircraftClock(const Unit& x)
         break;
     case 25:
         if (m == 2) {
-            x.op([&] { timeAndDate(rt.StdPort[10]); });
+            x.op("time and date", [&] { timeAndDate(rt.StdPort[10]); });
         } else {
             u.GaugePort1 = 28;
         }
@@ -308,15 +306,15 @@ void lightAircraftClock(const Unit& x)
         x.send(4, ClockHour);
         break;
     case 40:
-        x.op([&] { x.send(9, clockVoltageWord(rt.BatteryVolts)); });
+        x.op("voltage", [&] { x.send(9, clockVoltageWord(rt.BatteryVolts)); });
         enableRead(rt.StdPort[11]);
         break;
     case 50:
         disableRead(rt.StdPort[11]);
-        x.op([&] { x.send(11, clockCelsius(rt.OutsideAirTemp)); });
+        x.op("celsius", [&] { x.send(11, clockCelsius(rt.OutsideAirTemp)); });
         break;
     case 60:
-        x.op([&] { x.send(12, clockFahrenheit(rt.OutsideAirTemp)); });
+        x.op("fahrenheit", [&] { x.send(12, clockFahrenheit(rt.OutsideAirTemp)); });
         break;
     default:
         break;
@@ -343,7 +341,7 @@ void radioMagneticIndicator(const Unit& x)
             u.LastSent1 = u.LastSent2 = u.LastSent3 = u.LastSent4 = -1;
             if (airliner) u.LastSent5 = -1;
         }
-        x.op([&] {
+        x.op("card", [&] {
             const float a = (options & 4) ? rt.SimCompass : rt.SimHeading;
             const int16_t card = rmiCardSteps(a);
             if (airliner) getRMIData();
@@ -370,9 +368,9 @@ void radioMagneticIndicator(const Unit& x)
         }
     } else {
         switch (ph) {
-        case 1: x.op([&] { needle(u.LastSent2, rmiNeedleSteps(readPort(u.GaugePort1)), 0x4000); }); break;
-        case 2: x.op([&] { needle(u.LastSent3, rmiNeedleSteps(readPort(u.GaugePort2)), 0x2000); }); break;
-        case 3: x.op([&] { needle(u.LastSent4, rmiNeedleSteps(readPort(u.GaugePort3)), 0); }); break;
+        case 1: x.op("needle 1", [&] { needle(u.LastSent2, rmiNeedleSteps(readPort(u.GaugePort1)), 0x4000); }); break;
+        case 2: x.op("needle 2", [&] { needle(u.LastSent3, rmiNeedleSteps(readPort(u.GaugePort2)), 0x2000); }); break;
+        case 3: x.op("needle 3", [&] { needle(u.LastSent4, rmiNeedleSteps(readPort(u.GaugePort3)), 0); }); break;
         default: break;
         }
     }
@@ -381,12 +379,12 @@ void radioMagneticIndicator(const Unit& x)
         const float d1 = readPort(rt.RmiDmePort1);
         if (ph == 1 && d1 != s.RmiDmeLast1) {
             s.RmiDmeLast1 = d1;
-            x.op([&] { x.send(15, rmiDistanceWord(s.RmiDmeLast1, false)); });
+            x.op("distance 1", [&] { x.send(15, rmiDistanceWord(s.RmiDmeLast1, false)); });
         }
         const float d2 = readPort(rt.RmiDmePort2);
         if (ph == 2 && d2 != s.RmiDmeLast2) {
             s.RmiDmeLast2 = d2;
-            x.op([&] { x.send(15, rmiDistanceWord(s.RmiDmeLast2, true)); });
+            x.op("distance 2", [&] { x.send(15, rmiDistanceWord(s.RmiDmeLast2, true)); });
         }
     }
 }
@@ -398,7 +396,7 @@ void trimWheel(const Unit& x)
     const bool trimBound = x.g.GaugeFunction1 != 0 && hasPort(u.GaugePort1);
 
     int16_t a = 0;
-    x.op([&] { a = wholeInt16(readPort(u.GaugePort2)); });
+    x.op("autotrim", [&] { a = wholeInt16(readPort(u.GaugePort2)); });
     if (float(a) != u.GaugePhase) {
         u.GaugePhase = a;
         const int mode = a > 0 ? 4 : 0;
@@ -421,7 +419,7 @@ void trimWheel(const Unit& x)
             u.LastSent4 = mode;
         }
     } else if (a != 0 && r == 0) {
-        x.op([&] {
+        x.op("position", [&] {
             const int16_t pos = trimWheelPosition(trimBound ? readPort(u.GaugePort1) : 0.0f);
             if (std::fabs(u.LastSent2 - float(pos)) > 1) {
                 u.LastSent2 = pos;
@@ -447,7 +445,7 @@ void transponder737(const Unit& x)
 
 void bkTransponder(const Unit& x)
 {
-    if (x.atPollSlot()) x.op([&] { SetPollCmd(x.id, 5, floorInt32(boxAltitude() / 100)); });
+    if (x.atPollSlot()) x.op("altitude", [&] { SetPollCmd(x.id, 5, floorInt32(boxAltitude() / 100)); });
 }
 
 void dme(const Unit& x)
@@ -482,14 +480,14 @@ void dme(const Unit& x)
             if (current == 0) u.LastSent4 = -1;
         }
         if (current < 0) u.LastSent4 = -1;
-        x.op([&] { x.send(4, dmeDistanceWord(v, u.LastSent4 < 0)); });
+        x.op("distance", [&] { x.send(4, dmeDistanceWord(v, u.LastSent4 < 0)); });
         break;
     }
     case 3:
-        x.op([&] { x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == UnitType::BkDme, u.LastSent4 < 0)); });
+        x.op("speed", [&] { x.send(3, dmeSpeedWord(readPort(u.GaugePort2), x.type == UnitType::BkDme, u.LastSent4 < 0)); });
         break;
     case 4:
-        x.op([&] { x.send(5, dmeTimeWord(readPort(u.GaugePort3), u.LastSent4 < 0)); });
+        x.op("time", [&] { x.send(5, dmeTimeWord(readPort(u.GaugePort3), u.LastSent4 < 0)); });
         break;
     default:
         break;
@@ -528,7 +526,7 @@ void bkAutopilot(const Unit& x)
         x.send(5, (ap.APUnitWord & 0xC5) | (APSimWord & 0x3A));
         x.send(11, 0);
     }
-    if ((ap.APUnitWord & 0x80) && ap.APFlagValue == 1) x.op([&] {
+    if ((ap.APUnitWord & 0x80) && ap.APFlagValue == 1) x.op("altitude mode", [&] {
         const double d = double(ap.APSelectedAltitude) - double(rt.SimAltitude);
         requireFinite(d);
         if (std::fabs(d) <= 200 && ap.APAltModeValue == 4) {
@@ -540,7 +538,7 @@ void bkAutopilot(const Unit& x)
         }
     });
     // A difference beyond 16 bits is far more than 100 ft: it arms the alert like any other.
-    x.op([&] {
+    x.op("altitude alert", [&] {
         const double n = roundHalfEven(std::fabs(double(rt.SimAltitude) - double(ap.APSelectedAltitude)));
         requireFinite(n);
         if (n > 100) {
@@ -592,7 +590,7 @@ void busModuleLeds(const Unit& x)
     const int k = x.u.GaugePort2;
     if (k < 0 || size_t(k) >= rt.Module.size()) return;
     BusModule& mod = rt.Module[size_t(k)];
-    for (int n = 0; n < BusLedOutputs; ++n) x.op([&, n] {
+    for (int n = 0; n < BusLedOutputs; ++n) x.op("led", [&, n] {
         const int row = mod.OutputFn[n];
         if (row <= 0 || size_t(row) >= T.IomTable.size()) return;
         IomRow& r = T.IomTable[size_t(row)];
@@ -612,14 +610,19 @@ void busModuleLeds(const Unit& x)
             mod.OutputWord[half] = word;
             mod.OutputsChanged[half] = 1;
         }
-    });
+    }, n);
 }
 
 } // namespace
 
-void UnitOutputs(int unitIndex) { UnitOutputs(unitIndex, UnitOperation()); }
+QString operationText(const UnitOperationName& name)
+{
+    return QString::fromLatin1(name.what) + QLatin1Char(' ') + QString::number(name.part);
+}
 
-void UnitOutputs(int unitIndex, const UnitOperation& run)
+void UnitOutputs(int unitIndex) { UnitOutputs(unitIndex, UnitOperationFailed()); }
+
+void UnitOutputs(int unitIndex, const UnitOperationFailed& failed)
 {
     RunTables& rt = runTables;
     if (unitIndex < 0 || size_t(unitIndex) >= rt.Unit.size()) return;
@@ -627,7 +630,7 @@ void UnitOutputs(int unitIndex, const UnitOperation& run)
     const int id = u.ActiveGaugeID;
     if (id < 1 || id > GaugeStoredLast) return;
     const GaugeEntry& g = T.GaugeRecord[id];
-    const Unit x{u, id, g, UnitType(g.GaugeType), &run};
+    const Unit x{u, id, g, UnitType(g.GaugeType), &failed};
     using U = UnitType;
     switch (x.type) {
     case U::SmallSingleNeedle:

@@ -7,16 +7,25 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 void UnitOutputs(int unitIndex);
 
-// Runs one operation of a unit's output (a needle, a display word, a flag ...), named by
-// `which` apart from the unit's other operations. The run loop passes one that asks its
-// question on a failure and, on Yes, returns so the next operation runs; without one a
-// failure ends the unit's output.
-using UnitOperation = std::function<void(const std::function<void()>& op, const QString& which)>;
-void UnitOutputs(int unitIndex, const UnitOperation& run);
+// One operation of a unit's output (a needle, a display word, a flag ...), named apart
+// from the unit's other operations: what it does and, where one place does it for
+// several needles or points in turn, which one.
+struct UnitOperationName {
+    const char* what = "";
+    int part = 0;
+};
+QString operationText(const UnitOperationName& name);
+
+// Called when an operation of a unit's output failed. Returning goes on with the unit's
+// next operation (its poll included); throwing ends the unit's output. The run loop
+// passes one that asks its question; without one a failure ends the unit's output.
+using UnitOperationFailed = std::function<void(const std::exception& failure, const UnitOperationName& name)>;
+void UnitOutputs(int unitIndex, const UnitOperationFailed& failed);
 
 // Output state that belongs to a gauge type rather than to one unit.
 struct OutputState {

@@ -50,16 +50,19 @@ std::array<uint8_t, 2> ecDisplayPair(const QString& text)
     return {uint8_t(176 + d3 + 1), uint8_t((d2 + 1) * 16 + (d1 + 1))};
 }
 
-QString ecValueToSteps(float value, int plate, int16_t& steps)
+std::optional<EcStepFailure> ecValueToSteps(float value, int plate, int16_t& steps)
 {
+    using Kind = EcStepFailure::Kind;
     if (std::isnan(value))
-        return QStringLiteral("The simulator value is not a number");
+        return EcStepFailure{Kind::NotANumber, QStringLiteral("The simulator value is not a number")};
     if (std::isinf(value))
-        return QStringLiteral("The simulator value is infinite");
+        return EcStepFailure{Kind::Infinite, QStringLiteral("The simulator value is infinite")};
     if (plate < 0 || size_t(plate) >= T.PlateTable.size())
-        return QStringLiteral("Plate %1 is not in the plate table").arg(plate);
+        return EcStepFailure{Kind::NoPlate, QStringLiteral("Plate %1 is not in the plate table").arg(plate)};
     const PlateEntry& p = T.PlateTable[size_t(plate)];
-    const QString tooFar = QStringLiteral("Step count out of range on plate %1").arg(plate);
+    auto tooFar = [plate] {
+        return EcStepFailure{Kind::StepsOutOfRange, QStringLiteral("Step count out of range on plate %1").arg(plate)};
+    };
 
     double v = value;
     const double min = p.PlateValue[2], max = p.PlateValue[3];
@@ -70,9 +73,9 @@ QString ecValueToSteps(float value, int plate, int16_t& steps)
     if (v == min || v == max) {
         const auto s = timesFour(p.PlateStep[v == min ? 2 : 3]);
         if (!s)
-            return tooFar;
+            return tooFar();
         steps = *s;
-        return {};
+        return std::nullopt;
     }
 
     // Point j of the plate lies in slot 4 + j; slot 25 is never stored.
@@ -80,18 +83,21 @@ QString ecValueToSteps(float value, int plate, int16_t& steps)
     while (k < PlateSlots - 1 && p.PlateValue[size_t(k)] <= v)
         ++k;
     if (k >= PlateSlots - 1)
-        return QStringLiteral("The value %1 lies beyond the last point of plate %2").arg(double(value)).arg(plate);
+        return EcStepFailure{Kind::BeyondLastPoint, QStringLiteral("The value %1 lies beyond the last point of plate %2")
+                                                        .arg(double(value))
+                                                        .arg(plate)};
     const double x0 = p.PlateValue[size_t(k - 1)], x1 = p.PlateValue[size_t(k)];
     if (x1 == x0)
-        return QStringLiteral("Plate %1 has equal values in slots %2 and %3").arg(plate).arg(k - 1).arg(k);
+        return EcStepFailure{Kind::EqualValues,
+                             QStringLiteral("Plate %1 has equal values in slots %2 and %3").arg(plate).arg(k - 1).arg(k)};
     const float f = float((v - x0) / (x1 - x0));
     const int y0 = p.PlateStep[size_t(k - 1)], y1 = p.PlateStep[size_t(k)];
     const float y = float(y0) + float(y1 - y0) * f;
     const auto s = timesFour(std::floor(double(y)));
     if (!s)
-        return tooFar;
+        return tooFar();
     steps = *s;
-    return {};
+    return std::nullopt;
 }
 
 QString ecTickQuestion(const QString& description)
@@ -138,13 +144,12 @@ void EcLoop::reset()
         GetPort(port, v);
         return v;
     };
-    askYesNo = [](const QString& q) { return MsgBoxYesNo(q); };
 }
 
-bool EcLoop::ask(const QString& description)
+bool EcLoop::ask(const QString& description, const QString& cause)
 {
     asking_ = true;
-    const bool yes = askYesNo(ecTickQuestion(description));
+    const bool yes = MsgBoxYesNoOnce(ecTickQuestion(description), cause);
     asking_ = false;
     return yes;
 }
@@ -161,11 +166,11 @@ bool EcLoop::fillNeedle(int frameIndex, int16_t port, int plate)
 {
     const float value = readValue(port);
     int16_t steps = 0;
-    const QString failure = ecValueToSteps(value, plate, steps);
+    const std::optional<EcStepFailure> failure = ecValueToSteps(value, plate, steps);
     valueText[size_t(frameIndex)] = std::isfinite(value) ? ecValueText(value) : QString();
-    if (failure.isEmpty())
+    if (!failure)
         lastSteps_[size_t(frameIndex)] = steps;
-    else if (!ask(failure))
+    else if (!ask(failure->description, QStringLiteral("needle %1: %2").arg(frameIndex).arg(int(failure->kind))))
         return false;
     // A needle whose steps could not be computed stays where it was.
     putWord(frameIndex, lastSteps_[size_t(frameIndex)]);
@@ -248,7 +253,8 @@ EcLoop::TickEnd EcLoop::tick(SerialLink& link)
         link.writeTick(ECOutString);
         return TickEnd::Sent;
     } catch (const std::exception& e) {
-        return ask(QString::fromLocal8Bit(e.what())) ? TickEnd::NotSent : TickEnd::Stop;
+        const QString why = QString::fromLocal8Bit(e.what());
+        return ask(why, QStringLiteral("port: ") + why) ? TickEnd::NotSent : TickEnd::Stop;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class SerialLink;
 
@@ -24,10 +25,18 @@ QString ecValueText(double value);
 // the first three characters of the text.
 std::array<uint8_t, 2> ecDisplayPair(const QString& text);
 
+// Why a needle value has no step count: the kind is the cause a question is remembered
+// by, the description is what it shows (it may carry the live value).
+struct EcStepFailure {
+    enum class Kind { NotANumber, Infinite, NoPlate, EqualValues, BeyondLastPoint, StepsOutOfRange };
+    Kind kind;
+    QString description;
+};
+
 // Steps for a needle value on a calibration plate (the plate ends clamp, the points
-// interpolate, times 4 as the cluster counts). An empty result is success; otherwise
-// it describes why no step count exists and `steps` is untouched.
-QString ecValueToSteps(float value, int plate, int16_t& steps);
+// interpolate, times 4 as the cluster counts). Nothing is success; otherwise `steps` is
+// untouched.
+std::optional<EcStepFailure> ecValueToSteps(float value, int plate, int16_t& steps);
 
 // The question asked when a tick fails.
 QString ecTickQuestion(const QString& description);
@@ -48,7 +57,8 @@ public:
 
     // One tick: builds ECOutString and writes it to the link. Each failure asks the
     // user; Yes skips the failed step, No ends the tick with Stop; a question answered
-    // Yes is not asked again until the next Run. A port that is not open is asked about
+    // Yes is not asked again for the same needle and kind of failure (or the port) until
+    // the next Run, whatever value it showed. A port that is not open is asked about
     // (not at all when its failure was told since it last opened) and nothing is
     // written to it (NotSent) until Run opens it again. While a question
     // is open a further tick does nothing (Busy). While the line still carries more
@@ -75,12 +85,12 @@ public:
     uint8_t DisplayCount = 0;
     uint8_t DisplayEnd = 0;
 
-    // Where the values and answers come from; tests replace them.
+    // Where the values come from; tests replace it.
     std::function<float(int16_t port)> readValue;
-    std::function<bool(const QString& question)> askYesNo;
 
 private:
-    bool ask(const QString& description);
+    // The question about a failure; `cause` is what a Yes is remembered by.
+    bool ask(const QString& description, const QString& cause);
     bool fillNeedle(int frameIndex, int16_t port, int plate);
     void putWord(int frameIndex, int16_t steps);
     void putDisplays(int boxIndex);

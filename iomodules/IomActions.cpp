@@ -15,10 +15,12 @@ const IomRow& iomRow(int row)
     return T.IomTable[size_t(row)];
 }
 
-const FunctionEntry& functionOf(const IomRow& r)
+// A function number beyond the table (a hand-edited file) names nothing: such a row has
+// no simulator port, so its point does nothing.
+const FunctionEntry* functionOf(const IomRow& r)
 {
-    if (r.IomFunction < 0 || r.IomFunction > FunctionLast) throw IomSubscriptError{};
-    return T.FunctionTable[size_t(r.IomFunction)];
+    if (r.IomFunction < 0 || r.IomFunction > FunctionLast) return nullptr;
+    return &T.FunctionTable[size_t(r.IomFunction)];
 }
 
 void put(int port, float value) { PutPort(int16_t(port), value); }
@@ -39,9 +41,10 @@ void IomSwitchAction(int row, bool on)
         SendKeystroke(uint16_t(on ? r.IomKeyOn : r.IomKeyOff));
         return;
     }
-    const FunctionEntry& f = functionOf(r);
-    const float min = f.FunctionMinimum;
-    const float max = f.FunctionMaximum;
+    const FunctionEntry* f = functionOf(r);
+    if (!f) return;
+    const float min = f->FunctionMinimum;
+    const float max = f->FunctionMaximum;
     const int port = r.IomPort;
     if (r.IomIncDecFlags != 0) {
         float v = 0;
@@ -82,7 +85,9 @@ std::optional<float> iomAnalogueValue(const IomRow& r, const FunctionEntry& f, i
 void IomAnalogueAction(int row, int reading)
 {
     const IomRow& r = iomRow(row);
-    if (const std::optional<float> v = iomAnalogueValue(r, functionOf(r), reading)) put(r.IomPort, *v);
+    const FunctionEntry* f = functionOf(r);
+    if (!f) return;
+    if (const std::optional<float> v = iomAnalogueValue(r, *f, reading)) put(r.IomPort, *v);
 }
 
 float iomLedValue(float v, int macro)

@@ -15,16 +15,16 @@ struct IomSubscriptError : std::runtime_error {
 // Switch input of row `row` changed to on (Off->On) or off (On->Off): a keystroke, or a
 // value written to the row's simulator port (increment mode: the current value plus the
 // row's amount, kept within the function's range; absolute mode: a percentage of the
-// range width, -1 meaning no action). Throws IomSubscriptError for a row or function
-// outside the tables.
+// range width, -1 meaning no action). A row whose function lies outside the table does
+// nothing; a row outside the table throws IomSubscriptError.
 void IomSwitchAction(int row, bool on);
 
 // Value an analogue reading gives the row's function, or nullopt when the row's limits
 // leave nothing to send for it (a division by zero, limits that are no 16-bit numbers).
 std::optional<float> iomAnalogueValue(const IomRow& row, const FunctionEntry& f, int reading);
 
-// Sends an analogue reading of row `row` to its simulator port. Throws IomSubscriptError
-// for a row or function outside the tables.
+// Sends an analogue reading of row `row` to its simulator port. A row whose function lies
+// outside the table does nothing; a row outside the table throws IomSubscriptError.
 void IomAnalogueAction(int row, int reading);
 
 // LED value after the bit selection of macro number `macro` (0: none): 1 when the value,

@@ -265,6 +265,8 @@ void IomLoop::onComm(const LinkBlock& block)
     if (link.LoopRunning != 1 || actions_.busy())
         return;
     ReentryGuard::Scope s(actions_);
+    // A report comes with every tick: its questions are asked once a run, as the tick's are.
+    const AskOnce once(answeredYes_);
     const QByteArray report = block.bytes.left(IomReport::Length);
     if (processSwitches(report))
         processAnalogues(report);
@@ -341,7 +343,8 @@ bool IomLoop::askContinue(const QString& why, int signal, const QByteArray& repo
                       QString::number(signal) + CrLf + QStringLiteral("Message dump:") + IomReport::dump(report) +
                       CrLf + QStringLiteral("Check gauge and/or assigned function.") + CrLf +
                       QStringLiteral("Continue?");
-    if (MsgBoxYesNo(q))
+    // The report dumped in the text carries the values: the cause is the point and the error.
+    if (MsgBoxYesNoOnce(q, QStringLiteral("IOM %1 %2: ").arg(ReportStage).arg(signal) + why))
         return true;
     if (exitProgram)
         exitProgram();

@@ -111,13 +111,14 @@ private:
     // False when the user ended the program at an error.
     bool processSwitches(const QByteArray& report);
     bool processAnalogues(const QByteArray& report);
-    // The error question; false when the user ended the program.
+    // The error question, asked once a run for the point and error; false when the user
+    // ended the program.
     bool askContinue(const QString& why, int signal, const QByteArray& report);
     void discardInput();
 
     ReentryGuard actions_;
     ReentryGuard ticking_;
-    QSet<QString> answeredYes_;   // the questions of this run's ticks, each asked once
+    QSet<QString> answeredYes_;   // the questions of this run's ticks and reports, each asked once
     bool linkInUse_ = false;
 };
 

@@ -266,7 +266,8 @@ void PutPort(int16_t port, float& value)
                           QStringLiteral(", Port number: ") + QString::number(port) + QStringLiteral(" to Simulator.") +
                           CrLf + QStringLiteral("Error description: ") + why + CrLf + CheckLimits + CrLf +
                           QStringLiteral("Continue?");
-        if (askContinue(q))
+        // Once per port and cause: the value that failed is not part of it.
+        if (askContinue(q, QStringLiteral("PutPort %1: ").arg(port) + why))
             return true;
         callDump(QStringLiteral("Put SimPort, Portnr: "), port, value);
         shutDownAndEnd();

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/CommPort.h"
 #include "platform/UdpControl.h"
+#include "peers/BusUnits.h"
 #include "peers/Stress.h"
 
 #include <QDir>
@@ -141,6 +142,62 @@ TEST_F(RunWindowTest, YesToTheUnitQuestionGoesOnWithTheUnitsNextOperationAndItsP
         << boxes.texts()[0].toStdString();
     // Its operations after the failed one still run: the flag word (flag A as it was).
     EXPECT_TRUE(line.received().contains(commandGroup(7, 12, 1))) << line.received().toHex().constData();
+}
+
+TEST_F(RunWindowTest, AReplyThatFailsOnEveryPollIsAskedOnceARunAndNoStillEndsTheProgram)
+{
+    // An altimeter at ID 5 reports 29.92 inHg on every poll; the barometer function takes
+    // it in hundredths, which a "Byte" cannot hold.
+    BusUnits bus;
+    ASSERT_TRUE(bus.isValid());
+    remapComPort(3, bus.slavePath());
+    QByteArray content(20, '\0');   // bytes 5..24
+    content[6 - 5] = content[9 - 5] = 'P';
+    content[7 - 5] = char(0x0B);   // 2992
+    content[8 - 5] = char(0xB0);
+    bus.addUnit(5, BusUnits::Unit(101, 1, 1, content));
+    T.GaugeRecord[5].GaugeType = 101;
+    T.GaugeRecord[5].GaugeModel = 1;
+    FunctionEntry& baro = T.FunctionTable[1];
+    baro.FunctionDataType = 0;
+    baro.FunctionXPIndex1 = 7;
+    baro.FunctionDivisor = 100;
+    auto polls = [&] {
+        int n = 0;
+        for (const BusUnits::Frame& f : bus.frames())
+            n += f.kind == BusUnits::Frame::Command && f.id == 5 && f.command == 7;
+        return n;
+    };
+    auto baroQuestions = [&] {
+        return boxes.texts().filter(QRegularExpression(QStringLiteral("^Error at putting function:1, "))).size();
+    };
+
+    frmStatus* w = openRunWindow();
+    QStringList dumps;
+    int ends = 0;
+    simlinkHooks.dump = [&](const QString& reason, int, double) { dumps << reason; };
+    simlinkHooks.endProgram = [&] {
+        ++ends;
+        w->cmdStop_Click();
+    };
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return polls() >= 20; }));
+    w->cmdStop_Click();
+    EXPECT_EQ(baroQuestions(), 1) << boxes.texts().mid(0, 3).join(" | ").toStdString();
+    EXPECT_EQ(boxes.count(), 1);
+    // Yes went on: the whole number went out in its DATA group all the same.
+    bool sent = false;
+    for (const auto& d : xplane.datagramsOfKind("DATA")) sent = sent || uint8_t(d.bytes[5]) == 7;
+    EXPECT_TRUE(sent);
+
+    // The next run asks again; No writes the dump and ends the program.
+    boxes.queueYesNo(false);
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    EXPECT_EQ(baroQuestions(), 2);
+    EXPECT_EQ(dumps, QStringList{QStringLiteral("Put SimPort, Portnr: ")});
+    simlinkHooks.dump = nullptr;
+    simlinkHooks.endProgram = nullptr;
 }
 
 TEST_F(RunWindowTest, DevicePortsMissingAtRunAreToldOncePerDeviceAndNotAgainOnTheNextRun)

@@ -87,6 +87,7 @@ protected:
         row.IomSeqNr = 1;
         return row;
     }
+    static int rowOf(const IomRow& r) { return int(&r - T.IomTable.data()); }
     // An absolute switch: Off->On sets `on` % of the range, On->Off `off` %.
     IomRow& absSwitch(int input, int fn, float on, float off)
     {

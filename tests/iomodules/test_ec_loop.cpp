@@ -102,33 +102,38 @@ TEST_F(EcFrame, ValueToStepsOverThePlate)
     };
     for (const Case& c : cases) {
         int16_t steps = -1;
-        EXPECT_EQ(ecValueToSteps(c.value, c.plate, steps), QString()) << c.value;
+        EXPECT_FALSE(ecValueToSteps(c.value, c.plate, steps)) << c.value;
         EXPECT_EQ(steps, c.steps) << c.value;
     }
 }
 
 TEST_F(EcFrame, ValueToStepsRefusesWhatHasNoStepCount)
 {
+    using Kind = EcStepFailure::Kind;
     struct Case {
         float value;
         int plate;
+        Kind kind;
         const char* needle;   // part of the description
     };
     const Case cases[] = {
-        {10, 5, "not in the plate table"},   // past the spare row
-        {10, 99, "not in the plate table"},
-        {10, -1, "not in the plate table"},
-        {50, 1, "equal values"},
-        {50, 2, "beyond the last point"},
-        {100, 3, "out of range"},
-        {NaN, 0, "not a number"},
-        {Inf, 0, "infinite"},
-        {-Inf, 0, "infinite"},
+        {10, 5, Kind::NoPlate, "not in the plate table"},   // past the spare row
+        {10, 99, Kind::NoPlate, "not in the plate table"},
+        {10, -1, Kind::NoPlate, "not in the plate table"},
+        {50, 1, Kind::EqualValues, "equal values"},
+        {50, 2, Kind::BeyondLastPoint, "The value 50 lies beyond the last point of plate 2"},
+        {100, 3, Kind::StepsOutOfRange, "out of range"},
+        {NaN, 0, Kind::NotANumber, "not a number"},
+        {Inf, 0, Kind::Infinite, "infinite"},
+        {-Inf, 0, Kind::Infinite, "infinite"},
     };
     for (const Case& c : cases) {
         int16_t steps = 123;
-        const QString why = ecValueToSteps(c.value, c.plate, steps);
-        EXPECT_TRUE(why.contains(QLatin1String(c.needle))) << c.value << " plate " << c.plate << ": " << why.toStdString();
+        const auto why = ecValueToSteps(c.value, c.plate, steps);
+        ASSERT_TRUE(why) << c.value << " plate " << c.plate;
+        EXPECT_EQ(why->kind, c.kind) << c.value << " plate " << c.plate;
+        EXPECT_TRUE(why->description.contains(QLatin1String(c.needle)))
+            << c.value << " plate " << c.plate << ": " << why->description.toStdString();
         EXPECT_EQ(steps, 123);
     }
 }

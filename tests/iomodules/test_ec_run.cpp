@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -350,6 +351,49 @@ TEST_F(EcRun, AClosedPortIsAskedAboutOnceARun)
     for (int i = 0; i < 5; ++i)
         w->ProcessTimer_Timer();
     EXPECT_EQ(boxes.count(), 2);
+}
+
+TEST_F(EcRun, EachNeedleThatFailsIsAskedAboutOnceARun)
+{
+    // Needles 1 and 2 fail the same way, with the same words.
+    T.ECNeedleFunction[0] = 40;
+    T.ECNeedleFunction[1] = 41;
+    w->OpenPorts();
+    const float inf = std::numeric_limits<float>::infinity();
+    simulatorSends(40, inf);
+    simulatorSends(41, inf);
+    for (int run = 1; run <= 2; ++run) {
+        w->cmdRun_Click();
+        ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 20));
+        w->cmdStop_Click();
+        EXPECT_EQ(boxes.count(), 2 * run) << boxes.texts().mid(0, 5).join(" | ").toStdString();
+    }
+    for (const QString& q : boxes.texts())
+        EXPECT_TRUE(q.startsWith(QStringLiteral("The simulator value is infinite\r\n"))) << q.toStdString();
+}
+
+TEST_F(EcRun, AValueBeyondThePlatesLastPointIsAskedAboutOnceARunWhileItChanges)
+{
+    T.ECNeedleFunction[0] = 40;
+    T.PlateTable[0].PlateValue[3] = 200;   // the maximum lies above the last point, 100
+    w->OpenPorts();
+    for (int run = 1; run <= 2; ++run) {
+        simulatorSends(40, 50);
+        w->cmdRun_Click();
+        ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 2));
+        for (float v : {150, 160, 170, 180}) {
+            simulatorSends(40, v + float(run));
+            ASSERT_TRUE(waitForTicks(&ecClock().runTimer(), 3));
+        }
+        w->cmdStop_Click();
+        ASSERT_EQ(boxes.count(), run) << boxes.texts().mid(0, 5).join(" | ").toStdString();
+        EXPECT_TRUE(boxes.texts().last().startsWith(
+            QStringLiteral("The value %1 lies beyond the last point of plate 0\r\n").arg(150 + run)))
+            << boxes.texts().last().toStdString();
+    }
+    // The needle stays where the last value with a step count put it.
+    ASSERT_FALSE(unit.frames().isEmpty());
+    EXPECT_EQ(unit.frames().last().words[0], 2000);
 }
 
 TEST_F(EcRun, TicksFasterThanTheLineWriteNoMoreThanItCarries)

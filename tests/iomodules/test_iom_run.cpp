@@ -451,11 +451,13 @@ TEST_F(IomRun, HiddenWindowKeepsItsCellsButActs)
 TEST_F(IomRun, ErrorQuestionYesGoesOnWithTheNextInput)
 {
     defineRef(30, 0, 10);
-    point(1, 0, 350);               // a function beyond the table
     absSwitch(1, 30, 100, 0);
+    const int gone = rowOf(absSwitch(0, 30, 100, 0));
     module.inputs[0] = true;
     module.inputs[1] = true;
     run();
+    // Input 0's row leaves the table while the module runs on its maps.
+    T.IomCount = int16_t(gone - 1);
     boxes.queueYesNo(true);
     tick();
     ASSERT_TRUE(waitWrites(30, 1));
@@ -468,14 +470,24 @@ TEST_F(IomRun, ErrorQuestionYesGoesOnWithTheNextInput)
                              "Error: Subscript out of range\r\nSignal number:0\r\nMessage dump:") +
                   dump + QStringLiteral("\r\nCheck gauge and/or assigned function.\r\nContinue?"));
     EXPECT_TRUE(w->LoopRunning);
+
+    // Answered Yes, the same input's fault is not asked again this run, whatever the
+    // report it came in looked like.
+    for (bool on : {false, true, false}) {
+        module.inputs[0] = on;
+        module.inputs[5] = on;
+        tick();
+    }
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(IomRun, ErrorQuestionNoEndsTheProgramThroughTheRunWindow)
 {
-    point(1, 0, 350);
+    const int gone = rowOf(point(1, 0, 30));
     module.inputs[0] = true;
     Forms::get<frmStatus>();
     run();
+    T.IomCount = int16_t(gone - 1);   // the row leaves the table under the running module
     boxes.queueYesNo(false);
     w->ReplyReceived = 0;
     w->ProcessTimer_Timer();
