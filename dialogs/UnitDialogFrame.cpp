@@ -123,10 +123,8 @@ void UnitDialogFrame::Form_Unload()
 void UnitDialogFrame::buildFrameControls()
 {
     QWidget* c = content_;
-    GaugeID = named(new QLineEdit(QStringLiteral("----"), c), "GaugeID");
-    GaugeID->setReadOnly(true);
-    BoxGaugename = named(new QLineEdit(QString::fromUtf8(spec_->nameBoxText), c), spec_->nameBoxName);
-    BoxGaugename->setReadOnly(true);
+    GaugeID = ui::displayBox(c, "GaugeID", QStringLiteral("----"));
+    BoxGaugename = ui::displayBox(c, spec_->nameBoxName, QString::fromUtf8(spec_->nameBoxText));
     // The type name shows whole, however long.
     ui::fitText(BoxGaugename, BoxGaugename->text());
     connect(BoxGaugename, &QLineEdit::textChanged, BoxGaugename, [box = BoxGaugename](const QString& t) { ui::fitText(box, t); });
@@ -427,7 +425,8 @@ FreeBinding::FreeBinding(UnitDialogFrame& dialog, QWidget* parent, Names names, 
     ComboSeqNr->setToolTip(QStringLiteral("Select engine number(1-4)  or Left(1) or Right(2) as appropriate"));
     ComboPlate = named(new QComboBox(parent), names.plate);
     ComboPlate->setToolTip(QStringLiteral("Select the plate according the aircraft type and/or appropriate function"));
-    Description = named(new QLineEdit(parent), names.description);
+    // Shows the chosen function's full name; nothing reads it back.
+    Description = ui::displayBox(parent, names.description);
     Calibrate = newButton(parent, names.calibrate, QStringLiteral("Calibrate"));
     Calibrate->setToolTip(QStringLiteral("Calibrate the gauge plate (advanced option) "));
     afterCategoryPick = [&dialog] { dialog.Form_Activate(); };

@@ -223,13 +223,7 @@ int listHeightFor(const QListWidget* list, int rows)
 
 QPushButton* button(const char* name, const QString& caption) { return ui::button(nullptr, name, caption); }
 
-QLineEdit* displayBox(const char* name)
-{
-    auto* e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(true);
-    return e;
-}
+QLineEdit* displayBox(const char* name) { return ui::displayBox(nullptr, name); }
 
 // The number at the start of a typed text, 0 when there is none or it does not fit.
 int16_t portNumberFromText(const QString& text)

@@ -54,9 +54,7 @@ using ui::named;
 
 QLineEdit* box(QWidget* parent, const char* name, bool locked = false)
 {
-    QLineEdit* b = ui::box(parent, name);
-    b->setReadOnly(locked);
-    return b;
+    return locked ? ui::displayBox(parent, name) : ui::box(parent, name);
 }
 
 void setTextColour(QWidget* w, const QColor& c)
@@ -142,7 +140,8 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     SliderMoveNeedle = named(new QSlider(Qt::Horizontal, needle), QStringLiteral("SliderMoveNeedle"));
     SliderMoveNeedle->setRange(0, 1079);
     SliderMoveNeedle->setTracking(false);   // a drag sends once, at its end
-    boxSliderNeedle = box(needle, "boxSliderNeedle");
+    // Shows the slider's position; the slider alone moves the needle.
+    boxSliderNeedle = box(needle, "boxSliderNeedle", true);
     auto* cmdSliderMin = button(needle, "cmdSliderMin", QStringLiteral("-1"));
     auto* cmdSliderPlus = button(needle, "cmdSliderPlus", QStringLiteral("+1"));
     UpDown1 = named(new QScrollBar(Qt::Vertical, needle), QStringLiteral("UpDown1"));

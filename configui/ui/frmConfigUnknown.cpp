@@ -1,5 +1,7 @@
 #include "configui/ui/frmConfigUnknown.h"
 
+#include "platform/ui/Controls.h"
+
 #include "config/Tables.h"
 #include "configui/ui/FrmMainConfigure.h"
 
@@ -13,9 +15,7 @@ frmConfigUnknown::frmConfigUnknown(QWidget* parent) : KForm(parent)
     setObjectName(QStringLiteral("frmConfigUnknown"));
     setWindowTitle(QStringLiteral("Unknown device type"));
     auto* text = new QLabel(QStringLiteral("At search  an unknown device was detected at ID:  "), this);
-    GaugeID = new QLineEdit(this);
-    GaugeID->setObjectName(QStringLiteral("GaugeID"));
-    GaugeID->setReadOnly(true);
+    GaugeID = ui::displayBox(this, "GaugeID");
     GaugeID->setMaximumWidth(60);
     auto* Command1 = new QPushButton(QStringLiteral("Uninstall"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

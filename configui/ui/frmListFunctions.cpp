@@ -75,9 +75,10 @@ frmListFunctions::frmListFunctions(QWidget* parent) : KForm(parent)
     Configlist->setMinimumWidth(640);
     Configlist->setItemDelegate(new TabStopDelegate({10, 20, 125, 175, 250}, Configlist));
     Label1 = named(new QLabel(QStringLiteral("Nr"), this), "Label1");
-    BoxFxNr = named(new QLineEdit(this), "BoxFxNr");
+    // Number and short name show the clicked function; only its description is edited here.
+    BoxFxNr = ui::displayBox(this, "BoxFxNr");
     A = named(new QLabel(QStringLiteral("Name"), this), "A");
-    ShortName = named(new QLineEdit(this), "ShortName");
+    ShortName = ui::displayBox(this, "ShortName");
     label3 = named(new QLabel(QStringLiteral("Category"), this), "label3");
     Category = named(new QLineEdit(this), "Category");
     Label2 = named(new QLabel(QStringLiteral("Signal Type"), this), "Label2");

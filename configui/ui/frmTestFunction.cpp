@@ -46,14 +46,15 @@ frmTestFunction::frmTestFunction(QWidget* parent) : KForm(parent)
     setWindowTitle(QStringLiteral("Test Kavix functions "));
 
     auto* current = new QGroupBox(QStringLiteral("Current Function to Test"), this);
-    ShortName = box(current, "ShortName");
-    BoxSeqNr = box(current, "BoxSeqNr");
-    boxOffset = box(current, "boxOffset");
-    boxValueNr = box(current, "boxValueNr");
-    boxDataType = box(current, "boxDataType");
-    BoxAdd = box(current, "BoxAdd");
-    boxMultiply = box(current, "boxMultiply");
-    boxDivide = box(current, "boxDivide");
+    // The tool tests the stored function: its definition only shows here.
+    ShortName = ui::displayBox(current, "ShortName");
+    BoxSeqNr = ui::displayBox(current, "BoxSeqNr");
+    boxOffset = ui::displayBox(current, "boxOffset");
+    boxValueNr = ui::displayBox(current, "boxValueNr");
+    boxDataType = ui::displayBox(current, "boxDataType");
+    BoxAdd = ui::displayBox(current, "BoxAdd");
+    boxMultiply = ui::displayBox(current, "boxMultiply");
+    boxDivide = ui::displayBox(current, "boxDivide");
     ShortName->setMinimumWidth(ShortName->fontMetrics().averageCharWidth() * 26);
     auto* g1 = new QGridLayout(current);
     row(g1, 0, QStringLiteral("Name:"), ShortName);
@@ -70,12 +71,12 @@ frmTestFunction::frmTestFunction(QWidget* parent) : KForm(parent)
     g1->addWidget(new QLabel(QStringLiteral("/"), current), 6, 2);
 
     auto* read = new QGroupBox(QStringLiteral("Read Function"), this);
-    boxReading = box(read, "boxReading", QStringLiteral("Stopped"));
-    boxReading->setReadOnly(true);
+    boxReading = ui::displayBox(read, "boxReading", QStringLiteral("Stopped"));
     CmdRead = button(read, "CmdRead", QStringLiteral("Read"));
     CmdStopRead = button(read, "CmdStopRead", QStringLiteral("Stop"));
-    boxRaw = box(read, "boxRaw");
-    boxCorrectedValue = box(read, "boxCorrectedValue");
+    boxRaw = ui::displayBox(read, "boxRaw");
+    boxCorrectedValue = ui::displayBox(read, "boxCorrectedValue");
+    // The extremes stay typeable: every tick reads their number back and "copy" takes their text.
     boxMinimum = box(read, "boxMinimum");
     boxMaximum = box(read, "boxMaximum");
     boxFuncMinimum = box(read, "boxFuncMinimum");

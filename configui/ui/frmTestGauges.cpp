@@ -79,18 +79,19 @@ frmTestGauges::frmTestGauges(QWidget* parent) : KForm(parent)
     boxAddModel = named(new QLineEdit(manual), "boxAddModel");
     boxAddVersion = named(new QLineEdit(manual), "boxAddVersion");
     auto* add = named(new QPushButton(QStringLiteral("Add to Config"), manual), "cmdAddToConfig");
-    Text7 = named(new QLineEdit(manual), "Text7");
+    // The reply and its bytes only show what the unit answered.
+    Text7 = ui::displayBox(manual, "Text7");
     ProgressIndicator = named(new QLabel(manual), "ProgressIndicator");
-    BoxID = named(new QLineEdit(manual), "BoxID");
-    BoxType = named(new QLineEdit(manual), "BoxType");
-    boxName = named(new QLineEdit(manual), "boxName");
+    BoxID = ui::displayBox(manual, "BoxID");
+    BoxType = ui::displayBox(manual, "BoxType");
+    boxName = ui::displayBox(manual, "boxName");
     // Room for the longest built-in type name.
     int widestType = 0;
     for (const UnitTypeInfo& t : UnitTypes)
         widestType = std::max(widestType, boxName->fontMetrics().horizontalAdvance(QString::fromLatin1(t.name)));
     boxName->setMinimumWidth(widestType + 12);
-    BoxModel = named(new QLineEdit(manual), "BoxModel");
-    boxVersion = named(new QLineEdit(manual), "boxVersion");
+    BoxModel = ui::displayBox(manual, "BoxModel");
+    boxVersion = ui::displayBox(manual, "boxVersion");
     auto* poll = named(new QPushButton(QStringLiteral("Poll Gauge"), manual), "cmdPollGauge");
     auto* stop = named(new QPushButton(QStringLiteral("Stop Polling"), manual), "cmdStopPoll");
     auto* ml = new QGridLayout(manual);

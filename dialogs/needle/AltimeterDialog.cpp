@@ -84,7 +84,7 @@ void AltimeterDialog::buildShared(QWidget* c)
     SliderValue1->setSingleStep(5);
     SliderValue1->setPageStep(100);
     SliderValue1->setValue(0);
-    BoxtestValue1 = named(new QLineEdit(QStringLiteral("0"), c), "BoxtestValue1");
+    BoxtestValue1 = ui::displayBox(c, "BoxtestValue1", QStringLiteral("0"));
     CmdPlus = named(new QPushButton(QString::fromUtf8(texts_.plusCaption), c), "CmdPlus");
     cmdsetzero = named(new QPushButton(QStringLiteral("Zero"), c), "cmdsetzero");
     onSliderMoves(SliderValue1, this, [this](int v) {
@@ -114,7 +114,7 @@ void AltimeterDialog::buildShared(QWidget* c)
 
     FrameTestKnob = named(new QGroupBox(QStringLiteral("Air Pressure Control"), c), "FrameTestKnob");
     CheckPressViaFS = named(new QCheckBox(QStringLiteral("Control via FS"), FrameTestKnob), "CheckPressViaFS");
-    BoxPressRotation = named(new QLineEdit(FrameTestKnob), "BoxPressRotation");
+    BoxPressRotation = ui::displayBox(FrameTestKnob, "BoxPressRotation");
     BoxPressRotation->setMaximumWidth(60);
     auto* kl = new QHBoxLayout(FrameTestKnob);
     kl->addWidget(CheckPressViaFS);

@@ -62,8 +62,7 @@ void ConfigAnalogueAltimeter::buildControls(QWidget* c)
 
     // Needle calibration
     auto* cal = new QGroupBox(QStringLiteral("Needle calibration"), c);
-    boxStatus = named(new QLineEdit(ReadyText, cal), "boxStatus");
-    boxStatus->setReadOnly(true);
+    boxStatus = ui::displayBox(cal, "boxStatus", ReadyText);
     auto* recal = named(new QPushButton(QStringLiteral("Recalibrate"), cal), "cmdRecalibrate");
     connect(recal, &QPushButton::clicked, this, [this] { send(1, 0); });
     Option100Feet = named(new QRadioButton(QStringLiteral("100 Feet  "), cal), "Option100Feet");

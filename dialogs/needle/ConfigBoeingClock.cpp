@@ -3,6 +3,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "platform/PcClock.h"
+#include "platform/ui/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -77,9 +78,9 @@ void ConfigBoeingClock::buildControls(QWidget* c)
     auto* cmdSetTime = button(test, "cmdSetTime", QStringLiteral("Set Date/Time"));
     cmdSetTime->setToolTip(QStringLiteral("Sets the Boeing clock to PC date and Time"));
     auto* read = button(test, "CmdReadAirPress", QStringLiteral("Read"));
-    boxdate = box(test, "boxdate");
-    boxRealTime = box(test, "boxRealTime");
-    boxElapsedTime = box(test, "boxElapsedTime");
+    boxdate = ui::displayBox(test, "boxdate");
+    boxRealTime = ui::displayBox(test, "boxRealTime");
+    boxElapsedTime = ui::displayBox(test, "boxElapsedTime");
     auto* t = new QGridLayout(test);
     t->addWidget(cmdSetTime, 0, 0);
     t->addWidget(read, 0, 1);
@@ -101,7 +102,7 @@ void ConfigBoeingClock::buildControls(QWidget* c)
     Slider2->setObjectName(QStringLiteral("Slider2"));
     Slider2->setRange(1, 15);
     Slider2->setValue(7);
-    boxDisplayBrightness = box(brightness, "boxDisplayBrightness", QStringLiteral("7"));
+    boxDisplayBrightness = ui::displayBox(brightness, "boxDisplayBrightness", QStringLiteral("7"));
     boxDisplayBrightness->setMaximumWidth(50);
     auto* day = button(brightness, "cmdBrightnessDay", QStringLiteral("Set Day Mode"));
     auto* night = button(brightness, "CmdBrightnessNight", QStringLiteral("Set Night Mode"));

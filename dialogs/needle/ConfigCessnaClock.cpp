@@ -3,6 +3,7 @@
 #include "platform/MsgBox.h"
 #include "platform/Num.h"
 #include "platform/PcClock.h"
+#include "platform/ui/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,10 +18,10 @@
 
 namespace {
 
-QLineEdit* timeBox(QWidget* parent, const char* name, const QString& text)
+// follows: the box only repeats another one, so it takes no typing.
+QLineEdit* timeBox(QWidget* parent, const char* name, const QString& text, bool follows = false)
 {
-    auto* b = new QLineEdit(text, parent);
-    b->setObjectName(QLatin1String(name));
+    QLineEdit* b = follows ? ui::displayBox(parent, name, text) : ui::box(parent, name, text);
     b->setMaximumWidth(50);
     return b;
 }
@@ -76,12 +77,13 @@ void ConfigCessnaClock::buildControls(QWidget* c)
     UniversalTimeMinutes = timeBox(test, "UniversalTimeMinutes", zero);
     UniversalTimeSeconds = timeBox(test, "UniversalTimeSeconds", zero);
     LocalTimeHours = timeBox(test, "LocalTimeHours", zero);
-    LocalTimeMinutes = timeBox(test, "LocalTimeMinutes", zero);
-    LocalTimeSeconds = timeBox(test, "LocalTimeSeconds", zero);
+    // Local time differs from universal time only in its hours: its minutes and seconds
+    // follow the universal ones, and "Set Local Time" sends the hours alone.
+    LocalTimeMinutes = timeBox(test, "LocalTimeMinutes", zero, true);
+    LocalTimeSeconds = timeBox(test, "LocalTimeSeconds", zero, true);
     FThrs = timeBox(test, "FThrs", zero);
     FTmin = timeBox(test, "FTmin", zero);
     FTsec = timeBox(test, "FTsec", zero);
-    // Local time differs from universal time only in its hours.
     connect(UniversalTimeMinutes, &QLineEdit::textChanged, LocalTimeMinutes, &QLineEdit::setText);
     connect(UniversalTimeSeconds, &QLineEdit::textChanged, LocalTimeSeconds, &QLineEdit::setText);
     auto* setUT = button(test, "CmdSetUT", QStringLiteral("Copy PC Time"));

@@ -30,8 +30,7 @@ using ui::named;
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name)
 {
-    auto* b = named(new QLineEdit(parent), name);
-    b->setReadOnly(true);
+    QLineEdit* b = ui::displayBox(parent, name);
     b->setMaximumWidth(70);
     return b;
 }

@@ -1,6 +1,7 @@
 #include "dialogs/needle/ConfigGaugeAI.h"
 
 #include "dialogs/needle/IndicatorWords.h"
+#include "platform/ui/Controls.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -64,9 +65,7 @@ void ConfigGaugeAI::buildControls(QWidget* c)
     CmdUninstall->setToolTip({});
 
     auto* assign = new QGroupBox(QStringLiteral("Gauge Assignment and Settings"), c);
-    BoxModel = new QLineEdit(QStringLiteral("---"), assign);
-    BoxModel->setObjectName(QStringLiteral("BoxModel"));
-    BoxModel->setReadOnly(true);
+    BoxModel = ui::displayBox(assign, "BoxModel", QStringLiteral("---"));
     BoxModel->setMaximumWidth(60);
     SliderBankSpeed = motorSpeed(assign, "SliderBankSpeed", 250);
     SliderPitchSpeed = motorSpeed(assign, "SliderPitchSpeed", 600);

@@ -51,13 +51,12 @@ void ConfigGaugeSD::buildControls(QWidget* c)
     SliderValue1->setPageStep(1);
     SliderValue1->setTickInterval(50);
     SliderValue1->setTickPosition(QSlider::TicksBelow);
-    BoxtestValue1 = named(new QLineEdit(QStringLiteral("0"), testFrame), "BoxtestValue1");
+    BoxtestValue1 = ui::displayBox(testFrame, "BoxtestValue1", QStringLiteral("0"));
     auto* cmdCentre = named(new QPushButton(QStringLiteral("Center"), testFrame), "cmdCentre");
     MinValDisp = named(new QLineEdit(QStringLiteral("00.0"), testFrame), "MinValDisp");
     MaxValDisp = named(new QLineEdit(QStringLiteral("130"), testFrame), "MaxValDisp");
     MaxValDisp->setToolTip(QStringLiteral("Corresponds to the maximum Needle position; Just for test. "));
-    ActValDisp = named(new QLineEdit(QStringLiteral("0.00"), testFrame), "ActValDisp");
-    ActValDisp->setReadOnly(true);
+    ActValDisp = ui::displayBox(testFrame, "ActValDisp", QStringLiteral("0.00"));
     for (QLineEdit* e : {BoxtestValue1, MinValDisp, MaxValDisp, ActValDisp})
         e->setMaximumWidth(70);
 

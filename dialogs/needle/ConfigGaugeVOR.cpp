@@ -4,6 +4,7 @@
 #include "config/UnitTypes.h"
 #include "dialogs/needle/IndicatorWords.h"
 #include "dialogs/needle/UnitWords.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,8 +94,7 @@ void ConfigGaugeVOR::buildControls(QWidget* c)
     Sliderindicator->setRange(0, 3775);
     Sliderindicator->setSingleStep(1);
     Sliderindicator->setPageStep(20);
-    boxindicatorvalue = new QLineEdit(QStringLiteral("0"), disk);
-    boxindicatorvalue->setObjectName(QStringLiteral("boxindicatorvalue"));
+    boxindicatorvalue = ui::displayBox(disk, "boxindicatorvalue", QStringLiteral("0"));
     boxindicatorvalue->setMaximumWidth(60);
     auto* cmdRestCalibrateDisk = namedButton(disk, "cmdRestCalibrateDisk", QStringLiteral("Reset"));
     auto* cmdCalibrateDisk = namedButton(disk, "cmdCalibrateDisk", QStringLiteral("Calibrate"));

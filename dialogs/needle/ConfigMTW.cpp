@@ -114,7 +114,7 @@ void ConfigMTW::buildControls(QWidget* c)
     SliderWheelPosition->setSingleStep(1);
     SliderWheelPosition->setPageStep(1);
     SliderWheelPosition->setValue(0);
-    BoxtestValue1 = named(new QLineEdit(QStringLiteral("0"), testFrame), "BoxtestValue1");
+    BoxtestValue1 = ui::displayBox(testFrame, "BoxtestValue1", QStringLiteral("0"));
     BoxtestValue1->setMaximumWidth(60);
     auto* cmdCentre = named(new QPushButton(QStringLiteral("Neutral"), testFrame), "cmdCentre");
     connect(SliderWheelPosition, &QSlider::valueChanged, this, &ConfigMTW::wheelMoved);
@@ -130,8 +130,7 @@ void ConfigMTW::buildControls(QWidget* c)
     auto* actual = new QGroupBox(QStringLiteral("Actual Trim Position"), testFrame);
     auto* CmdReadPosition = named(new QPushButton(QStringLiteral("Read"), actual), "CmdReadPosition");
     auto* CmdStopRead = named(new QPushButton(QStringLiteral("Stop"), actual), "CmdStopRead");
-    boxActualPosition = named(new QLineEdit(QStringLiteral("0"), actual), "boxActualPosition");
-    boxActualPosition->setReadOnly(true);
+    boxActualPosition = ui::displayBox(actual, "boxActualPosition", QStringLiteral("0"));
     boxActualPosition->setMaximumWidth(60);
     auto* al = new QHBoxLayout(actual);
     al->addWidget(CmdReadPosition);

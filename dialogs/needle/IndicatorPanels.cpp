@@ -53,9 +53,7 @@ CompassFrame::CompassFrame(UnitDialogFrame& dialog, QWidget* parent) : QObject(p
     frame = new QGroupBox(QStringLiteral("Calibrate Compass "), parent);
     cmdCalibrateCompass =
         namedButton(frame, "cmdCalibrateCompass", QStringLiteral("To calibrate OBS set Compass manually to  North and Click"));
-    boxCourse = new QLineEdit(frame);
-    boxCourse->setObjectName(QStringLiteral("boxCourse"));
-    boxCourse->setReadOnly(true);
+    boxCourse = ui::displayBox(frame, "boxCourse");
     boxCourse->setMaximumWidth(60);
     poll = new CoursePoll(dialog, boxCourse);
     rows = new QGridLayout(frame);
@@ -72,9 +70,8 @@ EchoSlider::EchoSlider(QWidget* parent, const char* sliderName, const char* boxN
 {
     slider = new QSlider(Qt::Horizontal, parent);
     slider->setObjectName(QLatin1String(sliderName));
-    box = ui::displayBox(parent, boxName, QStringLiteral("0"));
-    // Typing there only puts the slider's value back.
-    box->setReadOnly(!boxFollows);
+    // A box that follows takes typing only to put the slider's value back; any other only shows.
+    box = boxFollows ? ui::box(parent, boxName, QStringLiteral("0")) : ui::displayBox(parent, boxName, QStringLiteral("0"));
     box->setMaximumWidth(60);
     connect(slider, &QSlider::valueChanged, this, &EchoSlider::changed);
     if (boxFollows)

@@ -212,7 +212,7 @@ QGroupBox* RmiDialog::buildTest(QWidget* c)
     int row = 0;
     for (const TestSlider& t : sliders) {
         auto* s = slider(f, t.slider, 359, 0);
-        auto* box = named(new QLineEdit(QStringLiteral("0"), f), t.box);
+        auto* box = ui::displayBox(f, t.box, QStringLiteral("0"));
         box->setMaximumWidth(50);
         g->addWidget(new QLabel(QString::fromUtf8(t.label), f), row, 0);
         g->addWidget(s, row, 1, 1, 3);
@@ -234,8 +234,8 @@ QGroupBox* RmiDialog::buildTest(QWidget* c)
 
     auto* selection = new QGroupBox(QString::fromUtf8(variant_.selectionFrame), f);
     auto* get = named(new QPushButton(QStringLiteral("Get"), selection), "CmdReadNeedleSelection");
-    auto* green = named(new QLineEdit(QStringLiteral("---"), selection), "boxGRNselection");
-    auto* yellow = named(new QLineEdit(QStringLiteral("---"), selection), "boxYellowSelection");
+    auto* green = ui::displayBox(selection, "boxGRNselection", QStringLiteral("---"));
+    auto* yellow = ui::displayBox(selection, "boxYellowSelection", QStringLiteral("---"));
     connect(get, &QPushButton::clicked, this, &RmiDialog::CmdReadNeedleSelection_Click);
     auto* sl = new QGridLayout(selection);
     sl->addWidget(new QLabel(QString::fromUtf8(variant_.greenSelectionLabel), selection), 0, 0);

@@ -49,15 +49,15 @@ void ConfigBKADF::buildControls(QWidget* c)
 
     auto* test = new QGroupBox(QStringLiteral("Test Radio"), c);
     auto* read = new QGroupBox(QStringLiteral("Frequency and Switch"), test);
-    boxActiveFrequency = named(new QLineEdit(read), "boxActiveFrequency");
-    boxStandbyFrequency = named(new QLineEdit(read), "boxStandbyFrequency");
+    boxActiveFrequency = ui::displayBox(read, "boxActiveFrequency");
+    boxStandbyFrequency = ui::displayBox(read, "boxStandbyFrequency");
     auto* mode = named(new QGroupBox(QStringLiteral("ANT/ADF mode"), read), "ANTADFstatus");
     OptionANT = named(new QRadioButton(QStringLiteral("ANT"), mode), "OptionANT");
     OptionADF = named(new QRadioButton(QStringLiteral("ADF"), mode), "OptionADF");
     auto* ml = new QHBoxLayout(mode);
     ml->addWidget(OptionANT);
     ml->addWidget(OptionADF);
-    BFOswitch = named(new QLineEdit(QStringLiteral("--"), read), "BFOswitch");
+    BFOswitch = ui::displayBox(read, "BFOswitch", QStringLiteral("--"));
     auto* rl = new QGridLayout(read);
     rl->addWidget(new QLabel(QStringLiteral("Active"), read), 0, 0);
     rl->addWidget(boxActiveFrequency, 0, 1);

@@ -152,10 +152,11 @@ void ConfigBKAP::buildControls(QWidget* c)
     auto* values = new QGroupBox(QStringLiteral("Indicators and Values"), test);
     auto* alert = named(new QPushButton(QStringLiteral("Test Alert"), values), "CmdAlert");
     connect(alert, &QPushButton::clicked, this, [this] { send(11, 16); });
-    BoxAltitude = named(new QLineEdit(values), "BoxAltitude");
-    boxAltitudeAlert = named(new QLineEdit(values), "boxAltitudeAlert");
-    boxVSValue = named(new QLineEdit(values), "boxVSValue");
-    boxAirPress = named(new QLineEdit(values), "boxAirPress");
+    // Read back from the unit: they only show.
+    BoxAltitude = ui::displayBox(values, "BoxAltitude");
+    boxAltitudeAlert = ui::displayBox(values, "boxAltitudeAlert");
+    boxVSValue = ui::displayBox(values, "boxVSValue");
+    boxAirPress = ui::displayBox(values, "boxAirPress");
     LabelAirPress = named(new QLabel(QStringLiteral("INHG"), values), "LabelAirPress");
     auto* xl = new QGridLayout(values);
     xl->addWidget(new QLabel(QStringLiteral("Altitude"), values), 0, 0);

@@ -66,7 +66,7 @@ void ConfigBKDME::buildControls(QWidget* c)
     al->addWidget(makeBacklight(assign), 4, 0);
 
     auto* test = new QGroupBox(QStringLiteral("Test DME Indicator"), c);
-    boxFrequency = named(new QLineEdit(QStringLiteral("--------------"), test), "boxFrequency");
+    boxFrequency = ui::displayBox(test, "boxFrequency", QStringLiteral("--------------"));
     auto* tl = new QGridLayout(test);
     tl->addLayout(makeTestButtons(test), 0, 0, 1, 3);
     tl->addWidget(makeDisplayRows(test), 1, 0, 1, 3);

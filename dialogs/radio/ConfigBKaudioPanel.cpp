@@ -51,7 +51,7 @@ void ConfigBKaudioPanel::buildControls(QWidget* c)
         ml->addWidget(w);
 
     auto* switches = new QGroupBox(QStringLiteral("Switches"), test);
-    boxRotary = named(new QLineEdit(QStringLiteral("---"), switches), "boxRotary");
+    boxRotary = ui::displayBox(switches, "boxRotary", QStringLiteral("---"));
     auto* sl = new QGridLayout(switches);
     sl->addWidget(new QLabel(QStringLiteral("Rotary position"), switches), 0, 0, 1, 2);
     sl->addWidget(boxRotary, 0, 2, 1, 2);

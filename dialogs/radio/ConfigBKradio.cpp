@@ -1,6 +1,7 @@
 #include "dialogs/radio/ConfigBKradio.h"
 
 #include "config/Tables.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,13 +12,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLineEdit* box(QWidget* parent, const char* name)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 // COM and NAV rows of the radio type table.
 const RadioWords::RadioType& com() { return RadioWords::radioTypes()[0]; }
@@ -33,12 +27,12 @@ void ConfigBKradio::buildControls(QWidget* c)
     QGridLayout* ids = idRows(assign);
 
     auto* freq = new QGroupBox(QStringLiteral("Frequency settings"), assign);
-    BoxMinimumFreq = box(freq, "BoxMinimumFreq");
-    BoxMaximumFreq = box(freq, "BoxMaximumFreq");
-    BoxDefaultFreq = box(freq, "BoxDefaultFreq");
-    boxMinimumfreqNav = box(freq, "boxMinimumfreqNav");
-    boxMaximumFreqNav = box(freq, "boxMaximumFreqNav");
-    boxDefaultFreqNav = box(freq, "boxDefaultFreqNav");
+    BoxMinimumFreq = ui::box(freq, "BoxMinimumFreq");
+    BoxMaximumFreq = ui::box(freq, "BoxMaximumFreq");
+    BoxDefaultFreq = ui::box(freq, "BoxDefaultFreq");
+    boxMinimumfreqNav = ui::box(freq, "boxMinimumfreqNav");
+    boxMaximumFreqNav = ui::box(freq, "boxMaximumFreqNav");
+    boxDefaultFreqNav = ui::box(freq, "boxDefaultFreqNav");
     auto* defaults = new QPushButton(QStringLiteral("Restore defaults"), freq);
     defaults->setObjectName(QStringLiteral("cmdSetDefaultFreq"));
     connect(defaults, &QPushButton::clicked, this, &ConfigBKradio::cmdSetDefaultFreq_Click);
@@ -74,10 +68,10 @@ void ConfigBKradio::buildControls(QWidget* c)
 
     auto* test = new QGroupBox(QStringLiteral("Test Radio"), c);
     auto* read = new QGroupBox(QStringLiteral("Frequency and Switch"), test);
-    boxActiveFrequency = box(read, "boxActiveFrequency");
-    boxStandbyFrequency = box(read, "boxStandbyFrequency");
-    boxActiveFrequencyNAV = box(read, "boxActiveFrequencyNAV");
-    boxStandbyFrequencyNAV = box(read, "boxStandbyFrequencyNAV");
+    boxActiveFrequency = ui::displayBox(read, "boxActiveFrequency");
+    boxStandbyFrequency = ui::displayBox(read, "boxStandbyFrequency");
+    boxActiveFrequencyNAV = ui::displayBox(read, "boxActiveFrequencyNAV");
+    boxStandbyFrequencyNAV = ui::displayBox(read, "boxStandbyFrequencyNAV");
     auto* rl = new QGridLayout(read);
     rl->addWidget(new QLabel(QStringLiteral("Active"), read), 0, 1);
     rl->addWidget(new QLabel(QStringLiteral("Stand by"), read), 0, 2);

@@ -57,8 +57,8 @@ void ConfigBKtransponder::buildControls(QWidget* c)
     ll->addWidget(write);
 
     auto* data = new QGroupBox(QStringLiteral("Transponder data"), test);
-    boxTransponder1 = named(new QLineEdit(data), "boxTransponder1");
-    RotarySwitchPosition = named(new QLineEdit(data), "RotarySwitchPosition");
+    boxTransponder1 = ui::displayBox(data, "boxTransponder1");
+    RotarySwitchPosition = ui::displayBox(data, "RotarySwitchPosition");
     CheckIdentButton = named(new QCheckBox(QStringLiteral("IDT depressed"), data), "CheckIdentButton");
     CheckVFR = named(new QCheckBox(QStringLiteral("VFR depressed"), data), "CheckVFR");
     for (QLineEdit* b : {boxTransponder1, RotarySwitchPosition})

@@ -1,6 +1,7 @@
 #include "dialogs/radio/ConfigCL30Radio.h"
 
 #include "config/Tables.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -28,8 +29,7 @@ void ConfigCL30Radio::buildControls(QWidget* c)
 
     auto* test = new QGroupBox(QStringLiteral("Test Radio"), c);
     QGroupBox* freq = makeFrequencies(test, QStringLiteral("Frequency and Switch"));
-    RotarySwitchPosition = new QLineEdit(QStringLiteral("--"), freq);
-    RotarySwitchPosition->setObjectName(QStringLiteral("RotarySwitchPosition"));
+    RotarySwitchPosition = ui::displayBox(freq, "RotarySwitchPosition", QStringLiteral("--"));
     auto* ql = static_cast<QGridLayout*>(freq->layout());
     ql->addWidget(new QLabel(QStringLiteral("Switch position:"), freq), 2, 0);
     ql->addWidget(RotarySwitchPosition, 2, 1);

@@ -1,4 +1,5 @@
 #include "dialogs/radio/ConfigTransponder737.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -38,8 +39,7 @@ void ConfigTransponder737::buildControls(QWidget* c)
         connect(b, &QCheckBox::clicked, this,
                 [this] { send(12, (CheckFail->isChecked() ? 1 : 0) + (CheckATC->isChecked() ? 0x100 : 0)); });
     QGroupBox* data = makeTwoCodeData(test, QStringLiteral("Rotary Switch position:"));
-    boxAltSource = new QLineEdit(data);
-    boxAltSource->setObjectName(QStringLiteral("boxAltSource"));
+    boxAltSource = ui::displayBox(data, "boxAltSource");
     auto* dl = static_cast<QGridLayout*>(data->layout());
     dl->addWidget(new QLabel(QStringLiteral("Alt Source Select"), data), 4, 0);
     dl->addWidget(boxAltSource, 4, 1);

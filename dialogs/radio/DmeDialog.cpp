@@ -79,7 +79,7 @@ QGroupBox* DmeDialog::makeDisplayRows(QWidget* parent)
 
 QLineEdit* DmeDialog::makeSwitchPosition(QWidget* parent)
 {
-    RotarySwitchPosition = named(new QLineEdit(QStringLiteral("--"), parent), "RotarySwitchPosition");
+    RotarySwitchPosition = ui::displayBox(parent, "RotarySwitchPosition", QStringLiteral("--"));
     return RotarySwitchPosition;
 }
 

@@ -177,8 +177,7 @@ void RadioDialog::showModuleFrequencies(const QByteArray& block, QLineEdit* acti
 
 QLineEdit* RadioDialog::makeLamp(QWidget* parent, const char* name, const QString& text)
 {
-    auto* lamp = named(new QLineEdit(text, parent), name);
-    lamp->setReadOnly(true);
+    auto* lamp = ui::displayBox(parent, name, text);
     lamp->setAlignment(Qt::AlignCenter);
     lamp->setFixedWidth(lamp->fontMetrics().horizontalAdvance(QStringLiteral("COM12")) + 16);
     setLamp(lamp, false);
@@ -457,8 +456,9 @@ QGroupBox* RadioModuleDialog::makeModuleSettings(QWidget* parent, const QString&
 QGroupBox* RadioModuleDialog::makeFrequencies(QWidget* parent, const QString& title)
 {
     auto* frame = new QGroupBox(title, parent);
-    boxActiveFrequency = named(new QLineEdit(frame), "boxActiveFrequency");
-    boxStandbyFrequency = named(new QLineEdit(frame), "boxStandbyFrequency");
+    // Read back from the unit: they only show.
+    boxActiveFrequency = ui::displayBox(frame, "boxActiveFrequency");
+    boxStandbyFrequency = ui::displayBox(frame, "boxStandbyFrequency");
     auto* l = new QGridLayout(frame);
     l->addWidget(new QLabel(QStringLiteral("Active"), frame), 0, 0);
     l->addWidget(boxActiveFrequency, 0, 1);

@@ -3,6 +3,7 @@
 #include "config/Tables.h"
 #include "dialogs/needle/UnitWords.h"
 #include "platform/MsgBox.h"
+#include "platform/ui/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,11 +148,12 @@ QGroupBox* TransponderDialog::makeTwoCodeData(QWidget* parent, const QString& sw
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    boxTransponder1 = named(new QLineEdit(frame), "boxTransponder1");
-    boxTransponder2 = named(new QLineEdit(frame), "boxTransponder2");
+    // The codes and the switch are read back from the unit: they only show.
+    boxTransponder1 = ui::displayBox(frame, "boxTransponder1");
+    boxTransponder2 = ui::displayBox(frame, "boxTransponder2");
     CheckTransponder1Activ = named(new QCheckBox(QStringLiteral("Activ"), frame), "CheckTransponder1Activ");
     CheckTransponder2Activ = named(new QCheckBox(QStringLiteral("Activ"), frame), "CheckTransponder2Activ");
-    RotarySwitchPosition = named(new QLineEdit(frame), "RotarySwitchPosition");
+    RotarySwitchPosition = ui::displayBox(frame, "RotarySwitchPosition");
     CheckIdentButton = named(new QCheckBox(QStringLiteral("Ident Button was depressed"), frame), "CheckIdentButton");
     for (QLineEdit* b : {boxTransponder1, boxTransponder2, RotarySwitchPosition})
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("UNKNOWN")) + 16);

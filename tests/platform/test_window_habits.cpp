@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSlider>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -320,43 +321,151 @@ TEST_F(WindowHabits, UnitDialogsOpenOnAControlThatChangesNothing)
     }
 }
 
-// Boxes that only show a value take no typing and are no Tab stops: the needle test and
-// speed boxes of the unit dialogs, the profile editor's point boxes.
-TEST_F(WindowHabits, DisplayBoxesTakeNoTypingAndNoTabStop)
+// A box the window only fills (a slider's echo, a read-back, the function shown) takes no
+// typing and is no Tab stop; a box the window reads stays open to typing and to Tab. The
+// boxes are checked on the real windows, as the user opens them.
+TEST_F(WindowHabits, BoxesTheWindowOnlyFillsTakeNoTypingAndNoTabStop)
 {
     struct Case {
         const char* name;
-        std::function<KForm*(WindowHabits&)> open;
-        std::vector<const char*> boxes;
+        std::function<KForm*()> open;
+        std::vector<const char*> shows;   // filled by the window
+        std::vector<const char*> typed;   // read by the window
+    };
+    // A unit of the type (model, version) on the bus, its dialog opened from the unit list.
+    auto unitOf = [this](uint8_t type, UnitDialog d, uint8_t model = 1, uint8_t version = 1) {
+        return [this, type, d, model, version] {
+            install(20, type, model, version);
+            return open(20, d);
+        };
     };
     const Case cases[] = {
-        {"single needle", [](WindowHabits& t) { return unit(t, 5, 1, UnitDialog::ConfigGaugeSN); },
-         {"BoxtestValue1", "BoxSpeed"}},
-        {"attitude", [](WindowHabits& t) { return unit(t, 6, 103, UnitDialog::ConfigGaugeAI); },
-         {"BoxtestValue1", "BoxTestValue2"}},
-        {"force profile", [](WindowHabits&) { return Forms::show<frmForceCurve>(); }, {"boxAirspeed", "BoxForce"}},
+        {"single needle", unitOf(1, UnitDialog::ConfigGaugeSN, 2),
+         {"GaugeID", "BoxGaugename", "functionFullName", "BoxtestValue1", "BoxSpeed"}, {"boxCalibrationValue"}},
+        {"needle and display", unitOf(2, UnitDialog::ConfigGaugeSD),
+         {"functionFullName", "BoxtestValue1", "ActValDisp", "BoxSpeed"}, {"MinValDisp", "MaxValDisp"}},
+        {"dual needle", unitOf(3, UnitDialog::ConfigGaugeDN),
+         {"FunctionFullName", "FunctionFullName1", "BoxtestValue1", "BoxTestValue2"}, {}},
+        {"trim wheel", unitOf(140, UnitDialog::ConfigMTW), {"BoxtestValue1", "BoxSpeed", "boxActualPosition"}, {"boxDeadBand"}},
+        {"heading indicator", unitOf(105, UnitDialog::ConfigDG),
+         {"boxCurrentHeading", "boxCurrentBug", "BoxtestValue1", "BoxTestValue2"}, {}},
+        // Typing in the VOR's value boxes puts the slider's value back: they stay typeable.
+        {"VOR", unitOf(106, UnitDialog::ConfigGaugeVOR), {"boxindicatorvalue", "boxCourse"}, {"BoxtestValue1", "BoxTestValue2"}},
+        {"ADF indicator", unitOf(108, UnitDialog::ConfigADF), {"BoxtestValue1", "boxCourse"}, {"Needledelta"}},
+        {"attitude", unitOf(103, UnitDialog::ConfigGaugeAI), {"Text2", "BoxModel", "BoxtestValue1", "BoxTestValue2"}, {}},
+        {"digital altimeter", unitOf(101, UnitDialog::ConfigGaugeAD, 1, 4),
+         {"Text2", "BoxtestValue1", "BoxPressRotation"}, {"boxAirPress", "Needledelta"}},
+        {"three-needle altimeter", unitOf(101, UnitDialog::ConfigAnalogueAltimeter, 1, 5),
+         {"BoxtestValue1", "BoxPressRotation", "boxStatus"}, {"boxAirPress", "Needledelta"}},
+        {"airliner clock", unitOf(104, UnitDialog::ConfigBoeingClock),
+         {"boxdate", "boxRealTime", "boxElapsedTime", "boxDisplayBrightness"}, {"Needledelta"}},
+        {"light-aircraft clock", unitOf(109, UnitDialog::ConfigCessnaClock), {"LocalTimeMinutes", "LocalTimeSeconds"},
+         {"UniversalTimeHours", "UniversalTimeMinutes", "UniversalTimeSeconds", "LocalTimeHours", "FThrs", "FTmin", "FTsec",
+          "boxCelcius", "boxFahrenheit", "boxVoltHigh", "boxVoltLow"}},
+        {"engine cluster gauge", unitOf(8, UnitDialog::ConfigCessnaEngineCluster), {"GaugeID", "BoxGaugename"}, {}},
+        {"RMI", unitOf(130, UnitDialog::ConfigRMI, 2),
+         {"BoxtestValue1", "boxGreenValue", "boxYellowValue", "boxGRNselection", "boxYellowSelection"},
+         {"BoxLeftDME", "boxRightDME", "boxVORGrn", "boxADFGrn", "boxVORYel", "boxADFYel"}},
+        {"737 RMI", unitOf(130, UnitDialog::ConfigStdRMI737, 3),
+         {"BoxtestValue1", "boxGreenValue", "boxYellowValue", "boxGRNselection", "boxYellowSelection"},
+         {"boxVORLeft", "boxADFLeft", "boxVORRight", "boxADFRight"}},
+        {"generic radio", unitOf(110, UnitDialog::ConfigVHFRadio), {"boxActiveFrequency", "boxStandbyFrequency"},
+         {"BoxMinimumFreq", "BoxMaximumFreq", "BoxDefaultFreq", "boxUpperKnobDelta", "boxLowerKnobDelta", "boxClicksUpper",
+          "boxClicksLower"}},
+        {"CTL30 radio", unitOf(111, UnitDialog::ConfigCL30Radio),
+         {"boxActiveFrequency", "boxStandbyFrequency", "RotarySwitchPosition"}, {"BoxMinimumFreq", "boxUpperKnobDelta"}},
+        {"COM/NAV radio", unitOf(120, UnitDialog::ConfigBKradio),
+         {"boxActiveFrequency", "boxStandbyFrequency", "boxActiveFrequencyNAV", "boxStandbyFrequencyNAV"},
+         {"BoxMinimumFreq", "BoxMaximumFreq", "BoxDefaultFreq", "boxMinimumfreqNav", "boxMaximumFreqNav", "boxDefaultFreqNav"}},
+        {"ADF radio", unitOf(121, UnitDialog::ConfigBKADF), {"boxActiveFrequency", "boxStandbyFrequency", "BFOswitch"}, {}},
+        {"CTL30 transponder", unitOf(112, UnitDialog::configCL30Transponder),
+         {"boxTransponder1", "boxTransponder2", "RotarySwitchPosition"}, {"BoxDefaultCode1", "BoxDefaultCode2"}},
+        {"737 transponder", unitOf(114, UnitDialog::ConfigTransponder737),
+         {"boxTransponder1", "boxTransponder2", "RotarySwitchPosition", "boxAltSource"}, {"BoxDefaultCode1", "BoxDefaultCode2"}},
+        {"Bendix/King transponder", unitOf(122, UnitDialog::ConfigBKtransponder), {"boxTransponder1", "RotarySwitchPosition"},
+         {"BoxDefaultCode1", "boxFlightLevel"}},
+        {"DME", unitOf(113, UnitDialog::ConfigDME), {"RotarySwitchPosition"}, {"boxDistance", "BoxSpeed", "boxTime"}},
+        {"Bendix/King DME", unitOf(123, UnitDialog::ConfigBKDME), {"RotarySwitchPosition", "boxFrequency"},
+         {"boxDistance", "BoxSpeed", "boxTime"}},
+        {"autopilot", unitOf(124, UnitDialog::ConfigBKAP),
+         {"BoxAltitude", "boxAltitudeAlert", "boxVSValue", "boxAirPress", "boxAPMaster"}, {"DefaultVS"}},
+        {"audio panel", unitOf(125, UnitDialog::ConfigBKaudioPanel), {"boxRotary", "boxCOM1"}, {}},
+        {"gauge test", [] { return Forms::show<frmTestGauges>(); },
+         {"Text7", "BoxID", "BoxType", "boxName", "BoxModel", "boxVersion"},
+         {"CommandNumber", "CommandValue", "boxAddModel", "boxAddVersion"}},
+        // The extremes are read back at every tick, and "copy" takes them: they stay typeable.
+        {"function test", [] { return Forms::show<frmTestFunction>(); },
+         {"ShortName", "BoxSeqNr", "boxOffset", "boxValueNr", "boxDataType", "BoxAdd", "boxMultiply", "boxDivide", "boxRaw",
+          "boxCorrectedValue", "boxReading"},
+         {"boxMinimum", "boxMaximum", "boxFuncMinimum", "boxFuncMaximum", "boxWriteValueOnce", "BoxWriteLowerLimit",
+          "BoxWriteUpperLimit", "boxIncrDecr", "boxIntervalWrite"}},
+        // Category and signal type are the filters' criteria, typed or taken from a line.
+        {"function list", [] { return Forms::show<frmListFunctions>(); }, {"BoxFxNr", "ShortName"}, {"Category", "Signaltype"}},
+        {"plate editor", [] { return Forms::show<frmCalibrate>(); }, {"boxSliderNeedle", "boxGaugeID"},
+         {"BoxValueToTransfer", "CalMinimumValue", "CalMaximumValue"}},
+        {"force profile", [] { return Forms::show<frmForceCurve>(); }, {"boxAirspeed", "BoxForce"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedBoxes boxes;
-        KForm* w = c.open(*this);
+        KForm* w = c.open();
         ASSERT_NE(w, nullptr);
         drain();
         bus.clearFrames();
         const QList<QWidget*> stops = tabStops(w);
-        for (const char* name : c.boxes) {
+        for (const char* name : c.shows) {
             auto* box = findControl<QLineEdit>(w, name);
             ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isReadOnly()) << name;
+            EXPECT_FALSE(stops.contains(box)) << name;
             const QString before = box->text();
             box->setFocus();
             QTest::keyClicks(box, QStringLiteral("12ab"));
             EXPECT_EQ(box->text(), before) << name;
-            EXPECT_FALSE(stops.contains(box)) << name;
+        }
+        for (const char* name : c.typed) {
+            auto* box = findControl<QLineEdit>(w, name);
+            ASSERT_NE(box, nullptr);
+            EXPECT_FALSE(box->isReadOnly()) << name;
+            if (box->isVisibleTo(w)) {
+                EXPECT_TRUE(stops.contains(box)) << name;
+            }
         }
         drain();
         EXPECT_TRUE(commandsWithoutPolls().isEmpty());
+        layout::saveScreenshot(w, QStringLiteral("display-boxes-") + QString::fromLatin1(c.name).replace(QLatin1Char('/'), QLatin1Char('-')));
         Forms::destroyAll();
+        resetTables();
+        InitConstants();
     }
+}
+
+// Typing in the VOR's needle value box puts the slider's value back and sends it again, as
+// a move of the slider does: the box keeps its Tab stop and its typing.
+TEST_F(WindowHabits, TheVorValueBoxStillTakesTypingToPutTheSliderBack)
+{
+    ScriptedBoxes boxes;
+    install(20, 106);
+    KForm* d = open(20, UnitDialog::ConfigGaugeVOR);
+    ASSERT_NE(d, nullptr);
+    auto* slider = findControl<QSlider>(d, "SliderValue1");
+    auto* box = findControl<QLineEdit>(d, "BoxtestValue1");
+    slider->setValue(300);
+    drain();
+    bus.clearFrames();
+    // Reached by Tab, as a user reaches it.
+    QWidget* at = d->focusWidget();
+    for (int i = 0; i < 200 && at != box; ++i) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = d->focusWidget();
+    }
+    ASSERT_EQ(at, box);
+    QTest::keyClicks(box, QStringLiteral("9"));
+    EXPECT_EQ(box->text(), QStringLiteral("300"));
+    EXPECT_EQ(slider->value(), 300);
+    ASSERT_TRUE(waitFrames(1));
+    drain();
+    EXPECT_EQ(commandsWithoutPolls(), (QList<std::pair<int, int>>{{5, 300}}));
 }
 
 // The run window's many value boxes are no Tab stops; Tab goes round its buttons.
