@@ -498,6 +498,13 @@ TEST_F(WindowHabits, TabNeverStepsBackBesideItself)
         EXPECT_TRUE(back.isEmpty()) << back.join(QStringLiteral(", ")).toStdString();
     };
     forEachWindow([&](const Window&, KForm* w) { check(w); });
+    ScriptedBoxes boxes;
+    for (KForm* w : std::initializer_list<KForm*>{Forms::show<frmStatusFFB>(), Forms::show<frmStatusEC>(),
+                                                  Forms::show<frmStatusIOM>(), Forms::show<frmstatusIOM2>()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        check(w);
+    }
+    Forms::destroyAll();
     forEachYokePage([&](const char*, KForm* w, QTabWidget* tabs, int) {
         tabs->tabBar()->setFocus();
         check(w);
