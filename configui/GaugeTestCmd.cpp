@@ -6,6 +6,7 @@
 #include "platform/Num.h"
 
 #include <cmath>
+#include <limits>
 
 namespace GaugeTestCmd {
 
@@ -29,10 +30,11 @@ std::optional<int> busIdOf(const QString& idText)
     const auto v = strictNumber(idText);
     if (!v)
         return std::nullopt;
-    const auto id = toInt32(*v);
-    if (!id || *id < 0)
+    const double id = roundHalfEven(*v);
+    if (!(id >= 0))
         return std::nullopt;
-    return int(*id);
+    // Too large for an int, it reaches no unit, as 300 does.
+    return id > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : int(id);
 }
 
 SendPlan planSend(const QString& idText, const QString& commandText, const QString& valueText)

@@ -30,7 +30,8 @@ struct SendPlan {
 };
 SendPlan planSend(const QString& idText, const QString& commandText, const QString& valueText);
 
-// The bus ID typed into the ID box: a number rounded half to even, 0 or more.
+// The bus ID typed into the ID box: a number rounded half to even, 0 or more; one beyond
+// what an int holds stands as the largest int, an ID of no unit.
 std::optional<int> busIdOf(const QString& idText);
 
 // The value box after a step: its number plus delta in the shortest form; nullopt when

@@ -312,6 +312,8 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     top->addLayout(left);
     top->addLayout(right);
 
+    // A key pressed at once picks no plate and edits no number.
+    setFirstFocus(ListPlates);
     Frame1->setEnabled(false);
     setStatus(StatusCurrent, Navy);
     setNameBoxEditable(BoxNameNewPlate, false);

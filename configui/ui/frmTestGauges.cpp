@@ -29,8 +29,10 @@ const QString CommandRange = QStringLiteral("Commands must be 0 <-> 15");
 const QString OutOfLimits = QStringLiteral("commandvalue out of limits");
 const QString ValueNoNumber = QStringLiteral("Command Value must be a number; nothing was sent");
 const BoxRefusal CommandNoNumber{QStringLiteral("Command #"), QStringLiteral("a number from 0 to 15")};
+// Any ID from 0 goes out: 1 to 255 reach a gauge, 1000 and 2000 an I/O module, the rest
+// nothing.
 const BoxRefusal IdNoNumber{QStringLiteral("GaugeID"),
-                            QStringLiteral("a bus ID: 1 to 255 for a gauge, 1000 or 2000 for an I/O module")};
+                            QStringLiteral("a whole number from 0 up; 1 to 255 reach a gauge, 1000 and 2000 an I/O module")};
 const QString NoNewGaugeId = QStringLiteral("No new GaugeID");
 const QString ForceQuestion =
     QStringLiteral("You are forcing a gauge into the configuration.\r\n"
@@ -201,10 +203,10 @@ void frmTestGauges::SendGaugeCommand_Click()
         MsgBox(CommandRange);
         return;
     case GaugeTestCmd::SendRefusal::CommandNoNumber:
-        MsgBox(refusalMessage(CommandNoNumber));
+        MsgBox(refusalMessage(CommandNoNumber, OutOfLimits));
         return;
     case GaugeTestCmd::SendRefusal::IdNoNumber:
-        MsgBox(refusalMessage(IdNoNumber));
+        MsgBox(refusalMessage(IdNoNumber, OutOfLimits));
         return;
     case GaugeTestCmd::SendRefusal::OutOfLimits:
         MsgBox(OutOfLimits);

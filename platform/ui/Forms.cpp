@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
@@ -186,18 +187,57 @@ bool isFocusControl(const QWidget* w)
            qobject_cast<const QTabBar*>(w);
 }
 
-// The widgets of a layout in reading order: a grid row by row, a box in its order.
+struct GridCell {
+    QLayoutItem* item;
+    int row, column, rows, columns;
+};
+
+// Grid cells in reading order: split into bands at the rows no cell spans, each band
+// into columns at the columns no cell spans, and so on; a block that splits no further
+// reads row by row. A grid of frames stacked beside a tall one thus reads down each
+// column, and a plain form row by row.
+void readingOrder(QList<GridCell> cells, QList<QLayoutItem*>& out)
+{
+    auto split = [&cells](int GridCell::*start, int GridCell::*span) {
+        std::stable_sort(cells.begin(), cells.end(), [&](const GridCell& a, const GridCell& b) { return a.*start < b.*start; });
+        QList<QList<GridCell>> groups;
+        int end = 0;
+        for (const GridCell& c : cells) {
+            if (groups.isEmpty() || c.*start >= end) groups.append(QList<GridCell>());
+            groups.last().append(c);
+            end = std::max(end, c.*start + c.*span);
+        }
+        return groups;
+    };
+    if (cells.size() > 1) {
+        for (const auto& [start, span] : {std::pair{&GridCell::row, &GridCell::rows}, std::pair{&GridCell::column, &GridCell::columns}}) {
+            const QList<QList<GridCell>> groups = split(start, span);
+            if (groups.size() > 1) {
+                for (const QList<GridCell>& g : groups) readingOrder(g, out);
+                return;
+            }
+        }
+    }
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](const GridCell& a, const GridCell& b) { return std::pair{a.row, a.column} < std::pair{b.row, b.column}; });
+    for (const GridCell& c : cells) out.append(c.item);
+}
+
+// The widgets of a layout in reading order: a grid as readingOrder reads it, a box in
+// its order.
 void layoutWidgets(QLayout* layout, QList<QWidget*>& out)
 {
     QList<QLayoutItem*> items;
-    for (int i = 0; i < layout->count(); ++i) items.append(layout->itemAt(i));
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-        auto cell = [grid](QLayoutItem* item) {
-            int row = 0, column = 0, rows = 0, columns = 0;
-            grid->getItemPosition(grid->indexOf(item), &row, &column, &rows, &columns);
-            return std::pair{row, column};
-        };
-        std::stable_sort(items.begin(), items.end(), [&](QLayoutItem* a, QLayoutItem* b) { return cell(a) < cell(b); });
+        QList<GridCell> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            GridCell c{grid->itemAt(i), 0, 0, 1, 1};
+            grid->getItemPosition(i, &c.row, &c.column, &c.rows, &c.columns);
+            cells.append(c);
+        }
+        readingOrder(cells, items);
+    } else {
+        for (int i = 0; i < layout->count(); ++i) items.append(layout->itemAt(i));
     }
     for (QLayoutItem* item : items) {
         if (QWidget* w = item->widget())
@@ -288,6 +328,15 @@ bool isOwnBox(const QLineEdit* e)
 
 bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
 
+// Shown in the window once its page is the current one: a window's Hide sits on one page
+// of its tabs, and Escape hides the window from every page.
+bool shownOnSomePage(const QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget())) return false;
+    return w == window;
+}
+
 } // namespace
 
 KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
@@ -318,7 +367,7 @@ void KForm::arrangeFocus()
 QAbstractButton* KForm::escapeButton() const
 {
     if (escape_)
-        return escape_->isVisibleTo(this) && escape_->isEnabled() ? escape_.data() : nullptr;
+        return shownOnSomePage(escape_, this) && escape_->isEnabled() ? escape_.data() : nullptr;
     QAbstractButton* best = nullptr;
     std::pair<int, int> bestRank;
     for (QPushButton* b : findChildren<QPushButton*>()) {

@@ -27,8 +27,9 @@ public:
     // Where the focus goes when the window opens; without one, the first control in Tab
     // order the user can edit (a button only when there is none).
     void setFirstFocus(QWidget* w) { firstFocus_ = w; }
-    // The button Escape clicks: the one set here (a window that closes by "Hide"), else the
-    // nearest enabled, shown "Close" or "Cancel" of the window; nullptr when it has none.
+    // The button Escape clicks: the one set here (a window that closes by "Hide" or "Exit"),
+    // from whichever of the window's pages is shown; else the nearest enabled, shown
+    // "Close" or "Cancel" of the window; nullptr when it has none.
     void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -53,6 +54,9 @@ TEST(GaugeTestParsing, SendPlans)
         {"-2", "3", "1", SendRefusal::IdNoNumber, 0, 0, 0},
         {"1000", "3", "1", SendRefusal::None, 1000, 3, 1},
         {"300", "3", "1", SendRefusal::None, 300, 3, 1},
+        {"0", "3", "1", SendRefusal::None, 0, 3, 1},
+        // Beyond an int: an ID of no unit, as 300 is.
+        {"99999999999", "3", "1", SendRefusal::None, std::numeric_limits<int>::max(), 3, 1},
     };
     for (const Case& c : cases) {
         const auto plan = GaugeTestCmd::planSend(QString::fromLatin1(c.id), QString::fromLatin1(c.command),
@@ -170,7 +174,7 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     boxes.clear();
     w->CommandNumber->setText(QStringLiteral("abc"));
     EXPECT_TRUE(framesAfter([&] { click("SendGaugeCommand"); }, 0).isEmpty());
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command # must be a number from 0 to 15.")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("commandvalue out of limits\nCommand # must be a number from 0 to 15.")});
     // A value beyond 32 bits keeps the tool's own word.
     boxes.clear();
     w->CommandNumber->setText(QStringLiteral("7"));
@@ -208,6 +212,39 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     w->ManualGaugeID->setEditText(QString());
     click("SendGaugeCommand");
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("No Gauge ID defined")});
+}
+
+// The ID box takes what its message says: any whole number from 0, where only some IDs
+// reach a unit; the rest is refused with that message, under the tool's own word.
+TEST_F(GaugeTestWindow, TheIdMessageSaysWhatTheIdBoxTakes)
+{
+    const QString refused = QStringLiteral("commandvalue out of limits\nGaugeID must be a whole number from 0 up; "
+                                           "1 to 255 reach a gauge, 1000 and 2000 an I/O module.");
+    struct Case {
+        const char* id;
+        bool isRefused;
+        int framesTo;   // the bus ID a frame goes to; -1 when none goes on the bus
+    };
+    const Case cases[] = {
+        {"abc", true, -1},       {"-2", true, -1},      {"5x", true, -1},
+        {"0", false, 0},         {"12", false, 12},     {"255", false, 255},  {"12.4", false, 12},
+        {"300", false, -1},      {"65536", false, -1},  {"99999999999", false, -1},
+    };
+    w->CommandNumber->setText(QStringLiteral("3"));
+    w->CommandValue->setText(QStringLiteral("1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        boxes.clear();
+        w->ManualGaugeID->setEditText(QString::fromLatin1(c.id));
+        const auto f = framesAfter([&] { click("SendGaugeCommand"); }, c.framesTo < 0 ? 0 : 1);
+        EXPECT_EQ(boxes.texts(), c.isRefused ? QStringList{refused} : QStringList{});
+        if (c.framesTo < 0) {
+            EXPECT_TRUE(f.isEmpty());
+        } else {
+            ASSERT_EQ(f.size(), 1);
+            EXPECT_EQ(f[0].raw, *GaugeFrames::commandFrame(c.framesTo, 3, 1));
+        }
+    }
 }
 
 // A letter in the value box once went to the unit as 0.

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -311,18 +313,32 @@ TEST_F(EcDialog, NeedleTestDualEngineVisitsSixteenNeedles)
     EXPECT_EQ(d->TestPhase, 0);
 }
 
+// Escape, pressed in whatever control has the focus, is the window's Exit.
 TEST_F(EcDialog, ExitStopsTheTestAndBringsTheRunBack)
 {
     OpenSerialPorts();
-    open();
     frmStatusEC* link = Forms::get<frmStatusEC>();
     link->cmdRun_Click();
-    d->cmdStartTest_Click();
-    EXPECT_FALSE(ecClock().runTimer().isActive());
-    child<QPushButton>(QStringLiteral("CmdExit"))->click();
-    EXPECT_FALSE(Forms::isLoaded<frmTestEC>());
-    EXPECT_FALSE(d->Timer2->isActive());
-    EXPECT_TRUE(ecClock().runTimer().isActive());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Exit", [&] { child<QPushButton>(QStringLiteral("CmdExit"))->click(); }},
+        {"Escape", [&] { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        open();
+        d->cmdStartTest_Click();
+        const int before = int(unit.frames().size());
+        d->Timer2_Timer();
+        framesAfter(before, 1);   // the needle's move has reached the unit
+        EXPECT_EQ(lamp(0), frmTestEC::MoveUpColour);
+        EXPECT_FALSE(ecClock().runTimer().isActive());
+        leave();
+        EXPECT_FALSE(Forms::isLoaded<frmTestEC>());
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_FALSE(d->Timer2->isActive());
+        EXPECT_EQ(lamp(0), frmTestEC::StoppedColour);
+        EXPECT_TRUE(ecClock().runTimer().isActive());
+    }
 
     // Stopped loop: Stop Test leaves its timer off.
     link->cmdStop_Click();

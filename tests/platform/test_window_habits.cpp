@@ -31,6 +31,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QPlainTextEdit>
@@ -39,6 +40,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -92,7 +94,7 @@ protected:
             {"I/O module", [](WindowHabits& t) { return unit(t, 12, 10, UnitDialog::ConfigIOM); }, "CmdClose"},
             {"start", [](WindowHabits&) { return Forms::show<frmMain>(); }, nullptr},
             {"run", [](WindowHabits&) { return Forms::show<frmStatus>(); }, nullptr},
-            {"engine cluster setup", [](WindowHabits&) { return Forms::show<frmTestEC>(); }, nullptr},
+            {"engine cluster setup", [](WindowHabits&) { return Forms::show<frmTestEC>(); }, "CmdExit"},
         };
         return all;
     }
@@ -144,6 +146,78 @@ protected:
     static QString nameOf(const QWidget* w)
     {
         return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+    // Steps of the Tab chain that go back left to a control beside the one they leave, not
+    // below it: a chain zig-zagging between columns.
+    static QStringList stepsBack(KForm* w, QList<QWidget*> stops)
+    {
+        // From the start of the chain, so its step round from the last stop to the first
+        // is no step back.
+        for (QWidget* x = w->nextInFocusChain(); x && x != w; x = x->nextInFocusChain()) {
+            const qsizetype at = stops.indexOf(controlOf(x));
+            if (at < 0) continue;
+            std::rotate(stops.begin(), stops.begin() + at, stops.end());
+            break;
+        }
+        QStringList out;
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect a(stops[i - 1]->mapTo(w, QPoint()), stops[i - 1]->size());
+            const QRect b(stops[i]->mapTo(w, QPoint()), stops[i]->size());
+            if (b.right() < a.left() && b.top() < a.bottom())
+                out << nameOf(stops[i - 1]) + QStringLiteral(" -> ") + nameOf(stops[i]);
+        }
+        return out;
+    }
+    // Opens each yoke window (Hide sits on the first of their many pages) and hands each
+    // page to check, made current in a shown window.
+    void forEachYokePage(const std::function<void(const char*, KForm*, QTabWidget*, int)>& check)
+    {
+        const std::pair<const char*, std::function<KForm*()>> yokes[] = {
+            {"yoke 1", [] { return Forms::show<frmConfigY1>(); }},
+            {"yoke 2", [] { return Forms::show<frmConfigY2>(); }},
+        };
+        for (const auto& [name, show] : yokes) {
+            SCOPED_TRACE(name);
+            ScriptedBoxes boxes;
+            KForm* w = show();
+            auto* tabs = findControl<QTabWidget>(w, "SSTab1");
+            ASSERT_NE(tabs, nullptr);
+            ASSERT_GT(tabs->count(), 1);
+            for (int i = 0; i < tabs->count(); ++i) {
+                SCOPED_TRACE(tabs->tabText(i).toStdString());
+                if (!w->isVisible()) show();
+                tabs->setCurrentIndex(i);
+                check(name, w, tabs, i);
+            }
+            Forms::destroyAll();
+        }
+    }
+    // Opens every unit dialog in turn from its unit's line and hands it to check.
+    void forEachUnitDialog(const std::function<void(KForm*)>& check)
+    {
+        for (const UnitDialogRow& row : unitDialogRows()) {
+            SCOPED_TRACE(qPrintable(unitDialogName(row.dialog)));
+            const UnitTypeInfo* type = nullptr;
+            for (const UnitTypeInfo& t : UnitTypes)
+                if (!type && t.dialog == row.dialog) type = &t;
+            if (!type) continue;   // a variant's dialog, opened by its own model or version
+            ScriptedBoxes boxes;
+            install(12, uint8_t(type->type));
+            KForm* d = open(12, row.dialog);
+            ASSERT_NE(d, nullptr);
+            check(d);
+            Forms::destroyAll();
+            resetTables();
+            InitConstants();
+            bus.clearFrames();
+        }
+    }
+    // Where a user on that page is: its first control, or the tab row when it has none.
+    static QWidget* firstControlOn(QTabWidget* tabs, int page)
+    {
+        for (QWidget* x : tabs->widget(page)->findChildren<QWidget*>())
+            if ((x->focusPolicy() & Qt::TabFocus) && x->isVisible() && x->isEnabled()) return x;
+        return tabs->tabBar();
     }
 };
 
@@ -275,6 +349,25 @@ TEST_F(WindowHabits, EscapeHidesTheWindowsThatCloseByHide)
     }
 }
 
+// The yoke windows hide on Escape from whichever page the user is on, by Hide's own
+// handler, though Hide sits on the first page only.
+TEST_F(WindowHabits, YokeWindowsHideOnEscapeFromEveryPage)
+{
+    forEachYokePage([](const char*, KForm* w, QTabWidget* tabs, int page) {
+        auto* hide = findControl<QPushButton>(w, "cmdHide");
+        ASSERT_NE(hide, nullptr);
+        bool clicked = false;
+        const auto watch = QObject::connect(hide, &QAbstractButton::clicked, w, [&clicked] { clicked = true; });
+        QWidget* at = firstControlOn(tabs, page);
+        at->setFocus();
+        QTest::keyClick(at, Qt::Key_Escape);
+        QObject::disconnect(watch);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w->isFormLoaded());
+    });
+}
+
 // The unknown-device dialog's Uninstall asks nothing: the focus it opens with is on Close,
 // so a key pressed at once removes nothing.
 TEST_F(WindowHabits, UnknownDeviceOpensOnCloseAndAKeyRemovesNothing)
@@ -296,16 +389,7 @@ TEST_F(WindowHabits, UnknownDeviceOpensOnCloseAndAKeyRemovesNothing)
 // or a slider that sends.
 TEST_F(WindowHabits, UnitDialogsOpenOnAControlThatChangesNothing)
 {
-    for (const UnitDialogRow& row : unitDialogRows()) {
-        SCOPED_TRACE(qPrintable(unitDialogName(row.dialog)));
-        const UnitTypeInfo* type = nullptr;
-        for (const UnitTypeInfo& t : UnitTypes)
-            if (!type && t.dialog == row.dialog) type = &t;
-        if (!type) continue;   // a variant's dialog, opened by its own model or version
-        ScriptedBoxes boxes;
-        install(12, uint8_t(type->type));
-        KForm* d = open(12, row.dialog);
-        ASSERT_NE(d, nullptr);
+    forEachUnitDialog([](KForm* d) {
         QWidget* first = d->focusWidget();
         ASSERT_NE(first, nullptr);
         const QString name = nameOf(first);
@@ -314,11 +398,7 @@ TEST_F(WindowHabits, UnitDialogsOpenOnAControlThatChangesNothing)
         EXPECT_FALSE(qobject_cast<QRadioButton*>(first) || qobject_cast<QCheckBox*>(first) ||
                      qobject_cast<QAbstractSlider*>(first))
             << name.toStdString();
-        Forms::destroyAll();
-        resetTables();
-        InitConstants();
-        bus.clearFrames();
-    }
+    });
 }
 
 // A box the window only fills (a slider's echo, a read-back, the function shown) takes no
@@ -499,36 +579,84 @@ TEST_F(WindowHabits, ABoxUnlockedLaterIsATabStop)
 // The yoke windows' readings pages caption each box in words, once.
 TEST_F(WindowHabits, YokeReadingsAreCaptionedInWordsOnce)
 {
-    const std::pair<const char*, std::function<KForm*()>> yokes[] = {
-        {"yoke 1", [] { return Forms::show<frmConfigY1>(); }},
-        {"yoke 2", [] { return Forms::show<frmConfigY2>(); }},
+    forEachYokePage([](const char* yoke, KForm* w, QTabWidget* tabs, int i) {
+        const QString title = tabs->tabText(i);
+        if (title != QLatin1String("Follow AP / Servo") && title != QLatin1String("Aircraft / FFB")) return;
+        QWidget* page = tabs->widget(i);
+        QStringList captions;
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->isVisibleTo(page)) captions << l->text();
+        int shownBoxes = 0;
+        for (QLineEdit* e : page->findChildren<QLineEdit*>())
+            if (e->isVisibleTo(page)) ++shownBoxes;
+        EXPECT_EQ(captions.size(), shownBoxes);
+        EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size()) << captions.join(QStringLiteral(" | ")).toStdString();
+        const QStringList names = layout::internalNameCaptions(page);
+        EXPECT_TRUE(names.isEmpty()) << names.join(QStringLiteral(" | ")).toStdString();
+        layout::saveScreenshot(w, QStringLiteral("captions-%1-tab%2").arg(QString::fromLatin1(yoke)).arg(i));
+    });
+}
+
+// Tab reads down a column of frames before it goes to the next column, and along a row
+// before the next row: in every window, on every page of the yoke windows, in every unit
+// dialog.
+TEST_F(WindowHabits, TabNeverStepsBackBesideItself)
+{
+    auto check = [](KForm* w) {
+        const QStringList back = stepsBack(w, tabStops(w));
+        EXPECT_TRUE(back.isEmpty()) << back.join(QStringLiteral(", ")).toStdString();
     };
-    for (const auto& [name, show] : yokes) {
-        SCOPED_TRACE(name);
-        ScriptedBoxes boxes;
-        KForm* w = show();
-        auto* tabs = findControl<QTabWidget>(w, "SSTab1");
-        ASSERT_NE(tabs, nullptr);
-        for (int i = 0; i < tabs->count(); ++i) {
-            const QString title = tabs->tabText(i);
-            if (title != QLatin1String("Follow AP / Servo") && title != QLatin1String("Aircraft / FFB")) continue;
-            SCOPED_TRACE(title.toStdString());
-            QWidget* page = tabs->widget(i);
-            QStringList captions;
-            for (QLabel* l : page->findChildren<QLabel*>())
-                if (l->isVisibleTo(page)) captions << l->text();
-            int shownBoxes = 0;
-            for (QLineEdit* e : page->findChildren<QLineEdit*>())
-                if (e->isVisibleTo(page)) ++shownBoxes;
-            EXPECT_EQ(captions.size(), shownBoxes);
-            EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), captions.size()) << captions.join(QStringLiteral(" | ")).toStdString();
-            const QStringList names = layout::internalNameCaptions(page);
-            EXPECT_TRUE(names.isEmpty()) << names.join(QStringLiteral(" | ")).toStdString();
-            tabs->setCurrentIndex(i);
-            layout::saveScreenshot(w, QStringLiteral("captions-%1-tab%2").arg(QString::fromLatin1(name)).arg(i));
-        }
-        Forms::destroyAll();
+    forEachWindow([&](const Window&, KForm* w) { check(w); });
+    ScriptedBoxes boxes;
+    for (KForm* w : std::initializer_list<KForm*>{Forms::show<frmStatusFFB>(), Forms::show<frmStatusEC>(),
+                                                  Forms::show<frmStatusIOM>(), Forms::show<frmstatusIOM2>()}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        check(w);
     }
+    Forms::destroyAll();
+    forEachYokePage([&](const char*, KForm* w, QTabWidget* tabs, int) {
+        tabs->tabBar()->setFocus();
+        check(w);
+    });
+    forEachUnitDialog(check);
+}
+
+// The plate editor opens on its plate list: keys pressed at once load no plate, change no
+// function limit and send nothing.
+TEST_F(WindowHabits, PlateEditorOpensOnAControlThatChangesNothing)
+{
+    ScriptedBoxes boxes;
+    install(5, 1);
+    T.rebuildPlateTable(3);
+    for (int p = 0; p < 3; ++p) {
+        T.PlateTable[size_t(p)].PlateName = QStringLiteral("Plate %1").arg(p);
+        T.PlateTable[size_t(p)].PlateValue[0] = 1;   // Engines
+    }
+    T.FunctionTable[60].FunctionMinimum = 0;
+    T.FunctionTable[60].FunctionMaximum = 3000;
+    const auto platesBefore = T.PlateTable;
+    auto* w = Forms::show<frmCalibrate>();
+    drain();
+    bus.clearFrames();
+    layout::saveScreenshot(w, QStringLiteral("plate-editor-first-focus"));
+    QWidget* first = w->focusWidget();
+    ASSERT_EQ(first, findControl<QListWidget>(w, "ListPlates"));
+    auto* current = findControl<QLineEdit>(w, "boxCurrentPlateNr");
+    const QString shown = current->text();
+    for (int key : {Qt::Key_9, Qt::Key_Minus, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return, Qt::Key_Space,
+                    Qt::Key_Delete, Qt::Key_Backspace})
+        QTest::keyClick(w->focusWidget(), Qt::Key(key));
+    drain();
+    EXPECT_TRUE(w->isFormLoaded());
+    EXPECT_EQ(current->text(), shown);
+    EXPECT_EQ(T.FunctionTable[60].FunctionMinimum, 0);
+    EXPECT_EQ(T.FunctionTable[60].FunctionMaximum, 3000);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(T.PlateTable[size_t(p)].PlateName, platesBefore[size_t(p)].PlateName);
+        EXPECT_EQ(T.PlateTable[size_t(p)].PlateValue, platesBefore[size_t(p)].PlateValue);
+    }
+    EXPECT_TRUE(commandsWithoutPolls().isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 } // namespace
