@@ -27,7 +27,7 @@ namespace {
 const QString NoGaugeId = QStringLiteral("No Gauge ID defined");
 const QString CommandRange = QStringLiteral("Commands must be 0 <-> 15");
 const QString OutOfLimits = QStringLiteral("commandvalue out of limits");
-const QString ValueNoNumber = QStringLiteral("Command Value must be a number; nothing was sent");
+const BoxRefusal ValueNoNumber{QStringLiteral("Command Value"), QStringLiteral("a number; nothing was sent")};
 const BoxRefusal CommandNoNumber{QStringLiteral("Command #"), QStringLiteral("a number from 0 to 15")};
 // Any ID from 0 goes out: 1 to 255 reach a gauge, 1000 and 2000 an I/O module, the rest
 // nothing.
@@ -212,7 +212,7 @@ void frmTestGauges::SendGaugeCommand_Click()
         MsgBox(OutOfLimits);
         return;
     case GaugeTestCmd::SendRefusal::ValueNoNumber:
-        MsgBox(ValueNoNumber);
+        MsgBox(refusalMessage(ValueNoNumber, OutOfLimits));
         return;
     case GaugeTestCmd::SendRefusal::None:
         break;
@@ -224,7 +224,7 @@ void frmTestGauges::step(double delta)
 {
     const auto stepped = GaugeTestCmd::steppedValue(CommandValue->text(), delta);
     if (!stepped) {
-        MsgBox(ValueNoNumber);
+        MsgBox(refusalMessage(ValueNoNumber));
         return;
     }
     CommandValue->setText(*stepped);

@@ -201,7 +201,7 @@ TEST_F(GaugeTestWindow, TypedCommandsAndTheirChecks)
     w->CommandValue->setText(QStringLiteral("x"));
     EXPECT_TRUE(framesAfter([&] { click("cmdMinusOne"); }, 0).isEmpty());
     EXPECT_EQ(w->CommandValue->text(), QStringLiteral("x"));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command Value must be a number; nothing was sent")});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command Value must be a number; nothing was sent.")});
     boxes.clear();
 
     // ID 300: nothing sent, nothing said. Empty ID: its message.
@@ -266,7 +266,8 @@ TEST_F(GaugeTestWindow, ValueThatIsNoNumberIsRefused)
             EXPECT_TRUE(boxes.texts().isEmpty()) << c.value;
         } else {
             EXPECT_TRUE(f.isEmpty()) << c.value;
-            EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Command Value must be a number; nothing was sent")})
+            EXPECT_EQ(boxes.texts(),
+                      QStringList{QStringLiteral("commandvalue out of limits\nCommand Value must be a number; nothing was sent.")})
                 << c.value;
         }
     }
