@@ -129,6 +129,11 @@ protected:
     }
 
     static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    // A screenshot's name: what it shows on which screen.
+    static QString shot(const QString& what)
+    {
+        return QStringLiteral("%1x%2-%3").arg(freeArea().width()).arg(freeArea().height()).arg(what);
+    }
 };
 
 // The buttons of a window, on every page of its tabs, that cannot be brought whole into
@@ -175,9 +180,8 @@ constexpr int FrameRoom = 40;
 TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
 {
     const QRect free = freeArea();
-    const QString screen = QStringLiteral("%1x%2").arg(free.width()).arg(free.height());
     forEachWindow([&](const QString& name, KForm* w) {
-        layout::saveScreenshot(w, screen + QLatin1Char('-') + name);
+        layout::saveScreenshot(w, shot(name));
         const QString size = QStringLiteral("%1x%2 at %3,%4").arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y());
         EXPECT_TRUE(free.contains(w->frameGeometry())) << size.toStdString();
         EXPECT_LE(w->height() + layout::TitleBar, free.height()) << size.toStdString();
@@ -304,7 +308,7 @@ TEST_F(SmallScreens, YokeTabsStayWholeAfterKeyboardUse)
             }
         };
         goThrough("as opened", fits);
-        layout::saveScreenshot(w, QStringLiteral("tabs-%1").arg(c.name));
+        layout::saveScreenshot(w, shot(QStringLiteral("tabs-") + c.name));
         w->resize(bar->width() / 2, w->height());
         layout::settle(w);
         EXPECT_TRUE(windowArea(w)->horizontalScrollBar()->isVisible());
@@ -335,7 +339,7 @@ TEST_F(SmallScreens, FunctionListShowsTenFunctionsAtLeast)
             ++inView;
     }
     EXPECT_GE(inView, 10);
-    layout::saveScreenshot(w, QStringLiteral("frmListFunctions-%1").arg(freeArea().height()));
+    layout::saveScreenshot(w, shot(QStringLiteral("frmListFunctions-30")));
 }
 
 // The dual-needle dialog opens wide enough for its dataref, closing "]" included.
@@ -357,7 +361,7 @@ TEST_F(SmallScreens, DualNeedleDialogShowsItsDatarefWhole)
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->text().startsWith(dataref));
     EXPECT_LE(box->fontMetrics().horizontalAdvance(dataref) + 8, box->contentsRect().width()) << box->width();
-    layout::saveScreenshot(d, QStringLiteral("ConfigGaugeDN-%1x%2").arg(freeArea().width()).arg(freeArea().height()));
+    layout::saveScreenshot(d, shot(QStringLiteral("ConfigGaugeDN-fuel")));
 }
 
 }  // namespace
