@@ -79,15 +79,8 @@ UnitDialogFrame::UnitDialogFrame(UnitDialog which, QWidget* parent) : KForm(pare
 
 void UnitDialogFrame::Form_Load()
 {
-    // Fresh controls with their design values. The old ones leave the window at once, so
-    // nothing finds them by name any more; they are deleted once no handler of theirs runs.
-    if (QWidget* old = content_.data()) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
+    // Fresh controls with their design values.
+    replaceContent(this, content_);
     buildFrameControls();
     buildControls(content_);
 
@@ -106,7 +99,6 @@ void UnitDialogFrame::Form_Load()
     opening();
     if (auto* backlight = content_->findChild<QGroupBox*>(QStringLiteral("FrameBacklight")))
         backlight->setVisible(!spec_->backlightShown || spec_->backlightShown(record()));
-    adjustSize();
 }
 
 void UnitDialogFrame::Form_Activate() { activation(); }

@@ -1,7 +1,6 @@
 #include "configui/ui/FrmMainConfigure.h"
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/ScreenFit.h"
 
 #include "app/ui/frmMain.h"
 #include "config/Constants.h"
@@ -459,7 +458,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     auto* top = new QHBoxLayout;
     top->addLayout(left);
     top->addLayout(middle);
-    auto* main = new QVBoxLayout(ui::scrollingContent(this));
+    auto* main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(listFrame, 1);
 }

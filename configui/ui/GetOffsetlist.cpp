@@ -1,7 +1,7 @@
 #include "configui/ui/GetOffsetlist.h"
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/ScreenFit.h"
+#include "platform/ui/OneLineDelegate.h"
 
 #include "config/Constants.h"
 #include "config/ui/SaveConfig.h"
@@ -52,7 +52,9 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     auto* listFrame = named(new QGroupBox(QStringLiteral("List of Kavix Functions"), this), "FrameFunctions");
     Configlist = named(new QListWidget(listFrame), "Configlist");
     Configlist->setMinimumWidth(420);
-    // One function a line: a line longer than the list scrolls sideways.
+    // One function a line, whatever its name holds: a line longer than the list scrolls
+    // sideways.
+    Configlist->setItemDelegate(new ui::OneLineDelegate(Configlist));
     Configlist->setWordWrap(false);
     Configlist->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     auto* listLayout = new QVBoxLayout(listFrame);
@@ -198,7 +200,7 @@ GetOffsetlist::GetOffsetlist(QWidget* parent) : KForm(parent)
     middle->addWidget(limits);
     middle->addWidget(search);
     middle->addLayout(buttons);
-    auto* top = new QHBoxLayout(ui::scrollingContent(this));
+    auto* top = new QHBoxLayout(this);
     top->addWidget(listFrame, 2);
     top->addLayout(middle, 1);
     top->addWidget(FrameCmdRef, 1);

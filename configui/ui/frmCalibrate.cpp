@@ -1,7 +1,6 @@
 #include "configui/ui/frmCalibrate.h"
 
 #include "platform/ui/Controls.h"
-#include "platform/ui/ScreenFit.h"
 
 #include "config/Tables.h"
 #include "config/UnitTypes.h"
@@ -308,7 +307,7 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     right->addWidget(transfer);
     right->addStretch(1);
     right->addWidget(close);
-    auto* top = new QHBoxLayout(ui::scrollingContent(this));
+    auto* top = new QHBoxLayout(this);
     top->addLayout(left);
     top->addLayout(right);
 

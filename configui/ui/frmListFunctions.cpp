@@ -1,6 +1,7 @@
 #include "configui/ui/frmListFunctions.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/OneLineDelegate.h"
 
 #include "config/Constants.h"
 #include "config/ui/SaveConfig.h"
@@ -28,10 +29,10 @@ const QString MsgNotSaved = QStringLiteral("Updates are not saved yet; Continue?
 const QString FilterOnStyle = QStringLiteral("background-color: rgb(255, 0, 0);");
 
 // Draws list lines with tab stops given in dialog units (a quarter of the font's average
-// character width), so the columns line up as the list's design asks.
-class TabStopDelegate : public QStyledItemDelegate {
+// character width), so the columns line up as the list's design asks; one function a line.
+class TabStopDelegate : public ui::OneLineDelegate {
 public:
-    TabStopDelegate(QList<int> stopsDlu, QObject* parent) : QStyledItemDelegate(parent), stops_(std::move(stopsDlu)) {}
+    TabStopDelegate(QList<int> stopsDlu, QObject* parent) : ui::OneLineDelegate(parent), stops_(std::move(stopsDlu)) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -86,6 +87,10 @@ frmListFunctions::frmListFunctions(QWidget* parent) : KForm(parent)
     Label4 = named(new QLabel(QStringLiteral("Description"), this), "Label4");
     FullName = named(new QPlainTextEdit(this), "FullName");
     FullName->setToolTip(QStringLiteral("User can change the function description"));
+    // The list takes the window's height; a description needs a few lines.
+    const int frames = 2 * Configlist->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    Configlist->setMinimumHeight(12 * (QFontMetrics(Configlist->font()).lineSpacing() + 2) + frames);
+    FullName->setMaximumHeight(4 * FullName->fontMetrics().lineSpacing() + frames);
     CmdFilterClassOn = named(new QPushButton(QStringLiteral("Filter On"), this), "CmdFilterClassOn");
     cmdFilterClassOff = named(new QPushButton(QStringLiteral("Filter Off"), this), "cmdFilterClassOff");
     CmdFilterTypeOn = named(new QPushButton(QStringLiteral("Filter On"), this), "CmdFilterTypeOn");

@@ -303,7 +303,6 @@ void ConfigIOM::Form_Load()
     DebounceTime = 3;
     Forms::get<frmStatusIOM>();
     Forms::get<frmstatusIOM2>();
-    adjustSize();
 }
 
 void ConfigIOM::Form_Activate()

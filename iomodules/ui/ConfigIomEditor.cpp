@@ -27,7 +27,6 @@ void IomPointEditor::Form_Load()
     build(replaceContent(this, content_));
     fillQuiet(ComboClass, categoryNames(lastCategory_));
     loaded();
-    adjustSize();
 }
 
 void IomPointEditor::Form_Unload()

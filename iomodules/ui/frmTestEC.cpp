@@ -65,10 +65,7 @@ void frmTestEC::Form_Load()
 // Controls start from their design values at every loading.
 void frmTestEC::buildControls()
 {
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    QWidget* c = content_;
+    QWidget* c = replaceContent(this, content_);
 
     auto* needles = new QGroupBox(QStringLiteral("Needle Assignments"), c);
     auto* ng = new QGridLayout(needles);

@@ -83,5 +83,5 @@ private:
     void showRow(int i, bool used);
     void setIndicator(int i, const QColor& c);
 
-    QWidget* content_ = nullptr;
+    QPointer<QWidget> content_;
 };

@@ -406,7 +406,7 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
         old->deleteLater();
     }
     content = new QWidget(window);
-    window->layout()->addWidget(content);
+    ui::contentLayout(window)->addWidget(content);
     return content;
 }
 
@@ -492,16 +492,15 @@ void Forms::showForm(KForm* f)
     load(f);
     noteExplicitActivation(f);
     const bool opening = !f->isVisible();
-    // Sized at its first opening; later it keeps the size it had.
-    const bool sizing = opening && !f->testAttribute(Qt::WA_Resized);
-    if (sizing) ui::fitToScreen(f);
+    // Every opening sizes the window to what its controls want within the screen.
+    if (opening) ui::fitToScreen(f);
     f->show();
     if (opening) f->arrangeFocus();
     f->raise();
     f->activateWindow();
     f->Form_Activate();
     // Form_Activate may have shown or hidden controls.
-    if (sizing) ui::fitToScreen(f);
+    if (opening) ui::fitToScreen(f);
 }
 
 void Forms::activate(KForm* f)

@@ -1,24 +1,30 @@
 #pragma once
-// Windows taller or wider than a small screen: their controls scroll, and they open within
-// the screen's free area.
+// Every window on a small screen: its controls lie in a scroll area that fills it, it opens
+// at the size its controls want as far as the screen's free area allows, and what does not
+// fit scrolls, so every control can be reached.
 
 #include <QSize>
 
+class QLayout;
 class QWidget;
 
 namespace ui {
 
-// A scroll area filling `window`, and the widget inside it to lay the window's controls
-// out on. The window can then be made as small as a user likes; it still asks for the
-// room its controls need.
+// Moves the window's controls (its layout with what it holds, and children placed by hand)
+// into a scroll area filling it, once; the widget that now holds them.
 QWidget* scrollingContent(QWidget* window);
 
-// The size a window with scrolling controls opens at in a screen's free area: what its
-// controls need, or what fits less a title bar and borders, never below its minimum.
+// The layout a window's controls are added to: the one inside its scroll area once it has
+// one, else its own.
+QLayout* contentLayout(QWidget* window);
+
+// The size a window opens at in a screen's free area: what its controls want, or what fits
+// less a title bar and borders, never below its minimum.
 QSize openingSize(QWidget* window, const QSize& free);
 
-// A window with scrolling controls takes its opening size on its screen; a window without
-// them is left as it is.
+// A window about to show: its controls scroll, it takes its opening size on its screen
+// (unless the user has resized it since it last took one) and it lies within the screen's
+// free area.
 void fitToScreen(QWidget* window);
 
 }  // namespace ui

@@ -219,6 +219,9 @@ TEST_F(WindowLayouts, FunctionEditorListGivesEachFunctionOneLine)
 {
     define(62, QStringLiteral("Propeller RPM")).FunctionFullName =
         QStringLiteral("#sim/cockpit2/engine/indicators/prop_speed_rpm - propeller speed of the left engine");
+    // A function of two datarefs, each ending its line.
+    define(63, QStringLiteral("Fuel")).FunctionFullName =
+        QStringLiteral("#1:sim/cockpit2/fuel/fuel_quantity[0]\r\n#2:sim/cockpit2/fuel/fuel_quantity[1]\r\n");
     auto* w = Forms::show<GetOffsetlist>();
     layout::settle(w);
     auto* list = w->findChild<QListWidget*>(QStringLiteral("Configlist"));
@@ -227,7 +230,7 @@ TEST_F(WindowLayouts, FunctionEditorListGivesEachFunctionOneLine)
     EXPECT_FALSE(list->wordWrap());
     const int lineHeight = QFontMetrics(list->font()).lineSpacing();
     int widest = 0;
-    for (int r : {0, 1, 60, 61, 62, 63, FunctionStoredLast}) {
+    for (int r : {0, 1, 60, 61, 62, 63, 64, FunctionStoredLast}) {
         SCOPED_TRACE(r);
         EXPECT_LT(list->visualItemRect(list->item(r)).height(), 2 * lineHeight) << list->item(r)->text().toStdString();
         widest = qMax(widest, list->sizeHintForIndex(list->model()->index(r, 0)).width());

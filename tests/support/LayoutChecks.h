@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
+#include "platform/ui/OneLineDelegate.h"
+
 namespace layout {
 
 constexpr int ScreenWidth = 1366;
@@ -86,7 +88,8 @@ inline QStringList clippedTexts(QWidget* window)
             // A list of plain lines shows each whole, or scrolls sideways as far as its
             // longest line; a list that wraps its lines gives each the height it needs. Lists
             // drawn in columns by a delegate of their own are tables and may scroll.
-            if (typeid(*v->itemDelegate()) != typeid(QStyledItemDelegate))
+            if (typeid(*v->itemDelegate()) != typeid(QStyledItemDelegate) &&
+                typeid(*v->itemDelegate()) != typeid(ui::OneLineDelegate))
                 continue;
             const bool scrolls = !v->wordWrap() && v->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
             const int room = v->viewport()->width() + (scrolls ? v->horizontalScrollBar()->maximum() : 0);

@@ -13,10 +13,19 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Windows are shown on the screen they are made for: 1366x768, all of it free.
+    // Windows are shown on the screen they are made for: 1366x768, all of it free, unless
+    // KAVIX_TEST_SCREEN names another ("1024x768").
     QTemporaryFile screen(QDir::tempPath() + QStringLiteral("/kavix-screen-XXXXXX.json"));
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screen.open()) {
-        screen.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+        int width = 1366, height = 768;
+        if (const QList<QByteArray> size = qgetenv("KAVIX_TEST_SCREEN").split('x'); size.size() == 2) {
+            width = size[0].toInt();
+            height = size[1].toInt();
+        }
+        screen.write(QStringLiteral(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                         .arg(width)
+                         .arg(height)
+                         .toLatin1());
         screen.flush();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
     }

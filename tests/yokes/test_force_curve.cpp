@@ -14,7 +14,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +177,33 @@ TEST_F(ForceCurveTest, APressPicksWithinReachAndTheLastMatchWins)
     w->Form_MouseDown(1, 0, 5780, 3010);
     EXPECT_EQ(w->PickedPoint, 5);
     w->Form_MouseUp(1, 0, 0, 0);
+}
+
+// On a screen too small for the profile the window scrolls; a press where the user sees a
+// point picks that point, and a drag moves it by what the mouse moved.
+TEST_F(ForceCurveTest, APressOnTheScrolledProfilePicksThePointUnderIt)
+{
+    click("cmdLinear");
+    setSlider(4);
+    w->resize(400, 300);
+    auto* area = w->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QWidget* marker = child<QWidget>(elementName("Calibrationpoint", 8));
+    area->ensureWidgetVisible(marker);
+    QApplication::processEvents();
+    ASSERT_GT(area->horizontalScrollBar()->value(), 0);
+    QWidget* face = marker->parentWidget();
+    const QPoint at = marker->geometry().center();
+    QTest::mousePress(face, Qt::LeftButton, {}, at);
+    EXPECT_EQ(w->PickedPoint, 8);
+    // Dragged 20 pixels down: the point follows the mouse on the face.
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(0, 20), face->mapToGlobal(at + QPoint(0, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(face, &move);
+    QTest::mouseRelease(face, Qt::LeftButton, {}, at + QPoint(0, 20));
+    EXPECT_FALSE(w->Dragging);
+    EXPECT_EQ(w->ProfileWork[1][8], float(at.x() * frmForceCurve::TwipsPerPixel));
+    EXPECT_EQ(w->ProfileWork[2][8], float((at.y() + 20) * frmForceCurve::TwipsPerPixel));
 }
 
 TEST_F(ForceCurveTest, DraggingStaysInTheAreaAndReleaseShowsThePoint)

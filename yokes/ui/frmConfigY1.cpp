@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -186,9 +187,7 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1, Yoke1Loop().cloc
 {
     setObjectName(QStringLiteral("frmConfigY1"));
     setWindowTitle(QStringLiteral("FFB Yoke 1 Control"));
-    auto* outer = static_cast<QVBoxLayout*>(layout());
-    SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
+    SSTab1 = addPageTabs();
     const auto page = [this](const char* title) {
         auto* p = new QWidget(SSTab1);
         SSTab1->addTab(p, QString::fromLatin1(title));
@@ -205,8 +204,17 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1, Yoke1Loop().cloc
         if (auto* w = Forms::existing<frmConfigY1>())
             w->swapMasterSlave();
     });
+}
 
-    resize(1120, 640);
+QTabWidget* YokeWindow::addPageTabs()
+{
+    auto* tabs = named(new QTabWidget(this), QStringLiteral("SSTab1"));
+    // A row of tabs wider than the window scrolls the window, never the row: a scrolled
+    // row cuts the captions at its ends.
+    tabs->tabBar()->setUsesScrollButtons(false);
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    layout()->addWidget(tabs);
+    return tabs;
 }
 
 QLineEdit* YokeWindow::display(const QString& name, const QString& caption, QGridLayout* grid, int row, int col)

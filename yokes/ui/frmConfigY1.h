@@ -84,6 +84,9 @@ protected:
     // "Aircraft / FFB" and "Follow AP / Servo", added to tabs. withModeBoxes: the
     // follow-AP and servo indicators go there too (yoke 2 has them beside its modes).
     void addReadingsPages(QTabWidget* tabs, bool withModeBoxes);
+    // The window's pages ("SSTab1"), added below its other controls; every tab shows its
+    // caption whole.
+    QTabWidget* addPageTabs();
     // Where the centre switches have moved the neutral point.
     QGroupBox* centreOffsetGroup();
     // A read-only box with its caption in grid row, columns col and col + 1.

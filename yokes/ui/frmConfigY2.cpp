@@ -104,8 +104,7 @@ frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2, Yoke2LoopOf().cl
     f.setBold(true);
     heading->setFont(f);
     outer->addWidget(heading);
-    SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
+    SSTab1 = addPageTabs();
     // Yoke 1's pages in yoke 1's order.
     SSTab1->addTab(buildGeneralPage(), QStringLiteral("General"));
     addReadingsPages(SSTab1, false);
@@ -119,7 +118,6 @@ frmConfigY2::frmConfigY2() : YokeWindow(SerialDevice::Yoke2, 2, Yoke2LoopOf().cl
     SSTab1->addTab(ffb, QStringLiteral("FFB Settings"));
     SSTab1->addTab(buildSliderPage(TrimSpeed + 1, int(SliderTable.size()) - 1), QStringLiteral("AP / Servo Settings"));
     SSTab1->addTab(buildCalibrationPage(), QStringLiteral("Yoke Calibration"));
-    resize(1000, 640);
 }
 
 QWidget* frmConfigY2::buildGeneralPage()

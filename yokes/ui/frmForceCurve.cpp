@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -25,32 +27,54 @@ const QColor Navy(0, 0, 128);   // 8388608
 const QColor Red(255, 0, 0);    // 255
 constexpr int MarkerWidth = 120, MarkerHeight = 160;   // twips, placed at X - 60, Y - 80
 
+// The window's face, measured in twips from its corner: the profile is drawn on it, its
+// controls sit on it, and presses pass through it to the window.
+class Canvas : public QWidget {
+public:
+    Canvas(QWidget* parent, std::function<void(QPainter&)> draw) : QWidget(parent), draw_(std::move(draw)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        draw_(p);
+    }
+
+private:
+    std::function<void(QPainter&)> draw_;
+};
+
 } // namespace
 
 frmForceCurve::frmForceCurve()
 {
     setObjectName(QStringLiteral("frmForceCurve"));
     setWindowTitle(QStringLiteral("Force Feedback Profile"));
-    setFixedSize(px(16000), px(8200));
+    canvas_ = new Canvas(this, [this](QPainter& p) { drawProfile(p); });
+    canvas_->setFixedSize(px(16000), px(8200));
+    auto* face = new QVBoxLayout(this);
+    face->setContentsMargins(0, 0, 0, 0);
+    face->addWidget(canvas_);
+    QWidget* const c = canvas_;
 
-    LabelForceSelection = named(new QLabel(this), QStringLiteral("LabelForceSelection"));
+    LabelForceSelection = named(new QLabel(c), QStringLiteral("LabelForceSelection"));
     LabelForceSelection->setGeometry(px(AreaLeft), px(60), px(6000), px(300));
     for (int p = 0; p <= 10; ++p) {
-        auto* l = new QLabel(QStringLiteral("%1%").arg(p * 10), this);
+        auto* l = new QLabel(QStringLiteral("%1%").arg(p * 10), c);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(0, px(AreaBottom - 500 * p - 120), px(AreaLeft - 100), px(240));
     }
     for (int k = 0; k <= 10; ++k) {
-        Labelspeed[size_t(k)] = named(new QLabel(QStringLiteral("0"), this), elementName(QStringLiteral("Labelspeed"), k));
+        Labelspeed[size_t(k)] = named(new QLabel(QStringLiteral("0"), c), elementName(QStringLiteral("Labelspeed"), k));
         Labelspeed[size_t(k)]->setAlignment(Qt::AlignCenter);
         Labelspeed[size_t(k)]->setGeometry(px(AreaLeft + 1000 * k - 450), px(AreaBottom + 100), px(900), px(240));
     }
-    auto* axis = new QLabel(QStringLiteral("<    Airspeed (Knots)   > "), this);
+    auto* axis = new QLabel(QStringLiteral("<    Airspeed (Knots)   > "), c);
     axis->setAlignment(Qt::AlignCenter);
     axis->setGeometry(px(AreaLeft), px(AreaBottom + 360), px(AreaRight - AreaLeft), px(240));
 
     for (int k = 1; k <= 10; ++k) {
-        auto* m = named(new QWidget(this), elementName(QStringLiteral("Calibrationpoint"), k));
+        auto* m = named(new QWidget(c), elementName(QStringLiteral("Calibrationpoint"), k));
         m->setAutoFillBackground(true);
         // Presses go to the window, which picks by distance.
         m->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -60,7 +84,7 @@ frmForceCurve::frmForceCurve()
     }
 
     // Maximum airspeed.
-    auto* speed = new QWidget(this);
+    auto* speed = new QWidget(c);
     speed->setGeometry(px(AreaLeft), px(AreaBottom + 700), px(AreaRight - AreaLeft), px(1000));
     auto* sg = new QGridLayout(speed);
     SliderAirspeed = named(new QSlider(Qt::Horizontal, speed), QStringLiteral("SliderAirspeed"));
@@ -75,7 +99,7 @@ frmForceCurve::frmForceCurve()
     connect(SliderAirspeed, &QSlider::valueChanged, this, [this] { SliderAirspeed_Scroll(); });
 
     // The panel right of the area.
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(c);
     panel->setGeometry(px(AreaRight + 400), px(AreaTop), px(4600), px(7400));
     auto* pv = new QVBoxLayout(panel);
     pv->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +232,7 @@ void frmForceCurve::drawLines()
 {
     for (size_t k = 0; k <= 9; ++k)
         CalLine[k] = QLineF(ProfileWork[1][k], ProfileWork[2][k], ProfileWork[1][k + 1], ProfileWork[2][k + 1]);
-    update();
+    canvas_->update();
 }
 
 void frmForceCurve::cmdRedraw_Click()
@@ -287,10 +311,8 @@ void frmForceCurve::Form_MouseUp(int, int, float, float)
     BoxForce->setText(QString::number(float((AreaBottom - y) / 5000 * 100), 'g', 7));
 }
 
-void frmForceCurve::paintEvent(QPaintEvent* e)
+void frmForceCurve::drawProfile(QPainter& p) const
 {
-    KForm::paintEvent(e);
-    QPainter p(this);
     p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
     p.drawRect(QRectF(px(AreaLeft), px(AreaTop), px(AreaRight - AreaLeft), px(AreaBottom - AreaTop)));
     p.setPen(QPen(Qt::black, 2));
@@ -299,17 +321,26 @@ void frmForceCurve::paintEvent(QPaintEvent* e)
         p.drawLine(QLineF(l.p1() * s, l.p2() * s));
 }
 
+QPointF frmForceCurve::twipsAt(const QMouseEvent* e) const
+{
+    // Where the face is, however far the window is scrolled.
+    return (e->position() - QPointF(canvas_->mapTo(this, QPoint(0, 0)))) * TwipsPerPixel;
+}
+
 void frmForceCurve::mousePressEvent(QMouseEvent* e)
 {
-    Form_MouseDown(0, 0, float(e->position().x() * TwipsPerPixel), float(e->position().y() * TwipsPerPixel));
+    const QPointF at = twipsAt(e);
+    Form_MouseDown(0, 0, float(at.x()), float(at.y()));
 }
 
 void frmForceCurve::mouseMoveEvent(QMouseEvent* e)
 {
-    Form_MouseMove(0, 0, float(e->position().x() * TwipsPerPixel), float(e->position().y() * TwipsPerPixel));
+    const QPointF at = twipsAt(e);
+    Form_MouseMove(0, 0, float(at.x()), float(at.y()));
 }
 
 void frmForceCurve::mouseReleaseEvent(QMouseEvent* e)
 {
-    Form_MouseUp(0, 0, float(e->position().x() * TwipsPerPixel), float(e->position().y() * TwipsPerPixel));
+    const QPointF at = twipsAt(e);
+    Form_MouseUp(0, 0, float(at.x()), float(at.y()));
 }

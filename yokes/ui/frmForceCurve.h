@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class QLabel;
+class QPainter;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -60,16 +61,20 @@ public:
     void Form_MouseUp(int button, int shift, float x, float y);
 
 protected:
-    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void drawProfile(QPainter& p) const;
+    // A press or move in twips of the window's face.
+    QPointF twipsAt(const QMouseEvent* e) const;
     void loadSurface(const std::array<std::array<float, 13>, 3>& profile);
     void placeMarker(int k);
     void drawLines();
     void colourMarker(int k, bool picked);
     // The slider value for a stored maximum airspeed: whole, within 1..20.
     static int sliderValueFor(float stored);
+
+    QWidget* canvas_ = nullptr;
 };

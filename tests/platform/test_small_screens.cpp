@@ -1,0 +1,367 @@
+// Every window on the screen the test run has (1366x768, or KAVIX_TEST_SCREEN; ctest also
+// runs this suite on 1280x720, 1024x768 and 800x600): it opens within the screen's free area,
+// at its content's size where the screen allows, and every button can be reached.
+#include "../iomodules/IomDialogKit.h"
+#include "LayoutChecks.h"
+
+#include "app/ui/frmMain.h"
+#include "config/UnitTypes.h"
+#include "config/ui/SaveConfig.h"
+#include "configui/ui/GetOffsetlist.h"
+#include "configui/ui/frmCalibrate.h"
+#include "configui/ui/frmListFunctions.h"
+#include "configui/ui/frmTestFunction.h"
+#include "configui/ui/frmTestGauges.h"
+#include "gaugebus/ui/frmStatus.h"
+#include "iomodules/ui/ConfigAnalogue.h"
+#include "iomodules/ui/ConfigOutput.h"
+#include "iomodules/ui/ConfigSwitch.h"
+#include "iomodules/ui/frmStatusEC.h"
+#include "iomodules/ui/frmTestEC.h"
+#include "simlink/ui/SimCom.h"
+#include "simlink/ui/frmTestXplaneInterface.h"
+#include "yokes/ui/frmConfigY1.h"
+#include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmForceCurve.h"
+#include "yokes/ui/frmStatusFFB.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+class SmallScreens : public IomDialogFixture {
+protected:
+    struct Window {
+        QString name;
+        std::function<KForm*(SmallScreens&)> open;
+    };
+
+    // A unit of the type, model and version that opens the dialog, at ID 12.
+    static Window unit(UnitDialog d)
+    {
+        return {unitDialogName(d), [d](SmallScreens& t) -> KForm* {
+                    for (const UnitTypeInfo& u : UnitTypes) {
+                        const bool variant = u.variant != UnitTypeInfo::None && u.variantDialog == d;
+                        if (u.dialog != d && !variant) continue;
+                        const uint8_t value = variant ? u.variantValue : uint8_t(u.variantValue + 1);
+                        t.install(12, uint8_t(u.type), u.variant == UnitTypeInfo::Model ? value : 1,
+                                  u.variant == UnitTypeInfo::Version ? value : 1);
+                        return t.open(12, d);
+                    }
+                    t.install(12, 141);
+                    return t.open(12, d);
+                }};
+    }
+    template <class W>
+    static Window plain(const char* name)
+    {
+        return {QString::fromLatin1(name), [](SmallScreens&) -> KForm* { return Forms::show<W>(); }};
+    }
+    // Every window of the program, each as a user opens it.
+    static std::vector<Window> windows()
+    {
+        std::vector<Window> all = {
+            plain<frmMain>("frmMain"),
+            plain<FrmMainConfigure>("FrmMainConfigure"),
+            plain<SaveConfig>("SaveConfig"),
+            plain<frmListFunctions>("frmListFunctions"),
+            plain<GetOffsetlist>("GetOffsetlist"),
+            plain<frmTestFunction>("frmTestFunction"),
+            plain<frmCalibrate>("frmCalibrate"),
+            plain<frmTestGauges>("frmTestGauges"),
+            plain<frmTestXplaneInterface>("frmTestXplaneInterface"),
+            plain<SimCom>("SimCom"),
+            plain<frmStatus>("frmStatus"),
+            plain<frmStatusEC>("frmStatusEC"),
+            plain<frmStatusIOM>("frmStatusIOM"),
+            plain<frmstatusIOM2>("frmstatusIOM2"),
+            plain<frmStatusFFB>("frmStatusFFB"),
+            plain<frmTestEC>("frmTestEC"),
+            plain<frmConfigY1>("frmConfigY1"),
+            plain<frmConfigY2>("frmConfigY2"),
+            plain<frmForceCurve>("frmForceCurve"),
+            {QStringLiteral("ConfigIOM-standalone"), [](SmallScreens& t) -> KForm* { return t.openStandAlone(); }},
+            {QStringLiteral("frmConnectorPinsIOM"), [](SmallScreens& t) -> KForm* {
+                 t.openBus()->cmdShowPCB->click();
+                 return Forms::existing<frmConnectorPinsIOM>();
+             }},
+            {QStringLiteral("ConfigSwitch"), [](SmallScreens& t) -> KForm* {
+                 t.openBus()->IOMSwitch_Click(0);
+                 return Forms::existing<ConfigSwitch>();
+             }},
+            {QStringLiteral("ConfigOutput"), [](SmallScreens& t) -> KForm* {
+                 t.openBus()->BoxDout_Click(0);
+                 return Forms::existing<ConfigOutput>();
+             }},
+            {QStringLiteral("ConfigAnalogue"), [](SmallScreens& t) -> KForm* {
+                 t.openBus()->AInput_Click(0);
+                 return Forms::existing<ConfigAnalogue>();
+             }},
+        };
+        for (int d = 0; d <= int(UnitDialog::frmConfigUnknown); ++d)
+            all.push_back(unit(UnitDialog(d)));
+        return all;
+    }
+
+    // Opens each window in turn, each from a fresh start, and hands it to check.
+    void forEachWindow(const std::function<void(const QString&, KForm*)>& check)
+    {
+        for (const Window& c : windows()) {
+            SCOPED_TRACE(c.name.toStdString());
+            ScriptedBoxes boxes;
+            KForm* w = c.open(*this);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            layout::settle(w);
+            check(c.name, w);
+            Forms::destroyAll();
+            resetTables();
+            InitConstants();
+        }
+    }
+
+    static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    // A screenshot's name: what it shows on which screen.
+    static QString shot(const QString& what)
+    {
+        return QStringLiteral("%1x%2-%3").arg(freeArea().width()).arg(freeArea().height()).arg(what);
+    }
+};
+
+// The buttons of a window, on every page of its tabs, that cannot be brought whole into
+// view by scrolling.
+QStringList unreachableButtons(KForm* w)
+{
+    QStringList out;
+    auto checkShown = [&] {
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(w) || out.contains(b->objectName()))
+                continue;
+            for (QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(p))
+                    a->ensureWidgetVisible(b, 0, 0);
+            if (b->visibleRegion().boundingRect() != b->rect())
+                out << (b->objectName().isEmpty() ? b->text() : b->objectName());
+        }
+    };
+    checkShown();
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(w))
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            checkShown();
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    return out;
+}
+
+// The window's own scroll area, which holds all its controls.
+QScrollArea* windowArea(KForm* w)
+{
+    QScrollArea* area = w->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(area, nullptr);
+    return area;
+}
+
+// Room a window manager's frame takes around a window.
+constexpr int FrameRoom = 40;
+
+TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
+{
+    const QRect free = freeArea();
+    forEachWindow([&](const QString& name, KForm* w) {
+        layout::saveScreenshot(w, shot(name));
+        const QString size = QStringLiteral("%1x%2 at %3,%4").arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y());
+        EXPECT_TRUE(free.contains(w->frameGeometry())) << size.toStdString();
+        EXPECT_LE(w->height() + layout::TitleBar, free.height()) << size.toStdString();
+
+        QScrollArea* area = windowArea(w);
+        ASSERT_NE(area, nullptr);
+        // Smaller than its content only where the screen has no more room; every text
+        // shows whole, scrolled to where it is not in view.
+        const QSize wants = area->widget()->sizeHint();
+        if (w->width() < wants.width()) {
+            EXPECT_GE(w->width() + FrameRoom, free.width()) << size.toStdString();
+        }
+        if (w->height() < wants.height()) {
+            EXPECT_GE(w->height() + FrameRoom, free.height()) << size.toStdString();
+        }
+        const QStringList clipped = layout::clippedTexts(w);
+        EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+
+        const QStringList unreachable = unreachableButtons(w);
+        EXPECT_TRUE(unreachable.isEmpty()) << size.toStdString() << ": " << unreachable.join(QLatin1Char(' ')).toStdString();
+    });
+}
+
+// A window opens again at what its controls then want, unless the user gave it a size of
+// their own; one left partly beyond the screen's edge comes back within it.
+TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScreen)
+{
+    ScriptedBoxes boxes;
+    const QRect free = freeArea();
+    T.ComPortBus = 0;
+    auto* w = Forms::show<FrmMainConfigure>();
+    layout::settle(w);
+    const QSize bare = w->size();
+    Forms::unload<FrmMainConfigure>();
+    // Every port set: the search and the unit buttons show.
+    T.ComPortBus = 2;
+    T.ComPortEC = 4;
+    T.ComPortIOM1 = 3;
+    T.ComPortIOM2 = 5;
+    T.ComPortYoke1 = 6;
+    Forms::show<FrmMainConfigure>();
+    layout::settle(w);
+    // As tall as its grown content, or the screen if that is less.
+    EXPECT_GE(w->height(), bare.height());
+    EXPECT_TRUE(w->height() >= windowArea(w)->widget()->sizeHint().height() || w->height() + FrameRoom >= free.height())
+        << bare.height() << " then " << w->height();
+    Forms::unload<FrmMainConfigure>();
+
+    auto* ports = Forms::show<SimCom>();
+    layout::settle(ports);
+    const QSize own = ports->size() - QSize(60, 30);
+    ports->resize(own);
+    ports->move(free.right() - 100, free.bottom() - 50);
+    Forms::unload<SimCom>();
+    Forms::show<SimCom>();
+    layout::settle(ports);
+    EXPECT_EQ(ports->size(), own);
+    EXPECT_TRUE(free.contains(ports->frameGeometry()))
+        << ports->frameGeometry().x() << "," << ports->frameGeometry().y();
+}
+
+// A window that places its controls by hand scrolls as one laid out does: its farthest
+// control can be reached.
+TEST_F(SmallScreens, AWindowPlacedByHandScrollsToo)
+{
+    const QRect free = freeArea();
+    KForm w;
+    auto* near = new QPushButton(QStringLiteral("Near"), &w);
+    near->setGeometry(10, 10, 80, 24);
+    auto* far = new QPushButton(QStringLiteral("Far"), &w);
+    far->setGeometry(free.width() + 200, free.height() + 100, 80, 24);
+    Forms::showForm(&w);
+    layout::settle(&w);
+    EXPECT_TRUE(free.contains(w.frameGeometry())) << w.width() << "x" << w.height();
+    EXPECT_EQ(far->window(), &w);
+    const QStringList unreachable = unreachableButtons(&w);
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(QLatin1Char(' ')).toStdString();
+    Forms::unloadForm(&w);
+}
+
+// The yoke windows' page tabs show every caption whole, also after the keyboard has gone
+// through them: the row never scrolls, so "Aircraft / FFB" never turns into "craft / FFB".
+// A window made narrower than the row scrolls as a whole instead.
+TEST_F(SmallScreens, YokeTabsStayWholeAfterKeyboardUse)
+{
+    int yokes = 0;
+    for (const Window& c : windows()) {
+        if (!c.name.startsWith(QLatin1String("frmConfigY")))
+            continue;
+        ++yokes;
+        SCOPED_TRACE(c.name.toStdString());
+        ScriptedBoxes boxes;
+        KForm* w = c.open(*this);
+        layout::settle(w);
+        auto* tabs = findControl<QTabWidget>(w, "SSTab1");
+        ASSERT_NE(tabs, nullptr);
+        QTabBar* bar = tabs->tabBar();
+        ASSERT_GE(bar->count(), 9);
+        const bool fits = !windowArea(w)->horizontalScrollBar()->isVisible();
+        if (freeArea().width() >= 1366) {
+            EXPECT_TRUE(fits) << w->width();
+        }
+        auto expectWhole = [&](const std::string& after, bool inView) {
+            for (int i = 0; i < bar->count(); ++i) {
+                const QRect r = bar->tabRect(i);
+                EXPECT_TRUE(bar->rect().contains(r)) << after << " " << bar->tabText(i).toStdString() << " at " << r.x();
+                EXPECT_GT(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << after << " " << bar->tabText(i).toStdString();
+            }
+            if (inView) {
+                EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect()) << after;
+            }
+        };
+        auto goThrough = [&](const std::string& width, bool inView) {
+            bar->setFocus();
+            expectWhole(width, inView);
+            for (int i = 0; i < bar->count(); ++i) {
+                QTest::keyClick(bar, Qt::Key_Right);
+                expectWhole(width + " Right", inView);
+            }
+            EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
+            for (int i = 0; i < bar->count(); ++i) {
+                QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+                expectWhole(width + " Ctrl+Tab", inView);
+            }
+        };
+        goThrough("as opened", fits);
+        layout::saveScreenshot(w, shot(QStringLiteral("tabs-") + c.name));
+        w->resize(bar->width() / 2, w->height());
+        layout::settle(w);
+        EXPECT_TRUE(windowArea(w)->horizontalScrollBar()->isVisible());
+        goThrough("half as wide", false);
+        Forms::destroyAll();
+    }
+    EXPECT_EQ(yokes, 2);
+}
+
+// "List available functions" gives its list the room: ten functions and more in view,
+// each on one line, a two-dataref function too.
+TEST_F(SmallScreens, FunctionListShowsTenFunctionsAtLeast)
+{
+    for (int f = 51; f < 81; ++f)
+        defineGaugeFunction(f, 1, 4, QStringLiteral("Function %1").arg(f));
+    T.FunctionTable[52].FunctionFullName = QStringLiteral("#1:sim/cockpit2/fuel/fuel_quantity[0]\r\n#2:sim/cockpit2/fuel/fuel_quantity[1]\r\n");
+    auto* w = Forms::show<frmListFunctions>();
+    layout::settle(w);
+    auto* list = findControl<QListWidget>(w, "Configlist");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->count(), 30);
+    const int line = list->sizeHintForRow(1);
+    int inView = 0;
+    for (int r = 0; r < list->count(); ++r) {
+        const QRect rect = list->visualItemRect(list->item(r));
+        EXPECT_EQ(rect.height(), line) << list->item(r)->text().toStdString();
+        if (rect.top() >= 0 && rect.bottom() < list->viewport()->height())
+            ++inView;
+    }
+    EXPECT_GE(inView, 10);
+    layout::saveScreenshot(w, shot(QStringLiteral("frmListFunctions-30")));
+}
+
+// The dual-needle dialog opens wide enough for its dataref, closing "]" included.
+TEST_F(SmallScreens, DualNeedleDialogShowsItsDatarefWhole)
+{
+    const QString dataref = QStringLiteral("#1:sim/cockpit2/fuel/fuel_quantity[0]");
+    defineGaugeFunction(61, 1, 4, QStringLiteral("Fuel left"));
+    T.FunctionTable[61].FunctionFullName = dataref + QStringLiteral("\r\n");
+    install(12, uint8_t(UnitType::SmallDualNeedle));
+    GaugeEntry& g = T.GaugeRecord[12];
+    g.GaugeClass1 = 1;
+    g.GaugeFunction1 = 61;
+    g.GaugeSeqNr1 = 1;
+    ScriptedBoxes boxes;
+    KForm* d = open(12, UnitDialog::ConfigGaugeDN);
+    ASSERT_NE(d, nullptr);
+    layout::settle(d);
+    auto* box = findControl<QLineEdit>(d, "FunctionFullName");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->text().startsWith(dataref));
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(dataref) + 8, box->contentsRect().width()) << box->width();
+    layout::saveScreenshot(d, shot(QStringLiteral("ConfigGaugeDN-fuel")));
+}
+
+}  // namespace
