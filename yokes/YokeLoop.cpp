@@ -82,23 +82,31 @@ YokeLoop::YokeLoop(YokeLink& l, YokeLink* o)
     : link(l), other(o), view(l.view),
       // The timer also runs on, without the loop, to finish a recovery: the port must not
       // stay closed for good.
-      clock([this] { timerOn ? ProcessTimer_Timer() : link.RecoverCommPort(); },
+      clock([this] { timerOn ? ProcessTimer_Timer() : link.recoveryTick(); },
             [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn || link.recovering(); })
 {
     silenceTimer.setObjectName(QStringLiteral("SilenceTimer"));
     silenceTimer.setSingleShot(true);
     silenceTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&silenceTimer, &QTimer::timeout, &silenceTimer, [this] {
-        if (!running || lost || heldForBox)
-            return;
-        if (silentForMs() < YokeSilenceLimitMs) {
-            armSilenceTimer();
-            return;
-        }
-        loseLink();
-        if (clock.ticked)
-            clock.ticked();   // the window shows it now, not at the next tick
-    });
+    QObject::connect(&silenceTimer, &QTimer::timeout, &silenceTimer, [this] { SilenceTimer_Timer(); });
+}
+
+void YokeLoop::SilenceTimer_Timer()
+{
+    if (!running || lost || heldForBox)
+        return;
+    if (silentForMs() < YokeSilenceLimitMs) {
+        armSilenceTimer();
+        return;
+    }
+    if (replyMayBeWaiting()) {
+        // The receive event reads them first; then it is looked at again.
+        silenceTimer.start(1);
+        return;
+    }
+    loseLink();
+    if (clock.ticked)
+        clock.ticked();   // the window shows it now, not at the next tick
 }
 
 const YokeSettings& YokeLoop::settings() const { return T.Yoke1; }
@@ -132,6 +140,7 @@ double YokeLoop::airspeedShown() const { return shown(busAirspeed()); }
 
 void YokeLoop::run()
 {
+    stopped = false;
     const int16_t t = int16_t(pct(settings().StandbyTimer, StandbyTimerMin, StandbyTimerMax));
     RollStandbyCountdown = t;
     PitchStandbyCountdown = t;
@@ -153,6 +162,7 @@ void YokeLoop::run()
 void YokeLoop::stop()
 {
     running = false;
+    stopped = true;
     timerOn = false;
     clock.stop();
     silenceTimer.stop();
@@ -258,7 +268,8 @@ void YokeLoop::tick()
         startupPhase();
         return;
     }
-    if (RampCount > 0) {
+    // The ramp starts once the yoke has answered its start-up, so its force rises from 0.
+    if (RampCount > 0 && answeredStartUp()) {
         --RampCount;
         Ramp = float(Ramp + 0.01f);
     }
@@ -296,7 +307,8 @@ void YokeLoop::watchdog()
             lost = false;
             selectMode(YokeState.Yoke1Mode);
         }
-    } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))) {
+    } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))
+               && !replyMayBeWaiting()) {
         loseLink();
     }
     if (running && !lost)
@@ -312,6 +324,15 @@ void YokeLoop::watchdog()
 }
 
 qint64 YokeLoop::silentForMs() const { return yokeNowMs() - std::max(runAt, link.LastSoundAt); }
+
+bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStart; }
+
+bool YokeLoop::withoutForce() const { return lost || !answeredStartUp(); }
+
+bool YokeLoop::replyMayBeWaiting() const
+{
+    return link.port.isOpen() && link.port.inputWaiting() && silentForMs() < YokeSilenceLimitMs + YokeSilenceGraceMs;
+}
 
 void YokeLoop::armSilenceTimer()
 {
@@ -341,9 +362,9 @@ void YokeLoop::loseLink()
 
 void YokeLoop::restartOnNewOpening()
 {
-    if (!link.port.isOpen() || link.port.opening() == startedOn)
+    if (!link.port.isOpen() || link.session() == startedOn)
         return;
-    startedOn = link.port.opening();
+    startedOn = link.session();
     // Whatever yoke is there now starts from force 0: start-up, power, ramp.
     selectMode(YokeState.Yoke1Mode);
 }
@@ -357,9 +378,10 @@ void YokeLoop::startupPhase()
             Ramp = 0;
             RollForceCmd = 0;
             PitchForceCmd = 0;
-            startedOn = link.port.opening();
+            startedOn = link.session();
+            heardAtStart = link.SoundReplies;
         }
-        sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost, RollPosCmd, PitchPosCmd);
+        sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost || stopped, RollPosCmd, PitchPosCmd);
         ++StartPhase;
         return;
     }
@@ -451,6 +473,10 @@ bool YokeLoop::powerAction()
         return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 2, YokeCmdPitchPower, PitchStandbyRequest);
     if (RollStandbyRequest == 1)
         return act("boxStandbyBank", YokeState.Yoke1RollPower, 2, YokeCmdRollPower, RollStandbyRequest);
+    // A yoke switched on must have answered its start-up: one that does not answer (or
+    // whose replies never arrive whole) keeps its motors as they are, the requests waiting.
+    if (!answeredStartUp())
+        return false;
     if (PitchOnRequest == 1)
         return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 1, YokeCmdPitchPower, PitchOnRequest);
     if (RollOnRequest == 1)
@@ -676,7 +702,8 @@ void YokeLoop::ffbMode()
         if (ForceLimitToggle != 0) {
             const int rollMax = std::clamp(cint(double(AilProfileFraction) * 511), 0, ForceLimitCeiling);
             const int pitchMax = std::clamp(cint(double(ElevProfileFraction) * 511), 0, ForceLimitCeiling);
-            composeCmd(YokeCmdForceLimits, lost ? 0 : rollMax, 1, lost ? 0 : pitchMax, 1);
+            const bool none = withoutForce();
+            composeCmd(YokeCmdForceLimits, none ? 0 : rollMax, 1, none ? 0 : pitchMax, 1);
             ForceLimitToggle = 0;
         } else {
             composeSetPoints();
@@ -872,7 +899,7 @@ void YokeLoop::trim()
 
 void YokeLoop::composeSetPoints()
 {
-    if (lost) {
+    if (withoutForce()) {
         RollForceCmd = 0;
         PitchForceCmd = 0;
     }
