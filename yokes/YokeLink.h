@@ -64,16 +64,16 @@ private:
 };
 
 constexpr int YokeReplyLen = 25;
+constexpr int YokeFrameLen = 13;
+constexpr int YokeMaxValue = 16383;
 
-// A reply is in step when its markers stand where they belong ("P" at 9, "S" at 12).
+// A reply is in step when its marks stand where they belong ("P" at 9, "S" at 12).
 BlockCheck checkYokeReply(const QByteArray& block);
-// Where the next reply starts in a block out of step, by its markers or by those of the
-// reply whose rest comes first: the bytes before it (0: the markers show nothing).
+// Where the next reply starts in a block out of step, by its marks or by those of the
+// reply whose rest comes first: the bytes before it (0: the marks show nothing).
 qsizetype yokeReplyStart(const QByteArray& block);
 // How a yoke's replies are read.
 BlockReader yokeReplyReader();
-constexpr int YokeFrameLen = 13;
-constexpr int YokeMaxValue = 16383;
 
 enum YokeCommand : int {
     YokeCmdStandbyTimer = 2,

@@ -96,6 +96,7 @@ void YokeLoop::SilenceTimer_Timer()
     if (!running || lost || heldForBox)
         return;
     if (silentForMs() < YokeSilenceLimitMs) {
+        silenceLooks = 0;
         armSilenceTimer();
         return;
     }
@@ -153,6 +154,7 @@ void YokeLoop::run()
     // second after Run as one that falls silent later.
     lost = false;
     silentTicks = 0;
+    silenceLooks = 0;
     lastSound = link.SoundReplies;
     runAt = yokeNowMs();
     armSilenceTimer();
@@ -251,6 +253,7 @@ void YokeLoop::resumeAfterBox()
     // silence counts from here.
     runAt = yokeNowMs();
     silentTicks = 0;
+    silenceLooks = 0;
     // Forces return only through a fresh start-up and ramp.
     if (running)
         selectMode(YokeState.Yoke1Mode);
@@ -260,7 +263,10 @@ void YokeLoop::tick()
 {
     link.RecoverCommPort();
     restartOnNewOpening();
-    watchdog();
+    // A silence not yet sure: the tick leaves the port's bytes to its receive event, which
+    // its send would drop.
+    if (!watchdog())
+        return;
     // Nothing is composed while the line is behind: start-up and ramp go on as frames leave.
     if (link.lineBehind())
         return;
@@ -297,19 +303,22 @@ void YokeLoop::tick()
 
 // ---- watchdog ------------------------------------------------------------------------
 
-void YokeLoop::watchdog()
+bool YokeLoop::watchdog()
 {
+    bool waiting = false;
     if (link.SoundReplies != lastSound) {
         lastSound = link.SoundReplies;
         silentTicks = 0;
+        silenceLooks = 0;
         if (lost) {
             // Back: forces return only through a fresh start-up and ramp.
             lost = false;
             selectMode(YokeState.Yoke1Mode);
         }
-    } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))
-               && !replyMayBeWaiting()) {
-        loseLink();
+    } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))) {
+        waiting = replyMayBeWaiting();
+        if (!waiting)
+            loseLink();
     }
     if (running && !lost)
         armSilenceTimer();
@@ -321,6 +330,7 @@ void YokeLoop::watchdog()
             ++otherSilentTicks;
         }
     }
+    return !waiting;
 }
 
 qint64 YokeLoop::silentForMs() const { return yokeNowMs() - std::max(runAt, link.LastSoundAt); }
@@ -329,9 +339,12 @@ bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStar
 
 bool YokeLoop::withoutForce() const { return lost || !answeredStartUp(); }
 
-bool YokeLoop::replyMayBeWaiting() const
+bool YokeLoop::replyMayBeWaiting()
 {
-    return link.port.isOpen() && link.port.inputWaiting() && silentForMs() < YokeSilenceLimitMs + YokeSilenceGraceMs;
+    if (!link.port.isOpen() || !link.port.inputWaiting() || silenceLooks >= YokeSilenceLooks)
+        return false;
+    ++silenceLooks;
+    return true;
 }
 
 void YokeLoop::armSilenceTimer()

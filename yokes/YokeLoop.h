@@ -37,8 +37,9 @@ constexpr int YokeWatchdogTicks = 25;
 // safe frames must reach the yoke within a second of its last sound reply, a late
 // timer and their write included.
 constexpr int YokeSilenceLimitMs = 800;
-// How much longer the loss waits while bytes the program has not read yet wait on the port.
-constexpr int YokeSilenceGraceMs = 100;
+// How many looks in a row the loss waits for bytes on the port that the program has not
+// read yet: each look lets the receive event run once more.
+constexpr int YokeSilenceLooks = 3;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
 // 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
@@ -125,6 +126,8 @@ struct YokeLoopFields {
     // The yoke (the link's session) the last start-up was sent to: another yoke gets a
     // start-up of its own before any force.
     quint64 startedOn = 0;
+    // Looks in a row at a silence that found bytes not read yet.
+    int silenceLooks = 0;
     // Sound replies when the last start-up began: the motors are switched on, and the
     // force ramps up, only once the yoke has answered since.
     uint32_t heardAtStart = 0;
@@ -197,12 +200,13 @@ private:
     void resumeAfterBox();
     const YokeSettings& settings() const;
     bool master() const;
-    void watchdog();
+    // False while the silence is not yet sure (bytes wait on the port unread).
+    bool watchdog();
     qint64 silentForMs() const;
     // Bytes wait on the port that the receive event has not read yet (the program itself
     // was held up): the silence is not yet sure, and the loss waits for them to be read,
-    // YokeSilenceGraceMs at most.
-    bool replyMayBeWaiting() const;
+    // YokeSilenceLooks looks in a row at most.
+    bool replyMayBeWaiting();
     void armSilenceTimer();
     // The yoke stopped answering: forces 0 and both motors to standby, in one write now.
     void loseLink();
