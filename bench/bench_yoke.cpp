@@ -25,7 +25,9 @@ public:
         return true;
     }
     void dropInput() override {}
+    bool inputWaiting() const override { return false; }
     quint64 opening() const override { return 1; }
+    bool lost() const override { return false; }
     int64_t written = 0;
 };
 

@@ -10,14 +10,29 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The reply checks of the links, as their devices register them.
+// The reply checks of the links, and where a block out of step shows its unit's next one,
+// as their devices register them.
 std::array<BlockCheck (*)(const QByteArray&), 6> registeredChecks{};
+std::array<qsizetype (*)(const QByteArray&), 6> registeredStarts{};
 
 template <SerialDevice D>
 BlockCheck registeredCheck(const QByteArray& block)
 {
     const auto check = registeredChecks[size_t(D)];
     return check ? check(block) : BlockCheck::WellFormed;
+}
+
+template <SerialDevice D>
+qsizetype registeredStart(const QByteArray& block)
+{
+    const auto start = registeredStarts[size_t(D)];
+    return start ? start(block) : 0;
+}
+
+template <SerialDevice D>
+BlockReader registeredReader(int length)
+{
+    return BlockReader::byLength(length, registeredCheck<D>, registeredStart<D>);
 }
 
 std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStdString(); }
@@ -29,12 +44,12 @@ SerialLink& LinkOf(SerialDevice device)
     // The length of each device's replies, its port's receive threshold; the checks come
     // with the devices' registrations, which must name the same length.
     static std::array<SerialLink, 6> links{{
-        {BlockReader::byLength(25, registeredCheck<SerialDevice::Bus>), QStringLiteral("Gauge bus")},
-        {BlockReader::byLength(16, registeredCheck<SerialDevice::EC>), QStringLiteral("Engine cluster")},
-        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM1>), QStringLiteral("IO Module #1")},
-        {BlockReader::byLength(25, registeredCheck<SerialDevice::IOM2>), QStringLiteral("IO Module #2")},
-        {BlockReader::byLength(25), QStringLiteral("Yoke #1")},
-        {BlockReader::byLength(25), QStringLiteral("Yoke #2")},
+        {registeredReader<SerialDevice::Bus>(25), QStringLiteral("Gauge bus")},
+        {registeredReader<SerialDevice::EC>(16), QStringLiteral("Engine cluster")},
+        {registeredReader<SerialDevice::IOM1>(25), QStringLiteral("IO Module #1")},
+        {registeredReader<SerialDevice::IOM2>(25), QStringLiteral("IO Module #2")},
+        {registeredReader<SerialDevice::Yoke1>(25), QStringLiteral("Yoke #1")},
+        {registeredReader<SerialDevice::Yoke2>(25), QStringLiteral("Yoke #2")},
     }};
     // Told once per loss; Run (OpenSerialPorts) opens the port again.
     static const bool watched = [] {
@@ -66,11 +81,13 @@ void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
     const BlockReader& mine = steps.reader;
     const BlockReader& links = LinkOf(device).reader();
     // A registration without a reader takes the link as it was made.
-    const bool given = mine.length != 0 || mine.check;
+    const bool given = mine.length != 0 || mine.check || mine.startIn;
     if (given && mine.length != links.length)
         throw std::logic_error("replies of " + deviceName(device) + " are not cut as its link cuts them");
     if (mine.check)
         registeredChecks[size_t(device)] = mine.check;
+    if (mine.startIn)
+        registeredStarts[size_t(device)] = mine.startIn;
     steps_[size_t(device)] = std::move(steps);
 }
 

@@ -119,7 +119,7 @@ bool takeEcReplyBlock(const QByteArray& block)
 {
     ECInString = block;
     ECVersion.clear();
-    if (block.size() < 8 || uint8_t(block[0]) != 255)
+    if (block.size() < ECReplyLen || uint8_t(block[0]) != 255)
         return false;
     ECVersion = block.mid(14, 2);
     return true;

@@ -45,8 +45,8 @@ QString ecTickQuestion(const QString& description);
 QString ecVersionText();
 
 // The unit's reply block: ECInString := block and ECVersion emptied, then refilled
-// from characters 15 and 16 of a valid block (8 characters or more, first 255).
-// True for a valid block.
+// from characters 15 and 16 of a valid block (16 characters, first 255): a shorter one
+// holds no whole version. True for a valid block.
 bool takeEcReplyBlock(const QByteArray& block);
 
 class EcLoop {

@@ -20,7 +20,7 @@ std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backl
 
 BlockCheck checkECReply(const QByteArray& block)
 {
-    return block.size() >= 8 && uint8_t(block[0]) == 255 ? BlockCheck::WellFormed : BlockCheck::TooShort;
+    return block.size() >= ECReplyLen && uint8_t(block[0]) == 255 ? BlockCheck::WellFormed : BlockCheck::TooShort;
 }
 
 void resetEngineClusterState()

@@ -33,8 +33,8 @@ constexpr std::array<int, 16> NeedleBytePos{2, 4, 6, 22, 8, 12, 14, 16, 16, 18, 
 // nullopt for a needle outside 0..15 or steps outside 16 bits.
 std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backlightOn, uint8_t displaysOn);
 
-// A reply counts when it is at least 8 bytes long and starts with 255;
-// anything else is left alone (the receive buffer is not flushed).
+// A reply counts when it is whole (16 bytes) and starts with 255; anything else is
+// left alone (the receive buffer is not flushed).
 BlockCheck checkECReply(const QByteArray& block);
 
 void resetEngineClusterState();

@@ -249,7 +249,22 @@ void CommPort::setOutBufferCount(int n)
     }
 }
 
-QByteArray CommPort::takeAll() { return std::exchange(rx_, {}); }
+void CommPort::putBack(const QByteArray& bytes)
+{
+    rx_.prepend(bytes);
+    sinceEvent_ += bytes.size();
+    raiseEvents();
+}
+
+int CommPort::bytesNotHandedOver() const
+{
+    if (!serial_->isOpen())
+        return 0;
+    int driver = 0;
+    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) != 0)
+        driver = 0;
+    return int(rx_.size() + serial_->bytesAvailable()) + driver;
+}
 
 QByteArray CommPort::Input()
 {

@@ -64,8 +64,12 @@ public:
 
     // Takes at most InputLen bytes (all when InputLen is 0).
     QByteArray Input();
-    // Takes every byte buffered, whatever InputLen says; no receive event follows for them.
-    QByteArray takeAll();
+    // Puts bytes a handler took back before what is buffered: the next receive event
+    // comes once RThreshold bytes are buffered again.
+    void putBack(const QByteArray& bytes);
+    // Bytes come that no receive event has handed over yet: buffered here, or held by the
+    // driver for the event loop to fetch (the program was held up). Nothing is read.
+    int bytesNotHandedOver() const;
     void Output(const QByteArray& bytes);
 
     // Carrier detect; false on a device without modem lines.

@@ -83,6 +83,14 @@ void SerialLink::receive()
         return;
     const QByteArray block = p.Input();
     const BlockCheck verdict = judge(block);
+    if (verdict != BlockCheck::WellFormed && reader_.startIn) {
+        // Bytes before the unit's next block: gone unseen, and the block is read whole.
+        const qsizetype before = std::min<qsizetype>(reader_.startIn(block), block.size());
+        if (before > 0) {
+            p.putBack(block.mid(before));
+            return;
+        }
+    }
     if (verdict == BlockCheck::OutOfStep)
         p.setInBufferCount(0);
     deliver({ev, block, verdict});
@@ -97,15 +105,9 @@ BlockCheck SerialLink::judge(const QByteArray& block) const
 
 void SerialLink::dropInput()
 {
-    CommPort& p = port();
-    const QByteArray partial = p.takeAll();
-    p.setInBufferCount(0);
-    // More than a block only waits here while a handler holds the receive events up;
-    // that is input the device drops unread.
-    if (partial.isEmpty() || partial.size() >= reader_.length || !handler_ || !context_)
-        return;
-    const BlockCheck verdict = judge(partial);
-    deliver({CommPort::comEvReceive, partial, verdict});
+    // Never a block: a stray byte or the start of a reply cut off by the tick costs no
+    // more than the reply it belongs to.
+    port().setInBufferCount(0);
 }
 
 void SerialLink::setUpForReader(CommPort& p) const

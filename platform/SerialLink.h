@@ -31,18 +31,25 @@ enum class BlockCheck { TooShort, OutOfStep, WellFormed };
 // How a unit's bytes are cut into blocks: one every `length` bytes, however the line
 // spreads them out (a USB adapter hands a reply over in pieces, with pauses as long as
 // its latency timer between them); the check judges each block (none: a block of its
-// length is well-formed). A block out of step flushes the receive buffer, so the next
-// one starts in step; a short one leaves it alone. Bytes of a reply not yet whole wait
-// for the rest until the device drops its input (its tick does, before it writes its
-// next frames): they are then handed over as the short block they are. A line event
-// (break, framing error) flushes the receive buffer and is handed on without bytes.
+// length is well-formed). A block that is not well-formed may show where the unit's next
+// block starts in it (startIn, for a unit whose replies carry marks to find): what came
+// before that is dropped unseen, a stray byte or the rest of a reply its device's tick
+// dropped, and the block is read whole from there. Otherwise a block out of step flushes
+// the receive buffer, so the next one starts in step; a short one leaves it alone. Bytes
+// of a reply not yet whole wait for the rest until the device drops its input (its tick
+// does, before it writes its next frames): they are dropped unseen. A line event (break,
+// framing error) flushes the receive buffer and is handed on without bytes.
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
+    // For a block that is not well-formed: how many of its bytes come before the unit's
+    // next block (1..length; length: the whole block goes), or 0 when nothing in it says.
+    qsizetype (*startIn)(const QByteArray& block) = nullptr;
 
-    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
+    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr,
+                                qsizetype (*startIn)(const QByteArray&) = nullptr)
     {
-        return {length, check};
+        return {length, check, startIn};
     }
 };
 
@@ -111,8 +118,8 @@ public:
     void listen(QObject* context, std::function<void(const LinkBlock&)> handler);
     // The receive event of the control: reads and cuts what came.
     void receive();
-    // The device drops what came and was not handed over: bytes of a reply not yet
-    // whole go to the listener first, as the short block they are.
+    // The device drops what came and was not handed over (a reply not yet whole, a stray
+    // or trailing byte): nobody sees it.
     void dropInput();
     // Opens (closes) the port as it stands, set for the reader; false when it fails.
     bool openPort();

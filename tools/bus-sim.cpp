@@ -141,15 +141,24 @@ QString command(BusUnits& bus, const QString& line)
     return describeUnit(*id, u);
 }
 
-// A stand-alone I/O module: answers polls with input reports; lines on standard input
-// change what the reports carry.
-// Where and how long a yoke, module or cluster pauses inside each answer (--pause-in-reply).
-struct AnswerPause {
+// How a yoke, module or cluster shapes its answers: where and how long it pauses inside
+// each (--pause-in-reply), and a byte of line noise in every n-th (--extra-in-reply).
+struct AnswerShape {
     int atByte = 0;
     int ms = 0;
+    int extraEvery = 0;
+    int extraAt = 0;
+
+    void apply(SimUnit& line) const
+    {
+        line.pauseInAnswers(atByte, ms);
+        line.extraInAnswers(extraEvery, extraAt);
+    }
 };
 
-int runModule(QCoreApplication& app, int model, AnswerPause pause)
+// A stand-alone I/O module: answers polls with input reports; lines on standard input
+// change what the reports carry.
+int runModule(QCoreApplication& app, int model, AnswerShape shape)
 {
     IomModule module;
     if (!module.isValid()) {
@@ -157,7 +166,7 @@ int runModule(QCoreApplication& app, int model, AnswerPause pause)
         return 1;
     }
     module.model = model;
-    module.line().pauseInAnswers(pause.atByte, pause.ms);
+    shape.apply(module.line());
     std::printf("%s\n", qPrintable(module.slavePath()));
     std::fflush(stdout);
     module.onCommand = [](const IomModule::Command& c) {
@@ -206,7 +215,7 @@ int runModule(QCoreApplication& app, int model, AnswerPause pause)
 }
 
 // An engine-cluster unit: prints every frame decoded and answers with its version block.
-int runEngineCluster(const QString& version, const QString& when, QCoreApplication& app, AnswerPause pause)
+int runEngineCluster(const QString& version, const QString& when, QCoreApplication& app, AnswerShape shape)
 {
     const QByteArray v = version.toLatin1();
     if (v.size() != 2) {
@@ -218,7 +227,7 @@ int runEngineCluster(const QString& version, const QString& when, QCoreApplicati
         std::fprintf(stderr, "bus-sim: can't create a pseudo-terminal\n");
         return 1;
     }
-    ec.line().pauseInAnswers(pause.atByte, pause.ms);
+    shape.apply(ec.line());
     if (when == QLatin1String("never"))
         ec.setReply(EcUnit::Reply::Never);
     else if (when == QLatin1String("once"))
@@ -336,20 +345,36 @@ int main(int argc, char** argv)
                                                "rest ms milliseconds later, as a USB adapter hands a reply over."),
                                 QStringLiteral("n:ms"));
     cl.addOption(pauseOpt);
+    QCommandLineOption extraOpt(QStringLiteral("extra-in-reply"),
+                                QStringLiteral("Yoke, I/O module or engine cluster: every k-th answer gets one byte (CR)\n"
+                                               "more at byte n, as line noise adds one: 0 before the answer, its\n"
+                                               "length or more after it."),
+                                QStringLiteral("k:n"));
+    cl.addOption(extraOpt);
     cl.process(app);
 
-    AnswerPause pause;
+    AnswerShape shape;
     if (cl.isSet(pauseOpt)) {
         const auto v = parts(cl.value(pauseOpt), 2);
         if (!v) {
             std::fprintf(stderr, "bus-sim: --pause-in-reply wants n:ms (n 0..255, ms 0..60000)\n");
             return 2;
         }
-        pause = {(*v)[0], (*v)[1]};
+        shape.atByte = (*v)[0];
+        shape.ms = (*v)[1];
+    }
+    if (cl.isSet(extraOpt)) {
+        const auto v = parts(cl.value(extraOpt), 2);
+        if (!v || (*v)[0] < 1 || (*v)[1] > 255) {
+            std::fprintf(stderr, "bus-sim: --extra-in-reply wants k:n (k 1..255, n 0..255)\n");
+            return 2;
+        }
+        shape.extraEvery = (*v)[0];
+        shape.extraAt = (*v)[1];
     }
 
     if (cl.isSet(ecOpt))
-        return runEngineCluster(cl.value(ecVersionOpt), cl.value(ecReplyOpt), app, pause);
+        return runEngineCluster(cl.value(ecVersionOpt), cl.value(ecReplyOpt), app, shape);
 
     if (cl.isSet(yokeOpt)) {
         SimYoke yoke;
@@ -358,7 +383,7 @@ int main(int argc, char** argv)
             return 1;
         }
         yoke.followStep = std::max(0, cl.value(followOpt).toInt());
-        yoke.line().pauseInAnswers(pause.atByte, pause.ms);
+        shape.apply(yoke.line());
         yoke.replyEvery(cl.value(everyOpt).toInt());
         std::printf("%s\n", qPrintable(yoke.slavePath()));
         std::fflush(stdout);
@@ -376,7 +401,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bus-sim: --iom wants a model number 0..255 and no --unit\n");
             return 2;
         }
-        return runModule(app, model, pause);
+        return runModule(app, model, shape);
     }
 
     BusUnits bus;

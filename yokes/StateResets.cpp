@@ -17,7 +17,7 @@ DeviceSteps yokeSteps(int yoke, void (*loopReset)())
 {
     DeviceSteps s;
     s.portNr = yoke == 1 ? &StoredTables::ComPortYoke1 : &StoredTables::ComPortYoke2;
-    s.reader = BlockReader::byLength(YokeReplyLen);
+    s.reader = yokeReplyReader();
     s.safeStop = [yoke] { sendSafeState(YokeLinkOf(yoke)); };
     s.reset = [yoke, loopReset] {
         YokeLinkOf(yoke).reset();

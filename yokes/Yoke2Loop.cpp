@@ -7,7 +7,7 @@
 Yoke2Loop::Yoke2Loop(YokeLink& l)
     : link(l),
       // As yoke 1's: the timer runs on, without the start-up, to finish a recovery.
-      clock([this] { timerOn ? ProcessTimer_Timer() : link.RecoverCommPort(); },
+      clock([this] { timerOn ? ProcessTimer_Timer() : link.recoveryTick(); },
             [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn || link.recovering(); })
 {
 }
@@ -17,6 +17,13 @@ void Yoke2Loop::start()
     link.PendingOutput.clear();
     StartPhase = 1;
     timerOn = true;
+}
+
+void Yoke2Loop::run()
+{
+    running = true;
+    stopped = false;
+    start();
 }
 
 void Yoke2Loop::selectMode(int mode)
@@ -32,6 +39,7 @@ void Yoke2Loop::selectMode(int mode)
 void Yoke2Loop::stop()
 {
     running = false;
+    stopped = true;
     timerOn = false;
     clock.stop();
     sendSafeState(link);
@@ -44,8 +52,8 @@ void Yoke2Loop::ProcessTimer_Timer()
     link.RecoverCommPort();
     // Another opening of the port since the start-up went: a fresh start-up for whatever
     // yoke is there now, while it runs or its start-up is under way.
-    if (link.port.isOpen() && link.port.opening() != startedOn && (running || StartPhase != 0)) {
-        startedOn = link.port.opening();
+    if (link.port.isOpen() && link.session() != startedOn && (running || StartPhase != 0)) {
+        startedOn = link.session();
         start();
     }
     // Nothing is composed while the line is behind: the start-up goes on as frames leave.
@@ -54,16 +62,21 @@ void Yoke2Loop::ProcessTimer_Timer()
     if (StartPhase >= 1 && StartPhase <= 3) {
         if (StartPhase == 1) {
             RollForceCmd = PitchForceCmd = 0;
-            startedOn = link.port.opening();
+            startedOn = link.session();
         }
         // As yoke 1: a yoke without a usable calibration runs without force.
         const int mode = link.cal.valid() ? YokeState.Yoke2Mode : int(ModeOff);
-        sendStartFrame(link, T.Yoke2, mode, StartPhase, false, RollPosCmd, PitchPosCmd);
+        sendStartFrame(link, T.Yoke2, mode, StartPhase, stopped, RollPosCmd, PitchPosCmd);
         ++StartPhase;
-    } else if (StartPhase == 4) {
-        if (!running)
-            timerOn = false;
-        StartPhase = 0;
+    } else {
+        // Start frames the port refused while the recovery held it closed: the same yoke
+        // is there again, and it has no regular tick to carry them.
+        link.SendSerial();
+        if (StartPhase == 4) {
+            if (!running)
+                timerOn = false;
+            StartPhase = 0;
+        }
     }
 }
 
@@ -78,6 +91,7 @@ void Yoke2Loop::reset()
     StartPhase = 0;
     RollPosCmd = RollForceCmd = PitchPosCmd = PitchForceCmd = 0;
     startedOn = 0;
+    stopped = false;
     running = false;
     timerOn = false;
 }

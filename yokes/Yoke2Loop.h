@@ -19,8 +19,11 @@ public:
     int PitchForceCmd = 0;
     bool running = false;   // boxRunning reads "Running"
     bool timerOn = false;
-    // The opening of the port the last start-up was sent on (as yoke 1's loop).
+    // The yoke (the link's session) the last start-up was sent to (as yoke 1's loop).
     quint64 startedOn = 0;
+    // Stop was the last word: until the next Run (its window's, or the status window's
+    // for both yokes) a start-up carries zero maximum forces.
+    bool stopped = false;
     // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn, and
     // stays on while a recovery is half done so that it always completes.
     YokeClock clock;
@@ -28,6 +31,8 @@ public:
     // A new start-up sequence (Run, a mode operation). Frames left from an earlier
     // one are dropped, so they never go out ahead of the new limits.
     void start();
+    // Its window's Run: running, and a start-up with the mode's limits.
+    void run();
     void selectMode(int mode);
     // Stop: the clock stops and the yoke is left without force, its maximum forces at zero.
     void stop();

@@ -56,7 +56,50 @@ bool CommPortYokePort::write(const QByteArray& bytes)
 
 void CommPortYokePort::dropInput() { link_.dropInput(); }
 
+bool CommPortYokePort::inputWaiting() const { return link_.port().bytesNotHandedOver() > 0; }
+
 quint64 CommPortYokePort::opening() const { return link_.port().openings(); }
+
+bool CommPortYokePort::lost() const { return link_.port().lost(); }
+
+// ---- replies on the line -------------------------------------------------------------
+
+namespace {
+
+constexpr qsizetype RollMarkAt = 8;    // "P", 0-based
+constexpr qsizetype PitchMarkAt = 11;  // "S"
+
+} // namespace
+
+BlockCheck checkYokeReply(const QByteArray& block)
+{
+    if (block.size() < YokeReplyLen)
+        return BlockCheck::TooShort;
+    return block.at(RollMarkAt) == 'P' && block.at(PitchMarkAt) == 'S' ? BlockCheck::WellFormed
+                                                                        : BlockCheck::OutOfStep;
+}
+
+qsizetype yokeReplyStart(const QByteArray& block)
+{
+    const qsizetype n = block.size();
+    // A mark that lies outside the block says nothing.
+    const auto mark = [&](qsizetype i, char c) { return i < 0 || i >= n || block.at(i) == c; };
+    // A byte came between the marks: this reply is lost, what follows it starts afresh.
+    if (n == YokeReplyLen && mark(RollMarkAt, 'P') && block.at(PitchMarkAt) != 'S' && mark(PitchMarkAt + 1, 'S'))
+        return n;
+    // The next reply starts at k: its own marks stand k further on, or the marks of the
+    // reply whose rest fills the first k bytes stand k - 25 before theirs. Whatever k, at
+    // least two marks lie inside the block.
+    for (qsizetype k = 1; k < n; ++k) {
+        const qsizetype before = k - YokeReplyLen;
+        if (mark(k + RollMarkAt, 'P') && mark(k + PitchMarkAt, 'S') && mark(before + RollMarkAt, 'P')
+            && mark(before + PitchMarkAt, 'S'))
+            return k;
+    }
+    return 0;
+}
+
+BlockReader yokeReplyReader() { return BlockReader::byLength(YokeReplyLen, checkYokeReply, yokeReplyStart); }
 
 // ---- frames --------------------------------------------------------------------------
 
@@ -84,9 +127,7 @@ QByteArray packYokeFrame(uint8_t address, int icmd, std::array<double, 4>& v)
 // ---- the link ------------------------------------------------------------------------
 
 YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
-    : ownLine_(l ? nullptr
-                 : std::make_unique<SerialLink>(BlockReader::byLength(YokeReplyLen),
-                                                QStringLiteral("Yoke #%1").arg(yoke))),
+    : ownLine_(l ? nullptr : std::make_unique<SerialLink>(yokeReplyReader(), QStringLiteral("Yoke #%1").arg(yoke))),
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
@@ -119,11 +160,20 @@ void YokeLink::forgetFramesOfEarlierOpening()
 {
     // A port opened again may lead to another device (a yoke replugged at the same
     // path): it gets only what is composed for it, after its own start-up.
-    if (!port.isOpen() || port.opening() == framesFor_)
+    if (!port.isOpen() || session() == framesFor_)
         return;
-    framesFor_ = port.opening();
+    framesFor_ = session();
     PendingOutput.clear();
     line.dropHeld();
+}
+
+quint64 YokeLink::session() const
+{
+    if (port.opening() != sessionOpening_) {
+        sessionOpening_ = port.opening();
+        ++session_;
+    }
+    return session_;
 }
 
 bool YokeLink::configWaiting() const { return line.hasHeld(); }
@@ -155,6 +205,9 @@ void YokeLink::RecoverCommPort()
 {
     switch (LinkErrorState) {
     case 3:
+        // The opening closed here is the session's, whoever opened it.
+        closedOn_ = port.opening();
+        session();
         if (port.close())
             LinkErrorState = 2;
         break;
@@ -162,24 +215,41 @@ void YokeLink::RecoverCommPort()
         LinkErrorState = 1;
         break;
     case 1:
-        RecoveryOpenFailed = !port.open();
-        if (!RecoveryOpenFailed) {
-            LinkErrorState = 0;
-            if (SafeStateDue)
-                sendSafeState(*this);
-        }
+        if (reopenForRecovery() && SafeStateDue)
+            sendSafeState(*this);
         break;
     default:
         break;
     }
 }
 
+bool YokeLink::reopenForRecovery()
+{
+    // Opened by someone else meanwhile: that opening ends the recovery, whatever it found.
+    if (!port.isOpen()) {
+        const bool sameYoke =
+            !RecoveryOpenFailed && !port.lost() && port.opening() == closedOn_ && sessionOpening_ == closedOn_;
+        RecoveryOpenFailed = !port.open();
+        if (RecoveryOpenFailed)
+            return false;
+        if (sameYoke)
+            sessionOpening_ = port.opening();
+    }
+    RecoveryOpenFailed = false;
+    LinkErrorState = 0;
+    return true;
+}
+
+void YokeLink::recoveryTick()
+{
+    RecoverCommPort();
+    SendSerial();
+}
+
 void YokeLink::endRecovery()
 {
-    if (recovering() && !port.isOpen() && port.open()) {
-        LinkErrorState = 0;
-        RecoveryOpenFailed = false;
-    }
+    if (recovering())
+        reopenForRecovery();
 }
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
@@ -312,6 +382,9 @@ void YokeLink::reset()
     RecoveryOpenFailed = false;
     LastSoundAt = 0;
     framesFor_ = 0;
+    session_ = 0;
+    sessionOpening_ = 0;
+    closedOn_ = 0;
     view = YokeView{};
 }
 

@@ -3,6 +3,7 @@
 // collected per tick and written at once; 25-byte replies with positions,
 // forces and switches; the three-tick recovery after a link error.
 
+#include "platform/SerialLink.h"
 #include "yokes/YokeClock.h"
 #include "yokes/YokeState.h"
 #include "yokes/YokeView.h"
@@ -18,11 +19,10 @@
 #include <type_traits>
 
 class CommPort;
-class SerialLink;
 
 // What the link needs of its serial line. Blocks arrive through onBlock: each
-// reply's 25 bytes however the line spread them out, what came of a reply not yet
-// whole when the tick drops the input, or a line event.
+// reply's 25 bytes however the line spread them out and whatever stray bytes came
+// before it, or a line event.
 class YokePort {
 public:
     virtual ~YokePort() = default;
@@ -30,10 +30,15 @@ public:
     virtual bool open() = 0;    // false when it fails
     virtual bool close() = 0;   // false when it fails
     virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
+    // Drops what came and was not handed over, unseen.
     virtual void dropInput() = 0;
-    // Counts the port's openings: a yoke on a port opened since is a new device to the
-    // program, whatever it was before.
+    // Bytes came that are not handed over yet (the program was held up): the port's
+    // receive event still has them to read.
+    virtual bool inputWaiting() const = 0;
+    // Counts the port's openings.
     virtual quint64 opening() const = 0;
+    // The device went away under the open port, which has not opened since.
+    virtual bool lost() const = 0;
 
     // Event code (CommPort::comEvReceive with the block, or a break/framing event).
     std::function<void(int event, const QByteArray& block)> onBlock;
@@ -50,7 +55,9 @@ public:
     bool close() override;
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
+    bool inputWaiting() const override;
     quint64 opening() const override;
+    bool lost() const override;
 
 private:
     SerialLink& link_;
@@ -59,6 +66,14 @@ private:
 constexpr int YokeReplyLen = 25;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
+
+// A reply is in step when its marks stand where they belong ("P" at 9, "S" at 12).
+BlockCheck checkYokeReply(const QByteArray& block);
+// Where the next reply starts in a block out of step, by its marks or by those of the
+// reply whose rest comes first: the bytes before it (0: the marks show nothing).
+qsizetype yokeReplyStart(const QByteArray& block);
+// How a yoke's replies are read.
+BlockReader yokeReplyReader();
 
 enum YokeCommand : int {
     YokeCmdStandbyTimer = 2,
@@ -153,11 +168,20 @@ public:
     bool SendSerial();
     // The receive event.
     void MSComm1_OnComm(int event, const QByteArray& block);
-    // One recovery step.
+    // One recovery step. A step that finds the port opened by someone else (Run, the
+    // set-up) ends the recovery there.
     void RecoverCommPort();
     // Opens the port the recovery closed and ends the recovery; nothing when no
     // recovery holds it closed or the port will not open.
     void endRecovery();
+    // The tick of a loop that is off while a recovery is half done: the recovery step,
+    // then what the closed port refused (start frames of a stopped yoke's mode selection).
+    void recoveryTick();
+    // Which yoke the link talks to, as far as it can tell: another one after every
+    // opening of the port but the recovery's own reopening of a port that kept working
+    // (no loss of the device, no failed opening, nobody else's opening meanwhile), which
+    // leads to the yoke it closed on, whose start-up, mode and force go on.
+    quint64 session() const;
     // The recovery has closed the port and opens it again on schedule (its own two-tick
     // close, not a lost port).
     bool holdsPortClosed() const;
@@ -186,10 +210,15 @@ private:
         return f;
     }
     void holdConfig(const QByteArray& frame);
-    // Frames composed before the port was last opened are for the device that was
-    // there then: they are dropped, never written to what is there now.
+    // Frames composed for another yoke than the one there now (session) are dropped,
+    // never written to it.
     void forgetFramesOfEarlierOpening();
-    quint64 framesFor_ = 0;   // the opening the waiting frames were composed for
+    // The recovery's opening; false when the port will not open.
+    bool reopenForRecovery();
+    quint64 framesFor_ = 0;   // the session the waiting frames were composed for
+    mutable quint64 session_ = 0;
+    mutable quint64 sessionOpening_ = 0;   // the port's opening the session last saw
+    quint64 closedOn_ = 0;                 // the opening the recovery closed
     template <class X>
     static void writeBack(X&& x, double v)
     {

@@ -82,23 +82,32 @@ YokeLoop::YokeLoop(YokeLink& l, YokeLink* o)
     : link(l), other(o), view(l.view),
       // The timer also runs on, without the loop, to finish a recovery: the port must not
       // stay closed for good.
-      clock([this] { timerOn ? ProcessTimer_Timer() : link.RecoverCommPort(); },
+      clock([this] { timerOn ? ProcessTimer_Timer() : link.recoveryTick(); },
             [this] { SwichPowerOffTimer_Timer(); }, [this] { return timerOn || link.recovering(); })
 {
     silenceTimer.setObjectName(QStringLiteral("SilenceTimer"));
     silenceTimer.setSingleShot(true);
     silenceTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&silenceTimer, &QTimer::timeout, &silenceTimer, [this] {
-        if (!running || lost || heldForBox)
-            return;
-        if (silentForMs() < YokeSilenceLimitMs) {
-            armSilenceTimer();
-            return;
-        }
-        loseLink();
-        if (clock.ticked)
-            clock.ticked();   // the window shows it now, not at the next tick
-    });
+    QObject::connect(&silenceTimer, &QTimer::timeout, &silenceTimer, [this] { SilenceTimer_Timer(); });
+}
+
+void YokeLoop::SilenceTimer_Timer()
+{
+    if (!running || lost || heldForBox)
+        return;
+    if (silentForMs() < YokeSilenceLimitMs) {
+        silenceLooks = 0;
+        armSilenceTimer();
+        return;
+    }
+    if (replyMayBeWaiting()) {
+        // The receive event reads them first; then it is looked at again.
+        silenceTimer.start(1);
+        return;
+    }
+    loseLink();
+    if (clock.ticked)
+        clock.ticked();   // the window shows it now, not at the next tick
 }
 
 const YokeSettings& YokeLoop::settings() const { return T.Yoke1; }
@@ -132,6 +141,7 @@ double YokeLoop::airspeedShown() const { return shown(busAirspeed()); }
 
 void YokeLoop::run()
 {
+    stopped = false;
     const int16_t t = int16_t(pct(settings().StandbyTimer, StandbyTimerMin, StandbyTimerMax));
     RollStandbyCountdown = t;
     PitchStandbyCountdown = t;
@@ -144,6 +154,7 @@ void YokeLoop::run()
     // second after Run as one that falls silent later.
     lost = false;
     silentTicks = 0;
+    silenceLooks = 0;
     lastSound = link.SoundReplies;
     runAt = yokeNowMs();
     armSilenceTimer();
@@ -153,6 +164,7 @@ void YokeLoop::run()
 void YokeLoop::stop()
 {
     running = false;
+    stopped = true;
     timerOn = false;
     clock.stop();
     silenceTimer.stop();
@@ -241,6 +253,7 @@ void YokeLoop::resumeAfterBox()
     // silence counts from here.
     runAt = yokeNowMs();
     silentTicks = 0;
+    silenceLooks = 0;
     // Forces return only through a fresh start-up and ramp.
     if (running)
         selectMode(YokeState.Yoke1Mode);
@@ -250,7 +263,10 @@ void YokeLoop::tick()
 {
     link.RecoverCommPort();
     restartOnNewOpening();
-    watchdog();
+    // A silence not yet sure: the tick leaves the port's bytes to its receive event, which
+    // its send would drop.
+    if (!watchdog())
+        return;
     // Nothing is composed while the line is behind: start-up and ramp go on as frames leave.
     if (link.lineBehind())
         return;
@@ -258,7 +274,8 @@ void YokeLoop::tick()
         startupPhase();
         return;
     }
-    if (RampCount > 0) {
+    // The ramp starts once the yoke has answered its start-up, so its force rises from 0.
+    if (RampCount > 0 && answeredStartUp()) {
         --RampCount;
         Ramp = float(Ramp + 0.01f);
     }
@@ -286,18 +303,22 @@ void YokeLoop::tick()
 
 // ---- watchdog ------------------------------------------------------------------------
 
-void YokeLoop::watchdog()
+bool YokeLoop::watchdog()
 {
+    bool waiting = false;
     if (link.SoundReplies != lastSound) {
         lastSound = link.SoundReplies;
         silentTicks = 0;
+        silenceLooks = 0;
         if (lost) {
             // Back: forces return only through a fresh start-up and ramp.
             lost = false;
             selectMode(YokeState.Yoke1Mode);
         }
     } else if (!lost && (++silentTicks >= YokeWatchdogTicks || (running && silentForMs() >= YokeSilenceLimitMs))) {
-        loseLink();
+        waiting = replyMayBeWaiting();
+        if (!waiting)
+            loseLink();
     }
     if (running && !lost)
         armSilenceTimer();
@@ -309,9 +330,22 @@ void YokeLoop::watchdog()
             ++otherSilentTicks;
         }
     }
+    return !waiting;
 }
 
 qint64 YokeLoop::silentForMs() const { return yokeNowMs() - std::max(runAt, link.LastSoundAt); }
+
+bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStart; }
+
+bool YokeLoop::withoutForce() const { return lost || !answeredStartUp(); }
+
+bool YokeLoop::replyMayBeWaiting()
+{
+    if (!link.port.isOpen() || !link.port.inputWaiting() || silenceLooks >= YokeSilenceLooks)
+        return false;
+    ++silenceLooks;
+    return true;
+}
 
 void YokeLoop::armSilenceTimer()
 {
@@ -341,9 +375,9 @@ void YokeLoop::loseLink()
 
 void YokeLoop::restartOnNewOpening()
 {
-    if (!link.port.isOpen() || link.port.opening() == startedOn)
+    if (!link.port.isOpen() || link.session() == startedOn)
         return;
-    startedOn = link.port.opening();
+    startedOn = link.session();
     // Whatever yoke is there now starts from force 0: start-up, power, ramp.
     selectMode(YokeState.Yoke1Mode);
 }
@@ -357,9 +391,10 @@ void YokeLoop::startupPhase()
             Ramp = 0;
             RollForceCmd = 0;
             PitchForceCmd = 0;
-            startedOn = link.port.opening();
+            startedOn = link.session();
+            heardAtStart = link.SoundReplies;
         }
-        sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost, RollPosCmd, PitchPosCmd);
+        sendStartFrame(link, settings(), effectiveMode(), StartPhase, lost || stopped, RollPosCmd, PitchPosCmd);
         ++StartPhase;
         return;
     }
@@ -451,6 +486,10 @@ bool YokeLoop::powerAction()
         return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 2, YokeCmdPitchPower, PitchStandbyRequest);
     if (RollStandbyRequest == 1)
         return act("boxStandbyBank", YokeState.Yoke1RollPower, 2, YokeCmdRollPower, RollStandbyRequest);
+    // A yoke switched on must have answered its start-up: one that does not answer (or
+    // whose replies never arrive whole) keeps its motors as they are, the requests waiting.
+    if (!answeredStartUp())
+        return false;
     if (PitchOnRequest == 1)
         return act("boxStandbyPitch", YokeState.Yoke1PitchPower, 1, YokeCmdPitchPower, PitchOnRequest);
     if (RollOnRequest == 1)
@@ -676,7 +715,8 @@ void YokeLoop::ffbMode()
         if (ForceLimitToggle != 0) {
             const int rollMax = std::clamp(cint(double(AilProfileFraction) * 511), 0, ForceLimitCeiling);
             const int pitchMax = std::clamp(cint(double(ElevProfileFraction) * 511), 0, ForceLimitCeiling);
-            composeCmd(YokeCmdForceLimits, lost ? 0 : rollMax, 1, lost ? 0 : pitchMax, 1);
+            const bool none = withoutForce();
+            composeCmd(YokeCmdForceLimits, none ? 0 : rollMax, 1, none ? 0 : pitchMax, 1);
             ForceLimitToggle = 0;
         } else {
             composeSetPoints();
@@ -872,7 +912,7 @@ void YokeLoop::trim()
 
 void YokeLoop::composeSetPoints()
 {
-    if (lost) {
+    if (withoutForce()) {
         RollForceCmd = 0;
         PitchForceCmd = 0;
     }

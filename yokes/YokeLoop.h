@@ -37,6 +37,9 @@ constexpr int YokeWatchdogTicks = 25;
 // safe frames must reach the yoke within a second of its last sound reply, a late
 // timer and their write included.
 constexpr int YokeSilenceLimitMs = 800;
+// How many looks in a row the loss waits for bytes on the port that the program has not
+// read yet: each look lets the receive event run once more.
+constexpr int YokeSilenceLooks = 3;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
 // 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
@@ -120,9 +123,17 @@ struct YokeLoopFields {
     uint32_t otherLastSound = 0;
     qint64 runAt = 0;             // silence counts from Run (and from the end of a box's hold)
     bool followedSilent = false;  // Servo: the followed yoke 2 fell silent
-    // The opening of the port the last start-up was sent on: another opening means another
-    // device, which gets a start-up of its own before any force.
+    // The yoke (the link's session) the last start-up was sent to: another yoke gets a
+    // start-up of its own before any force.
     quint64 startedOn = 0;
+    // Looks in a row at a silence that found bytes not read yet.
+    int silenceLooks = 0;
+    // Sound replies when the last start-up began: the motors are switched on, and the
+    // force ramps up, only once the yoke has answered since.
+    uint32_t heardAtStart = 0;
+    // Stop was the last word: until the next Run a start-up (a mode selected, the status
+    // window's activation) carries zero maximum forces.
+    bool stopped = false;
 
     // ---- modal boxes --------------------------------------------------------------------
     bool inTick = false;
@@ -163,11 +174,18 @@ public:
     void ProcessTimer_Timer();
     // The one-second tick.
     void SwichPowerOffTimer_Timer();
+    // The silence timer: the link is lost once the yoke has been silent for
+    // YokeSilenceLimitMs, counting what already waits on the port.
+    void SilenceTimer_Timer();
 
     // The mode the loop runs: OFF while the calibration is invalid.
     int effectiveMode() const;
     // True while the yoke has stopped answering in this run.
     bool linkLost() const { return lost; }
+    // The yoke has answered since its last start-up began.
+    bool answeredStartUp() const;
+    // Set-points carry no force: the link is lost, or the yoke has not answered its start-up.
+    bool withoutForce() const;
     // True while yoke 2 has not answered for a second.
     bool otherSilent() const { return otherSilentTicks >= YokeWatchdogTicks; }
 
@@ -182,8 +200,13 @@ private:
     void resumeAfterBox();
     const YokeSettings& settings() const;
     bool master() const;
-    void watchdog();
+    // False while the silence is not yet sure (bytes wait on the port unread).
+    bool watchdog();
     qint64 silentForMs() const;
+    // Bytes wait on the port that the receive event has not read yet (the program itself
+    // was held up): the silence is not yet sure, and the loss waits for them to be read,
+    // YokeSilenceLooks looks in a row at most.
+    bool replyMayBeWaiting();
     void armSilenceTimer();
     // The yoke stopped answering: forces 0 and both motors to standby, in one write now.
     void loseLink();

@@ -2,10 +2,13 @@
 // and a change typed while it runs.
 #include "WaitFor.h"
 #include "devices/GaugeFrames.h"
+#include "yokes/YokeLink.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSocketNotifier>
+#include <algorithm>
+#include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -44,23 +47,25 @@ protected:
         return true;
     }
 
-    // Sends a poll and collects what comes back within ms.
-    QByteArray poll(int id, int ms = 1500)
+    // Sends a frame and collects what comes back within ms, `length` bytes at most.
+    QByteArray exchange(const QByteArray& frame, int length, int ms = 1500)
     {
-        const QByteArray frame = *GaugeFrames::commandFrame(id, 7, 0);
         EXPECT_EQ(::write(fd_, frame.constData(), size_t(frame.size())), frame.size());
         QByteArray got;
         waitFor(
             [&] {
                 char buf[64];
-                const ssize_t n = ::read(fd_, buf, sizeof buf);
+                const ssize_t n = ::read(fd_, buf, size_t(std::min<qsizetype>(sizeof buf, length - got.size())));
                 if (n > 0)
                     got.append(buf, n);
-                return got.size() >= 25;
+                return got.size() >= length;
             },
             ms);
         return got;
     }
+
+    // Sends a poll and collects the reply that comes back within ms.
+    QByteArray poll(int id, int ms = 1500) { return exchange(*GaugeFrames::commandFrame(id, 7, 0), 25, ms); }
 
     // Waits for bus-sim to print a line containing text.
     bool printed(const QString& text)
@@ -91,7 +96,8 @@ TEST_F(BusSimTool, HelpSaysHowToSetRepliesAndChangeThemWhileRunning)
     sim_.start(QStringLiteral(KAVIX_BUS_SIM), {QStringLiteral("--help")});
     ASSERT_TRUE(sim_.waitForFinished(10000));
     const QString help = QString::fromLocal8Bit(sim_.readAllStandardOutput());
-    for (const char* word : {"--unit", "--reply", "--silent", "--late", "--answer-as", "bytes 4..24", "standard input"})
+    for (const char* word : {"--unit", "--reply", "--silent", "--late", "--answer-as", "bytes 4..24", "standard input",
+                             "--pause-in-reply", "--extra-in-reply"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word;
 }
 
@@ -133,6 +139,21 @@ TEST_F(BusSimTool, ItsFrameCountIsEveryFrameReceived)
     const qsizetype seen = lines(count).size();
     ASSERT_TRUE(waitFor([&] { return lines(count).size() >= seen + 2; }));
     EXPECT_EQ(lines(count).last(), QStringLiteral("frames 3"));
+}
+
+TEST_F(BusSimTool, AYokeAddsTheLineNoiseItIsToldTo)
+{
+    // Every second answer with a stray byte before it.
+    ASSERT_TRUE(start({QStringLiteral("--yoke"), QStringLiteral("--extra-in-reply"), QStringLiteral("2:0")}));
+    std::array<double, 4> values{512, 0, 512, 0};
+    const QByteArray frame = packYokeFrame(15, YokeCmdSetPoints, values);
+    const QByteArray first = exchange(frame, 25);
+    ASSERT_EQ(first.size(), 25);
+    EXPECT_EQ(first.at(8), 'P');
+    const QByteArray second = exchange(frame, 26);
+    ASSERT_EQ(second.size(), 26);
+    EXPECT_EQ(second.at(0), '\r');
+    EXPECT_EQ(second.mid(1), first);
 }
 
 TEST_F(BusSimTool, RefusesWhatItCannotUse)

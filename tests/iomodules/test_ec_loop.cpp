@@ -342,11 +342,14 @@ TEST_F(EcFrame, VersionReply)
     block[0] = 'x';
     EXPECT_FALSE(takeEcReplyBlock(block));
     EXPECT_TRUE(ECVersion.isEmpty());
-    // Eight characters starting with 255 are valid, with no version characters.
-    QByteArray eight(8, '\0');
-    eight[0] = char(255);
-    EXPECT_TRUE(takeEcReplyBlock(eight));
-    EXPECT_TRUE(ECVersion.isEmpty());
+    // A reply short of its 16 characters holds no whole version, however it starts.
+    block[0] = char(255);
+    for (int n : {8, 15}) {
+        ASSERT_TRUE(takeEcReplyBlock(block));
+        EXPECT_FALSE(takeEcReplyBlock(block.left(n))) << n;
+        EXPECT_TRUE(ECVersion.isEmpty()) << n;
+        EXPECT_EQ(ECInString, block.left(n));
+    }
 }
 
 } // namespace

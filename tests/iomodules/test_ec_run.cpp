@@ -11,6 +11,7 @@
 #include "gaugebus/ui/frmStatus.h"
 #include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
+#include "iomodules/EngineCluster.h"
 #include "iomodules/ui/frmStatusEC.h"
 #include "platform/ui/Controls.h"
 #include "platform/UdpControl.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -156,16 +158,56 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
-    // A reply shorter than 16 bytes waits for more until the tick drops the input, and
-    // is then a block of its own.
+    // A reply shorter than 16 bytes waits for more until the tick drops the input, unseen.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
     unit.line().write(shortReply);
     ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == shortReply.size(); }));
-    EXPECT_NE(ECInString, shortReply);
     // A tick that finds the line still busy with the last frames sends nothing.
     ASSERT_TRUE(waitFor([] { return !LinkOf(SerialDevice::EC).lineBehind(EcTickMs); }));
     w->ProcessTimer_Timer();
-    EXPECT_EQ(ECInString, shortReply);
+    EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
+    EXPECT_EQ(ECInString, QByteArray(16, 'x'));
+}
+
+// Only a whole reply shows a version: one whose last byte comes after the tick dropped the
+// rest is never shown cut short, and one with a byte more after it is shown.
+TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SimUnit&)> line;
+        bool shown;   // must be shown (a late last byte may still come before a late tick)
+    };
+    const Case cases[] = {
+        {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, true},
+        {"every reply's last byte after the next tick", [](SimUnit& l) { l.pauseInAnswers(ECReplyLen - 1, 25); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Forms::destroy<frmStatusEC>();
+        w = Forms::get<frmStatusEC>();
+        ECVersion.clear();
+        unit.setVersion("23");
+        unit.setReply(EcUnit::Reply::EveryFrame);
+        c.line(unit.line());
+        QStringList texts;
+        QObject scope;
+        QObject::connect(w->boxUnitReply, &QLineEdit::textChanged, &scope, [&](const QString& t) { texts.append(t); });
+        const int before = int(unit.frames().size());
+        w->cmdRun_Click();
+        ASSERT_TRUE(waitFor([&] {
+            return unit.frames().size() >= before + 40 && (!c.shown || !texts.isEmpty());
+        }));
+        w->cmdStop_Click();
+        for (const QString& t : texts)
+            EXPECT_EQ(t, QStringLiteral("Version: 2.3"));
+        if (c.shown) {
+            EXPECT_FALSE(texts.isEmpty());
+        }
+        unit.line().extraInAnswers(0, 0);
+        unit.line().pauseInAnswers(0, 0);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(EcRun, TheVersionShowsWhenTheAdapterPausesInsideEveryReply)

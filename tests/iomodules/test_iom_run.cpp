@@ -297,14 +297,15 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
         if (c.reply == IomModule::Reply::Short) {
-            // A short report waits for its rest until the next tick drops the input,
-            // which takes it as the short block it is.
+            // A short report waits for its rest until the next tick drops the input, unseen.
             ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == c.shortLength; })) << c.shortLength;
-            EXPECT_TRUE(w->InBuf.isEmpty());
             module.reply = IomModule::Reply::Silent;
             w->ProcessTimer_Timer();
             ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
-            EXPECT_EQ(w->InBuf.size(), c.shortLength);
+            EXPECT_TRUE(w->InBuf.isEmpty()) << c.shortLength;
+            EXPECT_EQ(w->ReplyReceived, 0) << c.shortLength;
+            EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
+            continue;
         }
         // The block is taken (InBuf) but raises no flag and fires nothing.
         ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }));

@@ -172,29 +172,95 @@ TEST_F(SerialLinkReaders, AReplyComesWholeHoweverTheLineSplitsIt)
     }
 }
 
-TEST_F(SerialLinkReaders, WhatTheDeviceDropsOfAReplyNotYetWholeIsHandedOverAsAShortBlock)
+TEST_F(SerialLinkReaders, WhatTheDeviceDropsIsGoneUnseenAndTheNextReplyStartsInStep)
 {
-    // A reply cut short stays in the buffer until the device's tick drops its input;
-    // the tick's reply then starts in step.
+    // What waits when the device's tick drops its input: the start of a reply still
+    // arriving, a stray byte, a byte trailing the last reply. Nobody sees it, and the
+    // tick's reply is read whole.
+    const QList<std::pair<const char*, QByteArray>> waiting{
+        {"a reply not yet whole", block('S', 22)},
+        {"a stray byte", QByteArray(1, '\x7f')},
+        {"a byte after the last reply", block('G') + QByteArray(1, '\r')},
+    };
     SerialLink link(BlockReader::byLength(25, judge), QStringLiteral("Test"));
     start(link);
-    ASSERT_TRUE(unit.write(block('S', 22)));
-    ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == 22; }));
-    EXPECT_TRUE(got.isEmpty());
-    link.dropInput();
-    ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0].bytes, block('S', 22));
-    EXPECT_EQ(got[0].check, BlockCheck::TooShort);
-    EXPECT_EQ(link.port().InBufferCount(), 0);
+    for (const auto& [name, bytes] : waiting) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(unit.write(bytes));
+        ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == bytes.size() % 25; }));
+        got.clear();
+        link.dropInput();
+        EXPECT_TRUE(got.isEmpty());
+        EXPECT_EQ(link.port().InBufferCount(), 0);
+        ASSERT_TRUE(unit.write(block('G')));
+        ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+        EXPECT_EQ(got[0].bytes, block('G'));
+        EXPECT_TRUE(got[0].wellFormed());
+    }
+}
+
+// A unit whose blocks carry a mark: 'R' at their start and '!' at their end. A block out
+// of step shows where the next one starts by the marks it holds.
+BlockCheck marked(const QByteArray& b)
+{
+    return b.size() == 25 && b.startsWith('R') && b.endsWith('!') ? BlockCheck::WellFormed : BlockCheck::OutOfStep;
+}
+
+qsizetype markedStart(const QByteArray& b)
+{
+    const qsizetype r = b.indexOf('R', 1);
+    return r > 0 ? r : 0;
+}
+
+QByteArray markedBlock(char fill)
+{
+    QByteArray b(25, fill);
+    b[0] = 'R';
+    b[24] = '!';
+    return b;
+}
+
+TEST_F(SerialLinkReaders, ABlockOutOfStepThatShowsWhereTheNextStartsIsReadWholeFromThere)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype waitingAfterFirst;   // of the first 25 bytes, what waits for the rest
+        QList<QByteArray> blocks;
+    };
+    const QByteArray a = markedBlock('a');
+    const QByteArray b = markedBlock('b');
+    const QList<Case> cases{
+        {"a stray byte before a block", QByteArray(1, 'x') + a, 24, {a}},
+        {"three stray bytes, then two blocks", QByteArray(3, 'x') + a + b, 22, {a, b}},
+        {"the rest of a block the device dropped, then the next", a.mid(10) + b, 10, {b}},
+        {"a stray byte between two blocks", a + QByteArray(1, 'x') + b, 0, {a, b}},
+    };
+    SerialLink link(BlockReader::byLength(25, marked, markedStart), QStringLiteral("Test"));
+    start(link);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        // A block's worth first: what came before the next block goes, the rest of it waits.
+        ASSERT_TRUE(unit.write(c.bytes.left(25)));
+        ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == c.waitingAfterFirst; }));
+        ASSERT_TRUE(unit.write(c.bytes.mid(25)));
+        ASSERT_TRUE(waitFor([&] { return got.size() >= c.blocks.size(); }));
+        settle(30);
+        ASSERT_EQ(got.size(), c.blocks.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].bytes, c.blocks[i]) << "block " << i;
+            EXPECT_TRUE(got[i].wellFormed()) << "block " << i;
+        }
+        EXPECT_EQ(link.port().InBufferCount(), 0);
+    }
+    // A block out of step without a mark to go by is handed over as it is.
     got.clear();
-    ASSERT_TRUE(unit.write(block('G')));
+    const QByteArray unmarked(25, 'x');
+    ASSERT_TRUE(unit.write(unmarked));
     ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
-    EXPECT_EQ(got[0].bytes, block('G'));
-    EXPECT_TRUE(got[0].wellFormed());
-    // Nothing waiting: nothing handed over.
-    got.clear();
-    link.dropInput();
-    EXPECT_TRUE(got.isEmpty());
+    EXPECT_EQ(got[0].bytes, unmarked);
+    EXPECT_EQ(got[0].check, BlockCheck::OutOfStep);
 }
 
 TEST_F(SerialLinkReaders, EveryOpeningForgetsWhatCameBeforeIt)

@@ -22,9 +22,11 @@ public:
     bool open() override
     {
         ++opens;
-        if (failOpen)
+        // As the serial control: a port already open does not open again.
+        if (failOpen || open_)
             return false;
         open_ = true;
+        lost_ = false;
         ++opening_;
         return true;
     }
@@ -34,10 +36,11 @@ public:
         if (failClose)
             return false;
         open_ = false;
-        ++opening_;
         return true;
     }
     quint64 opening() const override { return opening_; }
+    bool lost() const override { return lost_; }
+    bool inputWaiting() const override { return waiting; }
     bool write(const QByteArray& bytes) override
     {
         if (failWrite || !open_)
@@ -50,6 +53,8 @@ public:
     void dropInput() override { ++drops; }
 
     bool open_ = true;
+    bool lost_ = false;
+    bool waiting = false;   // bytes came that the receive event has not handed over yet
     bool failOpen = false;
     bool failClose = false;
     bool failWrite = false;

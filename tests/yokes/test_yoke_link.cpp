@@ -236,6 +236,36 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
     EXPECT_EQ(link.SoundReplies, sound);
 }
 
+TEST(YokeReplyStart, WhereTheNextReplyStartsInABlockOutOfStep)
+{
+    // Replies whose bytes hold no marks of their own: only the two marks can tell.
+    const QByteArray r = yokeReply(500, 500);
+    const QByteArray next = yokeReply(700, 300);
+    QByteArray garbled = r;
+    garbled[8] = 'p';
+    QByteArray betweenMarks = r;
+    betweenMarks.insert(10, '\x7f');
+    struct Case {
+        const char* name;
+        QByteArray block;
+        qsizetype start;
+    };
+    QList<Case> cases;
+    for (int k = 1; k <= 13; ++k)
+        cases.append({"stray bytes before the reply", QByteArray(k, '\x7f') + next.left(25 - k), k});
+    for (int t = 1; t <= 24; ++t)
+        cases.append({"the rest of a reply before the next", r.right(t) + next.left(25 - t), t});
+    cases.append({"a byte between the marks: the reply goes whole", betweenMarks.left(25), 25});
+    cases.append({"a whole reply with a mark hit: nothing to go by", garbled, 0});
+    cases.append({"no reply in it", QByteArray(25, '\x7f'), 0});
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.block.size(), 25);
+        EXPECT_EQ(checkYokeReply(c.block), BlockCheck::OutOfStep) << c.name;
+        EXPECT_EQ(yokeReplyStart(c.block), c.start) << c.name << " " << c.block.toHex().constData();
+    }
+    EXPECT_EQ(checkYokeReply(r), BlockCheck::WellFormed);
+}
+
 TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
 {
     // Yoke 1's decoding on a line of its own, read as the program reads its port.
@@ -249,7 +279,7 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("5,\"%1\"\r\n").arg(unit.slavePath()).toLatin1());
     }
-    SerialLink line(BlockReader::byLength(YokeReplyLen), QStringLiteral("Yoke #1"));
+    SerialLink line(yokeReplyReader(), QStringLiteral("Yoke #1"));
     CommPortYokePort onPty(line);
     YokeLink own(1, onPty, &line);
     line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
@@ -272,15 +302,14 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     garbled[8] = 'p';
     arrive(yokeReply(600, 500) + garbled, "Garbled reply");
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
-    // One byte more is no whole reply: it waits for its rest until the tick drops the
-    // input, and is then a reply of the wrong length.
+    // One byte more is no reply: it waits until the tick drops the input, unseen.
     own.LinkErrorState = 0;
     arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");
     EXPECT_EQ(line.port().InBufferCount(), 1);
-    EXPECT_EQ(own.LinkErrorState, 0);
     onPty.dropInput();
-    EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Inc. reply"));
-    EXPECT_EQ(own.LinkErrorState, 3);
+    EXPECT_EQ(line.port().InBufferCount(), 0);
+    EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
+    EXPECT_EQ(own.LinkErrorState, 0);
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
     line.closePort();
     QDir::setCurrent(previous);
@@ -332,6 +361,20 @@ TEST_F(YokeLinkTest, RecoveryClosesAndReopensOverThreeTicks)
         EXPECT_EQ(link.LinkErrorState, s.after);
         EXPECT_EQ(port.isOpen(), s.openAfter);
     }
+}
+
+TEST_F(YokeLinkTest, ARecoveryStepFindingThePortOpenedBySomeoneElseEndsTheRecovery)
+{
+    link.LinkErrorState = 3;
+    link.RecoverCommPort();
+    ASSERT_FALSE(port.isOpen());
+    ASSERT_TRUE(port.open());   // Run, or the set-up of all ports
+    link.RecoverCommPort();
+    link.RecoverCommPort();
+    EXPECT_EQ(link.LinkErrorState, 0);
+    EXPECT_FALSE(link.RecoveryOpenFailed);
+    EXPECT_FALSE(link.recovering());
+    EXPECT_TRUE(port.isOpen());
 }
 
 TEST_F(YokeLinkTest, SafeFramesOfAWayOutDuringTheRecoveryGoWhenThePortOpens)

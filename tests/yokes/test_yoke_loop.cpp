@@ -3,6 +3,7 @@
 #include "platform/Wait.h"
 #include "yokes/YokeInputs.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -134,6 +135,118 @@ TEST_F(YokeLoopTest, AModeChosenWhileStoppedSendsTheStartFramesAndStopsItsTimer)
     EXPECT_EQ(loop.view.backOf("boxFFBactive"), YokeRed);
     EXPECT_EQ(loop.RollLastPercent, 1000);
     EXPECT_EQ(loop.RollOnRequest, 1);
+}
+
+TEST_F(YokeLoopTest, AfterStopAStartUpCarriesZeroLimitsUntilTheNextRun)
+{
+    T.Yoke1.MaxForceCentreAil = 100;
+    T.Yoke1.MaxForceCentreElev = 100;
+    const auto limits = [&] {
+        QList<std::array<int, 4>> out;
+        for (int i = 0; i < 4; ++i)
+            for (const Sent& f : sent(tick()))
+                if (f.first == 10)
+                    out.append(f.second);
+        return out;
+    };
+    startRunning();
+    loop.stop();
+    port.takeFrames();
+    using Limits = QList<std::array<int, 4>>;
+    loop.selectMode(ModeCentre);
+    EXPECT_EQ(limits(), Limits({vals(0, 0, 0, 0)}));
+    EXPECT_FALSE(loop.timerOn);
+    loop.run();
+    EXPECT_EQ(limits(), Limits({vals(511, 0, 511, 0)}));
+}
+
+TEST_F(YokeLoopTest, AYokeIsSwitchedOnOnlyOnceItHasAnsweredItsStartUp)
+{
+    answering = false;
+    loop.run();
+    QList<Sent> s;
+    for (int i = 0; i < 10; ++i)
+        s += sent(tick());
+    QList<int> cmds;
+    for (const Sent& f : s) {
+        cmds.append(f.first);
+        EXPECT_FALSE((f.first == 13 || f.first == 14) && f.second[0] == 1) << f.first;
+    }
+    EXPECT_EQ(cmds.mid(0, 3), QList<int>({11, 9, 10}));
+    EXPECT_EQ(YokeState.Yoke1PitchPower, 0);
+    // It answers: the motors go on, pitch first, as they would have right after the start-up.
+    reply(yokeReply(500, 500));
+    EXPECT_EQ(sent(tick()), QList<Sent>({{14, vals(1, 0, 0, 0)}}));
+    EXPECT_EQ(sent(tick()), QList<Sent>({{13, vals(1, 0, 0, 0)}}));
+    EXPECT_EQ(YokeState.Yoke1RollPower, 1);
+}
+
+// A recovery after a garbled reply reopens the port to the same yoke: its mode and force go on.
+// Where the port failed meanwhile, or another opening came in between, the yoke there may be
+// another one and gets a start-up of its own.
+TEST_F(YokeLoopTest, ARecoveryLeadsBackToTheSameYokeUnlessThePortFailed)
+{
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.MaxForceCentreAil = 100;
+    enum class Meanwhile { Nothing, DeviceLost, OpeningFails, OpenedByRun };
+    struct Case {
+        const char* name;
+        Meanwhile meanwhile;
+        bool fresh;
+    };
+    const Case cases[] = {
+        {"a port that kept working", Meanwhile::Nothing, false},
+        {"the device gone under the open port", Meanwhile::DeviceLost, true},
+        {"the first reopening failed", Meanwhile::OpeningFails, true},
+        {"Run opened the port meanwhile", Meanwhile::OpenedByRun, true},
+    };
+    QByteArray garbled = yokeReply(500, 500);
+    garbled[8] = 'p';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loop.stop();
+        startRunning();
+        for (int i = 0; i < 10; ++i)
+            tick();
+        const quint64 opens = port.opens;
+        reply(garbled);
+        if (c.meanwhile == Meanwhile::DeviceLost) {
+            // As the serial control does: the port is closed under the loop.
+            port.lost_ = true;
+            port.open_ = false;
+        }
+        QList<Sent> s = sent(tick());   // closes
+        ASSERT_FALSE(port.isOpen());
+        if (c.meanwhile == Meanwhile::OpenedByRun) {
+            ASSERT_TRUE(port.open());
+        }
+        s += sent(tick());
+        if (c.meanwhile == Meanwhile::OpeningFails) {
+            port.failOpen = true;
+            s += sent(tick());
+            port.failOpen = false;
+        }
+        for (int i = 0; i < 8; ++i)
+            s += sent(tick());
+        EXPECT_EQ(link.LinkErrorState, 0);
+        EXPECT_GT(port.opens, opens);
+        QList<int> cmds;
+        int weakest = INT_MAX;
+        for (const Sent& f : s) {
+            cmds.append(f.first);
+            if (f.first == 11)
+                weakest = std::min(weakest, f.second[1]);
+        }
+        if (c.fresh) {
+            const qsizetype at = cmds.indexOf(9);
+            ASSERT_GE(at, 1);
+            EXPECT_EQ(cmds.mid(at - 1, 5), QList<int>({11, 9, 10, 14, 13}));
+            EXPECT_EQ(s[at - 1].second, vals(500, 0, 500, 0));
+        } else {
+            EXPECT_FALSE(cmds.contains(9) || cmds.contains(10)) << "a start-up again";
+            EXPECT_GT(weakest, 0) << "the force went back to 0";
+        }
+    }
 }
 
 TEST_F(YokeLoopTest, AConfigurationFrameTheClosedPortRefusedGoesWithTheNextWrite)
@@ -535,6 +648,7 @@ TEST_F(YokeLoopTest, TheWatchdogZeroesForcesAndRestartsOnTheNextReply)
     EXPECT_TRUE(cmds.contains(14) && cmds.contains(13));
     EXPECT_EQ(YokeState.Yoke1RollPower, 0);
     reply(yokeReply(500, 500));
+    answering = true;
     const QList<Sent> back = freshStartUp();
     ASSERT_GE(back.size(), 6);
     EXPECT_EQ(back[2], Sent(10, vals(511, 0, 0, 0)));

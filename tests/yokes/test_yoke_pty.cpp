@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
@@ -196,12 +197,13 @@ TEST_F(YokePty, TicksComposeNothingWhileTheLineIsBehindYetStopStillSendsTheSafeF
     EXPECT_EQ(yoke.frames()[before + 2].values[0], 2) << "roll motor off";
 }
 
-TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWithItsFreshStartUp)
+TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeOnceItOpensAgain)
 {
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
-    yoke.reply = SimYoke::Reply::Short;
+    // A garbled reply on a port that keeps working: the same yoke is there after the reopen.
+    yoke.reply = SimYoke::Reply::Garbled;
     ASSERT_TRUE(waitFor([&] { return !w->MSComm1.PortOpen(); }));
     const int closedAt = int(yoke.frames().size());
     yoke.reply = SimYoke::Reply::Sound;
@@ -210,21 +212,15 @@ TEST_F(YokePty, ADeadbandSetWhileTheRecoveryHasThePortClosedReachesTheYokeWithIt
     slider->setValue(11);
     slider->setValue(12);
     ASSERT_TRUE(waitFor([&] { return w->MSComm1.PortOpen(); }));
-    ASSERT_TRUE(waitFor([&] {
-        for (int i = closedAt; i < yoke.frames().size(); ++i)
-            if (yoke.frames()[i].command == 9 && yoke.frames()[i].values[2] == 12)
-                return true;
-        return false;
-    }));
-    // The port opened again may lead to another yoke: it gets the setting as it is now with
-    // a start-up of its own, not the frames composed for the one before.
+    ASSERT_TRUE(waitFor([&] { return !YokeLinkOf(1).configWaiting() && yoke.frames().size() > closedAt + 3; }));
+    // Both settings in the order they were made, and no start-up: the yoke is the one it was.
     QList<int> elevatorDeadbands;
-    for (int i = closedAt; i < yoke.frames().size(); ++i)
+    for (int i = closedAt; i < yoke.frames().size(); ++i) {
         if (yoke.frames()[i].command == 9)
             elevatorDeadbands.append(yoke.frames()[i].values[2]);
-    EXPECT_EQ(elevatorDeadbands, QList<int>({12}));
-    EXPECT_EQ(commands().mid(closedAt, 2), QList<int>({11, 9}));
-    EXPECT_FALSE(YokeLinkOf(1).configWaiting());
+        EXPECT_NE(yoke.frames()[i].command, 10) << i;
+    }
+    EXPECT_EQ(elevatorDeadbands, QList<int>({11, 12}));
 }
 
 TEST_F(YokePty, RepliesTheAdapterSplitsAreReadWholeAndNeverCycleThePort)
@@ -262,9 +258,7 @@ TEST_F(YokePty, BadRepliesChangeNothingAndTheRecoveryReopensThePort)
         int rawRoll;
         const char* text;
     };
-    for (Case c : {Case{SimYoke::Reply::Short, 700, "Inc. reply"}, Case{SimYoke::Reply::Long, 700, "Inc. reply"},
-                   Case{SimYoke::Reply::Garbled, 700, "Garbled reply"},
-                   Case{SimYoke::Reply::Sound, 0x8100, "Wrong Reply"}}) {
+    for (Case c : {Case{SimYoke::Reply::Garbled, 700, "Garbled reply"}, Case{SimYoke::Reply::Sound, 0x8100, "Wrong Reply"}}) {
         yoke.reply = c.reply;
         yoke.rawRoll = c.rawRoll;
         ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).view.textOf("ReceivedMessage") == c.text; })) << c.text;
@@ -272,11 +266,122 @@ TEST_F(YokePty, BadRepliesChangeNothingAndTheRecoveryReopensThePort)
         yoke.reply = SimYoke::Reply::Sound;
         yoke.rawRoll = 500;
         ASSERT_TRUE(waitFor([&] { return w->MSComm1.PortOpen(); })) << c.text;
-        // Read by count, a short reply joined to the next one before the recovery
-        // can still read as sound: what counts is the sound replies after it.
         ASSERT_TRUE(waitFor([&] {
             return YokeLinkOf(1).view.textOf("ReceivedMessage") == "Correct" && YokeState.Yoke1.Roll == 0;
         })) << c.text;
+    }
+}
+
+// Noise on a yoke's line costs it no force: what a tick drops goes unseen, the reader is
+// back in step with the next whole reply, and only a whole reply with a mark hit makes the
+// recovery close and reopen a port that kept working, which leads to the same yoke.
+struct LineNoise {
+    const char* name;
+    std::function<void(SimYoke&)> make;
+    bool cyclesThePort;
+};
+
+void PrintTo(const LineNoise& noise, std::ostream* os) { *os << noise.name; }
+
+class YokeLineNoise : public YokePty, public testing::WithParamInterface<LineNoise> {};
+
+TEST_P(YokeLineNoise, KeepsTheYokesFullForceWithoutAStartUp)
+{
+    // Servo as master: both axes at their centres, each set-point with the ramped force.
+    T.Yoke1.SensServoAil = 50;
+    T.Yoke1.SensServoElev = 50;
+    const int full = 1000;
+    yoke.rawRoll = 500;
+    GetParam().make(yoke);
+    w->OptionServoMode_Click();
+    w->cmdRun_Click();
+    const auto fullAt = [&]() -> int {
+        for (int i = 0; i < yoke.frames().size(); ++i)
+            if (yoke.frames()[i].command == 11 && yoke.frames()[i].values[1] == full)
+                return i;
+        return -1;
+    };
+    ASSERT_TRUE(waitFor([&] { return fullAt() >= 0; }, 30000)) << "the ramp never ended";
+    const int from = fullAt();
+    const quint64 openings = w->MSComm1.openings();
+    const uint32_t heard = YokeLinkOf(1).SoundReplies;
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 48; }, 30000));
+    for (int i = from; i < yoke.frames().size(); ++i) {
+        const SimYoke::Frame& f = yoke.frames()[i];
+        EXPECT_NE(f.command, 10) << "a start-up again at " << i;
+        if (f.command == 11) {
+            EXPECT_EQ(f.values[1], full) << i;
+            EXPECT_EQ(f.values[3], full) << i;
+        }
+    }
+    EXPECT_GT(YokeLinkOf(1).SoundReplies, heard + 16) << "the yoke is read on";
+    EXPECT_NE(YokeLinkOf(1).view.textOf("ReceivedMessage"), QStringLiteral("Inc. reply"));
+    EXPECT_FALSE(Yoke1Loop().linkLost());
+    if (GetParam().cyclesThePort) {
+        EXPECT_GT(w->MSComm1.openings(), openings);
+    } else {
+        EXPECT_EQ(w->MSComm1.openings(), openings) << "the recovery cycled the port";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, YokeLineNoise,
+    testing::Values(LineNoise{"AStrayByteBeforeEveryThirdReply", [](SimYoke& y) { y.line().extraInAnswers(3, 0); }, false},
+                    LineNoise{"AByteBetweenTheMarksOfEveryThirdReply",
+                              [](SimYoke& y) { y.line().extraInAnswers(3, 10); }, false},
+                    LineNoise{"AByteAfterEveryReply", [](SimYoke& y) { y.line().extraInAnswers(1, YokeReplyLen); }, false},
+                    // The rest of each reply comes after the next tick dropped its first part.
+                    LineNoise{"EveryReplyCutByTheNextTick", [](SimYoke& y) { y.line().pauseInAnswers(10, 50); }, false},
+                    LineNoise{"AGarbledReplyEveryEighth",
+                              [](SimYoke& y) {
+                                  y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {
+                                      y.reply = ++n % 8 == 0 ? SimYoke::Reply::Garbled : SimYoke::Reply::Sound;
+                                  };
+                              },
+                              true}),
+    [](const testing::TestParamInfo<LineNoise>& i) { return std::string(i.param.name); });
+
+// The program held up right after a write, its yoke answering at once: the reply waiting on
+// the port is no silence, whichever looks first once the program goes on.
+TEST_F(YokePty, AReplyThatCameWhileTheProgramWasHeldUpIsNoSilence)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> firstToLook;
+    };
+    const Case cases[] = {
+        {"the silence timer", [] { Yoke1Loop().SilenceTimer_Timer(); }},
+        {"the next tick", [] { Yoke1Loop().ProcessTimer_Timer(); }},
+    };
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool done = false;
+        const auto shown = w->clock.ticked;
+        w->clock.ticked = [&] {
+            shown();
+            if (done)
+                return;
+            done = true;
+            // The yoke takes the tick's frame and answers it at once.
+            const qsizetype before = yoke.frames().size();
+            yoke.line().poll();
+            ASSERT_GT(yoke.frames().size(), before);
+            // The program is held up until a whole loss time has passed since the last reply
+            // it read.
+            while (yokeNowMs() - YokeLinkOf(1).LastSoundAt < YokeSilenceLimitMs + 50)
+                QThread::msleep(5);
+            c.firstToLook();
+        };
+        ASSERT_TRUE(waitFor([&] { return done; }));
+        w->clock.ticked = shown;
+        EXPECT_FALSE(Yoke1Loop().linkLost()) << "lost at the first look";
+        // The reply is read, and the yoke goes on as it was.
+        ASSERT_TRUE(waitFor([&] { return yokeNowMs() - YokeLinkOf(1).LastSoundAt < YokeSilenceLimitMs; }));
+        EXPECT_FALSE(Yoke1Loop().linkLost());
+        EXPECT_NE(YokeLinkOf(1).view.textOf("ReceivedMessage"), QStringLiteral("No reply"));
     }
 }
 

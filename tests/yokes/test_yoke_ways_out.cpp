@@ -313,7 +313,9 @@ TEST_F(YokeForceHeld, AYokeThatNeverAnswersLosesItsForceASecondAfterRun)
     };
     ASSERT_TRUE(waitFor([&] { return standbyAt() >= 0 && yoke1.frames().size() >= standbyAt() + 12; }));
     const int from = standbyAt();
-    EXPECT_TRUE(sawForce(yoke1));   // it had been given force before
+    // Its motors were never switched on: a yoke is switched on once it has answered.
+    for (const SimYoke::Frame& f : yoke1.frames())
+        EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << SimYoke::describe(f).toStdString();
     EXPECT_EQ(commands(yoke1, from).mid(0, 2), QList<int>({14, 13}));
     for (int i = from; i < yoke1.frames().size(); ++i) {
         const SimYoke::Frame& f = yoke1.frames()[i];
@@ -416,37 +418,83 @@ struct Unhook {
     ~Unhook() { y.onFrame = nullptr; }
 };
 
-// A reply cut short: the link's recovery closes the port and opens it again.
-void cutReply(SimYoke& y) { y.line().write(QByteArray(10, '\x01')); }
-
-// The first frames a yoke gets on a port opened again: a start-up of its own (centres with
-// force 0, deadbands, limits), and the first force only from the bottom of a ramp.
+// What a yoke gets on a port opened again: a start-up of its own (centres with force 0,
+// deadbands, limits) before any force or power-on, and the first force only from the bottom
+// of a ramp. The safe frames of a loss found meanwhile may come first.
 void expectFreshStartUp(const SimYoke& y, int ceiling)
 {
-    ASSERT_GE(y.frames().size(), 3);
-    EXPECT_EQ(y.frames()[0].command, 11);
-    EXPECT_FALSE(hasForce(y.frames()[0]));
-    EXPECT_EQ(commandsOf(y).mid(0, 3), QList<int>({11, 9, 10}));
-    for (const SimYoke::Frame& f : y.frames())
-        if (hasForce(f)) {
-            EXPECT_LE(std::max(f.values[1], f.values[3]), ceiling / 20) << SimYoke::describe(f).toStdString();
+    const QList<SimYoke::Frame>& f = y.frames();
+    qsizetype limits = -1;
+    for (qsizetype i = 2; i < f.size() && limits < 0; ++i)
+        if (f[i].command == 10 && f[i - 1].command == 9 && f[i - 2].command == 11 && !hasForce(f[i - 2]))
+            limits = i;
+    ASSERT_GE(limits, 0) << "no start-up";
+    for (qsizetype i = 0; i < limits; ++i) {
+        EXPECT_FALSE(hasForce(f[i])) << SimYoke::describe(f[i]).toStdString();
+        EXPECT_FALSE((f[i].command == 13 || f[i].command == 14) && f[i].values[0] == 1)
+            << SimYoke::describe(f[i]).toStdString();
+    }
+    for (qsizetype i = limits; i < f.size(); ++i)
+        if (hasForce(f[i])) {
+            EXPECT_LE(std::max(f[i].values[1], f[i].values[3]), ceiling / 20) << SimYoke::describe(f[i]).toStdString();
             break;
         }
 }
 
 } // namespace loss
 
-TEST_F(YokeForceHeld, AYokeReopenedByTheRecoveryGetsAFreshStartUpBeforeAnyForce)
+// A yoke whose port failed (gone when the recovery opens it again) may be back as another
+// one: whatever the port leads to next gets a start-up of its own before any force.
+TEST_F(YokeForceHeld, AYokeGoneWhenTheRecoveryReopensItsPortIsStartedAfreshWhenItIsBack)
 {
-    ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
-    // Another yoke appears at the path the recovery opens again.
-    SimYoke other;
-    ASSERT_TRUE(other.isValid());
-    mapPort(5, other.slavePath());
-    loss::cutReply(yoke1);
-    ASSERT_TRUE(waitFor([&] { return other.frames().size() >= 8 && loss::hasForce(other.frames().last()); }));
-    loss::expectFreshStartUp(other, 512);
-    EXPECT_EQ(commands(other).mid(3, 2), QList<int>({14, 13}));
+    struct Case {
+        const char* name;
+        int portNr;
+        SimYoke& peer;
+        YokeLink& link;
+        std::function<void()> start;
+        std::function<bool(const SimYoke::Frame&)> goesAwayAt;   // the frame whose reply is garbled
+        int ceiling;
+    };
+    const Case cases[] = {
+        {"yoke 1 running with force", 5, yoke1, YokeLinkOf(1),
+         [&] {
+             y1->OptionCentre_Click();
+             y1->cmdRun_Click();
+         },
+         forceIn, 512},
+        {"yoke 2 during its start-up", 6, yoke2, YokeLinkOf(2),
+         [&] {
+             YokeState.Yoke2Mode = ModeCentre;
+             y2->cmdRun_Click();
+         },
+         [](const SimYoke::Frame& f) { return f.command == 11; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimYoke other;
+        ASSERT_TRUE(other.isValid());
+        const loss::Unhook unhook{c.peer};
+        // The yoke goes away with a garbled reply; its path leads nowhere until another is there.
+        c.peer.onFrame = [&](const SimYoke::Frame& f) {
+            if (c.peer.reply == SimYoke::Reply::Garbled || !c.goesAwayAt(f))
+                return;
+            mapPort(c.portNr, QStringLiteral("/nonexistent/kavix-yoke"));
+            c.peer.reply = SimYoke::Reply::Garbled;
+        };
+        c.start();
+        ASSERT_TRUE(waitFor([&] { return c.link.RecoveryOpenFailed; }));
+        mapPort(c.portNr, other.slavePath());
+        ASSERT_TRUE(waitFor([&] { return commandsOf(other).contains(10) && (c.ceiling == 0 || sawForce(other)); }));
+        settle(100);
+        loss::expectFreshStartUp(other, c.ceiling);
+        EXPECT_TRUE(other.junk().isEmpty());
+        c.peer.reply = SimYoke::Reply::Sound;
+        y1->cmdStop_Click();
+        y2->cmdStop_Click();
+        mapPort(c.portNr, c.peer.slavePath());
+        OpenSerialPorts();
+    }
 }
 
 TEST_F(YokeForceHeld, RunOnAPortOpenedAgainWritesNothingComposedBeforeTheLoss)
@@ -465,24 +513,137 @@ TEST_F(YokeForceHeld, RunOnAPortOpenedAgainWritesNothingComposedBeforeTheLoss)
     loss::expectFreshStartUp(other, 512);
 }
 
-TEST_F(YokeForceHeld, YokeTwoReopenedDuringItsStartUpGetsAFreshOne)
+// A garbled reply to one of yoke 2's start frames on a port that keeps working: the port is
+// closed and reopened, the same yoke is there, and the start frames the closed port refused
+// reach it once it is open again.
+TEST_F(YokeForceHeld, YokeTwoGetsItsWholeStartUpThroughARecovery)
 {
     YokeState.Yoke2Mode = ModeCentre;
-    SimYoke other;
-    ASSERT_TRUE(other.isValid());
-    mapPort(6, other.slavePath());
-    // The reply to the first start frame is cut short.
-    yoke2.onFrame = [&](const SimYoke::Frame& f) {
-        if (f.command == 11)
-            loss::cutReply(yoke2);
+    struct Case {
+        const char* name;
+        int garbledCommand;
     };
-    y2->cmdRun_Click();
-    ASSERT_TRUE(waitFor([&] { return other.frames().size() >= 3; }));
-    settle(200);
-    EXPECT_EQ(commands(other), QList<int>({11, 9, 10}));
-    EXPECT_FALSE(loss::hasForce(other.frames()[0]));
-    EXPECT_GT(other.frames()[2].values[0], 0);   // the mode's limits, sent to this yoke
-    EXPECT_TRUE(other.junk().isEmpty());
+    for (const Case c : {Case{"the first start frame", 11}, Case{"the second", 9}}) {
+        SCOPED_TRACE(c.name);
+        yoke2.clearFrames();
+        const loss::Unhook unhook{yoke2};
+        bool garbled = false;
+        yoke2.onFrame = [&](const SimYoke::Frame& f) {
+            yoke2.reply = !garbled && f.command == c.garbledCommand ? SimYoke::Reply::Garbled : SimYoke::Reply::Sound;
+            garbled = garbled || f.command == c.garbledCommand;
+        };
+        const quint64 openings = y2->MSComm1.openings();
+        y2->OptionCentre_Click();
+        ASSERT_TRUE(waitFor([&] {
+            return !y2->clock.ProcessTimer->isActive() && YokeLinkOf(2).LinkErrorState == 0 && commandsOf(yoke2).contains(10);
+        }));
+        settle(100);
+        EXPECT_EQ(commandsOf(yoke2), QList<int>({11, 9, 10}));
+        EXPECT_GT(yoke2.frames().last().values[0], 0);   // the mode's limits
+        EXPECT_GT(y2->MSComm1.openings(), openings) << "the recovery cycled the port";
+    }
+}
+
+// A stray or trailing byte on yoke 2's line, whose tick is off after its start-up: its reader
+// gets back in step by itself, and yoke 2 is read on.
+TEST_F(YokeForceHeld, YokeTwosReaderGetsBackInStepByItself)
+{
+    struct Case {
+        const char* name;
+        int every;
+        int at;
+    };
+    const Case cases[] = {{"a stray byte before every third reply", 3, 0},
+                          {"a byte after every reply", 1, YokeReplyLen}};
+    YokeState.Yoke2Mode = ModeCentre;
+    y2->OptionCentre_Click();
+    ASSERT_TRUE(waitFor([&] { return !y2->clock.ProcessTimer->isActive() && commandsOf(yoke2).contains(10); }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yoke2.line().extraInAnswers(c.every, c.at);
+        const uint32_t heard = YokeLinkOf(2).SoundReplies;
+        yoke2.replyEvery(40);
+        EXPECT_TRUE(waitFor([&] { return YokeLinkOf(2).SoundReplies >= heard + 20; }));
+        yoke2.replyEvery(0);
+        EXPECT_EQ(YokeLinkOf(2).LinkErrorState, 0);
+        EXPECT_EQ(YokeLinkOf(2).view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
+        yoke2.line().extraInAnswers(0, 0);
+    }
+}
+
+// A recovery step that finds its port opened by someone else (Run, the set-up) is done: the
+// link is sound again and a stopped loop's timer stops.
+TEST_F(YokeForceHeld, ARecoveryFindingItsPortOpenedBySomeoneElseIsDone)
+{
+    struct Case {
+        const char* name;
+        YokeWindow* window;
+        SimYoke& peer;
+        YokeLink& link;
+        SerialDevice device;
+    };
+    const Case cases[] = {{"yoke 1", y1, yoke1, YokeLinkOf(1), SerialDevice::Yoke1},
+                          {"yoke 2", y2, yoke2, YokeLinkOf(2), SerialDevice::Yoke2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const loss::Unhook unhook{c.peer};
+        c.peer.onFrame = [&](const SimYoke::Frame& f) {
+            c.peer.reply = f.command == 10 ? SimYoke::Reply::Garbled : SimYoke::Reply::Sound;
+        };
+        // Right after the tick whose recovery step closed the port, the set-up opens it.
+        bool opened = false;
+        const auto shown = c.window->clock.ticked;
+        c.window->clock.ticked = [&] {
+            shown();
+            if (!opened && c.link.recovering() && !c.window->MSComm1.PortOpen()) {
+                opened = true;
+                OpenSerialPort(c.device);
+            }
+        };
+        c.window->OptionCentre_Click();
+        ASSERT_TRUE(waitFor([&] { return opened; }));
+        EXPECT_TRUE(c.window->MSComm1.PortOpen());
+        ASSERT_TRUE(waitFor([&] { return !c.window->clock.ProcessTimer->isActive(); }));
+        c.window->clock.ticked = shown;
+        EXPECT_EQ(c.link.LinkErrorState, 0);
+        EXPECT_FALSE(c.link.RecoveryOpenFailed);
+        EXPECT_TRUE(c.window->MSComm1.PortOpen());
+    }
+}
+
+// After Stop a yoke keeps zero maximum forces until the next Run, whatever selects its mode
+// meanwhile: the status window shown again, a mode chosen in its window.
+TEST_F(YokeForceHeld, AStoppedYokeKeepsZeroLimitsUntilTheNextRun)
+{
+    YokeState.Yoke2Mode = ModeCentre;
+    T.FFBModeSlaveToMasterY1 = ModeCentre;
+    T.FFBModeMasterToSlaveY2 = ModeCentre;
+    frmStatusFFB* status = Forms::get<frmStatusFFB>();
+    status->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawForce(yoke1) && commands(yoke2).contains(10); }));
+    status->cmdStop_Click();
+    ASSERT_TRUE(waitFor([&] { return endsSafe1(yoke1, 0) && endsSafe2(yoke2, 0); }));
+    yoke1.clearFrames();
+    yoke2.clearFrames();
+    const auto limitsArmed = [](const SimYoke& y) {
+        for (const SimYoke::Frame& f : y.frames())
+            if ((f.command == 10 && (f.values[0] > 0 || f.values[2] > 0)) || forceIn(f))
+                return true;
+        return false;
+    };
+    const auto startUpsDone = [&] {
+        return !y1->clock.ProcessTimer->isActive() && !y2->clock.ProcessTimer->isActive();
+    };
+    status->Form_Activate();
+    y1->OptionFFB_Click();
+    y2->OptionCentre_Click();
+    ASSERT_TRUE(waitFor(startUpsDone));
+    settle(100);
+    EXPECT_FALSE(limitsArmed(yoke1)) << commands(yoke1).size();
+    EXPECT_FALSE(limitsArmed(yoke2)) << commands(yoke2).size();
+    // The next Run arms them again.
+    status->cmdRun_Click();
+    EXPECT_TRUE(waitFor([&] { return limitsArmed(yoke1) && limitsArmed(yoke2); }));
 }
 
 // Zero forces and both motors to standby reach a yoke within a second of its last sound
@@ -660,16 +821,18 @@ TEST_F(YokeForceHeld, TheStatusWindowShowsPortLostOnlyForAPortThatIsGone)
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return commands(yoke1).contains(13); }));
     // The recovery's own close after a bad reply: the port opens again on schedule.
-    loss::cutReply(yoke1);
+    yoke1.reply = SimYoke::Reply::Garbled;
     ASSERT_TRUE(waitFor([&] { return !y1->MSComm1.PortOpen(); }));
+    yoke1.reply = SimYoke::Reply::Sound;
     w->Timer1_Timer();
     EXPECT_EQ(w->boxStatusY1->text(), QStringLiteral("Running"));
     EXPECT_EQ(w->BoxRun->text(), QStringLiteral("Running"));
     ASSERT_TRUE(waitFor([&] { return y1->MSComm1.PortOpen(); }));
     // The yoke is gone when the recovery wants to open its port again.
     mapPort(5, QStringLiteral("/nonexistent/kavix-yoke"));
-    loss::cutReply(yoke1);
+    yoke1.reply = SimYoke::Reply::Garbled;
     ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).RecoveryOpenFailed; }));
+    yoke1.reply = SimYoke::Reply::Sound;
     w->Timer1_Timer();
     EXPECT_EQ(w->boxStatusY1->text(), ui::PortLostText);
     EXPECT_EQ(w->BoxRun->text(), ui::PortLostText);

@@ -409,8 +409,7 @@ void frmConfigY2::showLimits()
 void frmConfigY2::cmdRun_Click()
 {
     YokeWindow::cmdRun_Click();
-    loop.running = true;
-    loop.start();
+    loop.run();
 }
 
 void frmConfigY2::cmdStop_Click()

@@ -7,6 +7,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/Num.h"
 #include "simlink/SimPorts.h"
+#include "yokes/Yoke2Loop.h"
 #include "yokes/YokeLink.h"
 #include "yokes/YokeLoop.h"
 #include "yokes/YokeState.h"
@@ -339,6 +340,8 @@ void frmStatusFFB::SliderOverruleTimeAutoswitch_Scroll()
 
 void frmStatusFFB::cmdRun_Click()
 {
+    // Yoke 2 runs no Run of its own here: this one lets its start-up carry its limits again.
+    Yoke2LoopOf().stopped = false;
     Form_Activate();
     if (T.ComPortYoke1 > 0) {
         frmConfigY1* y1 = Forms::get<frmConfigY1>();

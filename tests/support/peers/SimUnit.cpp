@@ -78,10 +78,21 @@ void SimUnit::pauseInAnswers(int atByte, int pauseMs)
     pauseMs_ = pauseMs;
 }
 
-void SimUnit::answer(const QByteArray& bytes)
+void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra)
 {
-    if (bytes.isEmpty())
+    extraEvery_ = std::max(0, every);
+    extraAt_ = std::max(0, atByte);
+    extra_ = extra;
+    answers_ = 0;
+}
+
+void SimUnit::answer(const QByteArray& given)
+{
+    if (given.isEmpty())
         return;
+    QByteArray bytes = given;
+    if (extraEvery_ > 0 && ++answers_ % extraEvery_ == 0)
+        bytes.insert(std::min<qsizetype>(extraAt_, bytes.size()), extra_);
     if (!afterPause_.isEmpty()) {
         afterPause_.append(bytes);
         return;

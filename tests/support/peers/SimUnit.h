@@ -39,6 +39,11 @@ public:
     // byte `atByte`, the rest after a pause of `pauseMs` (0: at once). Answers given
     // meanwhile follow the rest, in order.
     void pauseInAnswers(int atByte, int pauseMs);
+    // A noisy line: every `every`-th answer carries `extra` more at byte `atByte` (0: a
+    // stray byte before it; its length or more: a trailing byte after it). 0 ends it.
+    void extraInAnswers(int every, int atByte, const QByteArray& extra = QByteArray(1, '\r'));
+    // An answer the unit gives of its own accord, shaped as the options above shape answers.
+    void answerUnasked(const QByteArray& bytes) { answer(bytes); }
 
     // Reads what is waiting without the event loop.
     void poll();
@@ -74,4 +79,8 @@ private:
     int pauseAt_ = 0;
     int pauseMs_ = 0;
     QByteArray afterPause_;
+    int extraEvery_ = 0;
+    int extraAt_ = 0;
+    QByteArray extra_;
+    int answers_ = 0;
 };

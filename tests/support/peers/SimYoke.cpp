@@ -26,7 +26,7 @@ SimYoke::SimYoke(QObject* parent) : QObject(parent)
         return takeFrames();
     });
     timer_ = new QTimer(this);
-    connect(timer_, &QTimer::timeout, this, [this] { line_.write(replyBlock()); });
+    connect(timer_, &QTimer::timeout, this, [this] { line_.answerUnasked(replyBlock()); });
 }
 
 void SimYoke::replyEvery(int ms)
