@@ -279,7 +279,7 @@ void YokeLink::onComm(int event, const QByteArray& block)
         LinkErrorState = 3;
         return;
     }
-    if (block.at(8) != 'P' || block.at(11) != 'S') {
+    if (checkYokeReply(block) != BlockCheck::WellFormed) {
         view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Garbled reply"));
         LinkErrorState = 3;
         return;
