@@ -9,7 +9,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev
   libsdl2-dev libxtst-dev
-  xvfb xauth
+  xvfb xauth openbox
+  fonts-dejavu-core fonts-noto-mono
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

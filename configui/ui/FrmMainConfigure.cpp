@@ -50,6 +50,10 @@
 
 namespace {
 
+// Rows of controls in the frames above the unit list sit close: the list keeps its twelve
+// lines on a 768-pixel screen whichever fixed-width font draws them.
+constexpr int TightRows = 2;
+
 const QString ClearQuestion = QStringLiteral("This will clear all gauge assignments and settings!\r\nContinue anyway?");
 const QString UnsavedQuestion = QStringLiteral("Updates are not saved; Continue anyway?");
 
@@ -253,6 +257,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     auto* comFrame = new QGroupBox(QStringLiteral("Communication Settings (ComPort)"));
     comFrame->setToolTip(QStringLiteral("Set the USB serial port numbers; 0 where a device is not used"));
     auto* comGrid = new QGridLayout(comFrame);
+    comGrid->setVerticalSpacing(TightRows);
     comGrid->addWidget(new QLabel(QStringLiteral("Set to:")), 0, 1);
     comGrid->addWidget(new QLabel(QStringLiteral("Current")), 0, 3);
     struct RowDef {
@@ -320,15 +325,18 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     xpGrid->addWidget(CheckBlockUsel, 1, 2, 1, 2);
     xpGrid->addWidget(byteOrderFrame, 2, 0, 1, 3);
     xpGrid->addWidget(cmdSetUDP, 2, 3);
-    xpGrid->addWidget(new QLabel(QStringLiteral("On a single computer use the address 127.0.0.1 and a local port other than 49000; "
-                                                "press \"set\" for the change to take effect.")),
-                      3, 0, 1, 4);
+    auto* addressHint = new QLabel(QStringLiteral("On a single computer use the address 127.0.0.1 and a local port other than 49000; "
+                                                  "press \"set\" for the change to take effect."));
+    // Wraps to the frame's width rather than widen the window.
+    addressHint->setWordWrap(true);
+    xpGrid->addWidget(addressHint, 3, 0, 1, 4);
     connect(cmdSetUDP, &QPushButton::clicked, this, &FrmMainConfigure::cmdSetUDP_Click);
     lockedDuringSearch_ << boxRemoteIP << boxRemotePort << boxLocalPort << CheckBlockUsel << byteOrderFrame << cmdSetUDP;
 
     // Generic Settings
     auto* genFrame = new QGroupBox(QStringLiteral("Generic Settings"));
     auto* genGrid = new QGridLayout(genFrame);
+    genGrid->setVerticalSpacing(TightRows);
     ComboLights = new QComboBox;
     ComboLights->setObjectName(QStringLiteral("ComboLights"));
     for (const LightsEntry& e : LightsEntries)
@@ -361,6 +369,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     auto* actFrame = new QGroupBox(QStringLiteral("Actions"));
     // Two buttons a row, the search across both: the unit list below gets the height.
     auto* actLayout = new QGridLayout(actFrame);
+    actLayout->setVerticalSpacing(TightRows);
     Cmdsearch = button("Cmdsearch", QStringLiteral("Search/Check connected units"));
     cmdSaveConfig = button("cmdSaveConfig", QStringLiteral("Save / Load Configuration"));
     CmdConfig = button("CmdConfig", QStringLiteral("List available functions"));
@@ -387,6 +396,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     // Configure and Test Stand Alone Units
     auto* unitsFrame = new QGroupBox(QStringLiteral("Configure and Test Stand Alone Units"));
     auto* unitsLayout = new QGridLayout(unitsFrame);
+    unitsLayout->setVerticalSpacing(TightRows);
     cmdGotoEC = button("cmdGotoEC", QStringLiteral(" Engine Cluster"));
     cmdGotoIOM = button("cmdGotoIOM", QStringLiteral("Input/Output  Module 1"));
     cmdGotoIOM2 = button("cmdGotoIOM2", QStringLiteral("Input/Output  Module 2"));

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -12,17 +13,39 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
-// The window manager's frame is not known before the window first shows: room for a
-// common title bar and borders.
-constexpr int TitleBarRoom = 32;
-constexpr int BorderRoom = 4;
+// The frame the window manager drew around the last window it placed; before it has placed
+// one, room for a common title bar and borders.
+QMargins& knownFrame()
+{
+    static QMargins frame(4, 32, 4, 4);
+    return frame;
+}
 
 // The size the window last took from here; a different size is the user's own.
 constexpr const char* FittedSize = "kavixFittedSize";
+// Set once the window system has placed the window and its frame is known.
+constexpr const char* Placed = "kavixPlaced";
 
-QSize freeRoom(const QSize& free) { return free - QSize(2 * BorderRoom, TitleBarRoom + BorderRoom); }
+// The window's own frame once it has one, else the one the window manager drew last.
+QMargins frameOf(QWidget* window)
+{
+    if (QWindow* handle = window->windowHandle(); handle && window->property(Placed).toBool()) {
+        const QMargins own = handle->frameMargins();
+        if (!own.isNull())
+            return own;
+    }
+    return knownFrame();
+}
+
+QSize roomIn(QWidget* window, const QSize& free)
+{
+    const QMargins f = frameOf(window);
+    return free - QSize(f.left() + f.right(), f.top() + f.bottom());
+}
 
 QRect freeAreaOf(QWidget* window)
 {
@@ -42,6 +65,8 @@ void resizeFitted(QWidget* window, const QSize& size)
     window->resize(size);
     window->setProperty(FittedSize, window->size());
 }
+
+void keepWithin(QWidget* window, const QRect& free);
 
 // Asks for the whole of its content, where a plain scroll area asks for a fixed guess; it
 // shrinks below that only when its window is made smaller. Controls shown later make the
@@ -82,8 +107,11 @@ private:
         const QSize now = contentWants();
         if (sizedFor_.isValid()) {
             const QSize grown = (now - sizedFor_).expandedTo(QSize(0, 0));
-            if (!grown.isNull())
-                resizeFitted(w, (w->size() + grown).boundedTo(freeRoom(freeAreaOf(w).size())).expandedTo(w->size()));
+            if (!grown.isNull()) {
+                const QRect free = freeAreaOf(w);
+                resizeFitted(w, (w->size() + grown).boundedTo(roomIn(w, free.size())).expandedTo(w->size()));
+                keepWithin(w, free);  // grown beyond the screen's edge
+            }
         }
         sizedFor_ = now;
     }
@@ -99,20 +127,56 @@ ContentScrollArea* areaOf(QWidget* window)
     return nullptr;
 }
 
-// A window shown before keeps its place, but no part of it beyond the free area.
+// A window the window system has placed keeps its place, but no part of it, frame included,
+// beyond the free area.
 void keepWithin(QWidget* window, const QRect& free)
 {
-    if (!window->windowHandle())
-        return;  // never shown: the window system places it
-    const QRect inner = window->geometry();
-    QRect frame = window->frameGeometry();
-    if (frame == inner)  // no frame known yet
-        frame.adjust(-BorderRoom, -TitleBarRoom, BorderRoom, BorderRoom);
+    if (!window->property(Placed).toBool())
+        return;  // the window system places it first
+    const QRect frame = window->geometry().marginsAdded(frameOf(window));
     const int x = qMax(free.left(), qMin(frame.left(), free.right() + 1 - frame.width()));
     const int y = qMax(free.top(), qMin(frame.top(), free.bottom() + 1 - frame.height()));
     if (x != frame.left() || y != frame.top())
         window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
 }
+
+// A new window opens where the window system puts it. Once it shows there, its frame is
+// known: the window takes its size again with that frame (the frame guessed before may have
+// cut a few pixels off its content, or left it too tall) and moves only if it lies beyond the
+// free area.
+class Placement : public QObject {
+public:
+    explicit Placement(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o == window_ && !window_->property(Placed).toBool() && window_->windowHandle())
+            window_->windowHandle()->installEventFilter(this);
+        if (e->type() == QEvent::Expose && o == window_->windowHandle() && window_->windowHandle()->isExposed()) {
+            o->removeEventFilter(this);
+            // After the window's own handling of its first showing.
+            QTimer::singleShot(0, this, [this] { placed(); });
+        }
+        return false;
+    }
+
+private:
+    void placed()
+    {
+        if (!window_->isVisible() || window_->property(Placed).toBool())
+            return;
+        window_->setProperty(Placed, true);
+        if (const QMargins frame = window_->windowHandle()->frameMargins(); !frame.isNull())
+            knownFrame() = frame;
+        // The user has not sized it yet: a size the window manager gave it in showing it
+        // is taken again.
+        window_->setProperty(FittedSize, window_->size());
+        ui::fitToScreen(window_);
+    }
+
+    QWidget* window_;
+};
 
 }  // namespace
 
@@ -162,8 +226,14 @@ QLayout* contentLayout(QWidget* window)
 
 QSize openingSize(QWidget* window, const QSize& free)
 {
-    const QSize room = freeRoom(free);
+    const QSize room = roomIn(window, free);
     QSize want = window->sizeHint();
+    // Lines that wrap take the height they need at the width the window gets.
+    if (ContentScrollArea* area = areaOf(window); area && area->widget()->hasHeightForWidth()) {
+        const QSize chrome = window->sizeHint() - area->widget()->sizeHint();
+        const int width = qMin(want.width(), room.width()) - chrome.width();
+        want.setHeight(qMax(want.height(), area->widget()->heightForWidth(width) + chrome.height()));
+    }
     // What is cut off one way scrolls, and its scroll bar takes room the other way.
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     if (want.height() > room.height())
@@ -176,6 +246,9 @@ QSize openingSize(QWidget* window, const QSize& free)
 void fitToScreen(QWidget* window)
 {
     scrollingContent(window);
+    const QObjectList& helpers = window->children();
+    if (std::none_of(helpers.begin(), helpers.end(), [](QObject* o) { return dynamic_cast<Placement*>(o); }))
+        new Placement(window);
     // Controls made, shown or hidden since tell their size once the style has seen them and
     // their layouts have caught up.
     window->ensurePolished();
@@ -185,8 +258,12 @@ void fitToScreen(QWidget* window)
     const QRect free = freeAreaOf(window);
     if (!sizedByUser(window))
         resizeFitted(window, openingSize(window, free.size()));
+    else if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        window->resize(window->size().boundedTo(roomIn(window, free.size())));  // the user's size, as far as the screen allows
     area->sizedFor(area->contentWants());
     keepWithin(window, free);
 }
+
+bool placedOnScreen(const QWidget* window) { return window->property(Placed).toBool(); }
 
 }  // namespace ui

@@ -22,9 +22,13 @@ QLayout* contentLayout(QWidget* window);
 // less a title bar and borders, never below its minimum.
 QSize openingSize(QWidget* window, const QSize& free);
 
-// A window about to show: its controls scroll, it takes its opening size on its screen
-// (unless the user has resized it since it last took one) and it lies within the screen's
-// free area.
+// A window about to show: its controls scroll and it takes its opening size on its screen,
+// or keeps the size the user gave it as far as the screen's free area allows. A new window
+// opens where the window system puts it; once shown there, with its frame known, it takes
+// its size again and moves only if it lies beyond the free area.
 void fitToScreen(QWidget* window);
+
+// Whether the window system has shown the window where it placed it, its frame known.
+bool placedOnScreen(const QWidget* window);
 
 }  // namespace ui

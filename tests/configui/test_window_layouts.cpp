@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 #include <functional>
 #include <QStyleOptionViewItem>
 
@@ -271,17 +272,17 @@ TEST_F(WindowLayouts, TallWindowsShrinkAndOpenWithinTheScreen)
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
         }
         const QRect free = w->screen()->availableGeometry();
-        EXPECT_LE(w->width(), free.width()) << w->width() << "x" << w->height();
-        EXPECT_LE(w->height() + layout::TitleBar, free.height()) << w->width() << "x" << w->height();
+        const QMargins frame = w->windowHandle()->frameMargins();
+        EXPECT_TRUE(free.contains(w->geometry().marginsAdded(frame))) << w->width() << "x" << w->height();
         const QStringList clipped = layout::clippedTexts(w);
         EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
         // Under a desktop panel the free area is smaller still.
         const QSize underPanel = ui::openingSize(w, QSize(1366, 768 - 48));
-        EXPECT_LE(underPanel.height() + layout::TitleBar, 768 - 48) << underPanel.height();
+        EXPECT_LE(underPanel.height() + frame.top() + frame.bottom(), 768 - 48) << underPanel.height();
 
         w->resize(w->width(), 680);
+        EXPECT_TRUE(waitFor([w] { return w->height() <= 700; })) << w->height();  // a window manager answers later
         layout::settle(w);
-        EXPECT_LE(w->height(), 700);
         // The last control, scrolled to, shows.
         auto* close = w->findChild<QPushButton*>(QStringLiteral("CmdClose"));
         ASSERT_NE(close, nullptr);
@@ -306,5 +307,5 @@ TEST_F(WindowLayouts, ConfigurationWindowGrowsForControlsShownLater)
     EXPECT_TRUE(waitFor([&] { return w->height() > before; })) << before;
     layout::settle(w);
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
-    EXPECT_LE(w->height() + layout::TitleBar, w->screen()->availableGeometry().height());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->geometry().marginsAdded(w->windowHandle()->frameMargins())));
 }

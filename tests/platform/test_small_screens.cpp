@@ -1,12 +1,14 @@
 // Every window on the screen the test run has (1366x768, or KAVIX_TEST_SCREEN; ctest also
-// runs this suite on 1280x720, 1024x768 and 800x600): it opens within the screen's free area,
-// at its content's size where the screen allows, and every button can be reached.
+// runs this suite on 1280x720, 1024x768 and 800x600, and under an X server with a window
+// manager): it opens within the screen's free area, at its content's size where the screen
+// allows, and every button can be reached.
 #include "../iomodules/IomDialogKit.h"
 #include "LayoutChecks.h"
 
 #include "app/ui/frmMain.h"
 #include "config/UnitTypes.h"
 #include "config/ui/SaveConfig.h"
+#include "configui/ui/FrmMainConfigure.h"
 #include "configui/ui/GetOffsetlist.h"
 #include "configui/ui/frmCalibrate.h"
 #include "configui/ui/frmListFunctions.h"
@@ -24,6 +26,8 @@
 #include "yokes/ui/frmConfigY2.h"
 #include "yokes/ui/frmForceCurve.h"
 #include "yokes/ui/frmStatusFFB.h"
+#include "platform/ui/ScreenFit.h"
+#include "support/WaitFor.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -33,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -120,12 +125,22 @@ protected:
             KForm* w = c.open(*this);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->isVisible());
-            layout::settle(w);
+            ASSERT_TRUE(placed(w));
             check(c.name, w);
             Forms::destroyAll();
             resetTables();
             InitConstants();
         }
+    }
+
+    // Waits until the window system has shown the window where it placed it, in its frame.
+    static bool placed(QWidget* w)
+    {
+        const bool shown = waitFor([w] {
+            return ui::placedOnScreen(w) && w->windowHandle()->isExposed() && !w->windowHandle()->frameMargins().isNull();
+        });
+        layout::settle(w);
+        return shown;
     }
 
     static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -183,11 +198,20 @@ TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
     forEachWindow([&](const QString& name, KForm* w) {
         layout::saveScreenshot(w, shot(name));
         const QString size = QStringLiteral("%1x%2 at %3,%4").arg(w->width()).arg(w->height()).arg(w->x()).arg(w->y());
-        EXPECT_TRUE(free.contains(w->frameGeometry())) << size.toStdString();
-        EXPECT_LE(w->height() + layout::TitleBar, free.height()) << size.toStdString();
+        // Whole within the free area, the frame the window system drew included.
+        const QMargins frame = w->windowHandle()->frameMargins();
+        EXPECT_TRUE(free.contains(w->geometry().marginsAdded(frame))) << size.toStdString();
 
         QScrollArea* area = windowArea(w);
         ASSERT_NE(area, nullptr);
+        // Content that fits the free area within that frame shows no scroll bar.
+        const QSize room = free.size().shrunkBy(frame);
+        if (area->sizeHint().width() <= room.width() && area->sizeHint().height() <= room.height()) {
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << size.toStdString() << ": scrolls "
+                                                                 << area->verticalScrollBar()->maximum();
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << size.toStdString() << ": scrolls "
+                                                                   << area->horizontalScrollBar()->maximum();
+        }
         // Smaller than its content only where the screen has no more room; every text
         // shows whole, scrolled to where it is not in view.
         const QSize wants = area->widget()->sizeHint();
@@ -231,16 +255,110 @@ TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScree
     Forms::unload<FrmMainConfigure>();
 
     auto* ports = Forms::show<SimCom>();
-    layout::settle(ports);
+    ASSERT_TRUE(placed(ports));
     const QSize own = ports->size() - QSize(60, 30);
     ports->resize(own);
     ports->move(free.right() - 100, free.bottom() - 50);
     Forms::unload<SimCom>();
     Forms::show<SimCom>();
-    layout::settle(ports);
+    ASSERT_TRUE(placed(ports));
     EXPECT_EQ(ports->size(), own);
-    EXPECT_TRUE(free.contains(ports->frameGeometry()))
-        << ports->frameGeometry().x() << "," << ports->frameGeometry().y();
+    auto frame = [ports] { return ports->geometry().marginsAdded(ports->windowHandle()->frameMargins()); };
+    EXPECT_TRUE(waitFor([&] { return free.contains(frame()) && frame() != ports->geometry(); }))
+        << frame().x() << "," << frame().y();
+}
+
+// A size the user gave a window on a bigger screen is kept as far as this screen allows:
+// the window stays within the free area and its buttons can be reached.
+TEST_F(SmallScreens, AKeptSizeStaysWithinTheScreen)
+{
+    ScriptedBoxes boxes;
+    const QRect free = freeArea();
+    auto* w = Forms::show<frmListFunctions>();
+    ASSERT_TRUE(placed(w));
+    w->resize(free.size() + QSize(158, 80));
+    Forms::unload<frmListFunctions>();
+    Forms::show<frmListFunctions>();
+    ASSERT_TRUE(placed(w));
+    // The user's size as far as the screen allows, not the content's, all of it within the
+    // free area once the window manager has drawn its frame again.
+    auto frame = [w] { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); };
+    EXPECT_TRUE(waitFor([&] { return free.contains(frame()) && frame().size() == free.size(); }))
+        << w->width() << "x" << w->height() << " at " << frame().x() << "," << frame().y();
+    const QStringList unreachable = unreachableButtons(w);
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(QLatin1Char(' ')).toStdString();
+}
+
+// The program's main window shows every button without scrolling on a screen 1024 pixels
+// wide, and on 1366x768 fits whole, whatever its fixed-width unit list's font: its long hint
+// wraps rather than widen it.
+TEST_F(SmallScreens, ConfigurationWindowShowsEveryButton)
+{
+    const QRect free = freeArea();
+    if (free.width() < 1024 || free.height() < 768)
+        GTEST_SKIP() << "a screen smaller than 1024x768 scrolls";
+    ScriptedBoxes boxes;
+    // Every port set: the search and every unit button show, the tallest the window gets.
+    T.ComPortBus = 1;
+    T.ComPortEC = 2;
+    T.ComPortIOM1 = 3;
+    T.ComPortIOM2 = 4;
+    T.ComPortYoke1 = 5;
+    auto* w = Forms::show<FrmMainConfigure>();
+    ASSERT_TRUE(placed(w));
+    layout::saveScreenshot(w, shot(QStringLiteral("FrmMainConfigure-buttons")));
+    QStringList hidden;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(w) && b->visibleRegion().boundingRect() != b->rect())
+            hidden << b->objectName() + QLatin1Char(' ') + QString::number(b->visibleRegion().boundingRect().width());
+    EXPECT_TRUE(hidden.isEmpty()) << w->width() << "x" << w->height() << ": " << hidden.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(windowArea(w)->horizontalScrollBar()->isVisible()) << w->width();
+    if (free.width() >= 1366) {
+        EXPECT_FALSE(windowArea(w)->verticalScrollBar()->isVisible()) << w->height();
+    }
+    const QStringList clipped = layout::clippedTexts(w);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+// Under a window manager a new window opens where it puts it: openbox centres a window opened
+// alone, and puts a second one elsewhere than the first, rather than both on one spot at the
+// screen's corner.
+TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager";
+    ScriptedBoxes boxes;
+    const QRect free = freeArea();
+    auto frameOf = [](KForm* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); };
+    const std::vector<std::function<KForm*()>> opens = {
+        [] { return Forms::show<frmMain>(); },
+        [] { return Forms::show<frmTestGauges>(); },
+        [] { return Forms::show<SimCom>(); },
+        [] { return Forms::show<frmStatus>(); },
+    };
+    for (const auto& open : opens) {
+        KForm* w = open();
+        ASSERT_TRUE(placed(w));
+        const QRect frame = frameOf(w);
+        SCOPED_TRACE(w->objectName().toStdString());
+        layout::saveScreenshot(w, shot(QStringLiteral("placed-") + w->objectName()));
+        EXPECT_TRUE(free.contains(frame));
+        // Centred across; a window that grows for what it shows once open keeps its top.
+        EXPECT_LE(qAbs((frame.left() - free.left()) - (free.right() - frame.right())), 2) << frame.x() << "+" << frame.width();
+        if (frame.height() + 40 < free.height()) {
+            EXPECT_GT(frame.top(), free.top() + 10) << frame.y() << "+" << frame.height();
+        }
+        Forms::destroyAll();
+    }
+
+    KForm* first = Forms::show<frmTestGauges>();
+    ASSERT_TRUE(placed(first));
+    KForm* second = Forms::show<SimCom>();
+    ASSERT_TRUE(placed(second));
+    layout::saveScreenshot(second, shot(QStringLiteral("placed-two")));
+    const QRect a = frameOf(first), b = frameOf(second);
+    EXPECT_TRUE(free.contains(b));
+    EXPECT_GT((a.topLeft() - b.topLeft()).manhattanLength(), 20) << a.x() << "," << a.y() << " and " << b.x() << "," << b.y();
 }
 
 // A window that places its controls by hand scrolls as one laid out does: its farthest

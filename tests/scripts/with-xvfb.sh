@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command under an X server of its own (Xvfb on a free display, local socket only,
 # a fresh cookie) and stops the server after it. Exits 77 (skipped) when no server starts.
+# KAVIX_XVFB_SCREEN sets the screen's size ("1024x768"); KAVIX_XVFB_WM=openbox runs that
+# window manager on it too, started before the command (skipped when it is not installed).
 set -u
 skip() {
     echo "SKIPPED: $*" >&2
@@ -8,12 +10,21 @@ skip() {
 }
 command -v Xvfb >/dev/null || skip "no Xvfb installed"
 command -v xauth >/dev/null || skip "no xauth installed"
+wm="${KAVIX_XVFB_WM:-}"
+[[ -z $wm ]] || command -v "$wm" >/dev/null || skip "no $wm installed"
+screen=()
+[[ -z ${KAVIX_XVFB_SCREEN:-} ]] || screen=(-screen 0 "${KAVIX_XVFB_SCREEN}x24")
 cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
 [[ ${#cookie} -eq 32 ]] || skip "no random cookie for the X server"
 
 work="$(mktemp -d)"
 server=0
+manager=0
 stop() {
+    if ((manager > 0)); then
+        kill "$manager" 2>/dev/null
+        wait "$manager" 2>/dev/null
+    fi
     if ((server > 0)); then
         kill "$server" 2>/dev/null
         wait "$server" 2>/dev/null
@@ -34,7 +45,7 @@ for ((n = 90; n < 190 && tries < 5; ++n)); do
     ((++tries))
     xauth -q add ":$n" . "$cookie" 2>/dev/null || continue
     : >"$work/ready"
-    Xvfb ":$n" -auth "$XAUTHORITY" -nolisten tcp -noreset -displayfd 3 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$n" "${screen[@]}" -auth "$XAUTHORITY" -nolisten tcp -noreset -displayfd 3 3>"$work/ready" >"$work/xvfb.log" 2>&1 &
     server=$!
     # The server writes its display number once it takes connections, or dies.
     for ((t = 0; t < 600; ++t)); do
@@ -52,10 +63,21 @@ for ((n = 90; n < 190 && tries < 5; ++n)); do
     xauth -q remove ":$n" 2>/dev/null
 done
 [[ -n $started ]] || skip "no X server could be started: $(tail -n 3 "$work/xvfb.log" 2>/dev/null)"
+if [[ -n $wm ]]; then
+    # Openbox runs its start-up command once it manages the screen.
+    DISPLAY="$started" "$wm" --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+    manager=$!
+    for ((t = 0; t < 1200; ++t)); do
+        [[ -e "$work/wm-ready" ]] && break
+        kill -0 "$manager" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -e "$work/wm-ready" ]] || skip "$wm did not start: $(tail -n 3 "$work/wm.log" 2>/dev/null)"
+fi
 # Killed without a chance to clean up (a test timeout), we still take the server with us.
 (
     while kill -0 $$ 2>/dev/null; do sleep 1; done
-    kill "$server" 2>/dev/null
+    kill "$manager" "$server" 2>/dev/null
 ) >/dev/null 2>&1 </dev/null &
 
 DISPLAY="$started" "$@"

@@ -1,5 +1,5 @@
 #pragma once
-// What a look at a window would show: it fits a 1366x768 screen (with a title bar), and
+// What a look at a window would show: it fits the screen (with its frame), and
 // every text in a box, label or button is drawn whole. With KAVIX_SCREENSHOTS set to a
 // folder each checked window is also saved there as <objectName>.png.
 
@@ -14,12 +14,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QStyledItemDelegate>
 #include <QStyleOptionComboBox>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <typeinfo>
 
@@ -27,9 +29,6 @@
 
 namespace layout {
 
-constexpr int ScreenWidth = 1366;
-constexpr int ScreenHeight = 768;
-constexpr int TitleBar = 30;
 // Pixels between a text and the lines of the box drawn around it.
 constexpr int FramedTextGap = 2;
 
@@ -159,7 +158,10 @@ inline void saveScreenshot(QWidget* w, const QString& name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // On a real screen the whole screen, to show where the window is and its frame.
+    const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+    (realScreen ? w->screen()->grabWindow(0) : w->grab())
+        .save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 // Captions that are a control's name rather than words ("boxServoActive",
@@ -199,9 +201,10 @@ inline void expectWholeAndOnScreen(QWidget* w, const QString& name)
     saveScreenshot(w, name);
     const QStringList names = internalNameCaptions(w);
     EXPECT_TRUE(names.isEmpty()) << "captions that are control names:\n" << names.join(QLatin1Char('\n')).toStdString();
-    const QSize s = w->frameGeometry().size();
-    EXPECT_LE(s.width(), ScreenWidth) << s.width() << "x" << s.height();
-    EXPECT_LE(s.height(), ScreenHeight - TitleBar) << s.width() << "x" << s.height();
+    // Within the screen's free area, its frame included.
+    const QRect frame = w->geometry().marginsAdded(w->windowHandle()->frameMargins());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(frame))
+        << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y();
     const QStringList clipped = clippedTexts(w);
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QStringLiteral("\n")).toStdString();
     const QStringList outside = outsideTheirFrames(w);
