@@ -401,6 +401,10 @@ void frmCalibrate::loadWindow()
             ListPlates_Click();
         }
     }
+    // Without the handed plate no line is chosen, also once the list takes the focus (where
+    // it would make its first line current unseen).
+    if (ListPlates->currentRow() < 0)
+        ListPlates->setCurrentIndex(QModelIndex());
     cmdLoadPlate_Click();
 }
 

@@ -47,7 +47,10 @@ int scrollFor(int at, int view, int start, int length, int partStart, int partLe
 // Follows the application's focus into one scroll area's content, and the keys pressed there.
 class FocusFollower : public QObject {
 public:
-    explicit FocusFollower(QScrollArea* area) : QObject(area), area_(area)
+    // Holds the area's parts, not the area: a window being destroyed still moves the focus.
+    explicit FocusFollower(QScrollArea* area)
+        : QObject(area), content_(area->widget()), viewport_(area->viewport()), h_(area->horizontalScrollBar()),
+          v_(area->verticalScrollBar())
     {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
     }
@@ -67,8 +70,7 @@ private:
         if (focused_)
             focused_->removeEventFilter(this);
         focused_ = nullptr;
-        QWidget* content = area_->widget();
-        if (!now || !content || !content->isAncestorOf(now))
+        if (!now || !content_ || !content_->isAncestorOf(now))
             return;
         focused_ = now;
         now->installEventFilter(this);
@@ -82,18 +84,19 @@ private:
 
     void bringIntoView()
     {
-        if (!focused_ || !focused_->hasFocus() || !area_->widget())
+        if (!focused_ || !focused_->hasFocus() || !content_ || !viewport_ || !h_ || !v_)
             return;
-        const QPoint at = focused_->mapTo(area_->widget(), QPoint(0, 0));
+        const QPoint at = focused_->mapTo(content_, QPoint(0, 0));
         const QRect part = partInUse(focused_).intersected(focused_->rect()).translated(at);
-        const QSize view = area_->viewport()->size();
-        QScrollBar* h = area_->horizontalScrollBar();
-        QScrollBar* v = area_->verticalScrollBar();
-        h->setValue(scrollFor(h->value(), view.width(), at.x(), focused_->width(), part.x(), part.width()));
-        v->setValue(scrollFor(v->value(), view.height(), at.y(), focused_->height(), part.y(), part.height()));
+        const QSize view = viewport_->size();
+        h_->setValue(scrollFor(h_->value(), view.width(), at.x(), focused_->width(), part.x(), part.width()));
+        v_->setValue(scrollFor(v_->value(), view.height(), at.y(), focused_->height(), part.y(), part.height()));
     }
 
-    QScrollArea* area_;
+    QPointer<QWidget> content_;
+    QPointer<QWidget> viewport_;
+    QPointer<QScrollBar> h_;
+    QPointer<QScrollBar> v_;
     QPointer<QWidget> focused_;
 };
 

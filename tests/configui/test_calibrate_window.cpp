@@ -1,6 +1,7 @@
 // The plate editor driven through its handlers: listing, loading, saving and the new-plate
 // sequence, and the needle it moves on a pseudo-terminal per unit type.
 #include "gaugebus/SerialTestKit.h"
+#include "LayoutChecks.h"
 #include "peers/BusUnits.h"
 
 #include "config/Constants.h"
@@ -12,6 +13,8 @@
 #include "iomodules/EngineCluster.h"
 #include "iomodules/ui/frmStatusEC.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +176,7 @@ TEST_F(CalibrateWindow, APlateChosenByKeyboardIsTheOneLoadedAndAssigned)
 
     QTest::keyClick(list, Qt::Key_Down);
     expectShown(2, "Down");
+    layout::saveScreenshot(w, QStringLiteral("plate-chosen-by-keys"));
     QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Up);
     expectShown(0, "Up, Up");
@@ -257,6 +261,10 @@ TEST_F(CalibrateWindow, WithoutASelectionNoPlateIsTouched)
     makePlates({2, 1});
     CalPlate = 0;
     w = open();
+    EXPECT_EQ(w->selectedPlate(), -1);
+    // The list taking the focus chooses no line either.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->ListPlates, &focusIn);
     EXPECT_EQ(w->selectedPlate(), -1);
     const PlateEntry before = T.PlateTable[0];
     click("CmdUpdatePlate");

@@ -249,6 +249,7 @@ TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
         for (Qt::Key k : c.moves)
             press(k);
         ASSERT_EQ(d->focusWidget(), c.reached);
+        layout::saveScreenshot(d, QStringLiteral("iom-keys-on-") + c.label);
         // The Tab stop stays with the cell the keys left it on.
         press(Qt::Key_Tab);
         EXPECT_NE(d->focusWidget(), c.reached);
