@@ -15,12 +15,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -213,7 +215,18 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     ListPlates->setMinimumHeight(ListPlates->fontMetrics().lineSpacing() * 3 + 6);
     ListPlates->setMaximumHeight(ListPlates->fontMetrics().lineSpacing() * 4 + 6);
     (new QVBoxLayout(plates))->addWidget(ListPlates);
-    connect(ListPlates, &QListWidget::itemClicked, this, [this] { ListPlates_Click(); });
+    // A line chosen by keyboard loads as a click does; a click that chose a new line has
+    // loaded it on the press.
+    ListPlates->installEventFilter(this);
+    ListPlates->viewport()->installEventFilter(this);
+    connect(ListPlates, &QListWidget::currentRowChanged, this, [this](int row) {
+        ListPlates_Click();
+        loadedSincePress_ = row;
+    });
+    connect(ListPlates, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (ListPlates->row(item) != loadedSincePress_)
+            ListPlates_Click();
+    });
 
     // Value to transfer.
     auto* transfer = new QGroupBox(QStringLiteral("Value to Transfer"), this);
@@ -372,6 +385,8 @@ void frmCalibrate::loadWindow()
 
     if (T.PlateCount == 0)
         return;
+    // The lines are listed, and the handed plate loaded, as the load does, once.
+    const QSignalBlocker listing(ListPlates);
     ListPlates->clear();
     linePlates_.clear();
     for (int p = 0; p < T.PlateCount; ++p) {
@@ -386,7 +401,26 @@ void frmCalibrate::loadWindow()
             ListPlates_Click();
         }
     }
+    // Without the handed plate no line is chosen, also once the list takes the focus (where
+    // it would make its first line current unseen).
+    if (ListPlates->currentRow() < 0)
+        ListPlates->setCurrentIndex(QModelIndex());
     cmdLoadPlate_Click();
+}
+
+bool frmCalibrate::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == ListPlates->viewport() && e->type() == QEvent::MouseButtonPress)
+        loadedSincePress_ = -1;
+    if (o == ListPlates && e->type() == QEvent::KeyPress) {
+        // Return and Space load the current line, as a click on it does.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            ListPlates_Click();
+            return true;
+        }
+    }
+    return KForm::eventFilter(o, e);
 }
 
 void frmCalibrate::ListPlates_Click()

@@ -83,6 +83,9 @@ public slots:
     void cmdSetPlateToGauge_Click();
     void cmdShowFunction_Click();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void loadWindow();
     void pullGrid();
@@ -123,4 +126,6 @@ private:
     QVector<int> linePlates_;
     // The plate the grid was last loaded from.
     int shownPlate_ = -1;
+    // The line loaded since the last mouse press on the list; -1 when none.
+    int loadedSincePress_ = -1;
 };

@@ -22,7 +22,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -125,6 +127,90 @@ void IomCell::mousePressEvent(QMouseEvent* e)
     QLabel::mousePressEvent(e);
 }
 
+void IomCell::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !e->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(e);
+}
+
+void IomCell::paintEvent(QPaintEvent* e)
+{
+    QLabel::paintEvent(e);
+    if (!hasFocus())
+        return;
+    // The cell the keys act on, drawn in the cell's own text colour so it shows on every
+    // background.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(2, 2, -3, -3));
+}
+
+namespace {
+
+// The cells of one grid are one Tab stop: the arrow keys move the focus among them and the
+// stop stays with the cell last focused, so Tab comes back to it.
+class CellGrid : public QObject {
+public:
+    template <size_t N>
+    CellGrid(const std::array<IomCell*, N>& cells, int columns)
+        : QObject(cells[0]->parentWidget()), cells_(cells.begin(), cells.end()), columns_(columns)
+    {
+        for (IomCell* c : cells_) {
+            c->setFocusPolicy(c == cells_.front() ? Qt::StrongFocus : Qt::ClickFocus);
+            c->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            makeStop(static_cast<IomCell*>(o));
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* cell = static_cast<IomCell*>(o);
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+            return false;
+        const int i = int(cells_.indexOf(cell));
+        int to = -1;
+        switch (key->key()) {
+        case Qt::Key_Left: to = i % columns_ > 0 ? i - 1 : -1; break;
+        case Qt::Key_Right: to = i % columns_ < columns_ - 1 ? i + 1 : -1; break;
+        case Qt::Key_Up: to = i - columns_; break;
+        case Qt::Key_Down: to = i + columns_; break;
+        default: return false;
+        }
+        if (to >= 0 && to < cells_.size()) {
+            makeStop(cells_[to]);
+            cells_[to]->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+
+private:
+    // The cell takes the grid's place in the Tab order.
+    void makeStop(IomCell* cell)
+    {
+        for (IomCell* c : cells_) {
+            if (c == cell || !(c->focusPolicy() & Qt::TabFocus))
+                continue;
+            QWidget::setTabOrder(c, cell);
+            c->setFocusPolicy(Qt::ClickFocus);
+            cell->setFocusPolicy(Qt::StrongFocus);
+        }
+    }
+
+    QList<IomCell*> cells_;
+    int columns_;
+};
+
+}  // namespace
+
 ConfigIOM::ConfigIOM()
 {
     setObjectName(QStringLiteral("ConfigIOM"));
@@ -210,6 +296,9 @@ void ConfigIOM::build(QWidget* c)
         ag->addWidget(BoxMax[s], 1 + ch, 5);
     }
     ag->addWidget(new QLabel(QStringLiteral("Click on Input to configure"), analogue), 9, 0, 1, 6);
+    new CellGrid(IOMSwitch, 8);
+    new CellGrid(BoxDout, 8);
+    new CellGrid(AInput, 1);
 
     // Addressing of a bus module
     FrameAddressing = named(new QGroupBox(QStringLiteral("Addressing"), c), QStringLiteral("FrameAddressing"));
@@ -292,6 +381,9 @@ void ConfigIOM::Form_Load()
     const bool bus = T.CurrentGaugeID <= 999;
     FrameAddressing->setVisible(bus);
     FrameStandAloneAddress->setVisible(!bus);
+    // A key pressed at once starts nothing: a bus module opens on its new ID, a stand-alone
+    // one on its inputs, never on a test.
+    setFirstFocus(bus ? static_cast<QWidget*>(NewGaugeID) : IOMSwitch[0]);
     if (T.CurrentGaugeID == 1000) {
         ComPortNr->setText(QString::number(T.ComPortIOM1));
         Forms::get<frmStatusIOM>()->OpenCommPort();

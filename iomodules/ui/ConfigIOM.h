@@ -17,7 +17,8 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// A cell of the grid: shows a point and opens its editor when clicked.
+// A cell of the grid: shows a point and opens its editor when clicked, or when Return or
+// Space is pressed on it.
 class IomCell : public QLabel {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 };
 
 class ConfigIOM : public KForm {

@@ -184,7 +184,9 @@ bool isFocusControl(const QWidget* w)
            qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
            qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
            qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QTabBar*>(w);
+           qobject_cast<const QTabBar*>(w) ||
+           // a cell of a grid that the window lets Tab reach
+           (qobject_cast<const QLabel*>(w) && (w->focusPolicy() & Qt::TabFocus));
 }
 
 struct GridCell {

@@ -1,5 +1,7 @@
 #include "platform/ui/ScreenFit.h"
 
+#include "platform/ui/FocusInView.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
@@ -212,6 +214,7 @@ QWidget* scrollingContent(QWidget* window)
     area->setWidgetResizable(true);
     area->setWidget(content);
     area->watch(content);
+    ui::keepFocusInView(area);
     auto* l = new QVBoxLayout(window);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);

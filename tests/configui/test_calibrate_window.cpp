@@ -1,6 +1,7 @@
 // The plate editor driven through its handlers: listing, loading, saving and the new-plate
 // sequence, and the needle it moves on a pseudo-terminal per unit type.
 #include "gaugebus/SerialTestKit.h"
+#include "LayoutChecks.h"
 #include "peers/BusUnits.h"
 
 #include "config/Constants.h"
@@ -12,6 +13,8 @@
 #include "iomodules/EngineCluster.h"
 #include "iomodules/ui/frmStatusEC.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
 
 namespace {
 
@@ -143,6 +147,56 @@ TEST_F(CalibrateWindow, LoadListsTheCategoryAndLoadsTheHandedPlate)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+// The list by keyboard: the line the keys go to is the plate loaded, shown and given to the
+// unit by "-> Gauge"; Return and Space load the current line again as a click on it does,
+// and a click still loads what it picks.
+TEST_F(CalibrateWindow, APlateChosenByKeyboardIsTheOneLoadedAndAssigned)
+{
+    makePlates({1, 1, 1, 1});
+    const QString names[] = {QStringLiteral("Oil"), QStringLiteral("Fuel left"), QStringLiteral("Fuel right"),
+                             QStringLiteral("Flaps")};
+    for (size_t p = 0; p < 4; ++p) {
+        T.PlateTable[p].PlateName = names[p];
+        T.PlateTable[p].PlateValue[5] = 11.0 + double(p);
+    }
+    CalPlate = 1;
+    w = open();
+    QListWidget* list = w->ListPlates;
+    ASSERT_EQ(w->focusWidget(), list);
+    auto expectShown = [&](int p, const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(w->selectedPlate(), p);
+        EXPECT_EQ(edit("boxCurrentPlateNr")->text(), QString::number(p));
+        EXPECT_EQ(edit("CurrentPlateName")->text(), names[p]);
+        EXPECT_EQ(w->Curve1[1]->text(), QString::number(11 + p));
+        click("cmdSetPlateToGauge");
+        EXPECT_EQ(T.GaugeRecord[12].GaugePlate1, p);
+    };
+    expectShown(1, "opened");
+
+    QTest::keyClick(list, Qt::Key_Down);
+    expectShown(2, "Down");
+    layout::saveScreenshot(w, QStringLiteral("plate-chosen-by-keys"));
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up);
+    expectShown(0, "Up, Up");
+    QTest::keyClick(list, Qt::Key_End);
+    expectShown(3, "End");
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        setRows({{1, "99", "990"}});
+        QTest::keyClick(list, key);
+        expectShown(3, key == Qt::Key_Return ? "Return" : "Space");
+    }
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    expectShown(1, "click on another line");
+    setRows({{1, "99", "990"}});
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    expectShown(1, "click on the current line");
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
 TEST_F(CalibrateWindow, SaveCurrentPlateStoresOnlyACheckedPlate)
 {
     makePlates({2, 1, 1});
@@ -207,6 +261,10 @@ TEST_F(CalibrateWindow, WithoutASelectionNoPlateIsTouched)
     makePlates({2, 1});
     CalPlate = 0;
     w = open();
+    EXPECT_EQ(w->selectedPlate(), -1);
+    // The list taking the focus chooses no line either.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w->ListPlates, &focusIn);
     EXPECT_EQ(w->selectedPlate(), -1);
     const PlateEntry before = T.PlateTable[0];
     click("CmdUpdatePlate");

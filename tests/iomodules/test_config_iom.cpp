@@ -4,9 +4,14 @@
 #include "IomDialogKit.h"
 #include "LayoutChecks.h"
 
+#include "iomodules/ui/ConfigAnalogue.h"
+#include "iomodules/ui/ConfigOutput.h"
+#include "iomodules/ui/ConfigSwitch.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <functional>
 
 namespace {
 
@@ -186,6 +191,97 @@ TEST_F(ConfigIomDialog, CellClicksHandThePointOver)
         EXPECT_EQ(CurrentIoName, c.name);
         EXPECT_EQ(CurrentIoRow, c.row);
     }
+}
+
+// The grid by keyboard: inputs, outputs and analogue channels are one Tab stop each, the
+// arrow keys move within them, and Return or Space open the point's editor as a click does.
+TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
+{
+    ScriptedBoxes boxes;
+    const int sw = addRow(12, IomSwitch, 9, 0);
+    const int an = addRow(12, IomAnalogue, 2, 0);
+    ConfigIOM* d = openBus();
+    ASSERT_NE(d, nullptr);
+    // It still opens on the new ID, which starts nothing.
+    EXPECT_EQ(d->focusWidget(), d->NewGaugeID);
+
+    auto press = [d](Qt::Key key) { QTest::keyClick(d->focusWidget(), key); };
+    // Tab round the window: each part of the grid is reached once, at its first cell.
+    QList<QWidget*> cellStops;
+    QWidget* first = d->focusWidget();
+    for (int i = 0; i < 100; ++i) {
+        press(Qt::Key_Tab);
+        if (qobject_cast<IomCell*>(d->focusWidget()))
+            cellStops << d->focusWidget();
+        if (d->focusWidget() == first)
+            break;
+    }
+    EXPECT_EQ(d->focusWidget(), first);
+    EXPECT_EQ(cellStops, (QList<QWidget*>{d->IOMSwitch[0], d->BoxDout[0], d->AInput[0]}));
+
+    auto tabTo = [&](QWidget* stop) {
+        for (int i = 0; i < 100 && d->focusWidget() != stop; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(d->focusWidget(), stop);
+    };
+    struct Case {
+        IomCell* stop;
+        std::vector<Qt::Key> moves;
+        IomCell* reached;
+        Qt::Key open;
+        std::function<IomPointEditor*()> editor;
+        QString label;
+        int index;
+        int row;
+    };
+    const Case cases[] = {
+        // The edges hold: Left and Up from A1 stay there.
+        {d->IOMSwitch[0], {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}, d->IOMSwitch[9], Qt::Key_Return,
+         [] { return Forms::existing<ConfigSwitch>(); }, QStringLiteral("B2"), 9, sw},
+        {d->BoxDout[0], {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Right},
+         d->BoxDout[25], Qt::Key_Space, [] { return Forms::existing<ConfigOutput>(); }, QStringLiteral("D2"), 25, 0},
+        {d->AInput[0], {Qt::Key_Down, Qt::Key_Right, Qt::Key_Down}, d->AInput[2], Qt::Key_Return,
+         [] { return Forms::existing<ConfigAnalogue>(); }, QStringLiteral("3"), 2, an},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        tabTo(c.stop);
+        for (Qt::Key k : c.moves)
+            press(k);
+        ASSERT_EQ(d->focusWidget(), c.reached);
+        layout::saveScreenshot(d, QStringLiteral("iom-keys-on-") + c.label);
+        // The Tab stop stays with the cell the keys left it on.
+        press(Qt::Key_Tab);
+        EXPECT_NE(d->focusWidget(), c.reached);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(d->focusWidget(), c.reached);
+
+        press(c.open);
+        IomPointEditor* e = c.editor();
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(e->SwitchLabel->text(), c.label);
+        EXPECT_EQ(CurrentIoIndex, c.index);
+        EXPECT_EQ(CurrentIoRow, c.row);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+// The stand-alone module opens on its inputs, with no test started; Return there opens A1.
+TEST_F(ConfigIomDialog, StandAloneModuleOpensOnItsInputs)
+{
+    ScriptedBoxes boxes;
+    ConfigIOM* d = openStandAlone();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->focusWidget(), d->IOMSwitch[0]);
+    EXPECT_FALSE(d->TimerTestLeds->isActive());
+    EXPECT_FALSE(d->TimerGetInputs->isActive());
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    ASSERT_NE(Forms::existing<ConfigSwitch>(), nullptr);
+    EXPECT_TRUE(Forms::existing<ConfigSwitch>()->isVisible());
+    EXPECT_EQ(CurrentIoName, QStringLiteral("A1"));
+    EXPECT_FALSE(d->TimerTestLeds->isActive());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_F(ConfigIomDialog, CloseCompactsTheTable)

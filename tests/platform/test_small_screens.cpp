@@ -29,6 +29,7 @@
 #include "platform/ui/ScreenFit.h"
 #include "support/WaitFor.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -189,6 +190,47 @@ QScrollArea* windowArea(KForm* w)
     return area;
 }
 
+// What of the focused control is out of the window's view; empty when it shows whole, or,
+// where it is larger than the view, when it fills the view.
+QString focusOutOfView(KForm* w)
+{
+    QWidget* f = w->focusWidget();
+    if (!f)
+        return QStringLiteral("no focus");
+    QScrollArea* area = windowArea(w);
+    if (!area)
+        return QStringLiteral("no scroll area");
+    const QRect view = area->viewport()->rect();
+    const QRect at(f->mapTo(area->viewport(), QPoint(0, 0)), f->size());
+    const QRect shown = at.intersected(view);
+    if (shown.width() == qMin(at.width(), view.width()) && shown.height() == qMin(at.height(), view.height()))
+        return {};
+    const QString name = f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
+    return QStringLiteral("%1: %2x%3 of %4x%5 at %6,%7 in a view of %8x%9")
+        .arg(name)
+        .arg(shown.width()).arg(shown.height())
+        .arg(at.width()).arg(at.height())
+        .arg(at.x()).arg(at.y())
+        .arg(view.width()).arg(view.height());
+}
+
+// Goes round the window's Tab chain, forwards or back, and names each stop that was not in
+// view once reached.
+QStringList tabStopsOutOfView(KForm* w, bool back)
+{
+    QStringList out;
+    QWidget* first = w->focusWidget();
+    for (int i = 0; i < 400 && w->focusWidget(); ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::processEvents();  // what the screen shows before the next key
+        if (const QString missing = focusOutOfView(w); !missing.isEmpty())
+            out << missing;
+        if (w->focusWidget() == first)
+            break;
+    }
+    return out;
+}
+
 // Room a window manager's frame takes around a window.
 constexpr int FrameRoom = 40;
 
@@ -226,6 +268,32 @@ TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
 
         const QStringList unreachable = unreachableButtons(w);
         EXPECT_TRUE(unreachable.isEmpty()) << size.toStdString() << ": " << unreachable.join(QLatin1Char(' ')).toStdString();
+    });
+}
+
+// Every window opens with its first focus in view, and Tab and Shift+Tab bring each control
+// they reach whole into view, also in a window made smaller than its controls, where the
+// view scrolls both ways.
+TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
+{
+    forEachWindow([&](const QString& name, KForm* w) {
+        ASSERT_TRUE(w->isActiveWindow());
+        EXPECT_EQ(focusOutOfView(w).toStdString(), "");
+        for (const bool smaller : {false, true}) {
+            SCOPED_TRACE(smaller ? "made smaller" : "as opened");
+            if (smaller) {
+                w->resize(w->width() * 2 / 3, w->height() / 2);
+                layout::settle(w);
+            }
+            for (const bool back : {false, true}) {
+                const QStringList missing = tabStopsOutOfView(w, back);
+                EXPECT_TRUE(missing.isEmpty()) << (back ? "Shift+Tab " : "Tab ")
+                                               << missing.join(QLatin1Char('\n')).toStdString();
+            }
+        }
+        // The last control, scrolled to.
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        layout::saveScreenshot(w, shot(QStringLiteral("focus-last-") + name));
     });
 }
 
@@ -418,7 +486,18 @@ TEST_F(SmallScreens, YokeTabsStayWholeAfterKeyboardUse)
             for (int i = 0; i < bar->count(); ++i) {
                 QTest::keyClick(bar, Qt::Key_Right);
                 expectWhole(width + " Right", inView);
+                // The window scrolls to the tab the keys went to.
+                const QRect current = bar->tabRect(bar->currentIndex());
+                EXPECT_TRUE(bar->visibleRegion().boundingRect().contains(current))
+                    << width << " " << bar->tabText(bar->currentIndex()).toStdString();
             }
+            for (int i = 0; i < bar->count(); ++i) {
+                QTest::keyClick(bar, Qt::Key_Left);
+                EXPECT_TRUE(bar->visibleRegion().boundingRect().contains(bar->tabRect(bar->currentIndex())))
+                    << width << " Left " << bar->tabText(bar->currentIndex()).toStdString();
+            }
+            for (int i = 0; i < bar->count(); ++i)
+                QTest::keyClick(bar, Qt::Key_Right);
             EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
             for (int i = 0; i < bar->count(); ++i) {
                 QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);

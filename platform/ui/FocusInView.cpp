@@ -1,0 +1,109 @@
+#include "platform/ui/FocusInView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <utility>
+
+namespace {
+
+// The part of a control the user works in, in its own coordinates; empty when it has none.
+QRect partInUse(QWidget* w)
+{
+    if (auto* bar = qobject_cast<QTabBar*>(w))
+        return bar->tabRect(bar->currentIndex());
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        const QRect r = view->visualRect(view->currentIndex());
+        return r.isValid() ? r.translated(view->viewport()->pos()) : QRect();
+    }
+    if (w->testAttribute(Qt::WA_InputMethodEnabled))
+        return w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return {};
+}
+
+// The scroll position of one direction that shows a control spanning [start, start + length)
+// in a view of the given length, moved as little as can be from at: all of the control where
+// it fits, else a view full of it that holds its part in use where that fits.
+int scrollFor(int at, int view, int start, int length, int partStart, int partLength)
+{
+    if (length <= view)
+        return qBound(start + length - view, at, start);
+    int lo = start;
+    int hi = start + length - view;
+    if (partLength > 0 && partLength <= view) {
+        lo = qMax(lo, partStart + partLength - view);
+        hi = qMin(hi, partStart);
+    } else if (partLength > 0) {
+        lo = hi = qBound(lo, partStart, hi);
+    }
+    return qBound(lo, at, hi);
+}
+
+// Follows the application's focus into one scroll area's content, and the keys pressed there.
+class FocusFollower : public QObject {
+public:
+    // Holds the area's parts, not the area: a window being destroyed still moves the focus.
+    explicit FocusFollower(QScrollArea* area)
+        : QObject(area), content_(area->widget()), viewport_(area->viewport()), h_(area->horizontalScrollBar()),
+          v_(area->verticalScrollBar())
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // A key that moved within the control (a tab, a line) has been handled by now.
+        if (o == focused_ && e->type() == QEvent::KeyRelease)
+            bringIntoView();
+        return false;
+    }
+
+private:
+    void focusMoved(QWidget* now)
+    {
+        if (focused_)
+            focused_->removeEventFilter(this);
+        focused_ = nullptr;
+        if (!now || !content_ || !content_->isAncestorOf(now))
+            return;
+        focused_ = now;
+        now->installEventFilter(this);
+        // A click lands on what the pointer shows; scrolling then would move it away.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton)
+            return;
+        bringIntoView();
+        // A window opening on its first focus may still be laying out its controls.
+        QTimer::singleShot(0, this, [this] { bringIntoView(); });
+    }
+
+    void bringIntoView()
+    {
+        if (!focused_ || !focused_->hasFocus() || !content_ || !viewport_ || !h_ || !v_)
+            return;
+        const QPoint at = focused_->mapTo(content_, QPoint(0, 0));
+        const QRect part = partInUse(focused_).intersected(focused_->rect()).translated(at);
+        const QSize view = viewport_->size();
+        h_->setValue(scrollFor(h_->value(), view.width(), at.x(), focused_->width(), part.x(), part.width()));
+        v_->setValue(scrollFor(v_->value(), view.height(), at.y(), focused_->height(), part.y(), part.height()));
+    }
+
+    QPointer<QWidget> content_;
+    QPointer<QWidget> viewport_;
+    QPointer<QScrollBar> h_;
+    QPointer<QScrollBar> v_;
+    QPointer<QWidget> focused_;
+};
+
+}  // namespace
+
+namespace ui {
+
+void keepFocusInView(QScrollArea* area) { new FocusFollower(area); }
+
+}  // namespace ui
