@@ -250,23 +250,6 @@ void CommPort::setOutBufferCount(int n)
     }
 }
 
-void CommPort::putBack(const QByteArray& bytes)
-{
-    rx_.prepend(bytes);
-    sinceEvent_ += bytes.size();
-    raiseEvents();
-}
-
-int CommPort::bytesNotHandedOver() const
-{
-    if (!serial_->isOpen())
-        return 0;
-    int driver = 0;
-    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) != 0)
-        driver = 0;
-    return int(rx_.size() + serial_->bytesAvailable()) + driver;
-}
-
 void CommPort::fetch()
 {
     if (!serial_->isOpen())

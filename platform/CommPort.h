@@ -64,12 +64,6 @@ public:
 
     // Takes at most InputLen bytes (all when InputLen is 0).
     QByteArray Input();
-    // Puts bytes a handler took back before what is buffered: the next receive event
-    // comes once RThreshold bytes are buffered again.
-    void putBack(const QByteArray& bytes);
-    // Bytes come that no receive event has handed over yet: buffered here, or held by the
-    // driver for the event loop to fetch (the program was held up). Nothing is read.
-    int bytesNotHandedOver() const;
     // Reads now what the driver holds for the port (the event loop would read it later).
     void fetch();
     void Output(const QByteArray& bytes);

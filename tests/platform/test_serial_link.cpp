@@ -416,7 +416,7 @@ TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
         {"replies with noise around them", "x<abc>y<abd>\r", {"<abc>", "<abd>"},
          {BlockCheck::WellFormed, BlockCheck::WellFormed}},
         {"a garbled reply alone", "<abc)", {"<abc)"}, {BlockCheck::OutOfStep}},
-        {"readings that share bytes", "<<ab>>", {"<<ab>>"}, {BlockCheck::Doubtful}},
+        {"readings that share bytes", "<a<a>a>", {"<a<a>a>"}, {BlockCheck::Doubtful}},
         {"less than a reply", "<ab", {}, {}},
     };
     for (const Case& c : cases) {

@@ -326,13 +326,15 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
                             {"a line of marks", QByteArray("PS").repeated(40), 0, false}};
         for (const QByteArray& x : strays) {
             shapes.append({"strays before: " + x.toHex(), x + r, 1, true});
-            // One stray byte inside, before the last mark: no reading of that reply. (After
-            // the marks it cannot be told from a byte trailing the reply: noise on the bytes
-            // it shifts, as noise on those bytes themselves.)
+            // One stray byte inside, before the last mark: no reading of that reply, but where
+            // it only shifts bytes never read (before the unit type). After the marks it cannot
+            // be told from a byte trailing the reply: noise on the bytes it shifts, as noise on
+            // those bytes themselves.
             for (int at = 1; at < 12 && x.size() == 1; ++at) {
                 QByteArray inside = r;
                 inside.insert(at, x);
-                shapes.append({QStringLiteral("a stray inside at %1: ").arg(at) + x.toHex(), inside, 0, false});
+                shapes.append({QStringLiteral("a stray inside at %1: ").arg(at) + x.toHex(), inside, at <= 3 ? 1 : 0,
+                               false});
             }
             for (int cut = 1; cut < 25; ++cut)
                 shapes.append({QStringLiteral("strays, then a reply cut after %1: ").arg(cut) + x.toHex(),

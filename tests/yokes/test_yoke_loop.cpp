@@ -625,8 +625,10 @@ TEST_F(YokeLoopTest, BytesThatNeverBecomeAReplyLoseTheLinkAfterThreeLooks)
     port.waiting = true;
     int looks = 0;
     QList<Sent> got;
-    for (int i = 0; i < 2 * YokeWatchdogTicks && !loop.linkLost(); ++i) {
+    for (int i = 0; i < 2 * YokeWatchdogTicks; ++i) {
         got = sent(tick());
+        if (loop.linkLost())
+            break;
         if (got.isEmpty())
             ++looks;   // a look: the tick leaves the port to the reply that may come
         else

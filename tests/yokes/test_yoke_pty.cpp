@@ -369,7 +369,6 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
     const YokeCalibration& cal = YokeState.Yoke1Cal;
     const int16_t roll = int16_t(std::nearbyint(float(yoke.rawRoll - cal.AilCentre) * cal.AilScale));
     const int16_t pitch = int16_t(std::nearbyint(float(yoke.rawPitch - cal.ElevCentre) * cal.ElevScale));
-    GetParam().attack(yoke);
     YokeLink& link = YokeLinkOf(1);
     QStringList misread;
     const auto shown = w->clock.ticked;
@@ -389,7 +388,9 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
     };
     w->OptionCentre_Click();
     w->cmdRun_Click();
+    // The noise starts on a running yoke, its unit type known.
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    GetParam().attack(yoke);
     const int from = int(yoke.frames().size());
     const uint32_t heard = link.SoundReplies;
     ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 60; }, 30000));
