@@ -267,8 +267,9 @@ void YokeLoop::tick()
 {
     // The replies to the last send, read as a whole before anything acts on them.
     link.port.takeReplies();
-    link.followOpenings();
     link.RecoverCommPort();
+    // Whoever opened the port since the last tick (the recovery included) is known now.
+    link.followOpenings();
     restartOnNewOpening();
     // A silence not yet sure: the tick leaves the port's bytes to its receive event, which
     // its send would drop.
@@ -318,7 +319,8 @@ void YokeLoop::graceAfterStall()
     // The program itself was held up: the yoke was asked nothing meanwhile. It has the
     // frames that go now, and a tick, to answer (once per silence).
     stallGraced = true;
-    graceFrom = now;
+    graceUntil = std::min<qint64>(now + YokeStallGraceTicks * YokeTickMs,
+                                  std::max(runAt, link.LastSoundAt) + YokeSafeWithinMs);
     silentTicks = std::min(silentTicks, YokeWatchdogTicks - YokeStallGraceTicks);
 }
 
@@ -358,7 +360,7 @@ bool YokeLoop::watchdog()
 qint64 YokeLoop::silentForMs() const
 {
     // After a stall the silence is as long as leaves the yoke its grace.
-    const qint64 graced = stallGraced ? graceFrom + YokeStallGraceTicks * YokeTickMs - YokeSilenceLimitMs : 0;
+    const qint64 graced = stallGraced ? graceUntil - YokeSilenceLimitMs : 0;
     return yokeNowMs() - std::max({runAt, link.LastSoundAt, graced});
 }
 

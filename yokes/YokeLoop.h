@@ -41,9 +41,11 @@ constexpr int YokeSilenceLimitMs = 800;
 // read yet: each look lets the receive event run once more.
 constexpr int YokeSilenceLooks = 3;
 // A gap this long between two ticks means the program itself was held up (a frozen
-// desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer.
-constexpr int YokeStallMs = 200;
+// desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer,
+// never past YokeSafeWithinMs of its last sound reply.
+constexpr int YokeStallMs = 400;
 constexpr int YokeStallGraceTicks = 2;
+constexpr int YokeSafeWithinMs = 960;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
 // 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
@@ -135,7 +137,7 @@ struct YokeLoopFields {
     // When the last tick ran, and the grace after a stall of the program.
     qint64 lastTickAt = 0;
     bool stallGraced = false;
-    qint64 graceFrom = 0;
+    qint64 graceUntil = 0;   // a silence after a stall is no loss before this
     // Sound replies when the last start-up began: the motors are switched on, and the
     // force ramps up, only once the yoke has answered since.
     uint32_t heardAtStart = 0;
