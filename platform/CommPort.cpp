@@ -190,6 +190,7 @@ void CommPort::readIncoming()
             return;
         rx_.append(got);
         sinceEvent_ += got.size();
+        emit Arrived();
         raiseEvents();
     }
 }
@@ -249,21 +250,14 @@ void CommPort::setOutBufferCount(int n)
     }
 }
 
-void CommPort::putBack(const QByteArray& bytes)
-{
-    rx_.prepend(bytes);
-    sinceEvent_ += bytes.size();
-    raiseEvents();
-}
-
-int CommPort::bytesNotHandedOver() const
+void CommPort::fetch()
 {
     if (!serial_->isOpen())
-        return 0;
+        return;
     int driver = 0;
-    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) != 0)
-        driver = 0;
-    return int(rx_.size() + serial_->bytesAvailable()) + driver;
+    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 && driver > 0)
+        serial_->waitForReadyRead(0);
+    readIncoming();
 }
 
 QByteArray CommPort::Input()
