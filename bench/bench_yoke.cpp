@@ -25,6 +25,7 @@ public:
         return true;
     }
     void dropInput() override {}
+    void takeReplies() override {}
     bool inputWaiting() const override { return false; }
     quint64 opening() const override { return 1; }
     bool lost() const override { return false; }

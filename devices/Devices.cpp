@@ -10,10 +10,8 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The reply checks of the links, and where a block out of step shows its unit's next one,
-// as their devices register them.
+// The reply checks of the links, as their devices register them.
 std::array<BlockCheck (*)(const QByteArray&), 6> registeredChecks{};
-std::array<qsizetype (*)(const QByteArray&), 6> registeredStarts{};
 
 template <SerialDevice D>
 BlockCheck registeredCheck(const QByteArray& block)
@@ -23,16 +21,9 @@ BlockCheck registeredCheck(const QByteArray& block)
 }
 
 template <SerialDevice D>
-qsizetype registeredStart(const QByteArray& block)
-{
-    const auto start = registeredStarts[size_t(D)];
-    return start ? start(block) : 0;
-}
-
-template <SerialDevice D>
 BlockReader registeredReader(int length)
 {
-    return BlockReader::byLength(length, registeredCheck<D>, registeredStart<D>);
+    return BlockReader::byLength(length, registeredCheck<D>);
 }
 
 std::string deviceName(SerialDevice device) { return LinkOf(device).name().toStdString(); }
@@ -81,13 +72,13 @@ void DeviceOwner::add(SerialDevice device, DeviceSteps steps)
     const BlockReader& mine = steps.reader;
     const BlockReader& links = LinkOf(device).reader();
     // A registration without a reader takes the link as it was made.
-    const bool given = mine.length != 0 || mine.check || mine.startIn;
+    const bool given = mine.length != 0 || mine.check || mine.fits;
     if (given && mine.length != links.length)
         throw std::logic_error("replies of " + deviceName(device) + " are not cut as its link cuts them");
     if (mine.check)
         registeredChecks[size_t(device)] = mine.check;
-    if (mine.startIn)
-        registeredStarts[size_t(device)] = mine.startIn;
+    if (mine.fits)
+        LinkOf(device).readTurns(mine);
     steps_[size_t(device)] = std::move(steps);
 }
 

@@ -190,6 +190,7 @@ void CommPort::readIncoming()
             return;
         rx_.append(got);
         sinceEvent_ += got.size();
+        emit Arrived();
         raiseEvents();
     }
 }
@@ -264,6 +265,16 @@ int CommPort::bytesNotHandedOver() const
     if (::ioctl(int(serial_->handle()), FIONREAD, &driver) != 0)
         driver = 0;
     return int(rx_.size() + serial_->bytesAvailable()) + driver;
+}
+
+void CommPort::fetch()
+{
+    if (!serial_->isOpen())
+        return;
+    int driver = 0;
+    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 && driver > 0)
+        serial_->waitForReadyRead(0);
+    readIncoming();
 }
 
 QByteArray CommPort::Input()

@@ -70,6 +70,8 @@ public:
     // Bytes come that no receive event has handed over yet: buffered here, or held by the
     // driver for the event loop to fetch (the program was held up). Nothing is read.
     int bytesNotHandedOver() const;
+    // Reads now what the driver holds for the port (the event loop would read it later).
+    void fetch();
     void Output(const QByteArray& bytes);
 
     // Carrier detect; false on a device without modem lines.
@@ -82,6 +84,8 @@ public:
 signals:
     // Once per RThreshold bytes buffered.
     void OnComm();
+    // Bytes were buffered, however few (before their receive events).
+    void Arrived();
     // The device went away under the open port (an unplugged USB adapter): the port
     // has been closed, so nothing spins on a dead line; raised once per loss, after
     // the call that found it has returned.

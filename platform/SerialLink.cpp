@@ -5,6 +5,7 @@
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -13,14 +14,72 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 // 38400 baud, 1 start, 8 data and 2 stop bits.
 constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
+// Turns in a row told without a certain reply after which the last reply is forgotten.
+constexpr int TurnsToForgetLast = 25;
 
 } // namespace
 
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
+TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last)
+{
+    const int length = reader.length;
+    const int marked = reader.marked > 0 && reader.marked < length ? reader.marked : length;
+    const auto fits = reader.fits;
+    TurnReading r;
+    const qsizetype n = bytes.size();
+    const QByteArrayView all(bytes);
+    // The reading that starts at `at` (before the turn or running past its end: cut).
+    const auto fitsAt = [&](qsizetype at) {
+        const qsizetype from = std::max<qsizetype>(at, 0);
+        const qsizetype to = std::min<qsizetype>(at + length, n);
+        return to > from && fits({all.sliced(from, to - from), from - at}, last);
+    };
+    const auto readAlike = [&](QByteArrayView a, QByteArrayView b) {
+        for (qsizetype i = 0; i < length; ++i)
+            if (!(i < 32 && (reader.unread >> i) & 1u) && a[i] != b[i])
+                return false;
+        return true;
+    };
+    QList<qsizetype> whole;
+    for (qsizetype at = 0; at + length <= n; ++at)
+        if (fitsAt(at))
+            whole.append(at);
+    if (!whole.isEmpty())
+        r.readTo = whole.last() + length;
+    const bool extra = n > whole.size() * length;
+    for (const qsizetype w : whole) {
+        bool doubtful = false;
+        for (const qsizetype other : whole)
+            doubtful = doubtful || (other != w && std::abs(other - w) < length);
+        // A reply cut by the turn's start or end sharing bytes with this one.
+        for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
+            doubtful = (at < 0 || at + length > n) && fitsAt(at);
+        // A byte more than whole replies may have come inside one: the reply without it,
+        // starting here or a little before (where no other reading stands), must read alike.
+        const QByteArrayView read = all.sliced(w, length);
+        const qsizetype last0 = std::min<qsizetype>(w + marked, n - length - 1);
+        for (qsizetype at = std::max<qsizetype>(w - marked, 0); extra && at <= last0 && !doubtful; ++at) {
+            bool taken = false;
+            for (const qsizetype other : whole)
+                taken = taken || (other != w && at < other + length && other < at + length + 1);
+            for (qsizetype out = at; !taken && out < at + marked && !doubtful; ++out) {
+                QByteArray without = bytes.mid(at, length + 1);
+                without.remove(out - at, 1);
+                doubtful = fits({without, 0}, last) && !readAlike(without, read);
+            }
+        }
+        r.doubtful = r.doubtful || doubtful;
+        if (!doubtful)
+            r.replies.append(w);
+    }
+    return r;
+}
+
 SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
     : reader_(reader), name_(std::move(name))
 {
+    readTurns(reader);
     setProtocol(protocol);
     lineClock_.start();
 }
@@ -49,8 +108,18 @@ CommPort& SerialLink::port() const
     if (!port_) {
         port_ = new CommPort;
         QObject::connect(port_, &CommPort::OnComm, port_, [this] { const_cast<SerialLink*>(this)->receive(); });
+        QObject::connect(port_, &CommPort::Arrived, port_, [this] { const_cast<SerialLink*>(this)->onArrived(); });
+        quiet_ = new QTimer(port_);
+        quiet_->setSingleShot(true);
+        QObject::connect(quiet_, &QTimer::timeout, port_, [this] { const_cast<SerialLink*>(this)->readTurnSoFar(false); });
     }
     return *port_;
+}
+
+void SerialLink::readTurns(const BlockReader& reader)
+{
+    turns_ = reader;
+    turns_.length = reader_.length;
 }
 
 void SerialLink::listen(QObject* context, std::function<void(const LinkBlock&)> handler)
@@ -76,21 +145,15 @@ void SerialLink::receive()
     const int ev = p.CommEvent();
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         p.setInBufferCount(0);
+        turn_.clear();
         deliver({ev, {}, BlockCheck::TooShort});
         return;
     }
-    if (ev != CommPort::comEvReceive)
+    // A turn reader has taken the bytes as they came.
+    if (ev != CommPort::comEvReceive || turns_.fits)
         return;
     const QByteArray block = p.Input();
     const BlockCheck verdict = judge(block);
-    if (verdict != BlockCheck::WellFormed && reader_.startIn) {
-        // Bytes before the unit's next block: gone unseen, and the block is read whole.
-        const qsizetype before = std::min<qsizetype>(reader_.startIn(block), block.size());
-        if (before > 0) {
-            p.putBack(block.mid(before));
-            return;
-        }
-    }
     if (verdict == BlockCheck::OutOfStep)
         p.setInBufferCount(0);
     deliver({ev, block, verdict});
@@ -105,9 +168,114 @@ BlockCheck SerialLink::judge(const QByteArray& block) const
 
 void SerialLink::dropInput()
 {
+    if (turns_.fits) {
+        endTurn();
+        turn_.clear();
+    }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
     port().setInBufferCount(0);
+}
+
+void SerialLink::onArrived()
+{
+    if (!turns_.fits || !handler_ || !context_)
+        return;
+    CommPort& p = port();
+    forgetTurnOfEarlierOpening();
+    while (p.InBufferCount() > 0) {
+        const QByteArray got = p.Input();
+        bytesRead_ += quint64(got.size());
+        turn_.append(got);
+    }
+    // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
+    if (turn_.size() >= 4 * reader_.length && !reading_)
+        readTurnSoFar(false);
+    else
+        quiet_->start(TurnQuietMs);
+}
+
+void SerialLink::forgetTurnOfEarlierOpening()
+{
+    // Bytes that came before the port last closed answer nothing asked of it now.
+    if (!port().PortOpen() || turnOpening_ != port().openings()) {
+        turn_.clear();
+        turnOpening_ = port().openings();
+    }
+}
+
+const QByteArray& SerialLink::lastReply()
+{
+    // Another opening may lead to another unit.
+    if (lastReplyOpening_ != port().openings()) {
+        lastReply_.clear();
+        lastReplyOpening_ = port().openings();
+    }
+    return lastReply_;
+}
+
+void SerialLink::readTurnSoFar(bool told)
+{
+    if (!turns_.fits || !handler_ || !context_)
+        return;
+    if (reading_) {
+        // A reply's handler waits (a box): this reading comes after it.
+        quiet_->start(TurnQuietMs);
+        return;
+    }
+    quiet_->stop();
+    forgetTurnOfEarlierOpening();
+    const int length = reader_.length;
+    const TurnReading r = readTurn(turn_, turns_, lastReply());
+    QList<QByteArray> replies;
+    for (qsizetype at : r.replies)
+        replies.append(turn_.mid(at, length));
+    const QByteArray seen = turn_;
+    // What was read goes, doubtful readings too: they never become certain.
+    turn_.remove(0, r.readTo);
+    if (!replies.isEmpty()) {
+        lastReply_ = replies.last();
+        doubtfulTurns_ = 0;
+    }
+    const bool tell = told && replies.isEmpty() && seen.size() >= length;
+    if (tell) {
+        turn_ = turn_.right(length - 1);
+        // A second of turns without one: the last reply may have been a misreading itself.
+        if (++doubtfulTurns_ >= TurnsToForgetLast)
+            lastReply_.clear();
+    } else if (turn_.size() > 4 * length) {
+        turn_ = turn_.right(2 * length - 1);
+    }
+    reading_ = true;
+    for (const QByteArray& reply : replies)
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed});
+    if (tell) {
+        const bool garbled = seen.size() == length && !r.doubtful;
+        deliver({CommPort::comEvReceive, seen, garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful});
+    }
+    reading_ = false;
+}
+
+void SerialLink::endTurn()
+{
+    if (!turns_.fits)
+        return;
+    port().fetch();
+    readTurnSoFar(true);
+}
+
+bool SerialLink::replyMayFollow()
+{
+    if (!turns_.fits || !port().PortOpen())
+        return false;
+    port().fetch();
+    forgetTurnOfEarlierOpening();
+    const QByteArray& last = lastReply();
+    const QByteArrayView all(turn_);
+    for (qsizetype at = 0; at < turn_.size(); ++at)
+        if (turns_.fits({all.sliced(at, std::min<qsizetype>(reader_.length, turn_.size() - at)), 0}, last))
+            return true;
+    return false;
 }
 
 void SerialLink::setUpForReader(CommPort& p) const
@@ -168,6 +336,7 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
     step([&] { p.setOutBufferCount(0); });
     step([&] { p.setInBufferCount(0); });
     modelBytes_ = 0;
+    turn_.clear();
     if (!stopped)
         InString.clear();
 }
@@ -352,6 +521,11 @@ void SerialLink::reset()
     promoted_ = lastTicket_;
     held_.clear();
     modelBytes_ = 0;
+    turn_.clear();
+    lastReply_.clear();
+    doubtfulTurns_ = 0;
+    if (quiet_)
+        quiet_->stop();
     // A closed control is back on its design port number, so a sender that opens it on
     // its own does not reach the device an earlier run chose. Closing is the caller's.
     if (port_ && !port_->PortOpen())

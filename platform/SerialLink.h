@@ -9,7 +9,9 @@
 // line, so that a run loop never queues more than the line can carry.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QElapsedTimer>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -26,34 +28,77 @@ inline const QString LinkSettings = QStringLiteral("38400,N,8,2");
 // How long a configuration-time send waits for the frames before it to leave.
 constexpr int ComposeWaitMs = 1000;
 
-enum class BlockCheck { TooShort, OutOfStep, WellFormed };
+// Doubtful: bytes that may hold a reply read out of step (see ReplyFits).
+enum class BlockCheck { TooShort, OutOfStep, WellFormed, Doubtful };
+
+// Part of one reply as it would stand in a turn's bytes: its positions first ..
+// first + bytes.size() - 1 (0-based); a whole reply has them all, a reply cut by the
+// turn's start or end only some.
+struct ReplyPart {
+    QByteArrayView bytes;
+    qsizetype first = 0;
+    bool has(qsizetype pos) const { return pos >= first && pos < first + bytes.size(); }
+    uint8_t at(qsizetype pos) const { return uint8_t(bytes[pos - first]); }
+};
+// Could `part` be (part of) one of the unit's replies, by everything its protocol
+// guarantees? `last`: the last reply handed over since the port opened (empty: none
+// yet). A part too small to tell says false: it shows no reply.
+using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 
 // How a unit's bytes are cut into blocks: one every `length` bytes, however the line
 // spreads them out (a USB adapter hands a reply over in pieces, with pauses as long as
 // its latency timer between them); the check judges each block (none: a block of its
-// length is well-formed). A block that is not well-formed may show where the unit's next
-// block starts in it (startIn, for a unit whose replies carry marks to find): what came
-// before that is dropped unseen, a stray byte or the rest of a reply its device's tick
-// dropped, and the block is read whole from there. Otherwise a block out of step flushes
-// the receive buffer, so the next one starts in step; a short one leaves it alone. Bytes
-// of a reply not yet whole wait for the rest until the device drops its input (its tick
-// does, before it writes its next frames): they are dropped unseen. A line event (break,
-// framing error) flushes the receive buffer and is handed on without bytes.
+// length is well-formed). A block out of step flushes the receive buffer, so the next one
+// starts in step; a short one leaves it alone. Bytes of a reply not yet whole wait for the
+// rest until the device drops its input (its tick does, before it writes its next
+// frames): they are dropped unseen. A line event (break, framing error) flushes the
+// receive buffer and is handed on without bytes.
+//
+// A unit that answers each frame it is sent with one reply may instead have its replies
+// read by turns (fits): everything that came since the device last dropped its input
+// (before it writes) is read as a whole, and only replies whose framing is certain
+// (readTurn) are handed over, once the line has been quiet for TurnQuietMs or the turn is
+// over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest.
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
-    // For a block that is not well-formed: how many of its bytes come before the unit's
-    // next block (1..length; length: the whole block goes), or 0 when nothing in it says.
-    qsizetype (*startIn)(const QByteArray& block) = nullptr;
+    // Read by turns (see above); how far into a reply a stray byte may leave the marks in
+    // place (0: the whole reply); the positions the device never reads (bit i: position i),
+    // where two readings may differ and still read alike.
+    ReplyFits fits = nullptr;
+    int marked = 0;
+    quint32 unread = 0;
 
-    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr,
-                                qsizetype (*startIn)(const QByteArray&) = nullptr)
+    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, startIn};
+        return {length, check, nullptr, 0, 0};
+    }
+    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
+    {
+        return {length, nullptr, fits, marked, unread};
     }
 };
 
-// What a reader hands to its device: a block with its check, or a line event.
+// How a turn's bytes read by a turn reader: where each reply whose framing is certain
+// starts, in order. A reading that fits is certain when no other reading that fits and
+// reads otherwise shares bytes with it: none whole, none cut by the turn's start or end,
+// and, where the turn holds more than whole replies, none made by taking one byte out
+// among the first `marked` of a reply starting near it (a stray inside a reply that
+// leaves its marks in place). Doubtful readings give nothing.
+struct TurnReading {
+    QList<qsizetype> replies;
+    bool doubtful = false;
+    qsizetype readTo = 0;   // the end of the last reading that fits, certain or not
+};
+TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last);
+
+// A line quiet this long ends what a turn reader waits for: it reads what came.
+constexpr int TurnQuietMs = 4;
+
+// What a reader hands to its device: a block with its check, or a line event. A turn
+// reader hands over each certain reply (WellFormed); at a turn's end without one, the
+// turn's bytes when a reply's length or more came: one reply's length that does not fit
+// (OutOfStep: a garbled reply), anything else (Doubtful).
 struct LinkBlock {
     int event = 0;   // CommPort::comEvReceive, comEventBreak or comEventFrame
     QByteArray bytes;
@@ -119,8 +164,19 @@ public:
     // The receive event of the control: reads and cuts what came.
     void receive();
     // The device drops what came and was not handed over (a reply not yet whole, a stray
-    // or trailing byte): nobody sees it.
+    // or trailing byte): nobody sees it. A turn reader first ends the turn.
     void dropInput();
+    // Turn readers: the turn is over (the device is about to act on its replies); what
+    // came is read now, as the quiet line would, and a turn without a certain reply is
+    // told (see LinkBlock). What may begin a reply still waits for its rest.
+    void endTurn();
+    // Turn readers: bytes wait that can still become a reply (the line is read first).
+    bool replyMayFollow();
+    bool readsTurns() const { return turns_.fits != nullptr; }
+    // Turn readers: every byte read from the port so far.
+    quint64 bytesRead() const { return bytesRead_; }
+    // A device registering its turn reader on a link made without one (its length as made).
+    void readTurns(const BlockReader& reader);
     // Opens (closes) the port as it stands, set for the reader; false when it fails.
     bool openPort();
     bool closePort();
@@ -173,9 +229,26 @@ private:
     void deliver(const LinkBlock& block);
     void setUpForReader(CommPort& port) const;
     BlockCheck judge(const QByteArray& block) const;
+    void onArrived();
+    // Reads the turn so far; told: also tells a turn without a certain reply.
+    void readTurnSoFar(bool told);
+    const QByteArray& lastReply();
+    void forgetTurnOfEarlierOpening();
     // Forgets what was told when the port has opened since.
     void forgetToldOnReopen() const;
     QByteArray pendingBytes() const;
+
+    // The turn reader: its check, the bytes of the turn not handed over, the last reply
+    // handed over and the port's opening it came in.
+    BlockReader turns_;
+    int doubtfulTurns_ = 0;   // turns in a row told without a certain reply
+    QByteArray turn_;
+    QByteArray lastReply_;
+    quint64 lastReplyOpening_ = 0;
+    quint64 turnOpening_ = 0;
+    quint64 bytesRead_ = 0;
+    bool reading_ = false;
+    mutable class QTimer* quiet_ = nullptr;
 
     struct Queued {
         quint64 ticket;

@@ -49,6 +49,9 @@ void Yoke2Loop::ProcessTimer_Timer()
 {
     if (simlinkQuestionOpen())
         return;
+    // What came since the last look, read as a whole before the recovery acts on the port.
+    link.port.takeReplies();
+    link.followOpenings();
     link.RecoverCommPort();
     // Another opening of the port since the start-up went: a fresh start-up for whatever
     // yoke is there now, while it runs or its start-up is under way.

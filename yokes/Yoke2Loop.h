@@ -36,6 +36,9 @@ public:
     void selectMode(int mode);
     // Stop: the clock stops and the yoke is left without force, its maximum forces at zero.
     void stop();
+    // Stop is no longer the last word (the status window's Run, which gives yoke 2 no Run
+    // of its own): its next start-up carries its mode's limits again.
+    void endStop() { stopped = false; }
     void ProcessTimer_Timer();
     void SwichPowerOffTimer_Timer();
     void reset();

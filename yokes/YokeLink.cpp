@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes);
+            onBlock(b.event, b.bytes, b.check);
     });
 }
 
@@ -56,7 +56,9 @@ bool CommPortYokePort::write(const QByteArray& bytes)
 
 void CommPortYokePort::dropInput() { link_.dropInput(); }
 
-bool CommPortYokePort::inputWaiting() const { return link_.port().bytesNotHandedOver() > 0; }
+void CommPortYokePort::takeReplies() { link_.endTurn(); }
+
+bool CommPortYokePort::inputWaiting() const { return link_.replyMayFollow(); }
 
 quint64 CommPortYokePort::opening() const { return link_.port().openings(); }
 
@@ -66,7 +68,10 @@ bool CommPortYokePort::lost() const { return link_.port().lost(); }
 
 namespace {
 
-constexpr qsizetype RollMarkAt = 8;    // "P", 0-based
+constexpr qsizetype TypeAt = 3;        // 0-based
+constexpr qsizetype RollHighAt = 6;
+constexpr qsizetype RollMarkAt = 8;    // "P"
+constexpr qsizetype PitchHighAt = 9;
 constexpr qsizetype PitchMarkAt = 11;  // "S"
 
 } // namespace
@@ -79,27 +84,27 @@ BlockCheck checkYokeReply(const QByteArray& block)
                                                                         : BlockCheck::OutOfStep;
 }
 
-qsizetype yokeReplyStart(const QByteArray& block)
+bool yokeReplyFits(const ReplyPart& part, const QByteArray& last)
 {
-    const qsizetype n = block.size();
-    // A mark that lies outside the block says nothing.
-    const auto mark = [&](qsizetype i, char c) { return i < 0 || i >= n || block.at(i) == c; };
-    // A byte came between the marks: this reply is lost, what follows it starts afresh.
-    if (n == YokeReplyLen && mark(RollMarkAt, 'P') && block.at(PitchMarkAt) != 'S' && mark(PitchMarkAt + 1, 'S'))
-        return n;
-    // The next reply starts at k: its own marks stand k further on, or the marks of the
-    // reply whose rest fills the first k bytes stand k - 25 before theirs. Whatever k, at
-    // least two marks lie inside the block.
-    for (qsizetype k = 1; k < n; ++k) {
-        const qsizetype before = k - YokeReplyLen;
-        if (mark(k + RollMarkAt, 'P') && mark(k + PitchMarkAt, 'S') && mark(before + RollMarkAt, 'P')
-            && mark(before + PitchMarkAt, 'S'))
-            return k;
-    }
-    return 0;
+    if (!part.has(RollMarkAt) || !part.has(PitchMarkAt) || part.at(RollMarkAt) != 'P' || part.at(PitchMarkAt) != 'S')
+        return false;
+    // Raw positions are 0..1023: a high byte above 3 is some other byte.
+    for (qsizetype high : {RollHighAt, PitchHighAt})
+        if (part.has(high) && part.at(high) > 3)
+            return false;
+    // A unit keeps its type while it stays plugged in.
+    return last.size() <= TypeAt || !part.has(TypeAt) || part.at(TypeAt) == uint8_t(last.at(TypeAt));
 }
 
-BlockReader yokeReplyReader() { return BlockReader::byLength(YokeReplyLen, checkYokeReply, yokeReplyStart); }
+// A stray byte after the marks cannot be told from one trailing the reply; before them
+// (and among them) it can. Positions 1-3, 5, 6, 15 and 20-25 are never read.
+BlockReader yokeReplyReader()
+{
+    quint32 unread = 0;
+    for (int pos1 : {1, 2, 3, 5, 6, 15, 20, 21, 22, 23, 24, 25})
+        unread |= 1u << (pos1 - 1);
+    return BlockReader::byTurn(YokeReplyLen, yokeReplyFits, int(PitchMarkAt + 1), unread);
+}
 
 // ---- frames --------------------------------------------------------------------------
 
@@ -131,7 +136,7 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
-    port.onBlock = [this](int event, const QByteArray& block) { MSComm1_OnComm(event, block); };
+    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check) { MSComm1_OnComm(event, block, check); };
     reset();
 }
 
@@ -160,6 +165,7 @@ void YokeLink::forgetFramesOfEarlierOpening()
 {
     // A port opened again may lead to another device (a yoke replugged at the same
     // path): it gets only what is composed for it, after its own start-up.
+    followOpenings();
     if (!port.isOpen() || session() == framesFor_)
         return;
     framesFor_ = session();
@@ -167,13 +173,12 @@ void YokeLink::forgetFramesOfEarlierOpening()
     line.dropHeld();
 }
 
-quint64 YokeLink::session() const
+void YokeLink::followOpenings()
 {
     if (port.opening() != sessionOpening_) {
         sessionOpening_ = port.opening();
         ++session_;
     }
-    return session_;
 }
 
 bool YokeLink::configWaiting() const { return line.hasHeld(); }
@@ -206,8 +211,8 @@ void YokeLink::RecoverCommPort()
     switch (LinkErrorState) {
     case 3:
         // The opening closed here is the session's, whoever opened it.
+        followOpenings();
         closedOn_ = port.opening();
-        session();
         if (port.close())
             LinkErrorState = 2;
         break;
@@ -254,14 +259,14 @@ void YokeLink::endRecovery()
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
-void YokeLink::MSComm1_OnComm(int event, const QByteArray& block)
+void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check)
 {
-    onComm(event, block);
+    onComm(event, block, check);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check)
 {
     if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
         port.dropInput();
@@ -271,7 +276,8 @@ void YokeLink::onComm(int event, const QByteArray& block)
         LinkErrorState = 3;
         return;
     }
-    if (event != CommPort::comEvReceive)
+    // Bytes that may hold a reply out of step: nothing of them is believed.
+    if (event != CommPort::comEvReceive || check == BlockCheck::Doubtful)
         return;
     ReplyText = block;
     if (block.size() != YokeReplyLen) {
@@ -281,6 +287,13 @@ void YokeLink::onComm(int event, const QByteArray& block)
     }
     if (checkYokeReply(block) != BlockCheck::WellFormed) {
         view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Garbled reply"));
+        LinkErrorState = 3;
+        return;
+    }
+    // Alone on the line with its marks in place, yet no reply (a position out of range, a
+    // type the yoke does not have): nothing of it is decoded.
+    if (check == BlockCheck::OutOfStep) {
+        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Wrong Reply"));
         LinkErrorState = 3;
         return;
     }

@@ -30,18 +30,22 @@ public:
     virtual bool open() = 0;    // false when it fails
     virtual bool close() = 0;   // false when it fails
     virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
-    // Drops what came and was not handed over, unseen.
+    // Drops what came and was not handed over, unseen (the replies come so far are
+    // handed over first).
     virtual void dropInput() = 0;
-    // Bytes came that are not handed over yet (the program was held up): the port's
-    // receive event still has them to read.
+    // Hands over now the replies come so far whose framing is certain (the program may
+    // have been held up while they came).
+    virtual void takeReplies() = 0;
+    // Bytes came that can still become a reply.
     virtual bool inputWaiting() const = 0;
     // Counts the port's openings.
     virtual quint64 opening() const = 0;
     // The device went away under the open port, which has not opened since.
     virtual bool lost() const = 0;
 
-    // Event code (CommPort::comEvReceive with the block, or a break/framing event).
-    std::function<void(int event, const QByteArray& block)> onBlock;
+    // Event code (CommPort::comEvReceive with the block and how it was read, or a
+    // break/framing event).
+    std::function<void(int event, const QByteArray& block, BlockCheck check)> onBlock;
 };
 
 // A yoke's serial link, read by the reply's length.
@@ -55,6 +59,7 @@ public:
     bool close() override;
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
+    void takeReplies() override;
     bool inputWaiting() const override;
     quint64 opening() const override;
     bool lost() const override;
@@ -69,10 +74,10 @@ constexpr int YokeMaxValue = 16383;
 
 // A reply is in step when its marks stand where they belong ("P" at 9, "S" at 12).
 BlockCheck checkYokeReply(const QByteArray& block);
-// Where the next reply starts in a block out of step, by its marks or by those of the
-// reply whose rest comes first: the bytes before it (0: the marks show nothing).
-qsizetype yokeReplyStart(const QByteArray& block);
-// How a yoke's replies are read.
+// Whether bytes may be (part of) a reply: both marks in place, raw positions within
+// 0..1023, the unit type of the last reply. A part without both marks shows no reply.
+bool yokeReplyFits(const ReplyPart& part, const QByteArray& last);
+// How a yoke's replies are read: by turns, each reply only once its framing is certain.
 BlockReader yokeReplyReader();
 
 enum YokeCommand : int {
@@ -166,8 +171,8 @@ public:
     // configuration frames in one write. True when written (or nothing waited); a
     // failed write keeps the frames.
     bool SendSerial();
-    // The receive event.
-    void MSComm1_OnComm(int event, const QByteArray& block);
+    // The receive event; check: how the link read the block (WellFormed: certain).
+    void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed);
     // One recovery step. A step that finds the port opened by someone else (Run, the
     // set-up) ends the recovery there.
     void RecoverCommPort();
@@ -180,8 +185,11 @@ public:
     // Which yoke the link talks to, as far as it can tell: another one after every
     // opening of the port but the recovery's own reopening of a port that kept working
     // (no loss of the device, no failed opening, nobody else's opening meanwhile), which
-    // leads to the yoke it closed on, whose start-up, mode and force go on.
-    quint64 session() const;
+    // leads to the yoke it closed on, whose start-up, mode and force go on. As of the last
+    // followOpenings().
+    quint64 session() const { return session_; }
+    // Takes note of the port's openings since the last look: each is another session.
+    void followOpenings();
     // The recovery has closed the port and opens it again on schedule (its own two-tick
     // close, not a lost port).
     bool holdsPortClosed() const;
@@ -216,8 +224,8 @@ private:
     // The recovery's opening; false when the port will not open.
     bool reopenForRecovery();
     quint64 framesFor_ = 0;   // the session the waiting frames were composed for
-    mutable quint64 session_ = 0;
-    mutable quint64 sessionOpening_ = 0;   // the port's opening the session last saw
+    quint64 session_ = 0;
+    quint64 sessionOpening_ = 0;   // the port's opening the session belongs to
     quint64 closedOn_ = 0;                 // the opening the recovery closed
     template <class X>
     static void writeBack(X&& x, double v)
@@ -229,7 +237,7 @@ private:
         }
     }
     void packFailed();
-    void onComm(int event, const QByteArray& block);
+    void onComm(int event, const QByteArray& block, BlockCheck check);
     void decode(const QByteArray& r);
     int16_t position(int raw, int16_t centre, float scale) const;
 };

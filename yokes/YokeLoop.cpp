@@ -95,7 +95,9 @@ void YokeLoop::SilenceTimer_Timer()
 {
     if (!running || lost || heldForBox)
         return;
-    if (silentForMs() < YokeSilenceLimitMs) {
+    link.port.takeReplies();
+    graceAfterStall();
+    if (link.SoundReplies != lastSound || silentForMs() < YokeSilenceLimitMs) {
         silenceLooks = 0;
         armSilenceTimer();
         return;
@@ -157,6 +159,8 @@ void YokeLoop::run()
     silenceLooks = 0;
     lastSound = link.SoundReplies;
     runAt = yokeNowMs();
+    lastTickAt = 0;
+    stallGraced = false;
     armSilenceTimer();
     answeredYes.clear();
 }
@@ -261,6 +265,9 @@ void YokeLoop::resumeAfterBox()
 
 void YokeLoop::tick()
 {
+    // The replies to the last send, read as a whole before anything acts on them.
+    link.port.takeReplies();
+    link.followOpenings();
     link.RecoverCommPort();
     restartOnNewOpening();
     // A silence not yet sure: the tick leaves the port's bytes to its receive event, which
@@ -303,13 +310,28 @@ void YokeLoop::tick()
 
 // ---- watchdog ------------------------------------------------------------------------
 
+void YokeLoop::graceAfterStall()
+{
+    const qint64 now = yokeNowMs();
+    if (!running || lastTickAt == 0 || now - lastTickAt < YokeStallMs || stallGraced)
+        return;
+    // The program itself was held up: the yoke was asked nothing meanwhile. It has the
+    // frames that go now, and a tick, to answer (once per silence).
+    stallGraced = true;
+    graceFrom = now;
+    silentTicks = std::min(silentTicks, YokeWatchdogTicks - YokeStallGraceTicks);
+}
+
 bool YokeLoop::watchdog()
 {
     bool waiting = false;
+    graceAfterStall();
+    lastTickAt = yokeNowMs();
     if (link.SoundReplies != lastSound) {
         lastSound = link.SoundReplies;
         silentTicks = 0;
         silenceLooks = 0;
+        stallGraced = false;
         if (lost) {
             // Back: forces return only through a fresh start-up and ramp.
             lost = false;
@@ -333,7 +355,12 @@ bool YokeLoop::watchdog()
     return !waiting;
 }
 
-qint64 YokeLoop::silentForMs() const { return yokeNowMs() - std::max(runAt, link.LastSoundAt); }
+qint64 YokeLoop::silentForMs() const
+{
+    // After a stall the silence is as long as leaves the yoke its grace.
+    const qint64 graced = stallGraced ? graceFrom + YokeStallGraceTicks * YokeTickMs - YokeSilenceLimitMs : 0;
+    return yokeNowMs() - std::max({runAt, link.LastSoundAt, graced});
+}
 
 bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStart; }
 

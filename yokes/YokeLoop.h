@@ -40,6 +40,10 @@ constexpr int YokeSilenceLimitMs = 800;
 // How many looks in a row the loss waits for bytes on the port that the program has not
 // read yet: each look lets the receive event run once more.
 constexpr int YokeSilenceLooks = 3;
+// A gap this long between two ticks means the program itself was held up (a frozen
+// desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer.
+constexpr int YokeStallMs = 200;
+constexpr int YokeStallGraceTicks = 2;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
 // 280..297, user code 5000); items 12, 13 and 15..17 are only ever written.
@@ -128,6 +132,10 @@ struct YokeLoopFields {
     quint64 startedOn = 0;
     // Looks in a row at a silence that found bytes not read yet.
     int silenceLooks = 0;
+    // When the last tick ran, and the grace after a stall of the program.
+    qint64 lastTickAt = 0;
+    bool stallGraced = false;
+    qint64 graceFrom = 0;
     // Sound replies when the last start-up began: the motors are switched on, and the
     // force ramps up, only once the yoke has answered since.
     uint32_t heardAtStart = 0;
@@ -202,10 +210,12 @@ private:
     bool master() const;
     // False while the silence is not yet sure (bytes wait on the port unread).
     bool watchdog();
+    // The ticks were held up (the program stalled): the yoke gets its grace.
+    void graceAfterStall();
     qint64 silentForMs() const;
-    // Bytes wait on the port that the receive event has not read yet (the program itself
-    // was held up): the silence is not yet sure, and the loss waits for them to be read,
-    // YokeSilenceLooks looks in a row at most.
+    // Bytes wait on the port that can still become a reply (the program itself was held
+    // up): the silence is not yet sure, and the loss waits for them, YokeSilenceLooks
+    // looks in a row at most.
     bool replyMayBeWaiting();
     void armSilenceTimer();
     // The yoke stopped answering: forces 0 and both motors to standby, in one write now.

@@ -199,70 +199,6 @@ TEST_F(SerialLinkReaders, WhatTheDeviceDropsIsGoneUnseenAndTheNextReplyStartsInS
     }
 }
 
-// A unit whose blocks carry a mark: 'R' at their start and '!' at their end. A block out
-// of step shows where the next one starts by the marks it holds.
-BlockCheck marked(const QByteArray& b)
-{
-    return b.size() == 25 && b.startsWith('R') && b.endsWith('!') ? BlockCheck::WellFormed : BlockCheck::OutOfStep;
-}
-
-qsizetype markedStart(const QByteArray& b)
-{
-    const qsizetype r = b.indexOf('R', 1);
-    return r > 0 ? r : 0;
-}
-
-QByteArray markedBlock(char fill)
-{
-    QByteArray b(25, fill);
-    b[0] = 'R';
-    b[24] = '!';
-    return b;
-}
-
-TEST_F(SerialLinkReaders, ABlockOutOfStepThatShowsWhereTheNextStartsIsReadWholeFromThere)
-{
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        qsizetype waitingAfterFirst;   // of the first 25 bytes, what waits for the rest
-        QList<QByteArray> blocks;
-    };
-    const QByteArray a = markedBlock('a');
-    const QByteArray b = markedBlock('b');
-    const QList<Case> cases{
-        {"a stray byte before a block", QByteArray(1, 'x') + a, 24, {a}},
-        {"three stray bytes, then two blocks", QByteArray(3, 'x') + a + b, 22, {a, b}},
-        {"the rest of a block the device dropped, then the next", a.mid(10) + b, 10, {b}},
-        {"a stray byte between two blocks", a + QByteArray(1, 'x') + b, 0, {a, b}},
-    };
-    SerialLink link(BlockReader::byLength(25, marked, markedStart), QStringLiteral("Test"));
-    start(link);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        got.clear();
-        // A block's worth first: what came before the next block goes, the rest of it waits.
-        ASSERT_TRUE(unit.write(c.bytes.left(25)));
-        ASSERT_TRUE(waitFor([&] { return link.port().InBufferCount() == c.waitingAfterFirst; }));
-        ASSERT_TRUE(unit.write(c.bytes.mid(25)));
-        ASSERT_TRUE(waitFor([&] { return got.size() >= c.blocks.size(); }));
-        settle(30);
-        ASSERT_EQ(got.size(), c.blocks.size());
-        for (qsizetype i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].bytes, c.blocks[i]) << "block " << i;
-            EXPECT_TRUE(got[i].wellFormed()) << "block " << i;
-        }
-        EXPECT_EQ(link.port().InBufferCount(), 0);
-    }
-    // A block out of step without a mark to go by is handed over as it is.
-    got.clear();
-    const QByteArray unmarked(25, 'x');
-    ASSERT_TRUE(unit.write(unmarked));
-    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
-    EXPECT_EQ(got[0].bytes, unmarked);
-    EXPECT_EQ(got[0].check, BlockCheck::OutOfStep);
-}
-
 TEST_F(SerialLinkReaders, EveryOpeningForgetsWhatCameBeforeIt)
 {
     // Whoever opens the port again: the set-up, a sender finding it closed, a recovery.
@@ -385,7 +321,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -403,6 +339,147 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     ASSERT_TRUE(unit.write(block('P')));
     ASSERT_TRUE(waitFor([&] { return replies.size() == 1; }));
     EXPECT_EQ(replies[0], block('P'));
+}
+
+// A unit read by turns, its replies five bytes "<...>": a part fits when each mark it
+// holds is in place and it holds one at least; byte 1 (its "type") stays as the last
+// reply's.
+bool toyFits(const ReplyPart& part, const QByteArray& last)
+{
+    if (!part.has(0) && !part.has(4))
+        return false;
+    if ((part.has(0) && part.at(0) != '<') || (part.has(4) && part.at(4) != '>'))
+        return false;
+    return last.isEmpty() || !part.has(1) || part.at(1) == uint8_t(last.at(1));
+}
+
+TEST(TurnReading, OnlyRepliesWhoseFramingIsCertainAreRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray turn;
+        QList<qsizetype> replies;
+        bool doubtful;
+        QByteArray last = {};
+    };
+    const QList<Case> cases{
+        {"a reply alone", "<abc>", {0}, false},
+        {"a stray byte before it", "x<abc>", {1}, false},
+        {"a byte after it", "<abc>\r", {0}, false},
+        {"the rest of the reply before it", "c><abc>", {2}, false},
+        {"two replies back to back", "<abc><def>", {0, 5}, false},
+        {"nothing that fits", "xxxxxxx", {}, false},
+        {"two readings sharing bytes", "<<ab>>", {}, true},
+        {"a reply that may begin inside it, cut by the turn's end", "<<ab>", {}, true},
+        {"a reply that may end inside it, cut by the turn's start", "<>cd>", {}, true},
+        {"a stray inside a reply that leaves its marks in place", "<axb>>", {}, true},
+        {"a reading of another type than the last reply", "<xbc>", {}, false, "<abc>"},
+        {"one of the last reply's type", "<abc>", {0}, false, "<abc>"},
+    };
+    for (const Case& c : cases) {
+        const TurnReading r = readTurn(c.turn, BlockReader::byTurn(5, toyFits), c.last);
+        EXPECT_EQ(r.replies, c.replies) << c.name;
+        EXPECT_EQ(r.doubtful, c.doubtful) << c.name;
+    }
+}
+
+class SerialLinkTurns : public SerialLinkReaders {
+protected:
+    void SetUp() override
+    {
+        SerialLinkReaders::SetUp();
+        start(link);
+    }
+    // The turn ends as a device's tick ends it: what came is read and told.
+    QList<LinkBlock> turn(const QByteArray& bytes)
+    {
+        got.clear();
+        const quint64 until = link.bytesRead() + quint64(bytes.size());
+        EXPECT_TRUE(unit.write(bytes));
+        EXPECT_TRUE(waitFor([&] { return link.bytesRead() >= until; }));
+        link.endTurn();
+        return std::exchange(got, {});
+    }
+    SerialLink link{BlockReader::byTurn(5, toyFits), QStringLiteral("Test")};
+};
+
+TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> blocks;
+        QList<BlockCheck> checks;
+    };
+    const QList<Case> cases{
+        {"a reply", "<abc>", {"<abc>"}, {BlockCheck::WellFormed}},
+        {"replies with noise around them", "x<abc>y<abd>\r", {"<abc>", "<abd>"},
+         {BlockCheck::WellFormed, BlockCheck::WellFormed}},
+        {"a garbled reply alone", "<abc)", {"<abc)"}, {BlockCheck::OutOfStep}},
+        {"readings that share bytes", "<<ab>>", {"<<ab>>"}, {BlockCheck::Doubtful}},
+        {"less than a reply", "<ab", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<LinkBlock> blocks = turn(c.bytes);
+        ASSERT_EQ(blocks.size(), c.blocks.size());
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            EXPECT_TRUE(blocks[i].received());
+            EXPECT_EQ(blocks[i].bytes, c.blocks[i]) << i;
+            EXPECT_EQ(blocks[i].check, c.checks[i]) << i;
+        }
+        link.dropInput();
+    }
+}
+
+TEST_F(SerialLinkTurns, AQuietLineHandsOverCertainRepliesAndKeepsWhatMayBeginOne)
+{
+    // Nobody ends the turn: the quiet line does, handing over only what is certain.
+    ASSERT_TRUE(unit.write("x<abc>"));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].bytes, "<abc>");
+    EXPECT_TRUE(got[0].wellFormed());
+    // A reply the adapter splits: its start waits for its rest.
+    got.clear();
+    ASSERT_TRUE(unit.write("<ab"));
+    settle(30);
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_TRUE(link.replyMayFollow());
+    ASSERT_TRUE(unit.write("c>"));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].bytes, "<abc>");
+    // A garbled reply is told only when the turn ends: more may come before it.
+    got.clear();
+    ASSERT_TRUE(unit.write("<abc)"));
+    settle(30);
+    EXPECT_TRUE(got.isEmpty());
+    EXPECT_FALSE(link.replyMayFollow()) << "nothing there can become a reply";
+    link.dropInput();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].check, BlockCheck::OutOfStep);
+    // What the drop took is gone: the next turn reads in step.
+    got.clear();
+    ASSERT_TRUE(unit.write("<abd>"));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].bytes, "<abd>");
+}
+
+TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)
+{
+    ASSERT_EQ(turn("<abc>").size(), 1);
+    // Another type on the same opening is no reply of this unit.
+    const QList<LinkBlock> other = turn("<xbc>");
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_EQ(other[0].check, BlockCheck::OutOfStep);
+    // After a reopen (the unit may have been replugged) it is, and what came before is gone.
+    ASSERT_TRUE(unit.write("<ab"));
+    settle(30);
+    ASSERT_TRUE(link.closePort());
+    ASSERT_TRUE(link.openPort());
+    const QList<LinkBlock> fresh = turn("<xbc>");
+    ASSERT_EQ(fresh.size(), 1);
+    EXPECT_EQ(fresh[0].bytes, "<xbc>");
+    EXPECT_TRUE(fresh[0].wellFormed());
 }
 
 } // namespace

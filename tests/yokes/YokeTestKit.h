@@ -51,6 +51,7 @@ public:
         return true;
     }
     void dropInput() override { ++drops; }
+    void takeReplies() override {}
 
     bool open_ = true;
     bool lost_ = false;

@@ -236,36 +236,6 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
     EXPECT_EQ(link.SoundReplies, sound);
 }
 
-TEST(YokeReplyStart, WhereTheNextReplyStartsInABlockOutOfStep)
-{
-    // Replies whose bytes hold no marks of their own: only the two marks can tell.
-    const QByteArray r = yokeReply(500, 500);
-    const QByteArray next = yokeReply(700, 300);
-    QByteArray garbled = r;
-    garbled[8] = 'p';
-    QByteArray betweenMarks = r;
-    betweenMarks.insert(10, '\x7f');
-    struct Case {
-        const char* name;
-        QByteArray block;
-        qsizetype start;
-    };
-    QList<Case> cases;
-    for (int k = 1; k <= 13; ++k)
-        cases.append({"stray bytes before the reply", QByteArray(k, '\x7f') + next.left(25 - k), k});
-    for (int t = 1; t <= 24; ++t)
-        cases.append({"the rest of a reply before the next", r.right(t) + next.left(25 - t), t});
-    cases.append({"a byte between the marks: the reply goes whole", betweenMarks.left(25), 25});
-    cases.append({"a whole reply with a mark hit: nothing to go by", garbled, 0});
-    cases.append({"no reply in it", QByteArray(25, '\x7f'), 0});
-    for (const Case& c : cases) {
-        ASSERT_EQ(c.block.size(), 25);
-        EXPECT_EQ(checkYokeReply(c.block), BlockCheck::OutOfStep) << c.name;
-        EXPECT_EQ(yokeReplyStart(c.block), c.start) << c.name << " " << c.block.toHex().constData();
-    }
-    EXPECT_EQ(checkYokeReply(r), BlockCheck::WellFormed);
-}
-
 TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
 {
     // Yoke 1's decoding on a line of its own, read as the program reads its port.
@@ -283,10 +253,14 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     CommPortYokePort onPty(line);
     YokeLink own(1, onPty, &line);
     line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
+    // The bytes of one turn, read once they are all there, as the next tick reads them.
     const auto arrive = [&](const QByteArray& bytes, const char* text) {
         own.view = YokeView{};
         ASSERT_TRUE(unit.write(bytes));
-        ASSERT_TRUE(waitFor([&] { return own.view.textOf("ReceivedMessage") == QString::fromLatin1(text); })) << text;
+        ASSERT_TRUE(waitFor([&] {
+            onPty.takeReplies();
+            return own.view.textOf("ReceivedMessage") == QString::fromLatin1(text);
+        })) << text;
         settle(30);
     };
 
@@ -305,7 +279,7 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     // One byte more is no reply: it waits until the tick drops the input, unseen.
     own.LinkErrorState = 0;
     arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");
-    EXPECT_EQ(line.port().InBufferCount(), 1);
+    EXPECT_FALSE(onPty.inputWaiting());
     onPty.dropInput();
     EXPECT_EQ(line.port().InBufferCount(), 0);
     EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
@@ -313,6 +287,78 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
     line.closePort();
     QDir::setCurrent(previous);
+}
+
+// Whatever the line did to a turn's bytes, nothing is read but the yoke's own reply: at
+// positions whose low bytes are the marks ("P" 0x50, "S" 0x53) too. Once its type is known,
+// the noise it lives with (strays before or after, the rest of the reply before) still
+// lets its reply be read.
+bool readsAs(const QByteArray& reading, const QByteArray& reply)
+{
+    for (int pos1 : {4, 7, 8, 10, 11, 13, 14, 16, 17, 18, 19})
+        if (reading.at(pos1 - 1) != reply.at(pos1 - 1))
+            return false;
+    return true;
+}
+
+TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMarks)
+{
+    struct Shape {
+        QString name;
+        QByteArray turn;
+        int replies;        // the yoke's whole replies in it
+        bool livesWith;     // noise the yoke lives with: each reply is read once its type is known
+    };
+    struct Values {
+        int roll, pitch, rollForce, pitchForce;
+    };
+    const Values values[] = {{592, 595, 0, 0}, {595, 592, 0, 0}, {0x250, 0x250, 0, 0}, {0x353, 0x350, 80, 83},
+                             {512, 502, 0, 0},   {500, 512, 0x50, 0x53}};
+    const QByteArray strays[] = {QByteArray(1, '\0'), QByteArray(1, '\x55'), QByteArray("P"), QByteArray("S"),
+                                 QByteArray(1, '\x03'), QByteArray(1, '\r'), QByteArray("PS"), QByteArray(3, '\xff')};
+    const BlockReader reader = yokeReplyReader();
+    for (const Values& v : values) {
+        const QByteArray r = yokeReply(v.roll, v.pitch, v.rollForce, v.pitchForce);
+        QList<Shape> shapes{{"alone", r, 1, true},
+                            {"a CR after it", r + "\r", 1, true},
+                            {"two in one turn", r + r, 2, true},
+                            {"a stray between two", r + QByteArray(1, '\0') + r, 2, true},
+                            {"a line of marks", QByteArray("PS").repeated(40), 0, false}};
+        for (const QByteArray& x : strays) {
+            shapes.append({"strays before: " + x.toHex(), x + r, 1, true});
+            // One stray byte inside, before the last mark: no reading of that reply. (After
+            // the marks it cannot be told from a byte trailing the reply: noise on the bytes
+            // it shifts, as noise on those bytes themselves.)
+            for (int at = 1; at < 12 && x.size() == 1; ++at) {
+                QByteArray inside = r;
+                inside.insert(at, x);
+                shapes.append({QStringLiteral("a stray inside at %1: ").arg(at) + x.toHex(), inside, 0, false});
+            }
+            for (int cut = 1; cut < 25; ++cut)
+                shapes.append({QStringLiteral("strays, then a reply cut after %1: ").arg(cut) + x.toHex(),
+                               x + r.left(cut), 0, false});
+        }
+        for (int k = 1; k < 25; ++k) {
+            shapes.append({QStringLiteral("the last %1 bytes of the reply before").arg(k), r.right(k) + r, 1, true});
+            shapes.append({QStringLiteral("broken off after %1, then whole").arg(k), r.left(k) + r, 1, false});
+        }
+        for (const Shape& sh : shapes) {
+            for (const QByteArray& last : {QByteArray(), r}) {
+                const TurnReading got = readTurn(sh.turn, reader, last);
+                const std::string what = QStringLiteral("%1/%2 %3%4")
+                                             .arg(v.roll)
+                                             .arg(v.pitch)
+                                             .arg(sh.name, last.isEmpty() ? "" : " (type known)")
+                                             .toStdString();
+                for (qsizetype at : got.replies)
+                    EXPECT_TRUE(readsAs(sh.turn.mid(at, YokeReplyLen), r)) << what << ": misread at " << at;
+                EXPECT_LE(got.replies.size(), sh.replies) << what;
+                if (sh.livesWith && !last.isEmpty()) {
+                    EXPECT_EQ(got.replies.size(), sh.replies) << what;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(YokeLinkTest, ARawPositionBeyondSixteenBitsIsAWrongReply)

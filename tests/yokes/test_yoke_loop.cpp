@@ -614,6 +614,37 @@ TEST_F(YokeLoopTest, SwitchesReachTheirFunctionEveryTick)
     EXPECT_EQ(calls.size(), 2);
 }
 
+// Bytes that may begin a reply hold the loss back for three looks at most: bytes that never
+// make a sound reply still lose the link, with the safe frames.
+TEST_F(YokeLoopTest, BytesThatNeverBecomeAReplyLoseTheLinkAfterThreeLooks)
+{
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.MaxForceCentreAil = 100;
+    startRunning();
+    answering = false;
+    port.waiting = true;
+    int looks = 0;
+    QList<Sent> got;
+    for (int i = 0; i < 2 * YokeWatchdogTicks && !loop.linkLost(); ++i) {
+        got = sent(tick());
+        if (got.isEmpty())
+            ++looks;   // a look: the tick leaves the port to the reply that may come
+        else
+            EXPECT_EQ(looks, 0) << "a tick went on between looks";
+    }
+    ASSERT_TRUE(loop.linkLost());
+    EXPECT_EQ(looks, YokeSilenceLooks);
+    QList<int> cmds;
+    for (const Sent& f : got) {
+        cmds.append(f.first);
+        if (f.first == 11) {
+            EXPECT_EQ(f.second[1], 0);
+            EXPECT_EQ(f.second[3], 0);
+        }
+    }
+    EXPECT_TRUE(cmds.contains(14) && cmds.contains(13)) << "the safe frames";
+}
+
 TEST_F(YokeLoopTest, TheWatchdogZeroesForcesAndRestartsOnTheNextReply)
 {
     T.Yoke1.SensCentreAil = 100;

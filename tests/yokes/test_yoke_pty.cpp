@@ -9,7 +9,9 @@
 #include "simlink/ConvertUDP.h"
 #include "simlink/SimPorts.h"
 #include "yokes/YokeLink.h"
+#include "yokes/YokeInputs.h"
 #include "yokes/YokeLoop.h"
+#include "yokes/YokeSwitches.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/ui/frmStatus.h"
 #include "simlink/UdpReceiver.h"
@@ -20,11 +22,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -340,6 +344,178 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               true}),
     [](const testing::TestParamInfo<LineNoise>& i) { return std::string(i.param.name); });
+
+// A reply read out of step is never acted upon, even where the yoke's raw positions hold
+// the marks in their low bytes (592 = 0x250 "P", 595 = 0x253 "S"): X-Plane gets the
+// yoke's own position, the unit type and switches stay as its replies show them (all
+// released, so a six-switch misreading would press 0..5), the forces read as sent, and
+// the noise costs no start-up.
+struct Misread {
+    const char* name;
+    std::function<void(SimYoke&)> attack;
+};
+
+void PrintTo(const Misread& m, std::ostream* os) { *os << m.name; }
+
+class YokeOutOfStep : public YokePty, public testing::WithParamInterface<Misread> {};
+
+TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
+{
+    yoke.rawRoll = 592;
+    yoke.rawPitch = 595;
+    T.Yoke1.SwitchFunction[0] = SwitchToggleAPMaster;
+    T.Yoke1.SwitchFunction[2] = SwitchParkingBrake;
+    T.Yoke1.SwitchFunction[4] = SwitchTrimUp;
+    const YokeCalibration& cal = YokeState.Yoke1Cal;
+    const int16_t roll = int16_t(std::nearbyint(float(yoke.rawRoll - cal.AilCentre) * cal.AilScale));
+    const int16_t pitch = int16_t(std::nearbyint(float(yoke.rawPitch - cal.ElevCentre) * cal.ElevScale));
+    GetParam().attack(yoke);
+    YokeLink& link = YokeLinkOf(1);
+    QStringList misread;
+    const auto shown = w->clock.ticked;
+    w->clock.ticked = [&] {
+        shown();
+        if (link.SoundReplies == 0)
+            return;
+        const bool released = std::all_of(link.SwitchState.cbegin(), link.SwitchState.cend(), [](uint8_t s) { return s == 0; });
+        if (link.YokeType != 3 || !released || YokeState.Yoke1.Roll != roll || YokeState.Yoke1.Pitch != pitch
+            || YokeState.Yoke1.RollForce != 0 || YokeState.Yoke1.PitchForce != 0)
+            misread.append(QStringLiteral("type %1 roll %2 pitch %3 forces %4 %5")
+                               .arg(link.YokeType)
+                               .arg(YokeState.Yoke1.Roll)
+                               .arg(YokeState.Yoke1.Pitch)
+                               .arg(YokeState.Yoke1.RollForce)
+                               .arg(YokeState.Yoke1.PitchForce));
+    };
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    const int from = int(yoke.frames().size());
+    const uint32_t heard = link.SoundReplies;
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 60; }, 30000));
+    w->clock.ticked = shown;
+    EXPECT_TRUE(misread.isEmpty()) << misread.first().toStdString() << " (" << misread.size() << " ticks)";
+    EXPECT_GT(link.SoundReplies, heard + 10) << "the yoke is read on";
+    EXPECT_FALSE(Yoke1Loop().linkLost());
+    for (int i = from; i < yoke.frames().size(); ++i)
+        EXPECT_NE(yoke.frames()[i].command, 10) << "a start-up again at " << i;
+    EXPECT_EQ(FFBAPMaster, 0);
+    EXPECT_EQ(FFBParkingBrake, 0.0f);
+    EXPECT_EQ(Yoke1Loop().TrimValue, 0);
+    // Every roll X-Plane got is the yoke's.
+    QSet<QByteArray> rolls;
+    for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF"))
+        if (d.bytes.contains("yoke_roll_ratio"))
+            rolls.insert(d.bytes.mid(5, 4));
+    EXPECT_EQ(rolls.size(), 1);
+    ASSERT_TRUE(sawDref("yoke_roll_ratio", float(roll) / 512));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkedPositions, YokeOutOfStep,
+    testing::Values(Misread{"AStrayByteBeforeEveryThirdReply", [](SimYoke& y) { y.line().extraInAnswers(3, 0, QByteArray(1, '\0')); }},
+                    Misread{"TwoStrayBytesBeforeEveryThirdReply",
+                            [](SimYoke& y) { y.line().extraInAnswers(3, 0, QByteArray(2, '\0')); }},
+                    Misread{"AStrayByteBeforeEveryReply", [](SimYoke& y) { y.line().extraInAnswers(1, 0, QByteArray(1, '\0')); }},
+                    Misread{"AStrayByteInsideTheFirstNineBytesOfEveryThirdReply",
+                            [](SimYoke& y) { y.line().extraInAnswers(3, 6, QByteArray(1, '\x55')); }},
+                    Misread{"TheTailOfTheReplyBeforeEveryThirdReply",
+                            [](SimYoke& y) {
+                                y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {
+                                    if (++n % 3 == 0)
+                                        y.line().answerUnasked(y.replyBlock().right(14));
+                                };
+                            }},
+                    Misread{"AReplyBrokenOffAfterTwelveBytesThenWhole",
+                            [](SimYoke& y) {
+                                y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {
+                                    if (++n % 3 == 0)
+                                        y.line().answerUnasked(y.replyBlock().left(12));
+                                };
+                            }}),
+    [](const testing::TestParamInfo<Misread>& i) { return std::string(i.param.name); });
+
+// A line of nothing but mark characters is no yoke: lost within a second of its last
+// sound reply, with the safe frames, and never started up on while it lasts.
+TEST_F(YokePty, ALineOfMarksIsLostLikeASilentYoke)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && YokeLinkOf(1).SoundReplies > 3; }));
+    yoke.reply = SimYoke::Reply::None;
+    QTimer marks;
+    QObject::connect(&marks, &QTimer::timeout, [&] { yoke.line().write(QByteArray("PS").repeated(9)); });
+    marks.start(5);
+    const int from = int(yoke.frames().size());
+    qint64 lostAfter = -1;
+    ASSERT_TRUE(waitFor([&] {
+        if (Yoke1Loop().linkLost() && lostAfter < 0)
+            lostAfter = yokeNowMs() - YokeLinkOf(1).LastSoundAt;
+        return lostAfter >= 0;
+    }));
+    EXPECT_LE(lostAfter, 1000);
+    ASSERT_TRUE(waitFor([&] { return sawFrame(14, 2, from) && sawFrame(13, 2, from); }));
+    const int lostAt = int(yoke.frames().size());
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= lostAt + 30; }));
+    marks.stop();
+    EXPECT_TRUE(Yoke1Loop().linkLost());
+    for (int i = lostAt; i < yoke.frames().size(); ++i) {
+        const SimYoke::Frame& f = yoke.frames()[i];
+        EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << "switched on at " << i;
+        if (f.command == 11) {
+            EXPECT_EQ(f.values[1], 0) << i;
+            EXPECT_EQ(f.values[3], 0) << i;
+        }
+    }
+}
+
+// The program itself held up (a frozen desktop) right after its yoke answered: the yoke was
+// asked nothing meanwhile, so it has the frames that go next, and a tick, to answer them. A
+// yoke that does not answer them is lost right after.
+TEST_F(YokePty, AStallOfTheProgramIsNoSilence)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "the yoke answers" : "the yoke is gone");
+        ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }));
+        int step = 0;
+        int stalledAt = 0;
+        const auto shown = w->clock.ticked;
+        w->clock.ticked = [&] {
+            shown();
+            if (step == 0) {
+                // The yoke answers this tick's frame, its reply is read, and the next tick
+                // takes note of it.
+                yoke.line().poll();
+                YokeLinkOf(1).port.takeReplies();
+                yoke.reply = answers ? SimYoke::Reply::Sound : SimYoke::Reply::None;
+            } else if (step == 1) {
+                // Held up right after that next tick's write, before the yoke could read it.
+                stalledAt = int(yoke.frames().size());
+                while (yokeNowMs() - YokeLinkOf(1).LastSoundAt < YokeSilenceLimitMs + 50)
+                    QThread::msleep(5);
+            }
+            ++step;
+        };
+        ASSERT_TRUE(waitFor([&] { return step >= 2; }));
+        w->clock.ticked = shown;
+        if (answers) {
+            ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
+            EXPECT_FALSE(Yoke1Loop().linkLost());
+            for (int i = stalledAt; i < yoke.frames().size(); ++i)
+                EXPECT_FALSE(yoke.frames()[i].command == 14 && yoke.frames()[i].values[0] == 2) << "standby at " << i;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return Yoke1Loop().linkLost(); }));
+            // The frame written before the stall, one more after it, then the safe frames.
+            ASSERT_TRUE(waitFor([&] { return commands().mid(stalledAt).contains(13); }));
+            const QList<int> after = commands().mid(stalledAt);
+            EXPECT_GE(after.indexOf(14), 3) << "lost before the yoke was asked after the stall";
+            yoke.reply = SimYoke::Reply::Sound;
+        }
+    }
+}
 
 // The program held up right after a write, its yoke answering at once: the reply waiting on
 // the port is no silence, whichever looks first once the program goes on.

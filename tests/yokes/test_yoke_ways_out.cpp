@@ -21,8 +21,10 @@
 
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -569,6 +571,82 @@ TEST_F(YokeForceHeld, YokeTwosReaderGetsBackInStepByItself)
         EXPECT_EQ(YokeLinkOf(2).view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
         yoke2.line().extraInAnswers(0, 0);
     }
+}
+
+// Yoke 2's stream at positions whose low bytes are the marks, with strays before and inside
+// its replies: only its own positions reach yoke 2's fields, its reader keeps reading, and
+// yoke 1, a servo slave following it, is never sent where a misread would put it.
+TEST_F(YokeForceHeld, YokeTwosStreamIsReadOnlyWhereItsRepliesStand)
+{
+    struct Case {
+        const char* name;
+        int every;
+        int at;
+        QByteArray stray;
+    };
+    const Case cases[] = {{"a stray byte before every fourth reply", 4, 0, QByteArray(1, '\0')},
+                          {"a stray byte before every reply", 1, 0, QByteArray(1, '\0')},
+                          {"a stray byte inside the first nine bytes of every fourth", 4, 6, QByteArray(1, '\x55')}};
+    yoke2.rawRoll = 592;
+    yoke2.rawPitch = 595;
+    const YokeCalibration& cal = YokeState.Yoke2Cal;
+    const int16_t roll = int16_t(std::nearbyint(float(yoke2.rawRoll - cal.AilCentre) * cal.AilScale));
+    const int16_t pitch = int16_t(std::nearbyint(float(yoke2.rawPitch - cal.ElevCentre) * cal.ElevScale));
+    T.Yoke1.SlaveFollowsMaster = 1;
+    T.Yoke1.SensServoAil = 50;
+    T.Yoke1.SensServoElev = 50;
+    y2->cmdSetMaster_Click();
+    y1->cmdSetSlave_Click();
+    y1->OptionServoMode_Click();
+    y1->cmdRun_Click();
+    YokeLink& link2 = YokeLinkOf(2);
+    QStringList misread;
+    const auto was = link2.changed;
+    link2.changed = [&] {
+        if (was)
+            was();
+        if (link2.SoundReplies > 0 && (YokeState.Yoke2.Roll != roll || YokeState.Yoke2.Pitch != pitch))
+            misread.append(QStringLiteral("%1 %2").arg(YokeState.Yoke2.Roll).arg(YokeState.Yoke2.Pitch));
+    };
+    yoke2.replyEvery(40);
+    ASSERT_TRUE(waitFor([&] { return link2.SoundReplies >= 5 && Yoke1Loop().StartPhase == 0; }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yoke2.line().extraInAnswers(c.every, c.at, c.stray);
+        const uint32_t heard = link2.SoundReplies;
+        const int from = int(yoke1.frames().size());
+        EXPECT_TRUE(waitFor([&] { return link2.SoundReplies >= heard + 20; }, 20000)) << "read on";
+        QSet<std::pair<int, int>> targets;
+        for (int i = from; i < yoke1.frames().size(); ++i)
+            if (yoke1.frames()[i].command == 11)
+                targets.insert({yoke1.frames()[i].values[0], yoke1.frames()[i].values[2]});
+        EXPECT_EQ(targets.size(), 1) << "yoke 1 followed a misread";
+        yoke2.line().extraInAnswers(0, 0);
+    }
+    yoke2.replyEvery(0);
+    link2.changed = was;
+    EXPECT_TRUE(misread.isEmpty()) << misread.first().toStdString() << " (" << misread.size() << " replies)";
+}
+
+// A misread of yoke 1's reply (six switches, all pressed) never swaps the roles.
+TEST_F(YokeForceHeld, AReplyReadOutOfStepNeverSwapsTheRoles)
+{
+    yoke2.replyEvery(40);
+    T.Yoke1.SwitchFunction[3] = SwitchMasterSlave;
+    yoke1.rawRoll = 592;
+    yoke1.rawPitch = 595;
+    yoke1.line().extraInAnswers(3, 0, QByteArray(1, '\0'));
+    y1->cmdSetMaster_Click();
+    y1->OptionFFB_Click();
+    y1->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return Yoke1Loop().StartPhase == 0 && yoke1.frames().size() >= 8; }));
+    const int from = int(yoke1.frames().size());
+    ASSERT_TRUE(waitFor([&] { return yoke1.frames().size() >= from + 50; }));
+    yoke2.replyEvery(0);
+    EXPECT_EQ(YokeState.Yoke1Slave, 0);
+    EXPECT_EQ(YokeState.YokeMasterIndex, 0);
+    EXPECT_EQ(YokeState.Yoke1Mode, ModeFFB);
+    EXPECT_GT(YokeLinkOf(1).SoundReplies, 40u);
 }
 
 // A recovery step that finds its port opened by someone else (Run, the set-up) is done: the

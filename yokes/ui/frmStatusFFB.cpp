@@ -341,7 +341,7 @@ void frmStatusFFB::SliderOverruleTimeAutoswitch_Scroll()
 void frmStatusFFB::cmdRun_Click()
 {
     // Yoke 2 runs no Run of its own here: this one lets its start-up carry its limits again.
-    Yoke2LoopOf().stopped = false;
+    Yoke2LoopOf().endStop();
     Form_Activate();
     if (T.ComPortYoke1 > 0) {
         frmConfigY1* y1 = Forms::get<frmConfigY1>();
