@@ -115,13 +115,13 @@ QString ecVersionText()
     return QStringLiteral("Version: ") + v.left(1) + QStringLiteral(".") + v.mid(1, 1);
 }
 
-bool takeEcReplyBlock(const QByteArray& block)
+bool takeEcReplyBlock(const LinkBlock& block)
 {
-    ECInString = block;
+    ECInString = block.bytes;
     ECVersion.clear();
-    if (block.size() < ECReplyLen || uint8_t(block[0]) != 255)
+    if (!block.wellFormed())
         return false;
-    ECVersion = block.mid(14, 2);
+    ECVersion = block.bytes.mid(14, 2);
     return true;
 }
 

@@ -4,6 +4,8 @@
 // writes it; the receive side takes the unit's version reply. EcClock drives it and
 // frmStatusEC shows what it computed.
 
+#include "platform/SerialLink.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -11,8 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-class SerialLink;
 
 // The tick interval of the run window's process timer.
 constexpr int EcTickMs = 20;
@@ -44,10 +44,10 @@ QString ecTickQuestion(const QString& description);
 // "Version: a.b" from ECVersion; empty while no valid reply is held.
 QString ecVersionText();
 
-// The unit's reply block: ECInString := block and ECVersion emptied, then refilled
-// from characters 15 and 16 of a valid block (16 characters, first 255): a shorter one
-// holds no whole version. True for a valid block.
-bool takeEcReplyBlock(const QByteArray& block);
+// What the unit's link hands over: ECInString := its bytes and ECVersion emptied, then
+// refilled from characters 15 and 16 of a reply whose framing is certain. True for such
+// a reply.
+bool takeEcReplyBlock(const LinkBlock& block);
 
 class EcLoop {
 public:

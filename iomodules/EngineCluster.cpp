@@ -18,9 +18,13 @@ std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backl
     return f;
 }
 
-BlockCheck checkECReply(const QByteArray& block)
+bool ecReplyFits(const ReplyPart& part, const QByteArray& /*last*/) { return part.has(0) && part.at(0) == 255; }
+
+BlockReader ecReplyReader()
 {
-    return block.size() >= ECReplyLen && uint8_t(block[0]) == 255 ? BlockCheck::WellFormed : BlockCheck::TooShort;
+    // Characters 2..14: the unit's own, read by nobody.
+    constexpr quint32 unread = ((1u << 14) - 1) & ~1u;
+    return BlockReader::byTurn(ECReplyLen, ecReplyFits, 0, unread);
 }
 
 void resetEngineClusterState()

@@ -35,6 +35,12 @@ std::optional<QByteArray> singleNeedleFrame(int needle, int steps, uint8_t backl
 
 // A reply counts when it is whole (16 bytes) and starts with 255; anything else is
 // left alone (the receive buffer is not flushed).
-BlockCheck checkECReply(const QByteArray& block);
+// Whether bytes could be (part of) the unit's reply: it starts with 255, and nothing else
+// of it but the version in characters 15 and 16 is read. A part without its first byte
+// shows no reply.
+bool ecReplyFits(const ReplyPart& part, const QByteArray& last);
+// The unit answers each frame with one reply: its replies are read by turns, and a version
+// is taken only from one whose framing is certain (see SerialLink).
+BlockReader ecReplyReader();
 
 void resetEngineClusterState();

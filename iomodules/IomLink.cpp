@@ -15,14 +15,26 @@ IomLink::IomLink(int module)
     link.setProtocol({&OutBuf, &CmdPending, GaugeFrames::PendingWriteLen, QByteArray(1, GaugeFrames::GroupPrefix)});
 }
 
-BlockCheck checkIomReply(const QByteArray& block)
+namespace {
+
+constexpr int HighPartsFirst = 12, HighPartsEnd = 16; // bytes 13..16
+// Bytes 2, 3, 5 and 12: nothing reads them, so readings that differ only there read alike.
+constexpr quint32 UnreadPositions = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 11);
+
+} // namespace
+
+bool iomReportFits(const ReplyPart& part, const QByteArray& /*last*/)
 {
-    if (block.size() < 20)
-        return BlockCheck::TooShort;
-    if (block.size() < IomReplyLen || block[0] != '\0' || uint8_t(block[IomReplyLen - 1]) != 255)
-        return BlockCheck::OutOfStep;
-    return BlockCheck::WellFormed;
+    const bool whole = part.first == 0 && part.bytes.size() == IomReplyLen;
+    if (!whole || part.at(0) != 0 || part.at(IomReplyLen - 1) != 255)
+        return false;
+    for (int pos = HighPartsFirst; pos < HighPartsEnd; ++pos)
+        if ((part.at(pos) & 0xCC) != 0)
+            return false;
+    return true;
 }
+
+BlockReader iomReportReader() { return BlockReader::byTurn(IomReplyLen, iomReportFits, 0, UnreadPositions); }
 
 CommPort& IomLink::port() const { return link.port(); }
 
@@ -50,7 +62,13 @@ void IomLink::QueueCmd(int ID, int Cmd, double Value)
         OutBuf.append(GaugeFrames::GroupPrefix).append(*frame);
 }
 
-void IomLink::WriteCmdDuringConfigTick() { link.senderTick(); }
+void IomLink::WriteCmdDuringConfigTick()
+{
+    // One frame, one report: what came since the last frame is read before the next goes.
+    if (CmdPending == 1 && port().PortOpen())
+        link.dropInput();
+    link.senderTick();
+}
 
 void IomLink::OpenCommPort()
 {

@@ -16,10 +16,14 @@ constexpr int IomFrameID = 10;   // the ID byte of every frame on this link
 constexpr int IomSenderIntervalMs = 100;
 constexpr int IomReplyLen = 25;
 
-// A module's report: shorter than 20 bytes it is ignored and the buffer left alone;
-// 20..24 bytes (no end byte), or not starting with 0 and ending with 255, it is out
-// of step.
-BlockCheck checkIomReply(const QByteArray& block);
+// Whether bytes could be a module's report, by what every report holds: 0 first, 255
+// last, and readings of 0..1023 (so the high parts in bytes 13..16 are 0..3). Its two end
+// bytes together are its only marks: 0 and 255 stand anywhere in a report's data, so a
+// part cut off before either end shows no report.
+bool iomReportFits(const ReplyPart& part, const QByteArray& last);
+// The module answers each poll with one report: its reports are read by turns, and one is
+// acted upon only when its framing is certain (see SerialLink).
+BlockReader iomReportReader();
 
 struct IomLink {
     explicit IomLink(int module);

@@ -16,7 +16,7 @@ DeviceSteps moduleSteps(int module)
 {
     DeviceSteps m;
     m.portNr = module == 1 ? &StoredTables::ComPortIOM1 : &StoredTables::ComPortIOM2;
-    m.reader = BlockReader::byLength(IomReplyLen, checkIomReply);
+    m.reader = iomReportReader();
     m.routedBusID = module * 1000;
     m.compose = [module](int busID, int command, double value) {
         return IomLinkOf(module).ComposeCmd(busID, command, value);
@@ -46,7 +46,7 @@ void registerIoModuleDevices(DeviceOwner& owner)
 {
     DeviceSteps ec;
     ec.portNr = &StoredTables::ComPortEC;
-    ec.reader = BlockReader::byLength(ECReplyLen, checkECReply);
+    ec.reader = ecReplyReader();
     ec.beforeOpen = [] {
         ECOutString = QByteArray(40, ' ');
         ECReplied = 0;

@@ -249,6 +249,11 @@ void frmStatus::cmdRun_Click()
             Forms::unload<FrmMainConfigure>();
             Forms::unload<frmTestFunction>();
             ui::showRunState(BoxRun, true);
+            // X-Plane's link is open before anything of the run can decode an input: a
+            // stand-alone I/O module's Run takes up to its first second, while the run
+            // loop already ticks and decodes replies, and a datagram sent on a closed
+            // link is lost.
+            openSimulatorLink();
             runTables.PollIndex = 0;
             runTables.ContinuedErrors.clear();
             enterRunMode();
@@ -271,8 +276,14 @@ void frmStatus::cmdRun_Click()
             else showHalted();
             return;
         }
+    } else {
+        openSimulatorLink();
     }
     boxNrofOffsets->setText(QString::number(OpenPortCount));
+}
+
+void frmStatus::openSimulatorLink()
+{
     OpenUDP();
     UdpPause = 0;
 }
@@ -362,6 +373,10 @@ void frmStatus::ProcessTimer_Timer() { busClock().tick(); }
 
 void frmStatus::showValues()
 {
+    // A bus whose device went away shows so, as the other devices' windows do, until
+    // Stop and Run open its port again.
+    if (Running == 1)
+        ui::showRunState(BoxRun, true, !MSComm1.lost());
     const RunDisplay& d = runDisplay;
     boxBank->setText(d.boxBank);
     boxPitch->setText(d.boxPitch);

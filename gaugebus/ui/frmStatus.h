@@ -62,6 +62,8 @@ public slots:
 
 private:
     void OpenStandardPorts();
+    // OpenUDP and the receiver's pause lifted, as every Run does.
+    void openSimulatorLink();
     void showHalted();
     void showValues();
     void showSecond(int ticks, int packets, bool simulatorSilent);

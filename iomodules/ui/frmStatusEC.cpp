@@ -180,6 +180,6 @@ void frmStatusEC::RecalTimer_Timer() { ecClock().recalTick(); }
 void frmStatusEC::MSComm1_OnComm(const LinkBlock& block)
 {
     // A line event has already emptied the receive buffer.
-    if (block.received() && takeEcReplyBlock(block.bytes))
+    if (block.received() && takeEcReplyBlock(block))
         MSComm1.setOutBufferCount(0);
 }

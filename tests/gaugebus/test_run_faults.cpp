@@ -46,7 +46,7 @@ void remapComPort(int n, const QString& path)
 
 const QByteArray Poll4 = group({0x00, 0x04, 0x78, 0x01, 0x02, 0xFF});
 
-TEST_F(RunWindowTest, ALostBusDeviceIsToldOnceLeavesTheCoreQuietAndRunReopensIt)
+TEST_F(RunWindowTest, ALostBusDeviceIsToldOnceShownLostLeavesTheCoreQuietAndRunReopensIt)
 {
     frmStatus* w = openRunWindow();
     w->cmdRun_Click();
@@ -70,14 +70,19 @@ TEST_F(RunWindowTest, ALostBusDeviceIsToldOnceLeavesTheCoreQuietAndRunReopensIt)
     const double busy = (threadCpuMs() - cpuBefore) / double(wall.elapsed());
     EXPECT_LT(busy, 0.5) << "the program spins on the lost device";
     EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    // The run window shows the loss as the devices' own windows do.
+    EXPECT_EQ(text(w, "BoxRun"), ui::PortLostText);
 
     // The adapter is back (on a new device node); Stop then Run opens it again.
     SimUnit back;
     ASSERT_TRUE(back.isValid());
     remapComPort(3, back.slavePath());
     w->cmdStop_Click();
+    EXPECT_EQ(text(w, "BoxRun"), QStringLiteral("Halted"));
     w->cmdRun_Click();
     EXPECT_TRUE(waitFor([&] { return back.received().count(Poll4) >= 2; }));
+    EXPECT_EQ(text(w, "BoxRun"), QStringLiteral("Running"));
+    EXPECT_EQ(colour(w, "BoxRun"), QColor(255, 0, 0));
     EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     w->cmdStop_Click();
 }

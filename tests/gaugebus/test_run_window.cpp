@@ -9,6 +9,8 @@
 #include "iomodules/EngineCluster.h"
 #include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
+#include "iomodules/IomLoop.h"
+#include "iomodules/IomTable.h"
 #include "iomodules/ui/frmStatusEC.h"
 #include "iomodules/ui/frmStatusIOM.h"
 #include "iomodules/ui/frmstatusIOM2.h"
@@ -24,6 +26,7 @@
 #include "ScriptedBoxes.h"
 #include "TempDirFixture.h"
 #include "WaitFor.h"
+#include "peers/BusUnits.h"
 #include "peers/EcUnit.h"
 #include "peers/FakeXPlane.h"
 #include "peers/IomModule.h"
@@ -37,6 +40,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using runkit::group;
@@ -313,6 +317,79 @@ TEST_F(RunWindowTest, RunAndStopReachEveryConfiguredDevice)
         EXPECT_FALSE(device->isFormLoaded()) << device->objectName().toStdString();
     EXPECT_EQ(ecLoop().LoopRunning, 0);
     EXPECT_FALSE(ecClock().runTimer().isActive());
+}
+
+// Whatever the units report while the devices start reaches X-Plane: a stand-alone I/O
+// module's Run takes its first second while the bus already runs, and a switch on an I/O
+// module on the bus that changes in that second, on the first Run and on a Run after
+// Stop, is sent.
+TEST_F(RunWindowTest, EveryInputDecodedWhileAnIoModuleStartsReachesXPlane)
+{
+    BusUnits bus;
+    IomModule standAlone;
+    ASSERT_TRUE(bus.isValid() && standAlone.isValid());
+    runkit::mapComPort(4, bus.slavePath());
+    runkit::mapComPort(6, standAlone.slavePath());
+    T.ComPortBus = 4;
+    T.ComPortIOM1 = 6;
+
+    // Switch A1 of the bus module at ID 9: on sets the dataref to 1, off to 0.
+    const QByteArray path("kavix/test/switch");
+    FunctionEntry& f = T.FunctionTable[30];
+    f.FunctionFullName = QStringLiteral("#1:") + QString::fromLatin1(path) + QStringLiteral("\r\n");
+    f.FunctionKind = 4;
+    f.FunctionDataType = 7;
+    f.FunctionMinimum = 0;
+    f.FunctionMaximum = 1;
+    T.GaugeRecord[9].GaugeType = 10;
+    const int r = *appendIomRow();
+    IomRow& row = T.IomTable[size_t(r)];
+    row.IomOwner = 9;
+    row.IomKind = 1;
+    row.IomIndex = 0;
+    row.IomFunction = 30;
+    row.IomSeqNr = 1;
+    row.IomOnValue = 100;
+    row.IomOffValue = 0;
+    bus.addUnit(9, BusUnits::Unit{10, 1, 1, QByteArray(20, '\0')});
+
+    // On the third turn of the module in each run, while the stand-alone module still
+    // waits for its first second, the switch flips.
+    int turns = 0;
+    int flipsInFirstSecond = 0;
+    bus.onFrame = [&](const BusUnits::Frame& frame) {
+        if (frame.kind != BusUnits::Frame::Command || frame.id != 9 || frame.command != 6 || ++turns != 3)
+            return;
+        const IomLoop& starting = IomLoopOf(1);
+        if (starting.link.LoopRunning == 1 && !starting.ProcessTimer->isActive())
+            ++flipsInFirstSecond;
+        char& inputs = bus.unit(9).content[1];
+        inputs = char(inputs == 0 ? 0x80 : 0);
+    };
+    auto switchValues = [&] {
+        QList<float> v;
+        for (const auto& d : xplane.datagramsOfKind("DREF"))
+            if (d.bytes.size() == 509 && d.bytes.mid(9).startsWith(path) && d.bytes[9 + path.size()] == '\0') {
+                float value;
+                std::memcpy(&value, d.bytes.constData() + 5, 4);
+                v << value;
+            }
+        return v;
+    };
+
+    frmStatus* w = openRunWindow();
+    // The first report acts on every input (A1 off), then the flip turns it on.
+    w->cmdRun_Click();
+    ASSERT_EQ(IomLoopOf(1).link.LoopRunning, 1);
+    ASSERT_TRUE(waitFor([&] { return switchValues().size() >= 2; })) << switchValues().size();
+    w->cmdStop_Click();
+    turns = 0;
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return switchValues().size() >= 3; })) << switchValues().size();
+    EXPECT_EQ(switchValues(), (QList<float>{0, 1, 0}));
+    EXPECT_EQ(flipsInFirstSecond, 2);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
 }
 
 // An engine-cluster window unloaded while its unit runs stops the loop: nothing writes to

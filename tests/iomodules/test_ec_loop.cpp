@@ -7,9 +7,11 @@
 #include "config/Tables.h"
 #include "iomodules/EcLoop.h"
 #include "iomodules/EngineCluster.h"
+#include "platform/CommPort.h"
 #include "simlink/SimPorts.h"
 
 #include <QMap>
+#include <utility>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -330,25 +332,51 @@ TEST_F(EcFrame, VersionReply)
     block[0] = char(255);
     block[14] = '2';
     block[15] = '3';
-    EXPECT_TRUE(takeEcReplyBlock(block));
+    const auto handed = [](const QByteArray& bytes, BlockCheck check) {
+        return LinkBlock{CommPort::comEvReceive, bytes, check};
+    };
+    EXPECT_TRUE(takeEcReplyBlock(handed(block, BlockCheck::WellFormed)));
     EXPECT_EQ(ECVersion, QByteArray("23"));
     EXPECT_EQ(ecVersionText(), QStringLiteral("Version: 2.3"));
     EXPECT_EQ(ECInString, block);
 
-    // Short or foreign blocks only empty the version.
-    EXPECT_FALSE(takeEcReplyBlock(block.left(7)));
-    EXPECT_TRUE(ECVersion.isEmpty());
-    EXPECT_EQ(ecVersionText(), QString());
-    block[0] = 'x';
-    EXPECT_FALSE(takeEcReplyBlock(block));
-    EXPECT_TRUE(ECVersion.isEmpty());
-    // A reply short of its 16 characters holds no whole version, however it starts.
-    block[0] = char(255);
-    for (int n : {8, 15}) {
-        ASSERT_TRUE(takeEcReplyBlock(block));
-        EXPECT_FALSE(takeEcReplyBlock(block.left(n))) << n;
-        EXPECT_TRUE(ECVersion.isEmpty()) << n;
-        EXPECT_EQ(ECInString, block.left(n));
+    // What the link could not read as a reply only empties the version, whatever it holds.
+    const QByteArray shifted = block.left(7) + 'U' + block.mid(7);
+    for (const auto& [bytes, check] : {std::pair{shifted, BlockCheck::Doubtful}, std::pair{block, BlockCheck::OutOfStep}}) {
+        ASSERT_TRUE(takeEcReplyBlock(handed(block, BlockCheck::WellFormed)));
+        EXPECT_FALSE(takeEcReplyBlock(handed(bytes, check)));
+        EXPECT_TRUE(ECVersion.isEmpty());
+        EXPECT_EQ(ecVersionText(), QString());
+        EXPECT_EQ(ECInString, bytes);
+    }
+}
+
+// How the unit's replies read from what came after one frame: a reply starts with 255 and
+// nothing else in it is known, so any byte more than a whole reply leaves it in doubt,
+// unless it stands before the reply and is no 255.
+TEST(EcReplyFraming, OnlyRepliesWhoseFramingIsCertainAreRead)
+{
+    QByteArray r(ECReplyLen, '\0');
+    r[0] = char(255);
+    r[14] = '2';
+    r[15] = '3';
+    const struct {
+        const char* name;
+        QByteArray turn;
+        QList<qsizetype> replies;
+    } cases[] = {
+        {"a reply", r, {0}},
+        {"two replies", r + r, {0, 16}},
+        {"a stray byte before it", 'U' + r, {1}},
+        {"255 before it", char(255) + r, {}},
+        {"a stray byte inside it", r.left(7) + 'U' + r.mid(7), {}},
+        {"a stray byte inside its version", r.left(15) + 'U' + r.mid(15), {}},
+        {"a byte after it", r + '\r', {}},
+        {"its start only", r.left(15), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readTurn(c.turn, ecReplyReader(), {}).replies, c.replies);
     }
 }
 

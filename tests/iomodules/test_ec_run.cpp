@@ -153,24 +153,34 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(waitFor([] { return ECVersion == "41"; }));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
-    // A block that is not a reply empties the version; the box keeps its text.
+    // A block that is not a reply empties the version when the tick ends its turn; the box
+    // keeps its text.
+    SerialLink& link = LinkOf(SerialDevice::EC);
+    quint64 read = link.bytesRead();
     unit.line().write(QByteArray(16, 'x'));
-    EXPECT_TRUE(waitFor([] { return ECVersion.isEmpty() && ECInString == QByteArray(16, 'x'); }));
+    ASSERT_TRUE(waitFor([&] { return link.bytesRead() == read + 16; }));
+    ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
+    w->ProcessTimer_Timer();
+    EXPECT_TRUE(ECVersion.isEmpty());
+    EXPECT_EQ(ECInString, QByteArray(16, 'x'));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
     // A reply shorter than 16 bytes waits for more until the tick drops the input, unseen.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
+    read = link.bytesRead();
     unit.line().write(shortReply);
-    ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == shortReply.size(); }));
+    ASSERT_TRUE(waitFor([&] { return link.bytesRead() == read + shortReply.size(); }));
+    EXPECT_TRUE(link.replyMayFollow());
     // A tick that finds the line still busy with the last frames sends nothing.
-    ASSERT_TRUE(waitFor([] { return !LinkOf(SerialDevice::EC).lineBehind(EcTickMs); }));
+    ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
     w->ProcessTimer_Timer();
-    EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
+    EXPECT_FALSE(link.replyMayFollow());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
 }
 
-// Only a whole reply shows a version: one whose last byte comes after the tick dropped the
-// rest is never shown cut short, and one with a byte more after it is shown.
+// Only a reply whose framing is certain shows a version: never one shifted by a stray
+// byte inside it or cut short by the tick; the clean replies between them still show it.
+// A byte after a reply could as well have come inside it: such a reply shows nothing.
 TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
 {
     struct Case {
@@ -178,8 +188,15 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         std::function<void(SimUnit&)> line;
         bool shown;   // must be shown (a late last byte may still come before a late tick)
     };
+    const QByteArray u("U");
     const Case cases[] = {
-        {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, true},
+        {"a stray byte before every second reply", [&](SimUnit& l) { l.extraInAnswers(2, 0, u); }, true},
+        {"a stray byte after the mark of every second reply", [&](SimUnit& l) { l.extraInAnswers(2, 1, u); }, true},
+        {"a stray byte inside every second reply", [&](SimUnit& l) { l.extraInAnswers(2, 7, u); }, true},
+        {"a stray byte before the version of every second reply", [&](SimUnit& l) { l.extraInAnswers(2, 14, u); }, true},
+        {"a stray byte inside the version of every second reply", [&](SimUnit& l) { l.extraInAnswers(2, 15, u); }, true},
+        {"a byte after every second reply", [](SimUnit& l) { l.extraInAnswers(2, ECReplyLen); }, true},
+        {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, false},
         {"every reply's last byte after the next tick", [](SimUnit& l) { l.pauseInAnswers(ECReplyLen - 1, 25); }, false},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "iomodules/ui/frmstatusIOM2.h"
 #include "devices/GaugeFrames.h"
 #include "peers/BusUnits.h"
+#include "peers/IomModule.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -41,6 +42,40 @@ protected:
     ScriptedBoxes boxes;
     frmStatusIOM* w = nullptr;
 };
+
+// How a module's reports read from what came after one poll, at a channel-7 reading whose
+// low byte is the end byte: the first and the last byte are a report's only marks.
+TEST(IomReportFraming, OnlyReportsWhoseFramingIsCertainAreRead)
+{
+    std::array<bool, 48> inputs{};
+    inputs[0] = true;
+    const std::array<int, 8> readings{300, 0, 0, 0, 0, 0, 0, 1023};
+    const QByteArray r = IomModule::report(inputs, readings, 1);
+    QByteArray at1000 = r;
+    at1000[23] = char(1000 & 0xFF);
+    const struct {
+        const char* name;
+        QByteArray turn;
+        QList<qsizetype> replies;
+    } cases[] = {
+        {"a report", r, {0}},
+        {"two reports", r + r, {0, 25}},
+        {"a byte after it", r + '\r', {0}},
+        {"0x00 before it", '\0' + r, {}},
+        {"0x55 before it", '\x55' + r, {1}},
+        // The 0x00 may be its start and a byte inside it the stray, whatever channel 7 reads.
+        {"0x00 before it, channel 7 at 1000", '\0' + at1000, {}},
+        {"0x55 among its input bytes", r.left(5) + '\x55' + r.mid(5), {}},
+        {"0x00 among its low bytes", r.left(17) + '\0' + r.mid(17), {}},
+        {"the rest of one a late tick cut, then a report", r.mid(10) + r, {15}},
+        {"its start only", r.left(24), {}},
+        {"a reading beyond 1023", IomModule::report(inputs, {300, 0, 0, 0, 0, 0, 0, 1279}, 1), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readTurn(c.turn, iomReportReader(), r).replies, c.replies);
+    }
+}
 
 TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)
 {

@@ -117,7 +117,7 @@ TEST_F(IomQuestions, PointsOnAFunctionNotInTheTableDoNothingAndAskNothing)
     EXPECT_EQ(T.IomTable[size_t(analogue)].IomPort, -1);
     runReports([this](int i) {
         module.inputs[0] = module.inputs[3] = i % 2 == 0;
-        module.readings[1] = 100 * i;
+        module.readings[1] = 60 * i;   // within the 0..1023 a module reads
     });
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().mid(0, 3).join(" | ").toStdString();
     // The neighbour acted on every edge: on at 10 (100 %), off at 0.

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QSlider>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace iomkit;
@@ -285,9 +287,10 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
     module.inputs[0] = true;
     const struct { IomModule::Reply reply; int shortLength; } cases[] = {
         {IomModule::Reply::Short, 12}, {IomModule::Reply::Short, 19}, {IomModule::Reply::Short, 20},
-        {IomModule::Reply::Short, 24}, {IomModule::Reply::Long, 0}, {IomModule::Reply::BadEnd, 0},
+        {IomModule::Reply::Short, 24}, {IomModule::Reply::BadEnd, 0},
         {IomModule::Reply::BadStart, 0},
     };
+    quint64 read = w->link.link.bytesRead();
     for (const auto& c : cases) {
         module.reply = c.reply;
         module.shortLength = c.shortLength;
@@ -296,22 +299,20 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
         const int polls = module.pollCount();
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls; }));
-        if (c.reply == IomModule::Reply::Short) {
-            // A short report waits for its rest until the next tick drops the input, unseen.
-            ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == c.shortLength; })) << c.shortLength;
-            module.reply = IomModule::Reply::Silent;
-            w->ProcessTimer_Timer();
-            ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
-            EXPECT_TRUE(w->InBuf.isEmpty()) << c.shortLength;
-            EXPECT_EQ(w->ReplyReceived, 0) << c.shortLength;
-            EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
-            continue;
-        }
-        // The block is taken (InBuf) but raises no flag and fires nothing.
-        ASSERT_TRUE(waitFor([&] { return !w->InBuf.isEmpty() && w->InBuf != module.report(); }));
-        settle(20);
+        const int length = c.reply == IomModule::Reply::Short ? c.shortLength
+                                                                   : IomReport::Length;
+        ASSERT_TRUE(waitFor([&] { return w->link.link.bytesRead() >= read + length; })) << length;
+        read += length;
+        // What came is judged when the next tick ends the turn: a short report is dropped
+        // unseen; anything else is taken (InBuf) but raises no flag and fires nothing.
+        module.reply = IomModule::Reply::Silent;
+        w->ProcessTimer_Timer();
+        ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
         EXPECT_EQ(w->ReplyReceived, 0) << int(c.reply) << "/" << c.shortLength;
-        EXPECT_EQ(w->MSComm1.InBufferCount(), 0);
+        if (c.reply == IomModule::Reply::Short)
+            EXPECT_TRUE(w->InBuf.isEmpty()) << c.shortLength;
+        else
+            EXPECT_EQ(w->InBuf.size(), length) << int(c.reply);
         w->InBuf.clear();
     }
     settle(30);
@@ -320,6 +321,62 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
     module.reply = IomModule::Reply::Normal;
     tick();
     ASSERT_TRUE(waitWrites(30, 1));
+}
+
+// Stray bytes before every report or inside every third one, at channel-7 readings whose
+// low byte is the end byte (and at 1000, whose is not): X-Plane gets only readings the
+// module reported, switch A1 held on never goes off, and the clean reports between the
+// noisy ones still bring every reading.
+TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
+    defineRef(31, 0, 1023);
+    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads
+    channel.IomOnValue = 0;
+    channel.IomOffValue = 0;
+    channel.IomSwitchType = 1023;
+    module.inputs[0] = true;
+    int reading = 300;
+    module.readings[0] = reading;
+    QList<float> reported{float(reading)};
+    const auto near = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    run(true);
+    ASSERT_TRUE(waitWrites(30, 1) && waitWrites(31, 1));
+
+    const struct {
+        const char* name;
+        int every;
+        int at;
+        char stray;
+    } noises[] = {
+        {"0x00 before every report", 1, 0, '\0'},
+        {"0x55 among the input bytes of every third report", 3, 5, '\x55'},
+        {"0x00 among the low bytes of every third report", 3, 17, '\0'},
+    };
+    for (int channel7 : {255, 511, 767, 1023, 1000}) {
+        for (const auto& n : noises) {
+            SCOPED_TRACE(testing::Message() << n.name << " at " << channel7);
+            module.readings[7] = channel7;
+            module.line().extraInAnswers(n.every, n.at, QByteArray(1, n.stray));
+            for (int move = 0; move < 2; ++move) {
+                reading += 7;
+                module.readings[0] = reading;
+                reported << float(reading);
+                const int polls = module.pollCount();
+                ASSERT_TRUE(waitFor([&] { return module.pollCount() >= polls + 6; }));
+            }
+            if (n.every > 1) {
+                EXPECT_TRUE(waitFor([&] { return near(writes(31).last(), float(reading)); })) << writes(31).last();
+            }
+            module.line().extraInAnswers(0, 0);
+        }
+    }
+    w->cmdStop_Click();
+    for (float v : writes(31))
+        EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](float r) { return near(v, r); })) << v;
+    EXPECT_EQ(writes(30), QList<float>{10});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
 TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
@@ -344,8 +401,9 @@ TEST_F(IomRun, WhatCameBeforeThePortOpensAgainIsNeverTakenAsAReport)
     w->cmdStop_Click();
     // A report begun before the port opens again, and one sent while it is closed.
     const QByteArray stale = IomModule::report({}, {}, 7);
+    const quint64 read = w->link.link.bytesRead();
     ASSERT_TRUE(module.line().write(stale.left(10)));
-    ASSERT_TRUE(waitFor([&] { return w->MSComm1.InBufferCount() == 10; }));
+    ASSERT_TRUE(waitFor([&] { return w->link.link.bytesRead() == read + 10; }));
     w->MSComm1.setPortOpen(false);
     ASSERT_TRUE(module.line().write(stale.mid(10) + stale));
     w->ReplyReceived = 0;
