@@ -77,7 +77,10 @@ fi
 # Killed without a chance to clean up (a test timeout), we still take the server with us.
 (
     while kill -0 $$ 2>/dev/null; do sleep 1; done
-    kill "$manager" "$server" 2>/dev/null
+    # Never "kill 0": a pid left at 0 would signal our whole process group (ctest with it).
+    for pid in "$manager" "$server"; do
+        ((pid > 0)) && kill "$pid" 2>/dev/null
+    done
 ) >/dev/null 2>&1 </dev/null &
 
 DISPLAY="$started" "$@"
