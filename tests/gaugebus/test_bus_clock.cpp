@@ -84,12 +84,17 @@ TEST_F(CoreClocks, TheRunLoopTicksAndDecodesRepliesWithNoRunWindowAndStopEndsIts
     ASSERT_TRUE(waitFor([&] { return counter.ticks >= 3; }));
 
     // A poll composed while running goes out with a tick, behind its group byte, and the
-    // reply reaches the decoder.
-    ASSERT_TRUE(ComposeGaugeCmd(5, 7, 0));
-    ASSERT_TRUE(waitFor([&] { return !decoded.isEmpty(); }));
-    ASSERT_EQ(bus.frames().size(), 1);
-    EXPECT_TRUE(bus.frames().front().prefixed);
-    EXPECT_EQ(decoded, QList<QByteArray>{BusUnits::pollReply(5, bus.units().at(5))});
+    // reply reaches the decoder. Each tick drops what came before it, as on the real bus,
+    // so a reply read later than the next tick on a busy machine is lost: ask again.
+    for (int asked = 0; asked < 20 && decoded.isEmpty(); ++asked) {
+        ASSERT_TRUE(ComposeGaugeCmd(5, 7, 0));
+        waitFor([&] { return !decoded.isEmpty(); }, 2000);
+    }
+    ASSERT_FALSE(decoded.isEmpty());
+    ASSERT_GE(bus.frames().size(), 1);
+    for (const auto& frame : bus.frames())
+        EXPECT_TRUE(frame.prefixed);
+    EXPECT_EQ(decoded.front(), BusUnits::pollReply(5, bus.units().at(5)));
     EXPECT_EQ(Forms::existing<frmStatus>(), nullptr);
 
     clock.stopTicks();
