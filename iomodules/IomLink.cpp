@@ -21,6 +21,11 @@ constexpr int HighPartsFirst = 12, HighPartsEnd = 16; // bytes 13..16
 // Bytes 2, 3, 5 and 12: nothing reads them, so readings that differ only there read alike.
 constexpr quint32 UnreadPositions = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 11);
 
+// Only the first and last bytes frame a report, so one cut short by a pause inside it
+// cannot be told from one shifted by a stray: a pause longer than a USB adapter's 16 ms
+// latency timer ends the report.
+constexpr int ReportQuietMs = 24;
+
 } // namespace
 
 bool iomReportFits(const ReplyPart& part, const QByteArray& /*last*/)
@@ -34,7 +39,7 @@ bool iomReportFits(const ReplyPart& part, const QByteArray& /*last*/)
     return true;
 }
 
-BlockReader iomReportReader() { return BlockReader::byTurn(IomReplyLen, iomReportFits, 0, UnreadPositions); }
+BlockReader iomReportReader() { return BlockReader::byTurn(IomReplyLen, iomReportFits, 0, UnreadPositions, ReportQuietMs); }
 
 CommPort& IomLink::port() const { return link.port(); }
 
@@ -62,13 +67,7 @@ void IomLink::QueueCmd(int ID, int Cmd, double Value)
         OutBuf.append(GaugeFrames::GroupPrefix).append(*frame);
 }
 
-void IomLink::WriteCmdDuringConfigTick()
-{
-    // One frame, one report: what came since the last frame is read before the next goes.
-    if (CmdPending == 1 && port().PortOpen())
-        link.dropInput();
-    link.senderTick();
-}
+void IomLink::WriteCmdDuringConfigTick() { link.senderTick(); }
 
 void IomLink::OpenCommPort()
 {

@@ -192,7 +192,7 @@ void SerialLink::onArrived()
     if (turn_.size() >= 4 * reader_.length && !reading_)
         readTurnSoFar(false);
     else
-        quiet_->start(TurnQuietMs);
+        quiet_->start(turns_.quietMs);
 }
 
 void SerialLink::forgetTurnOfEarlierOpening()
@@ -220,7 +220,7 @@ void SerialLink::readTurnSoFar(bool told)
         return;
     if (reading_) {
         // A reply's handler waits (a box): this reading comes after it.
-        quiet_->start(TurnQuietMs);
+        quiet_->start(turns_.quietMs);
         return;
     }
     quiet_->stop();
@@ -390,6 +390,8 @@ void SerialLink::senderTick()
     try {
         if (!port().PortOpen())
             port().setPortOpen(true);
+        else if (turns_.fits)
+            dropInput();   // one frame, one turn: what came before it is read now
         port().Output(frame);
     } catch (const std::exception&) {
         return;   // still pending: the next tick tries again

@@ -57,8 +57,9 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // A unit that answers each frame it is sent with one reply may instead have its replies
 // read by turns (fits): everything that came since the device last dropped its input
 // (before it writes) is read as a whole, and only replies whose framing is certain
-// (readTurn) are handed over, once the line has been quiet for TurnQuietMs or the turn is
+// (readTurn) are handed over, once the line has been quiet for quietMs or the turn is
 // over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest.
+constexpr int TurnQuietMs = 4;
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
@@ -68,14 +69,17 @@ struct BlockReader {
     ReplyFits fits = nullptr;
     int marked = 0;
     quint32 unread = 0;
+    // A unit whose replies can only be told by their first and last bytes cannot tell a
+    // reply cut by the turn's end: it waits for a pause longer than any inside a reply.
+    int quietMs = TurnQuietMs;
 
     static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, nullptr, 0, 0};
+        return {length, check, nullptr, 0, 0, TurnQuietMs};
     }
-    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
+    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0, int quietMs = TurnQuietMs)
     {
-        return {length, nullptr, fits, marked, unread};
+        return {length, nullptr, fits, marked, unread, quietMs};
     }
 };
 
@@ -92,8 +96,6 @@ struct TurnReading {
 };
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last);
 
-// A line quiet this long ends what a turn reader waits for: it reads what came.
-constexpr int TurnQuietMs = 4;
 
 // What a reader hands to its device: a block with its check, or a line event. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
@@ -188,7 +190,8 @@ public:
     // False when the frame was not queued.
     bool compose(const QByteArray& frame, const QString& what);
     // One tick of the configuration-time sender: writes the pending frame as
-    // the protocol says. A frame that could not be written stays pending.
+    // the protocol says. A frame that could not be written stays pending. For a
+    // turn reader the turn of the frame before ends first.
     void senderTick();
 
     // The run loop takes the line: a frame still pending and those queued
