@@ -75,6 +75,11 @@ TEST(IomReportFraming, OnlyReportsWhoseFramingIsCertainAreRead)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readTurn(c.turn, iomReportReader(), r).replies, c.replies);
     }
+    // What no reading can judge: a stray before a report whose end byte is still to come
+    // reads as a report. The reader waits out a USB adapter's 16 ms latency timer before
+    // it reads what came.
+    EXPECT_EQ(readTurn('\0' + r.left(24), iomReportReader(), r).replies, QList<qsizetype>{0});
+    EXPECT_GT(iomReportReader().quietMs, 16);
 }
 
 TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)

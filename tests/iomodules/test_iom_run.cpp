@@ -323,11 +323,10 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
     ASSERT_TRUE(waitWrites(30, 1));
 }
 
-// Stray bytes before every report (also with its end byte handed over late, as a USB
-// adapter may) or inside every third one, at channel-7 readings whose low byte is the end
-// byte (and at 1000, whose is not): X-Plane gets only readings the module reported,
-// switch A1 held on never goes off, and the clean reports between the noisy ones still
-// bring every reading.
+// Stray bytes before every report or inside every third one, at channel-7 readings whose
+// low byte is the end byte (and at 1000, whose is not): X-Plane gets only readings the
+// module reported, switch A1 held on never goes off, and the clean reports between the
+// noisy ones still bring every reading.
 TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
 {
     defineRef(30, 0, 10);
@@ -350,19 +349,16 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
         int every;
         int at;
         char stray;
-        int lateFrom = 0;   // the adapter hands the bytes from here over 16 ms later
     } noises[] = {
         {"0x00 before every report", 1, 0, '\0'},
         {"0x55 among the input bytes of every third report", 3, 5, '\x55'},
         {"0x00 among the low bytes of every third report", 3, 17, '\0'},
-        {"0x00 before every report, its end byte late", 1, 0, '\0', 25},
     };
     for (int channel7 : {255, 511, 767, 1023, 1000}) {
         for (const auto& n : noises) {
             SCOPED_TRACE(testing::Message() << n.name << " at " << channel7);
             module.readings[7] = channel7;
             module.line().extraInAnswers(n.every, n.at, QByteArray(1, n.stray));
-            module.line().pauseInAnswers(n.lateFrom, n.lateFrom > 0 ? 16 : 0);
             for (int move = 0; move < 2; ++move) {
                 reading += 7;
                 module.readings[0] = reading;
@@ -374,7 +370,6 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
                 EXPECT_TRUE(waitFor([&] { return near(writes(31).last(), float(reading)); })) << writes(31).last();
             }
             module.line().extraInAnswers(0, 0);
-            module.line().pauseInAnswers(0, 0);
         }
     }
     w->cmdStop_Click();

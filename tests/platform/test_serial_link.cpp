@@ -7,8 +7,10 @@
 #include "peers/SimUnit.h"
 #include "yokes/YokeLink.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
+#include <QTest>
 #include <QList>
 #include <functional>
 #include <utility>
@@ -462,6 +464,56 @@ TEST_F(SerialLinkTurns, AQuietLineHandsOverCertainRepliesAndKeepsWhatMayBeginOne
     ASSERT_TRUE(unit.write("<abd>"));
     ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
     EXPECT_EQ(got[0].bytes, "<abd>");
+}
+
+// A unit whose replies only their first and last bytes frame, as "<ab>>": a part cut short
+// cannot be judged, so a stray before a reply whose last byte comes late reads as a reply.
+bool endsOnlyFits(const ReplyPart& part, const QByteArray&)
+{
+    return part.first == 0 && part.bytes.size() == 5 && part.at(0) == '<' && part.at(4) == '>';
+}
+
+// Such a reader waits for its own, longer quiet time before it reads a turn, so a pause
+// inside a reply shorter than that never hands over the shifted reading. Each round
+// judges only when the machine let the wait stay well inside that time.
+TEST_F(SerialLinkReaders, AReaderWithItsOwnQuietTimeWaitsOutAPauseInsideAReply)
+{
+    constexpr int quietMs = 24;
+    SerialLink link(BlockReader::byTurn(5, endsOnlyFits, 0, 0, quietMs), QStringLiteral("Test"));
+    start(link);
+    bool judged = false;
+    for (int round = 0; round < 100 && !judged; ++round) {
+        link.dropInput();
+        got.clear();
+        // A stray '<', then the reply "<ab>>" but for its last byte.
+        const quint64 until = link.bytesRead() + 5;
+        ASSERT_TRUE(unit.write("<<ab>"));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 before = 0;   // the quiet time began after this
+        while (link.bytesRead() < until) {
+            ASSERT_LT(clock.elapsed(), 10000);
+            before = clock.elapsed();
+            QTest::qWait(1);
+        }
+        const qint64 after = clock.elapsed();
+        // Longer than a shorter quiet time, with events running, but well inside this one.
+        while (clock.elapsed() - after < 8)
+            QTest::qWait(1);
+        const bool handedOver = !got.isEmpty();
+        if (clock.elapsed() - before > quietMs - 6)
+            continue;   // held up too long to tell
+        judged = true;
+        EXPECT_FALSE(handedOver) << got.value(0).bytes.toStdString();
+        // The last byte comes: two readings share bytes, and neither is taken.
+        const quint64 rest = link.bytesRead() + 1;
+        ASSERT_TRUE(unit.write(">"));
+        ASSERT_TRUE(waitFor([&] { return link.bytesRead() >= rest; }));
+        link.endTurn();
+        for (const LinkBlock& b : got)
+            EXPECT_FALSE(b.wellFormed()) << b.bytes.toStdString();
+    }
+    EXPECT_TRUE(judged) << "the machine never let a round be judged";
 }
 
 TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)

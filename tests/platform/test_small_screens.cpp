@@ -277,7 +277,8 @@ TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
 TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
 {
     forEachWindow([&](const QString& name, KForm* w) {
-        ASSERT_TRUE(w->isActiveWindow());
+        // A window manager activates a new window in its own time.
+        ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
         EXPECT_EQ(focusOutOfView(w).toStdString(), "");
         for (const bool smaller : {false, true}) {
             SCOPED_TRACE(smaller ? "made smaller" : "as opened");
