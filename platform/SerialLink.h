@@ -96,7 +96,6 @@ struct TurnReading {
 };
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last);
 
-
 // What a reader hands to its device: a block with its check, or a line event. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
 // turn's bytes when a reply's length or more came: one reply's length that does not fit
