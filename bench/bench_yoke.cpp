@@ -26,7 +26,7 @@ public:
     }
     void dropInput() override {}
     void takeReplies() override {}
-    bool inputWaiting() const override { return false; }
+    bool replyMayFollow() override { return false; }
     quint64 opening() const override { return 1; }
     bool lost() const override { return false; }
     int64_t written = 0;

@@ -21,25 +21,23 @@ constexpr int HighPartsFirst = 12, HighPartsEnd = 16; // bytes 13..16
 // Bytes 2, 3, 5 and 12: nothing reads them, so readings that differ only there read alike.
 constexpr quint32 UnreadPositions = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 11);
 
-// Only the first and last bytes frame a report, so one cut short by a pause inside it
-// cannot be told from one shifted by a stray: a pause longer than a USB adapter's 16 ms
-// latency timer ends the report.
-constexpr int ReportQuietMs = 24;
-
 } // namespace
 
+// Only the first and last bytes frame a report: one cut by the turn's end, its start there,
+// may still become a report.
 bool iomReportFits(const ReplyPart& part, const QByteArray& /*last*/)
 {
-    const bool whole = part.first == 0 && part.bytes.size() == IomReplyLen;
-    if (!whole || part.at(0) != 0 || part.at(IomReplyLen - 1) != 255)
+    if (part.first != 0 || part.at(0) != 0)
+        return false;
+    if (part.has(IomReplyLen - 1) && part.at(IomReplyLen - 1) != 255)
         return false;
     for (int pos = HighPartsFirst; pos < HighPartsEnd; ++pos)
-        if ((part.at(pos) & 0xCC) != 0)
+        if (part.has(pos) && (part.at(pos) & 0xCC) != 0)
             return false;
     return true;
 }
 
-BlockReader iomReportReader() { return BlockReader::byTurn(IomReplyLen, iomReportFits, 0, UnreadPositions, ReportQuietMs); }
+BlockReader iomReportReader() { return BlockReader::byTurn(IomReplyLen, iomReportFits, 0, UnreadPositions); }
 
 CommPort& IomLink::port() const { return link.port(); }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -16,16 +17,20 @@ const QString CrLf = QStringLiteral("\r\n");
 constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
 // Turns in a row told without a certain reply after which the last reply is forgotten.
 constexpr int TurnsToForgetLast = 25;
+// How many strays inside one reply are looked for.
+constexpr int MaxStraysInAReply = 2;
 
 } // namespace
 
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
-TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last)
+TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
+                     bool openStart)
 {
     const int length = reader.length;
     const int marked = reader.marked > 0 && reader.marked < length ? reader.marked : length;
     const auto fits = reader.fits;
+    Q_ASSERT(length <= MaxTurnReplyLength);
     TurnReading r;
     const qsizetype n = bytes.size();
     const QByteArrayView all(bytes);
@@ -35,9 +40,11 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
         const qsizetype to = std::min<qsizetype>(at + length, n);
         return to > from && fits({all.sliced(from, to - from), from - at}, last);
     };
+    // A reading cut short reads alike only where it has every byte the device reads: the rest
+    // may still come and read otherwise.
     const auto readAlike = [&](QByteArrayView a, QByteArrayView b) {
         for (qsizetype i = 0; i < length; ++i)
-            if (!(i < 32 && (reader.unread >> i) & 1u) && a[i] != b[i])
+            if (!(i < 32 && (reader.unread >> i) & 1u) && (i >= a.size() || i >= b.size() || a[i] != b[i]))
                 return false;
         return true;
     };
@@ -47,32 +54,79 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             whole.append(at);
     if (!whole.isEmpty())
         r.readTo = whole.last() + length;
-    const bool extra = n > whole.size() * length;
+    // A reply may still be arriving: a reading cut by the turn's end that fits.
+    for (qsizetype at = std::max<qsizetype>(n - length + 1, 0); openEnd && at < n && r.mayGrowFrom < 0; ++at)
+        if (fitsAt(at))
+            r.mayGrowFrom = at;
+    // Bytes beyond whole replies, over readings side by side (overlapping ones are one
+    // reading too many, not bytes to spare), and one more where the turn's end may have cut
+    // a reply: that many may have come inside one reply.
+    qsizetype apart = 0;
+    for (qsizetype end = 0; const qsizetype w : whole) {
+        if (w >= end) {
+            ++apart;
+            end = w + length;
+        }
+    }
+    const qsizetype spare = n - apart * length + (openEnd ? 1 : 0);
+    const int strays = int(std::min<qsizetype>(spare, MaxStraysInAReply));
+    std::array<char, MaxTurnReplyLength> without{};
+    std::array<qsizetype, MaxStraysInAReply> out{};
     for (const qsizetype w : whole) {
         bool doubtful = false;
         for (const qsizetype other : whole)
             doubtful = doubtful || (other != w && std::abs(other - w) < length);
-        // A reply cut by the turn's start or end sharing bytes with this one.
+        // A reply cut by the turn's start, or by its end while one may still be arriving,
+        // sharing bytes with this one.
         for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
-            doubtful = (at < 0 || at + length > n) && fitsAt(at);
-        // A byte more than whole replies may have come inside one: the reply without it,
-        // starting here or a little before (where no other reading stands), must read alike.
+            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && fitsAt(at);
+        // Strays inside a reply that leave its marks in place: the reply without them, starting
+        // here or a little before (where no other reading stands), must read alike.
         const QByteArrayView read = all.sliced(w, length);
-        const qsizetype last0 = std::min<qsizetype>(w + marked, n - length - 1);
-        for (qsizetype at = std::max<qsizetype>(w - marked, 0); extra && at <= last0 && !doubtful; ++at) {
-            bool taken = false;
-            for (const qsizetype other : whole)
-                taken = taken || (other != w && at < other + length && other < at + length + 1);
-            for (qsizetype out = at; !taken && out < at + marked && !doubtful; ++out) {
-                QByteArray without = bytes.mid(at, length + 1);
-                without.remove(out - at, 1);
-                doubtful = fits({without, 0}, last) && !readAlike(without, read);
+        for (int k = 1; k <= strays && !doubtful; ++k) {
+            for (qsizetype at = std::max<qsizetype>(w - marked, 0); at <= w + marked && at < w + length && !doubtful;
+                 ++at) {
+                const qsizetype end = std::min<qsizetype>(at + length + k, n);
+                if ((end < at + length + k && !openEnd) || end - at <= k)
+                    continue;
+                bool taken = false;
+                for (const qsizetype other : whole)
+                    taken = taken || (other != w && at < other + length && other < at + length + k);
+                if (taken)
+                    continue;
+                // Every choice of k bytes among the first marked + k - 1 of the window, in order.
+                const qsizetype region = std::min<qsizetype>(at + marked + k - 1, end);
+                for (int i = 0; i < k; ++i)
+                    out[size_t(i)] = at + i;
+                for (bool more = out[size_t(k - 1)] < region; more && !doubtful;) {
+                    qsizetype m = 0;
+                    for (qsizetype b = at, o = 0; b < end; ++b) {
+                        if (o < k && b == out[size_t(o)])
+                            ++o;
+                        else
+                            without[size_t(m++)] = bytes[b];
+                    }
+                    const QByteArrayView v(without.data(), m);
+                    doubtful = fits({v, 0}, last) && !readAlike(v, read);
+                    // The next choice: the last position that can still move moves, those after it follow.
+                    int i = k - 1;
+                    while (i >= 0 && out[size_t(i)] + 1 > region - (k - i))
+                        --i;
+                    more = i >= 0;
+                    if (more) {
+                        ++out[size_t(i)];
+                        for (int j = i + 1; j < k; ++j)
+                            out[size_t(j)] = out[size_t(j - 1)] + 1;
+                    }
+                }
             }
         }
-        r.doubtful = r.doubtful || doubtful;
-        if (!doubtful)
+        if (doubtful)
+            r.unsure.append(w);
+        else
             r.replies.append(w);
     }
+    r.doubtful = !r.unsure.isEmpty();
     return r;
 }
 
@@ -135,8 +189,9 @@ void SerialLink::deliver(const LinkBlock& block)
         handler_(block);
 }
 
-// The only place where bytes from a unit become blocks: the port raises its receive
-// event once a block's length has come, however long the line paused meanwhile.
+// A reader by length cuts its blocks here: the port raises its receive event once a
+// block's length has come, however long the line paused meanwhile. Line events come here
+// for every reader.
 void SerialLink::receive()
 {
     if (!handler_ || !context_)
@@ -145,7 +200,7 @@ void SerialLink::receive()
     const int ev = p.CommEvent();
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         p.setInBufferCount(0);
-        turn_.clear();
+        clearTurn();
         deliver({ev, {}, BlockCheck::TooShort});
         return;
     }
@@ -170,7 +225,11 @@ void SerialLink::dropInput()
 {
     if (turns_.fits) {
         endTurn();
-        turn_.clear();
+        // What waits for the line to be quiet long enough goes on into the next turn, once.
+        if (!waiting_)
+            turn_.clear();
+        carried_ = turn_.size();
+        waiting_ = false;
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
@@ -186,20 +245,24 @@ void SerialLink::onArrived()
     while (p.InBufferCount() > 0) {
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
+        // After a line quiet for an adapter's latency time, bytes begin a reply or are none.
+        if (turn_.isEmpty())
+            startOpen_ = endOpen();
         turn_.append(got);
+        lastArrivalMs_ = lineClock_.elapsed();
     }
     // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
     if (turn_.size() >= 4 * reader_.length && !reading_)
         readTurnSoFar(false);
     else
-        quiet_->start(turns_.quietMs);
+        quiet_->start(TurnQuietMs);
 }
 
 void SerialLink::forgetTurnOfEarlierOpening()
 {
     // Bytes that came before the port last closed answer nothing asked of it now.
     if (!port().PortOpen() || turnOpening_ != port().openings()) {
-        turn_.clear();
+        clearTurn();
         turnOpening_ = port().openings();
     }
 }
@@ -214,43 +277,92 @@ const QByteArray& SerialLink::lastReply()
     return lastReply_;
 }
 
+bool SerialLink::endOpen() const
+{
+    return lastArrivalMs_ >= 0 && lineClock_.elapsed() - lastArrivalMs_ < AdapterLatencyMs;
+}
+
+void SerialLink::clearTurn()
+{
+    turn_.clear();
+    carried_ = 0;
+    waiting_ = false;
+    // What comes at once may be the rest of a reply that began before.
+    startOpen_ = true;
+    lastArrivalMs_ = lineClock_.elapsed();
+}
+
 void SerialLink::readTurnSoFar(bool told)
 {
     if (!turns_.fits || !handler_ || !context_)
         return;
     if (reading_) {
         // A reply's handler waits (a box): this reading comes after it.
-        quiet_->start(turns_.quietMs);
+        quiet_->start(TurnQuietMs);
         return;
     }
     quiet_->stop();
     forgetTurnOfEarlierOpening();
     const int length = reader_.length;
-    const TurnReading r = readTurn(turn_, turns_, lastReply());
+    const bool open = endOpen();
+    const TurnReading r = readTurn(turn_, turns_, lastReply(), open, startOpen_);
+    // Where the turn's end may have cut a reply, a reading it leaves in doubt waits: for the
+    // line to be quiet long enough, or, when the turn ends first, into the next turn. Bytes
+    // that came in an earlier turn wait no more.
+    qsizetype wait = -1;
+    if (open) {
+        QList<qsizetype> unsure = r.unsure;
+        unsure.append(r.mayGrowFrom);
+        for (const qsizetype at : unsure)
+            if (at >= carried_ && (wait < 0 || at < wait))
+                wait = at;
+        // Nothing certain: the turn waits whole, since it is told only once it is whole.
+        if (wait >= 0 || turn_.size() - carried_ >= length)
+            if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= carried_; }))
+                wait = carried_;
+    }
     QList<QByteArray> replies;
     for (qsizetype at : r.replies)
-        replies.append(turn_.mid(at, length));
+        if (wait < 0 || at < wait)
+            replies.append(turn_.mid(at, length));
     const QByteArray seen = turn_;
-    // What was read goes, doubtful readings too: they never become certain.
-    turn_.remove(0, r.readTo);
+    waiting_ = wait >= 0;
+    if (waiting_) {
+        turn_.remove(0, wait);
+        carried_ = 0;
+        if (!told)
+            quiet_->start(int(std::max<qint64>(AdapterLatencyMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
+    } else {
+        // What was read goes, doubtful readings too: they never become certain.
+        turn_.remove(0, r.readTo);
+        carried_ = std::max<qsizetype>(carried_ - r.readTo, 0);
+    }
+    // Bytes left behind a reading stand in the middle of the line's bytes.
+    if ((waiting_ ? wait : r.readTo) > 0 && !turn_.isEmpty())
+        startOpen_ = true;
     if (!replies.isEmpty()) {
         lastReply_ = replies.last();
         doubtfulTurns_ = 0;
     }
-    const bool tell = told && replies.isEmpty() && seen.size() >= length;
+    const bool tell = told && !waiting_ && replies.isEmpty() && seen.size() >= length;
     if (tell) {
         turn_ = turn_.right(length - 1);
+        carried_ = std::min(carried_, turn_.size());
+        startOpen_ = true;
         // A second of turns without one: the last reply may have been a misreading itself.
         if (++doubtfulTurns_ >= TurnsToForgetLast)
             lastReply_.clear();
     } else if (turn_.size() > 4 * length) {
         turn_ = turn_.right(2 * length - 1);
+        carried_ = std::min(carried_, turn_.size());
+        startOpen_ = true;
     }
     reading_ = true;
     for (const QByteArray& reply : replies)
         deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed});
     if (tell) {
-        const bool garbled = seen.size() == length && !r.doubtful;
+        // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
+        const bool garbled = seen.size() == length && !r.doubtful && !open;
         deliver({CommPort::comEvReceive, seen, garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful});
     }
     reading_ = false;
@@ -336,7 +448,7 @@ void SerialLink::open(int portNr, const std::function<void(const QString&)>& fai
     step([&] { p.setOutBufferCount(0); });
     step([&] { p.setInBufferCount(0); });
     modelBytes_ = 0;
-    turn_.clear();
+    clearTurn();
     if (!stopped)
         InString.clear();
 }
@@ -471,6 +583,7 @@ double SerialLink::msWaiting() const { return lineMs(bytesWaiting()); }
 
 void SerialLink::noteWritten(qint64 bytes)
 {
+    bytesWritten_ += quint64(bytes);
     const qint64 now = lineClock_.elapsed();
     const double carried = double(now - modelAt_) * LineBytesPerMs;
     modelBytes_ = std::max(0.0, modelBytes_ - carried) + double(bytes);
@@ -523,7 +636,7 @@ void SerialLink::reset()
     promoted_ = lastTicket_;
     held_.clear();
     modelBytes_ = 0;
-    turn_.clear();
+    clearTurn();
     lastReply_.clear();
     doubtfulTurns_ = 0;
     if (quiet_)

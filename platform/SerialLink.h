@@ -57,9 +57,15 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // A unit that answers each frame it is sent with one reply may instead have its replies
 // read by turns (fits): everything that came since the device last dropped its input
 // (before it writes) is read as a whole, and only replies whose framing is certain
-// (readTurn) are handed over, once the line has been quiet for quietMs or the turn is
-// over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest.
+// (readTurn) are handed over, once the line has been quiet for TurnQuietMs or the turn is
+// over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest. While
+// the line has been quiet for less than AdapterLatencyMs the turn's end may cut a reply: a
+// reading left in doubt by that waits until the line has been quiet that long, or, when the
+// turn ends first, goes on into the next turn (once), where the rest of it comes.
 constexpr int TurnQuietMs = 4;
+// A USB adapter holds bytes back up to its latency timer: a line quiet for less may still
+// be in the middle of a reply.
+constexpr int AdapterLatencyMs = 16;
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
@@ -69,32 +75,37 @@ struct BlockReader {
     ReplyFits fits = nullptr;
     int marked = 0;
     quint32 unread = 0;
-    // A unit whose replies can only be told by their first and last bytes cannot tell a
-    // reply cut by the turn's end: it waits for a pause longer than any inside a reply.
-    int quietMs = TurnQuietMs;
 
     static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, nullptr, 0, 0, TurnQuietMs};
+        return {length, check, nullptr, 0, 0};
     }
-    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0, int quietMs = TurnQuietMs)
+    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
     {
-        return {length, nullptr, fits, marked, unread, quietMs};
+        return {length, nullptr, fits, marked, unread};
     }
 };
 
 // How a turn's bytes read by a turn reader: where each reply whose framing is certain
 // starts, in order. A reading that fits is certain when no other reading that fits and
-// reads otherwise shares bytes with it: none whole, none cut by the turn's start or end,
-// and, where the turn holds more than whole replies, none made by taking one byte out
-// among the first `marked` of a reply starting near it (a stray inside a reply that
-// leaves its marks in place). Doubtful readings give nothing.
+// reads otherwise shares bytes with it: none whole, none cut by the turn's start, and none
+// made by taking strays out among the first `marked` bytes of a reply starting near it (as
+// many as the turn holds bytes beyond whole replies, two at most). openEnd: the line was
+// quiet less than an adapter's latency time, so the turn's end may have cut a reply: readings
+// cut by it count too, and one byte of a reply with a stray inside may still be to come.
+// openStart: the turn may begin inside a reply, so readings cut by its start count.
+// Doubtful readings give nothing.
 struct TurnReading {
     QList<qsizetype> replies;
     bool doubtful = false;
-    qsizetype readTo = 0;   // the end of the last reading that fits, certain or not
+    qsizetype readTo = 0;         // the end of the last reading that fits, certain or not
+    QList<qsizetype> unsure;      // where the doubtful readings start
+    qsizetype mayGrowFrom = -1;   // openEnd: where a reading cut by the end that fits starts
 };
-TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last);
+// The longest reply a turn reader reads.
+constexpr int MaxTurnReplyLength = 64;
+TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
+                     bool openStart = true);
 
 // What a reader hands to its device: a block with its check, or a line event. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
@@ -173,9 +184,10 @@ public:
     void endTurn();
     // Turn readers: bytes wait that can still become a reply (the line is read first).
     bool replyMayFollow();
-    bool readsTurns() const { return turns_.fits != nullptr; }
     // Turn readers: every byte read from the port so far.
     quint64 bytesRead() const { return bytesRead_; }
+    // Every byte written to the port so far.
+    quint64 bytesWritten() const { return bytesWritten_; }
     // A device registering its turn reader on a link made without one (its length as made).
     void readTurns(const BlockReader& reader);
     // Opens (closes) the port as it stands, set for the reader; false when it fails.
@@ -234,6 +246,9 @@ private:
     void onArrived();
     // Reads the turn so far; told: also tells a turn without a certain reply.
     void readTurnSoFar(bool told);
+    // Bytes came less than an adapter's latency time ago: the turn's end may cut a reply.
+    bool endOpen() const;
+    void clearTurn();
     const QByteArray& lastReply();
     void forgetTurnOfEarlierOpening();
     // Forgets what was told when the port has opened since.
@@ -245,10 +260,15 @@ private:
     BlockReader turns_;
     int doubtfulTurns_ = 0;   // turns in a row told without a certain reply
     QByteArray turn_;
+    qsizetype carried_ = 0;      // bytes at turn_'s start that came in the turn before
+    bool waiting_ = false;       // the last reading left a doubtful reading waiting
+    bool startOpen_ = true;      // turn_ may begin inside a reply
+    qint64 lastArrivalMs_ = -1;  // when bytes last came, by lineClock_
     QByteArray lastReply_;
     quint64 lastReplyOpening_ = 0;
     quint64 turnOpening_ = 0;
     quint64 bytesRead_ = 0;
+    quint64 bytesWritten_ = 0;
     bool reading_ = false;
     mutable class QTimer* quiet_ = nullptr;
 

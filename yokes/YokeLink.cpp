@@ -58,7 +58,7 @@ void CommPortYokePort::dropInput() { link_.dropInput(); }
 
 void CommPortYokePort::takeReplies() { link_.endTurn(); }
 
-bool CommPortYokePort::inputWaiting() const { return link_.replyMayFollow(); }
+bool CommPortYokePort::replyMayFollow() { return link_.replyMayFollow(); }
 
 quint64 CommPortYokePort::opening() const { return link_.port().openings(); }
 
@@ -88,9 +88,9 @@ bool yokeReplyFits(const ReplyPart& part, const QByteArray& last)
 {
     if (!part.has(RollMarkAt) || !part.has(PitchMarkAt) || part.at(RollMarkAt) != 'P' || part.at(PitchMarkAt) != 'S')
         return false;
-    // Raw positions are 0..1023: a high byte above 3 is some other byte.
+    // A raw position is a 16-bit number: a high byte of 0x80 or more is some other byte.
     for (qsizetype high : {RollHighAt, PitchHighAt})
-        if (part.has(high) && part.at(high) > 3)
+        if (part.has(high) && part.at(high) >= 0x80)
             return false;
     // A unit keeps its type while it stays plugged in.
     return last.size() <= TypeAt || !part.has(TypeAt) || part.at(TypeAt) == uint8_t(last.at(TypeAt));
@@ -279,18 +279,15 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check)
     // Bytes that may hold a reply out of step: nothing of them is believed.
     if (event != CommPort::comEvReceive || check == BlockCheck::Doubtful)
         return;
+    // The link hands over a reply's length: a certain reply, or a turn of one reply's length
+    // that is none.
     ReplyText = block;
-    if (block.size() != YokeReplyLen) {
-        view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Inc. reply"));
-        LinkErrorState = 3;
-        return;
-    }
     if (checkYokeReply(block) != BlockCheck::WellFormed) {
         view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Garbled reply"));
         LinkErrorState = 3;
         return;
     }
-    // Alone on the line with its marks in place, yet no reply (a position out of range, a
+    // Alone on the line with its marks in place, yet no reply (a position beyond 16 bits, a
     // type the yoke does not have): nothing of it is decoded.
     if (check == BlockCheck::OutOfStep) {
         view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Wrong Reply"));
@@ -311,62 +308,74 @@ int16_t YokeLink::position(int raw, int16_t centre, float scale) const
     return int16_t(std::clamp(r, -511.0, 511.0));
 }
 
+namespace {
+
+// What two readings of a force both show: the one nearer zero, zero where they disagree on
+// the direction.
+int32_t forceBothShow(int32_t a, int32_t b)
+{
+    if ((a > 0) != (b > 0) || (a < 0) != (b < 0))
+        return 0;
+    return std::abs(a) < std::abs(b) ? a : b;
+}
+
+} // namespace
+
+// Bytes after the marks cannot be told from bytes trailing the reply, so a stray among
+// them shifts what the switches and forces read: those act only on what two sound replies
+// in a row show. Positions and the unit type stand before the marks, whose framing the
+// link makes certain.
 void YokeLink::decode(const QByteArray& r)
 {
-    bool sound = true;
     YokeType = uint8_t(code(r, 4));
 
-    // A raw position is a 16-bit number: a high byte of 0x80 or more overflows it.
     auto axis = [&](int pos, int16_t centre, float scale, int16_t& into, const QString& box) {
-        const int hi = code(r, pos);
-        if (hi >= 0x80) {
-            view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Wrong Reply"));
-            LinkErrorState = 3;
-            sound = false;
-            return;
-        }
-        into = position(hi * 256 + code(r, pos + 1), centre, scale);
+        into = position(code(r, pos) * 256 + code(r, pos + 1), centre, scale);
         view.setText(box, percentText(double(into) / 511 * 100));
     };
     axis(7, cal.AilCentre, cal.AilScale, axes.Roll, QStringLiteral("boxBank"));
     axis(10, cal.ElevCentre, cal.ElevScale, axes.Pitch, QStringLiteral("boxPitch"));
 
-    auto force = [&](int pos, int32_t& into, const QString& box) {
+    auto force = [&](int pos, int32_t& read, int32_t& into, const QString& box) {
         int32_t f = code(r, pos) * 256 + code(r, pos + 1);
         if (f > 32767)
             f = (f & 0x7FFF) - 32767;
-        into = f;
-        view.setText(box, percentText(double(f) / 511 * 100));
+        into = forceBothShow(f, read);
+        read = f;
+        view.setText(box, percentText(double(into) / 511 * 100));
     };
-    force(16, axes.RollForce, QStringLiteral("boxBankForce"));
-    force(18, axes.PitchForce, QStringLiteral("boxPitchForce"));
+    force(16, ForcesRead[0], axes.RollForce, QStringLiteral("boxBankForce"));
+    force(18, ForcesRead[1], axes.PitchForce, QStringLiteral("boxPitchForce"));
 
     view.setText(QStringLiteral("ProgressIndicator"), ProgressTexts[ProgressStep & 3]);
     ReplyCount = int16_t(ReplyCount + 1);
     ProgressStep = int16_t((ProgressStep + 1) & 3);
 
-    auto setSwitch = [&](int i, bool pressed) {
-        SwitchState[size_t(i)] = pressed ? 1 : 0;
-        view.setBack(elementName(QStringLiteral("SwitchIndicator"), i), pressed ? YokeRed : YokeGreen);
-    };
+    std::array<int8_t, 16> read;
+    read.fill(-1);
     const int c13 = code(r, 13);
     const int c14 = code(r, 14);
     if (YokeType != 3) {
         // Six switches, active low.
         const int bits13[4] = {0x20, 0x10, 0x08, 0x04};
         for (int i = 0; i < 4; ++i)
-            setSwitch(i, (c13 & bits13[i]) == 0);
-        setSwitch(4, (c14 & 0x01) == 0);
-        setSwitch(5, (c14 & 0x10) == 0);
+            read[size_t(i)] = (c13 & bits13[i]) == 0;
+        read[4] = (c14 & 0x01) == 0;
+        read[5] = (c14 & 0x10) == 0;
     } else {
         const int word = c13 * 256 + c14;
         for (int i = 0; i < 16; ++i)
-            setSwitch(i, (word >> i) & 1);
+            read[size_t(i)] = (word >> i) & 1;
     }
-    if (sound) {
-        ++SoundReplies;
-        LastSoundAt = yokeNowMs();
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (read[i] < 0 || read[i] != SwitchesRead[i])
+            continue;
+        SwitchState[i] = uint8_t(read[i]);
+        view.setBack(elementName(QStringLiteral("SwitchIndicator"), int(i)), read[i] ? YokeRed : YokeGreen);
     }
+    SwitchesRead = read;
+    ++SoundReplies;
+    LastSoundAt = yokeNowMs();
 }
 
 void YokeLink::showReplyRate()
@@ -389,6 +398,8 @@ void YokeLink::reset()
     ReplyCount = 0;
     YokeType = 0;
     SwitchState.fill(0);
+    SwitchesRead.fill(-1);
+    ForcesRead.fill(0);
     SoundReplies = 0;
     SafeStateDue = false;
     Muted = false;

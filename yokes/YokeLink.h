@@ -20,9 +20,8 @@
 
 class CommPort;
 
-// What the link needs of its serial line. Blocks arrive through onBlock: each
-// reply's 25 bytes however the line spread them out and whatever stray bytes came
-// before it, or a line event.
+// What the link needs of its serial line. Blocks arrive through onBlock: each reply whose
+// framing is certain, a turn that held none, or a line event.
 class YokePort {
 public:
     virtual ~YokePort() = default;
@@ -36,8 +35,8 @@ public:
     // Hands over now the replies come so far whose framing is certain (the program may
     // have been held up while they came).
     virtual void takeReplies() = 0;
-    // Bytes came that can still become a reply.
-    virtual bool inputWaiting() const = 0;
+    // Bytes came that can still become a reply (what came is read first).
+    virtual bool replyMayFollow() = 0;
     // Counts the port's openings.
     virtual quint64 opening() const = 0;
     // The device went away under the open port, which has not opened since.
@@ -60,7 +59,7 @@ public:
     bool write(const QByteArray& bytes) override;
     void dropInput() override;
     void takeReplies() override;
-    bool inputWaiting() const override;
+    bool replyMayFollow() override;
     quint64 opening() const override;
     bool lost() const override;
 
@@ -74,8 +73,8 @@ constexpr int YokeMaxValue = 16383;
 
 // A reply is in step when its marks stand where they belong ("P" at 9, "S" at 12).
 BlockCheck checkYokeReply(const QByteArray& block);
-// Whether bytes may be (part of) a reply: both marks in place, raw positions within
-// 0..1023, the unit type of the last reply. A part without both marks shows no reply.
+// Whether bytes may be (part of) a reply: both marks in place, raw positions that are
+// 16-bit numbers, the unit type of the last reply. A part without both marks shows no reply.
 bool yokeReplyFits(const ReplyPart& part, const QByteArray& last);
 // How a yoke's replies are read: by turns, each reply only once its framing is certain.
 BlockReader yokeReplyReader();
@@ -119,6 +118,11 @@ public:
     int16_t ReplyCount = 0;
     uint8_t YokeType = 0;
     std::array<uint8_t, 16> SwitchState{};
+    // The switches as the last sound reply read them (-1: that reply leaves the switch as it
+    // is): a change acts once two sound replies in a row show it.
+    std::array<int8_t, 16> SwitchesRead{};
+    // Roll and pitch force as the last sound reply read them.
+    std::array<int32_t, 2> ForcesRead{};
     // Sound replies since the program started (the loops' reply watchdogs).
     uint32_t SoundReplies = 0;
     // The safe frames of a way out could not be written: the recovery's opening sends them.
@@ -133,7 +137,7 @@ public:
     qint64 LastSoundAt = 0;
 
     YokeView view;
-    // Called after each receive event (the window refreshes what it shows).
+    // Called after each reply handed over (the window refreshes what it shows).
     std::function<void()> changed;
 
     // Appends one frame to PendingOutput. Values are taken by reference where the

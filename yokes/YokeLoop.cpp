@@ -103,8 +103,8 @@ void YokeLoop::SilenceTimer_Timer()
         return;
     }
     if (replyMayBeWaiting()) {
-        // The receive event reads them first; then it is looked at again.
-        silenceTimer.start(1);
+        // Looked at again once the link can tell whether they are a reply.
+        silenceTimer.start(AdapterLatencyMs + 1);
         return;
     }
     loseLink();
@@ -271,8 +271,8 @@ void YokeLoop::tick()
     // Whoever opened the port since the last tick (the recovery included) is known now.
     link.followOpenings();
     restartOnNewOpening();
-    // A silence not yet sure: the tick leaves the port's bytes to its receive event, which
-    // its send would drop.
+    // A silence not yet sure: the tick leaves the bytes that may still become a reply to the
+    // link, which its send would drop.
     if (!watchdog())
         return;
     // Nothing is composed while the line is behind: start-up and ramp go on as frames leave.
@@ -370,7 +370,7 @@ bool YokeLoop::withoutForce() const { return lost || !answeredStartUp(); }
 
 bool YokeLoop::replyMayBeWaiting()
 {
-    if (!link.port.isOpen() || !link.port.inputWaiting() || silenceLooks >= YokeSilenceLooks)
+    if (!link.port.isOpen() || !link.port.replyMayFollow() || silenceLooks >= YokeSilenceLooks)
         return false;
     ++silenceLooks;
     return true;

@@ -37,8 +37,9 @@ constexpr int YokeWatchdogTicks = 25;
 // safe frames must reach the yoke within a second of its last sound reply, a late
 // timer and their write included.
 constexpr int YokeSilenceLimitMs = 800;
-// How many looks in a row the loss waits for bytes on the port that the program has not
-// read yet: each look lets the receive event run once more.
+// How many looks in a row the loss waits for bytes read from the port that may still become
+// a reply (one still arriving, or one the link reads once the line has been quiet an
+// adapter's latency time).
 constexpr int YokeSilenceLooks = 3;
 // A gap this long between two ticks means the program itself was held up (a frozen
 // desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer,

@@ -56,6 +56,7 @@ protected:
         ASSERT_TRUE(WinsockUDP().isBound());
 
         w = Forms::get<frmStatusEC>();
+        writtenBefore = LinkOf(SerialDevice::EC).bytesWritten();
     }
 
     void TearDown() override
@@ -91,6 +92,7 @@ protected:
     std::unique_ptr<FakeXPlane> xp;
     quint16 localPort = 0;
     frmStatusEC* w = nullptr;
+    quint64 writtenBefore = 0;   // by the link before this test
 };
 
 TEST_F(EcRun, WindowParts)
@@ -160,6 +162,8 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     unit.line().write(QByteArray(16, 'x'));
     ASSERT_TRUE(waitFor([&] { return link.bytesRead() == read + 16; }));
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
+    // The tick comes once the line has been quiet long enough for the turn to be whole.
+    settle(AdapterLatencyMs + 4);
     w->ProcessTimer_Timer();
     EXPECT_TRUE(ECVersion.isEmpty());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
@@ -173,6 +177,7 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(link.replyMayFollow());
     // A tick that finds the line still busy with the last frames sends nothing.
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
+    settle(AdapterLatencyMs + 4);
     w->ProcessTimer_Timer();
     EXPECT_FALSE(link.replyMayFollow());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
@@ -198,6 +203,14 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         {"a byte after every second reply", [](SimUnit& l) { l.extraInAnswers(2, ECReplyLen); }, true},
         {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, false},
         {"every reply's last byte after the next tick", [](SimUnit& l) { l.pauseInAnswers(ECReplyLen - 1, 25); }, false},
+        // At the line's own speed, an adapter holding the last byte back 12 ms takes it past the tick.
+        {"a stray byte inside every second reply, its last byte after the next tick",
+         [&](SimUnit& l) {
+             l.setLineRate(SerialLink::bytesPerMs());
+             l.extraInAnswers(2, 7, u);
+             l.pauseInAnswers(ECReplyLen, 12);
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +236,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         }
         unit.line().extraInAnswers(0, 0);
         unit.line().pauseInAnswers(0, 0);
+        unit.line().setLineRate(0);
     }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
@@ -262,6 +276,9 @@ TEST_F(EcRun, RecalibrationIsNotLostWhileTheLoopTimerIsOff)
     nextFrames(1);
     // The needle test holds the loop's timer off while the run flag stays up.
     ecClock().runTimer().stop();
+    // A frame written before the timer stopped may still be on its way: it arrives first.
+    const quint64 written = LinkOf(SerialDevice::EC).bytesWritten() - writtenBefore;
+    ASSERT_TRUE(waitFor([&] { return quint64(unit.bytesReceived()) >= written; }));
     unit.clearFrames();
     w->Recalibrate();
     const auto frames = nextFrames(2);

@@ -67,7 +67,9 @@ TEST(IomReportFraming, OnlyReportsWhoseFramingIsCertainAreRead)
         {"0x00 before it, channel 7 at 1000", '\0' + at1000, {}},
         {"0x55 among its input bytes", r.left(5) + '\x55' + r.mid(5), {}},
         {"0x00 among its low bytes", r.left(17) + '\0' + r.mid(17), {}},
-        {"the rest of one a late tick cut, then a report", r.mid(10) + r, {15}},
+        // Fifteen bytes that may hold two strays of a report sharing its bytes: a report that a
+        // tick cuts while it still arrives goes on whole into the next turn instead.
+        {"the rest of one whose start a tick dropped, then a report", r.mid(10) + r, {}},
         {"its start only", r.left(24), {}},
         {"a reading beyond 1023", IomModule::report(inputs, {300, 0, 0, 0, 0, 0, 0, 1279}, 1), {}},
     };
@@ -75,11 +77,25 @@ TEST(IomReportFraming, OnlyReportsWhoseFramingIsCertainAreRead)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readTurn(c.turn, iomReportReader(), r).replies, c.replies);
     }
-    // What no reading can judge: a stray before a report whose end byte is still to come
-    // reads as a report. The reader waits out a USB adapter's 16 ms latency timer before
-    // it reads what came.
-    EXPECT_EQ(readTurn('\0' + r.left(24), iomReportReader(), r).replies, QList<qsizetype>{0});
-    EXPECT_GT(iomReportReader().quietMs, 16);
+    // A stray inside a report whose end byte is still to come: the end may have cut the
+    // report while bytes came less than an adapter's latency time before it, so no report is
+    // read then. Once the line has been quiet that long, the turn is whole, and a start byte
+    // near its end is data.
+    const struct {
+        const char* name;
+        QByteArray turn;
+        QList<qsizetype> open, quiet;
+    } cut[] = {
+        {"a stray before it", '\0' + r.left(24), {}, {0}},
+        {"a stray inside it", r.left(9) + '\x41' + r.mid(9, 15), {}, {0}},
+        {"a report, then a start byte", r + '\0', {}, {0}},
+        {"a report", r, {}, {0}},
+    };
+    for (const auto& c : cut) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readTurn(c.turn, iomReportReader(), r, true).replies, c.open);
+        EXPECT_EQ(readTurn(c.turn, iomReportReader(), r, false).replies, c.quiet);
+    }
 }
 
 TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -303,9 +304,11 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
                                                                    : IomReport::Length;
         ASSERT_TRUE(waitFor([&] { return w->link.link.bytesRead() >= read + length; })) << length;
         read += length;
-        // What came is judged when the next tick ends the turn: a short report is dropped
-        // unseen; anything else is taken (InBuf) but raises no flag and fires nothing.
+        // What came is judged when the next tick ends the turn on a line quiet long enough: a
+        // short report is dropped unseen; anything else is taken (InBuf) but raises no flag
+        // and fires nothing.
         module.reply = IomModule::Reply::Silent;
+        settle(AdapterLatencyMs + 4);
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
         EXPECT_EQ(w->ReplyReceived, 0) << int(c.reply) << "/" << c.shortLength;
@@ -372,6 +375,41 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
             module.line().extraInAnswers(0, 0);
         }
     }
+    // A stray inside every tenth report, whose last byte an adapter holds back past the next
+    // tick: the tick ends the turn while the report may still be arriving. What the module
+    // answers meanwhile follows that byte.
+    module.readings[7] = 1023;
+    int polled = 0;
+    bool holding = false;
+    QByteArray after;
+    module.onCommand = [&](const IomModule::Command& c) {
+        if (c.command != 6)
+            return;
+        module.reply = IomModule::Reply::Silent;
+        QByteArray r = IomModule::report(module.inputs, module.readings, module.model);
+        if (++polled % 10 == 0) {
+            r.insert(9, '\x41');
+            holding = true;
+            QTimer::singleShot(20, &module, [&, r] { module.line().write(r.left(IomReport::Length)); });
+            QTimer::singleShot(34, &module, [&, r] {
+                module.line().write(r.mid(IomReport::Length) + std::exchange(after, {}));
+                holding = false;
+            });
+        } else if (holding) {
+            after += r;
+        } else {
+            module.line().write(r);
+        }
+    };
+    for (int move = 0; move < 3; ++move) {
+        reading += 7;
+        module.readings[0] = reading;
+        reported << float(reading);
+        ASSERT_TRUE(waitFor([&] { return polled >= 10 * (move + 1) + 2; }));
+    }
+    EXPECT_TRUE(waitFor([&] { return near(writes(31).last(), float(reading)); })) << writes(31).last();
+    module.onCommand = {};
+    module.reply = IomModule::Reply::Normal;
     w->cmdStop_Click();
     for (float v : writes(31))
         EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](float r) { return near(v, r); })) << v;

@@ -363,6 +363,7 @@ TEST(TurnReading, OnlyRepliesWhoseFramingIsCertainAreRead)
         QList<qsizetype> replies;
         bool doubtful;
         QByteArray last = {};
+        bool open = false;   // the line was quiet only briefly: the end may have cut a reply
     };
     const QList<Case> cases{
         {"a reply alone", "<abc>", {0}, false},
@@ -372,14 +373,17 @@ TEST(TurnReading, OnlyRepliesWhoseFramingIsCertainAreRead)
         {"two replies back to back", "<abc><def>", {0, 5}, false},
         {"nothing that fits", "xxxxxxx", {}, false},
         {"two readings sharing bytes", "<<ab>>", {}, true},
-        {"a reply that may begin inside it, cut by the turn's end", "<<ab>", {}, true},
+        {"a reply that may begin inside it, cut by the turn's end", "<<ab>", {}, true, {}, true},
+        {"the same once the line has been quiet long enough", "<<ab>", {0}, false},
+        {"a stray inside a reply whose last byte is still to come", "<a>b>", {}, true, {}, true},
+        {"overlapping readings, then a stray inside a reply", "<<bb>><sab>>", {}, true},
         {"a reply that may end inside it, cut by the turn's start", "<>cd>", {}, true},
         {"a stray inside a reply that leaves its marks in place", "<axb>>", {}, true},
         {"a reading of another type than the last reply", "<xbc>", {}, false, "<abc>"},
         {"one of the last reply's type", "<abc>", {0}, false, "<abc>"},
     };
     for (const Case& c : cases) {
-        const TurnReading r = readTurn(c.turn, BlockReader::byTurn(5, toyFits), c.last);
+        const TurnReading r = readTurn(c.turn, BlockReader::byTurn(5, toyFits), c.last, c.open);
         EXPECT_EQ(r.replies, c.replies) << c.name;
         EXPECT_EQ(r.doubtful, c.doubtful) << c.name;
     }
@@ -399,6 +403,8 @@ protected:
         const quint64 until = link.bytesRead() + quint64(bytes.size());
         EXPECT_TRUE(unit.write(bytes));
         EXPECT_TRUE(waitFor([&] { return link.bytesRead() >= until; }));
+        // The line quiet for an adapter's latency time: nothing of the turn is still to come.
+        settle(AdapterLatencyMs + 4);
         link.endTurn();
         return std::exchange(got, {});
     }
@@ -418,7 +424,8 @@ TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
         {"replies with noise around them", "x<abc>y<abd>\r", {"<abc>", "<abd>"},
          {BlockCheck::WellFormed, BlockCheck::WellFormed}},
         {"a garbled reply alone", "<abc)", {"<abc)"}, {BlockCheck::OutOfStep}},
-        {"readings that share bytes", "<a<a>a>", {"<a<a>a>"}, {BlockCheck::Doubtful}},
+        // Read once the line is quiet, and let go: they never become certain.
+        {"readings that share bytes", "<a<a>a>", {}, {}},
         {"less than a reply", "<ab", {}, {}},
     };
     for (const Case& c : cases) {
@@ -466,54 +473,76 @@ TEST_F(SerialLinkTurns, AQuietLineHandsOverCertainRepliesAndKeepsWhatMayBeginOne
     EXPECT_EQ(got[0].bytes, "<abd>");
 }
 
-// A unit whose replies only their first and last bytes frame, as "<ab>>": a part cut short
-// cannot be judged, so a stray before a reply whose last byte comes late reads as a reply.
+// A unit whose replies only their first and last bytes frame, as "<ab>>": a part cut by
+// the turn's end may still become a reply when it starts with '<'.
 bool endsOnlyFits(const ReplyPart& part, const QByteArray&)
 {
-    return part.first == 0 && part.bytes.size() == 5 && part.at(0) == '<' && part.at(4) == '>';
+    return part.first == 0 && part.at(0) == '<' && (!part.has(4) || part.at(4) == '>');
 }
 
-// Such a reader waits for its own, longer quiet time before it reads a turn, so a pause
-// inside a reply shorter than that never hands over the shifted reading. Each round
-// judges only when the machine let the wait stay well inside that time.
-TEST_F(SerialLinkReaders, AReaderWithItsOwnQuietTimeWaitsOutAPauseInsideAReply)
+// A stray before a reply whose last byte an adapter holds back: until the line has been
+// quiet for the adapter's latency time, the shifted reading is no reply, whether the quiet
+// line or a tick ends the turn, and the tick starts no recovery. Each round judges only
+// when the machine let the wait stay inside that time.
+TEST_F(SerialLinkReaders, APauseInsideAReplyShorterThanAnAdaptersLatencyHandsOverNoShiftedReading)
 {
-    constexpr int quietMs = 24;
-    SerialLink link(BlockReader::byTurn(5, endsOnlyFits, 0, 0, quietMs), QStringLiteral("Test"));
+    SerialLink link(BlockReader::byTurn(5, endsOnlyFits), QStringLiteral("Test"));
     start(link);
-    bool judged = false;
-    for (int round = 0; round < 100 && !judged; ++round) {
-        link.dropInput();
-        got.clear();
-        // A stray '<', then the reply "<ab>>" but for its last byte.
-        const quint64 until = link.bytesRead() + 5;
-        ASSERT_TRUE(unit.write("<<ab>"));
-        QElapsedTimer clock;
-        clock.start();
-        qint64 before = 0;   // the quiet time began after this
-        while (link.bytesRead() < until) {
-            ASSERT_LT(clock.elapsed(), 10000);
-            before = clock.elapsed();
-            QTest::qWait(1);
+    for (const bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "a tick ends the turn" : "the quiet line");
+        bool judged = false;
+        for (int round = 0; round < 100 && !judged; ++round) {
+            link.dropInput();
+            link.dropInput();   // nothing of an earlier round goes on
+            got.clear();
+            // A stray '<', then the reply "<ab>>" but for its last byte.
+            const quint64 until = link.bytesRead() + 5;
+            ASSERT_TRUE(unit.write("<<ab>"));
+            QElapsedTimer clock;
+            clock.start();
+            qint64 before = 0;   // the line has been quiet since after this
+            while (link.bytesRead() < until) {
+                ASSERT_LT(clock.elapsed(), 10000);
+                before = clock.elapsed();
+                QTest::qWait(1);
+            }
+            if (tick) {
+                link.endTurn();
+            } else {
+                // Longer than the quiet time that hands over replies, with events running.
+                const qint64 after = clock.elapsed();
+                while (clock.elapsed() - after < 2 * TurnQuietMs)
+                    QTest::qWait(1);
+            }
+            const QList<LinkBlock> seen = got;
+            if (clock.elapsed() - before >= AdapterLatencyMs - 2)
+                continue;   // held up too long to tell
+            judged = true;
+            EXPECT_TRUE(seen.isEmpty()) << seen.value(0).bytes.toStdString();
+            if (!tick)
+                continue;
+            // The last byte comes after the tick's write: the turn's bytes went on into the
+            // next turn, where two readings share bytes, and neither is taken.
+            link.dropInput();
+            const quint64 rest = link.bytesRead() + 1;
+            ASSERT_TRUE(unit.write(">"));
+            ASSERT_TRUE(waitFor([&] { return link.bytesRead() >= rest; }));
+            settle(AdapterLatencyMs + 10);
+            link.endTurn();
+            for (const LinkBlock& b : got) {
+                EXPECT_FALSE(b.wellFormed()) << b.bytes.toStdString();
+                EXPECT_NE(b.check, BlockCheck::OutOfStep);
+            }
         }
-        const qint64 after = clock.elapsed();
-        // Longer than a shorter quiet time, with events running, but well inside this one.
-        while (clock.elapsed() - after < 8)
-            QTest::qWait(1);
-        const bool handedOver = !got.isEmpty();
-        if (clock.elapsed() - before > quietMs - 6)
-            continue;   // held up too long to tell
-        judged = true;
-        EXPECT_FALSE(handedOver) << got.value(0).bytes.toStdString();
-        // The last byte comes: two readings share bytes, and neither is taken.
-        const quint64 rest = link.bytesRead() + 1;
-        ASSERT_TRUE(unit.write(">"));
-        ASSERT_TRUE(waitFor([&] { return link.bytesRead() >= rest; }));
-        link.endTurn();
-        for (const LinkBlock& b : got)
-            EXPECT_FALSE(b.wellFormed()) << b.bytes.toStdString();
+        EXPECT_TRUE(judged) << "the machine never let a round be judged";
     }
-    EXPECT_TRUE(judged) << "the machine never let a round be judged";
+    // A reply alone is read once the line has been quiet long enough.
+    link.dropInput();
+    link.dropInput();
+    got.clear();
+    ASSERT_TRUE(unit.write("<ab>>"));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_TRUE(got[0].wellFormed());
 }
 
 TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)

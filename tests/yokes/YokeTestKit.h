@@ -40,7 +40,7 @@ public:
     }
     quint64 opening() const override { return opening_; }
     bool lost() const override { return lost_; }
-    bool inputWaiting() const override { return waiting; }
+    bool replyMayFollow() override { return waiting; }
     bool write(const QByteArray& bytes) override
     {
         if (failWrite || !open_)
@@ -55,7 +55,7 @@ public:
 
     bool open_ = true;
     bool lost_ = false;
-    bool waiting = false;   // bytes came that the receive event has not handed over yet
+    bool waiting = false;   // bytes came that may still become a reply
     bool failOpen = false;
     bool failClose = false;
     bool failWrite = false;

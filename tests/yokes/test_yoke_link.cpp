@@ -151,6 +151,8 @@ TEST_F(YokeLinkTest, ForcesFollowTheHighBitRule)
     };
     const Case cases[] = {{0x8000, -32767, "-6412.3"}, {0xFFFF, 0, "0.0"}, {0x7FFF, 32767, "6412.3"}, {100, 100, "19.6"}};
     for (const Case& c : cases) {
+        // As two replies in a row show it.
+        reply(yokeReply(500, 500, c.raw, c.raw));
         reply(yokeReply(500, 500, c.raw, c.raw));
         EXPECT_EQ(YokeState.Yoke1.RollForce, c.force) << c.raw;
         EXPECT_EQ(YokeState.Yoke1.PitchForce, c.force) << c.raw;
@@ -176,6 +178,11 @@ TEST_F(YokeLinkTest, ProgressTurnsAndRepliesAreCountedPerSecond)
 
 TEST_F(YokeLinkTest, SixteenSwitchUnitsAreActiveHighSixSwitchUnitsActiveLow)
 {
+    // Switches act on what two replies in a row show.
+    const auto reply = [this](const QByteArray& r) {
+        YokeKit::reply(r);
+        YokeKit::reply(r);
+    };
     reply(yokeReply(500, 500, 0, 0, 3, 0x00, 0x03));
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(link.SwitchState[size_t(i)], i < 2 ? 1 : 0) << i;
@@ -215,8 +222,6 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
         const char* text;
     };
     const Case cases[] = {
-        {CommPort::comEvReceive, yokeReply(900, 900).left(24), "Inc. reply"},
-        {CommPort::comEvReceive, yokeReply(900, 900) + QByteArray(1, '\0'), "Inc. reply"},
         {CommPort::comEvReceive, garbled, "Garbled reply"},
         {CommPort::comEvReceive, noS, "Garbled reply"},
         {CommPort::comEventBreak, {}, "Break rcvd."},
@@ -236,25 +241,30 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
     EXPECT_EQ(link.SoundReplies, sound);
 }
 
-TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
-{
-    // Yoke 1's decoding on a line of its own, read as the program reads its port.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    SimUnit unit;
+// Yoke 1's decoding on a line of its own, read as the program reads its port.
+class YokeLinkOnPty : public YokeKit {
+protected:
+    void SetUp() override
     {
+        YokeKit::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
         QFile f(QStringLiteral("ComPorts.cfn"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("5,\"%1\"\r\n").arg(unit.slavePath()).toLatin1());
+        f.close();
+        line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
     }
-    SerialLink line(yokeReplyReader(), QStringLiteral("Yoke #1"));
-    CommPortYokePort onPty(line);
-    YokeLink own(1, onPty, &line);
-    line.open(5, [](const QString& why) { ADD_FAILURE() << why.toStdString(); }, true);
+    void TearDown() override
+    {
+        line.closePort();
+        QDir::setCurrent(previous);
+        YokeKit::TearDown();
+    }
     // The bytes of one turn, read once they are all there, as the next tick reads them.
-    const auto arrive = [&](const QByteArray& bytes, const char* text) {
+    void arrive(const QByteArray& bytes, const char* text)
+    {
         own.view = YokeView{};
         ASSERT_TRUE(unit.write(bytes));
         ASSERT_TRUE(waitFor([&] {
@@ -262,8 +272,18 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
             return own.view.textOf("ReceivedMessage") == QString::fromLatin1(text);
         })) << text;
         settle(30);
-    };
+    }
 
+    QTemporaryDir dir;
+    QString previous;
+    SimUnit unit;
+    SerialLink line{yokeReplyReader(), QStringLiteral("Yoke #1")};
+    CommPortYokePort onPty{line};
+    YokeLink own{1, onPty, &line};
+};
+
+TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
+{
     // Frames written together are answered without a pause between the replies.
     arrive(yokeReply(600, 500) + yokeReply(700, 500) + yokeReply(500, 400), "Correct");
     ASSERT_TRUE(waitFor([&] { return own.ReplyCount == 3; }));
@@ -279,14 +299,31 @@ TEST_F(YokeLinkTest, RepliesThatCameBackToBackAreEachDecodedInTurn)
     // One byte more is no reply: it waits until the tick drops the input, unseen.
     own.LinkErrorState = 0;
     arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");
-    EXPECT_FALSE(onPty.inputWaiting());
+    EXPECT_FALSE(onPty.replyMayFollow());
     onPty.dropInput();
     EXPECT_EQ(line.port().InBufferCount(), 0);
     EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
     EXPECT_EQ(own.LinkErrorState, 0);
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
-    line.closePort();
-    QDir::setCurrent(previous);
+}
+
+// A raw position is a 16-bit number: beyond the calibrated travel it is full deflection, and
+// only one that overflows 16 bits is a wrong reply.
+TEST_F(YokeLinkOnPty, RawPositionsBeyondTheTravelAreFullDeflectionAndOnlyAnOverflowIsAWrongReply)
+{
+    calibrate(YokeState.Yoke1Cal, 0, 1023, 0, 1023);
+    for (int i = 0; i < 3; ++i) {
+        arrive(yokeReply(1030, 0xFFF), "Correct");
+        EXPECT_EQ(YokeState.Yoke1.Roll, 511);
+        EXPECT_EQ(YokeState.Yoke1.Pitch, 511);
+        onPty.dropInput();
+    }
+    EXPECT_EQ(own.LinkErrorState, 0);
+    const uint32_t sound = own.SoundReplies;
+    arrive(yokeReply(0x8000, 600, 7, 7), "Wrong Reply");
+    EXPECT_EQ(own.LinkErrorState, 3);
+    EXPECT_EQ(own.SoundReplies, sound);
+    EXPECT_EQ(YokeState.Yoke1.Roll, 511);
 }
 
 // Whatever the line did to a turn's bytes, nothing is read but the yoke's own reply: at
@@ -308,6 +345,7 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
         QByteArray turn;
         int replies;        // the yoke's whole replies in it
         bool livesWith;     // noise the yoke lives with: each reply is read once its type is known
+        bool cutByTheEnd = false;   // only ever read while the line may be in the middle of a reply
     };
     struct Values {
         int roll, pitch, rollForce, pitchForce;
@@ -338,7 +376,19 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
             }
             for (int cut = 1; cut < 25; ++cut)
                 shapes.append({QStringLiteral("strays, then a reply cut after %1: ").arg(cut) + x.toHex(),
-                               x + r.left(cut), 0, false});
+                               x + r.left(cut), 0, false, true});
+        }
+        // Two strays inside, before the last mark.
+        for (const char x : {'\0', '\x03', 'P'}) {
+            for (int a = 1; a < 12; ++a) {
+                for (int b = a; b < 12; ++b) {
+                    QByteArray inside = r;
+                    inside.insert(b, x);
+                    inside.insert(a, x);
+                    shapes.append({QStringLiteral("two strays inside at %1 and %2: %3").arg(a).arg(b).arg(int(x)),
+                                   inside, b <= 3 ? 1 : 0, false});
+                }
+            }
         }
         for (int k = 1; k < 25; ++k) {
             shapes.append({QStringLiteral("the last %1 bytes of the reply before").arg(k), r.right(k) + r, 1, true});
@@ -346,41 +396,34 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
         }
         for (const Shape& sh : shapes) {
             for (const QByteArray& last : {QByteArray(), r}) {
-                const TurnReading got = readTurn(sh.turn, reader, last);
-                const std::string what = QStringLiteral("%1/%2 %3%4")
-                                             .arg(v.roll)
-                                             .arg(v.pitch)
-                                             .arg(sh.name, last.isEmpty() ? "" : " (type known)")
-                                             .toStdString();
-                for (qsizetype at : got.replies)
-                    EXPECT_TRUE(readsAs(sh.turn.mid(at, YokeReplyLen), r)) << what << ": misread at " << at;
-                EXPECT_LE(got.replies.size(), sh.replies) << what;
-                if (sh.livesWith && !last.isEmpty()) {
-                    EXPECT_EQ(got.replies.size(), sh.replies) << what;
+                // The turn's end may have cut a reply (the line was quiet only briefly), or not.
+                for (const bool open : {false, true}) {
+                    if (sh.cutByTheEnd && !open)
+                        continue;
+                    const TurnReading got = readTurn(sh.turn, reader, last, open);
+                    const std::string what = QStringLiteral("%1/%2 %3%4%5")
+                                                 .arg(v.roll)
+                                                 .arg(v.pitch)
+                                                 .arg(sh.name, last.isEmpty() ? "" : " (type known)",
+                                                      open ? " (open end)" : "")
+                                                 .toStdString();
+                    for (qsizetype at : got.replies)
+                        EXPECT_TRUE(readsAs(sh.turn.mid(at, YokeReplyLen), r)) << what << ": misread at " << at;
+                    EXPECT_LE(got.replies.size(), sh.replies) << what;
+                    if (sh.livesWith && !last.isEmpty() && !open) {
+                        EXPECT_EQ(got.replies.size(), sh.replies) << what;
+                    }
                 }
             }
         }
     }
 }
 
-TEST_F(YokeLinkTest, ARawPositionBeyondSixteenBitsIsAWrongReply)
-{
-    reply(yokeReply(600, 600));
-    const uint32_t sound = link.SoundReplies;
-    reply(yokeReply(0x8000, 0x9000, 7, 7));
-    EXPECT_EQ(link.view.textOf("ReceivedMessage"), "Wrong Reply");
-    EXPECT_EQ(link.LinkErrorState, 3);
-    EXPECT_EQ(YokeState.Yoke1.Roll, 128);
-    EXPECT_EQ(YokeState.Yoke1.Pitch, 128);
-    EXPECT_EQ(link.SoundReplies, sound);
-    // The steps after the positions still run.
-    EXPECT_EQ(YokeState.Yoke1.RollForce, 7);
-}
-
 TEST_F(YokeLinkTest, YokeTwoRepliesFillYokeTwosFields)
 {
     calibrate(YokeState.Yoke2Cal, 0, 1024, 0, 1024);
-    link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 256, 3, 4));
+    for (int i = 0; i < 2; ++i)
+        link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 256, 3, 4));
     EXPECT_EQ(YokeState.Yoke2.Roll, 256);
     EXPECT_EQ(YokeState.Yoke2.Pitch, -256);
     EXPECT_EQ(YokeState.Yoke2.RollForce, 3);

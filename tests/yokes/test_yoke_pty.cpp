@@ -3,6 +3,7 @@
 #include "ScriptedBoxes.h"
 #include "FreeUdpPort.h"
 #include "WaitFor.h"
+#include "devices/Devices.h"
 #include "gaugebus/SerialTestKit.h"
 #include "peers/FakeXPlane.h"
 #include "peers/SimYoke.h"
@@ -427,6 +428,31 @@ INSTANTIATE_TEST_SUITE_P(
                                         y.line().answerUnasked(y.replyBlock().right(14));
                                 };
                             }},
+                    // A stray after the marks shifts the switch bytes (0x15: switches 0, 2 and 4).
+                    Misread{"AStrayAfterTheMarksOfEveryFifthReply",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    if (++n % 5 == 0)
+                                        r.insert(13, '\x15');
+                                };
+                            }},
+                    Misread{"ACarriageReturnAfterEveryReplyAndAStrayAfterTheMarksOfEveryFifth",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    if (++n % 5 == 0)
+                                        r.insert(13, '\x15');
+                                    r.append('\r');
+                                };
+                            }},
+                    Misread{"TwoStraysAmongThePositionsOfEveryFifthReply",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    if (++n % 5 == 0) {
+                                        r.insert(10, '\0');
+                                        r.insert(8, '\0');
+                                    }
+                                };
+                            }},
                     Misread{"AReplyBrokenOffAfterTwelveBytesThenWhole",
                             [](SimYoke& y) {
                                 y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {
@@ -514,6 +540,99 @@ TEST_F(YokePty, AStallOfTheProgramIsNoSilence)
             const QList<int> after = commands().mid(stalledAt);
             EXPECT_GE(after.indexOf(14), 3) << "lost before the yoke was asked after the stall";
             yoke.reply = SimYoke::Reply::Sound;
+        }
+    }
+}
+
+// A real press acts once two replies in a row show it, within two ticks of the press, on a
+// clean line and on one that puts a CR after every reply. A round is judged only where the
+// ticks came on time.
+TEST_F(YokePty, ARealPressActsWithinTwoTicks)
+{
+    T.Yoke1.SwitchFunction[4] = SwitchParkingBrake;
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    const SerialLink& line = LinkOf(SerialDevice::Yoke1);
+    for (const bool cr : {false, true}) {
+        SCOPED_TRACE(cr ? "a CR after every reply" : "a clean line");
+        yoke.line().extraInAnswers(cr ? 1 : 0, YokeReplyLen);
+        bool judged = false;
+        for (int round = 0; round < 20 && !judged; ++round) {
+            yoke.switchLow = 0;
+            ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
+            int ticks = 0;
+            int actedAt = -1;
+            bool late = false;
+            quint64 written = line.bytesWritten();
+            QElapsedTimer clock;
+            clock.start();
+            qint64 lastTick = -1;
+            const auto shown = w->clock.ticked;
+            w->clock.ticked = [&] {
+                shown();
+                if (line.bytesWritten() == written)
+                    return;   // not a tick that wrote
+                written = line.bytesWritten();
+                ++ticks;
+                late = late || (lastTick >= 0 && clock.elapsed() - lastTick > YokeTickMs + 25);
+                lastTick = clock.elapsed();
+                if (actedAt < 0 && FFBParkingBrake != 0.0f)
+                    actedAt = ticks;
+                if (ticks == 2)
+                    yoke.switchLow = 0x10;   // switch 4, pressed from the replies to this tick on
+            };
+            ASSERT_TRUE(waitFor([&] { return actedAt >= 0 || ticks > 20; }));
+            w->clock.ticked = shown;
+            if (late)
+                continue;
+            judged = true;
+            EXPECT_GE(actedAt, 3);
+            EXPECT_LE(actedAt, 4) << "the press acted " << actedAt - 2 << " ticks after it came";
+        }
+        EXPECT_TRUE(judged) << "the machine never let a round be judged";
+    }
+}
+
+// The program held up for 850 ms at any time after a write, the yoke answering meanwhile:
+// what came during the stall is read before silence is judged, and the yoke keeps its force.
+TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
+{
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    for (const int offsetMs : {0, 3, 6, 10, 20, 35}) {
+        SCOPED_TRACE(offsetMs);
+        ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }));
+        bool stalled = false;
+        qsizetype stalledAt = -1;
+        QTimer stall;
+        stall.setSingleShot(true);
+        stall.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&stall, &QTimer::timeout, [&] {
+            // The yoke answers what it was sent while the program is held up.
+            yoke.line().poll();
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 850)
+                QThread::msleep(5);
+            stalled = true;
+        });
+        const auto shown = w->clock.ticked;
+        w->clock.ticked = [&] {
+            shown();
+            if (stalledAt >= 0)
+                return;
+            stalledAt = yoke.frames().size();
+            stall.start(offsetMs);
+        };
+        ASSERT_TRUE(waitFor([&] { return stalled; }));
+        w->clock.ticked = shown;
+        ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
+        EXPECT_FALSE(Yoke1Loop().linkLost());
+        for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i) {
+            const SimYoke::Frame& f = yoke.frames()[i];
+            EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 2) << "standby at " << i;
         }
     }
 }

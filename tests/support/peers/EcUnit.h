@@ -37,6 +37,8 @@ public:
     void setReply(Reply r) { reply_ = r; }
 
     const QList<Frame>& frames() const { return frames_; }
+    // Every byte that reached the unit.
+    qsizetype bytesReceived() const { return line_.received().size(); }
     void clearFrames() { frames_.clear(); }
     QByteArray junk() const { return junk_; }
     std::function<void(const Frame&)> onFrame;

@@ -116,7 +116,10 @@ QByteArray SimYoke::takeFrames()
         frames_.append(f);
         if (onFrame)
             onFrame(f);
-        answer.append(replyBlock());
+        QByteArray reply = replyBlock();
+        if (onReply && !reply.isEmpty())
+            onReply(reply);
+        answer.append(reply);
     }
     return answer;
 }

@@ -48,6 +48,8 @@ public:
     void clearFrames() { frames_.clear(); }
     QByteArray junk() const { return junk_; }
     std::function<void(const Frame&)> onFrame;
+    // Changes each reply before it goes (a noisy line's strays inside it).
+    std::function<void(QByteArray& reply)> onReply;
 
     // Replies every ms milliseconds whether asked or not (0 stops).
     void replyEvery(int ms);

@@ -1,0 +1,110 @@
+// The three units read by turns, their replies with strays put in at random places and the
+// turn's end cutting the last one or not: whatever is handed over reads as a reply the unit
+// sent. Seeded, so a failure repeats.
+
+#include "iomodules/EngineCluster.h"
+#include "iomodules/IomLink.h"
+#include "peers/EcUnit.h"
+#include "peers/IomModule.h"
+#include "peers/SimYoke.h"
+#include "platform/SerialLink.h"
+#include "yokes/YokeLink.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+struct Unit {
+    const char* name;
+    BlockReader reader;
+    std::function<QByteArray(std::mt19937&)> reply;
+    // The positions that must read as sent: a yoke's after its marks are the switches' and
+    // forces', which act only on what two replies in a row show.
+    QList<int> read;
+};
+
+int upTo(std::mt19937& rng, int n) { return int(rng() % unsigned(n + 1)); }
+
+QList<Unit> units()
+{
+    QList<int> iomRead;
+    for (int i = 0; i < IomReplyLen; ++i)
+        if (i != 1 && i != 2 && i != 4 && i != 11)
+            iomRead.append(i);
+    return {
+        {"yoke", yokeReplyReader(),
+         [](std::mt19937& rng) {
+             SimYoke y;
+             y.rawRoll = upTo(rng, 1100);
+             y.rawPitch = upTo(rng, 1100);
+             y.rollForce = upTo(rng, 700);
+             y.pitchForce = upTo(rng, 700);
+             y.switchHigh = upTo(rng, 255);
+             y.switchLow = upTo(rng, 255);
+             return y.replyBlock();
+         },
+         {3, 6, 7, 9, 10}},
+        {"I/O module", iomReportReader(),
+         [](std::mt19937& rng) {
+             std::array<bool, 48> inputs{};
+             for (bool& b : inputs)
+                 b = upTo(rng, 1) == 1;
+             std::array<int, 8> readings{};
+             for (int& r : readings)
+                 r = upTo(rng, 3) == 0 ? 1023 : upTo(rng, 1023);
+             return IomModule::report(inputs, readings, 1);
+         },
+         iomRead},
+        {"engine cluster", ecReplyReader(),
+         [](std::mt19937& rng) {
+             return EcUnit::versionReply(QByteArray(1, char('0' + upTo(rng, 9))) + char('0' + upTo(rng, 9)));
+         },
+         {0, 14, 15}},
+    };
+}
+
+TEST(TurnNoise, StraysAndACutEndNeverReadAsAReply)
+{
+    const QByteArray strayBytes("\x00\xff\x50\x53\x03\x0d", 6);
+    for (const Unit& u : units()) {
+        SCOPED_TRACE(u.name);
+        std::mt19937 rng(20261215u);
+        const int length = u.reader.length;
+        int read = 0;
+        for (int trial = 0; trial < 1500; ++trial) {
+            QList<QByteArray> sent;
+            QByteArray turn;
+            for (int k = upTo(rng, 3); k >= 0; --k) {
+                sent.append(u.reply(rng));
+                turn += sent.last();
+            }
+            for (int s = upTo(rng, 2); s > 0; --s) {
+                const char x = upTo(rng, 1) ? strayBytes[upTo(rng, int(strayBytes.size()) - 1)] : char(upTo(rng, 255));
+                turn.insert(upTo(rng, int(turn.size())), x);
+            }
+            // A cut end is only ever judged as one that may be cut.
+            const bool cut = upTo(rng, 2) == 0;
+            if (cut)
+                turn.chop(1 + upTo(rng, 2));
+            const bool open = cut || upTo(rng, 1) == 1;
+            const QByteArray last = upTo(rng, 1) ? sent.first() : QByteArray();
+            const TurnReading r = readTurn(turn, u.reader, last, open);
+            for (const qsizetype at : r.replies) {
+                const QByteArray got = turn.mid(at, length);
+                const bool asSent = std::any_of(sent.begin(), sent.end(), [&](const QByteArray& s) {
+                    return std::all_of(u.read.begin(), u.read.end(), [&](int i) { return got[i] == s[i]; });
+                });
+                EXPECT_TRUE(asSent) << "trial " << trial << ": " << turn.toHex().toStdString() << " read at " << at
+                                    << (open ? " (open end)" : "");
+                ++read;
+            }
+        }
+        // Noise costs only the replies it touches.
+        EXPECT_GT(read, 1000);
+    }
+}
+
+} // namespace
