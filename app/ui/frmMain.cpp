@@ -90,6 +90,7 @@ QString shortestText(float value)
 frmMain::frmMain(QWidget* parent) : KForm(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setStandAlone();
     setWindowTitle(QStringLiteral("KAVIX  Control Program"));
 
     Label1 = label("Label1", QStringLiteral("For X-Plane Flight Simulator  "));

@@ -1,6 +1,7 @@
 #include "configui/ui/FrmMainConfigure.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ListChoice.h"
 
 #include "app/ui/frmMain.h"
 #include "config/Constants.h"
@@ -251,6 +252,7 @@ const std::array<FrmMainConfigure::LightsEntry, 5> FrmMainConfigure::LightsEntri
 FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 {
     setObjectName(QStringLiteral("FrmMainConfigure"));
+    setStandAlone();
     setWindowTitle(QStringLiteral("Kavix Configuration"));
 
     // Communication Settings (ComPort)
@@ -443,6 +445,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
     listLayout->addWidget(Configlist, 1);
     listLayout->addLayout(progressRow);
     connect(Configlist, &QListWidget::itemClicked, this, &FrmMainConfigure::Configlist_Click);
+    ui::chooseByKeys(Configlist, [this] { Configlist_Click(); });
     connect(CmdSet250, &QPushButton::clicked, this, &FrmMainConfigure::CmdSet250_Click);
 
     CmdClose = button("CmdClose", QStringLiteral("Close"));
@@ -674,8 +677,14 @@ void FrmMainConfigure::Timer1_Timer()
 
 void FrmMainConfigure::rebuildUnitList()
 {
+    // The keyboard goes on from the unit it left, as after a dialog it opened closes.
+    const QListWidgetItem* current = Configlist->currentItem();
+    const std::optional<int> id = current ? UnitList::idFromLine(current->text()) : std::nullopt;
     Configlist->clear();
     Configlist->addItems(UnitList::unitLines());
+    for (int r = 0; id && r < Configlist->count(); ++r)
+        if (UnitList::idFromLine(Configlist->item(r)->text()) == id)
+            Configlist->setCurrentRow(r);
     auto* captions = static_cast<UnitListHeader*>(listCaptions_);
     captions->setSearchLayout(false);
     captions->refresh();

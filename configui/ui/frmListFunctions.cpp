@@ -1,6 +1,7 @@
 #include "configui/ui/frmListFunctions.h"
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/ListChoice.h"
 #include "platform/ui/OneLineDelegate.h"
 
 #include "config/Constants.h"
@@ -126,6 +127,12 @@ frmListFunctions::frmListFunctions(QWidget* parent) : KForm(parent)
     layout->addLayout(buttons);
 
     connect(Configlist, &QListWidget::itemClicked, this, [this] { Configlist_Click(); });
+    // A line reached by the keys shows its function as a click does.
+    connect(Configlist, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item)
+            Configlist_Click();
+    });
+    ui::chooseByKeys(Configlist, [this] { Configlist_Click(); });
     connect(Command1, &QPushButton::clicked, this, &frmListFunctions::Command1_Click);
     connect(CmdFilterClassOn, &QPushButton::clicked, this, &frmListFunctions::CmdFilterClassOn_Click);
     connect(cmdFilterClassOff, &QPushButton::clicked, this, &frmListFunctions::cmdFilterClassOff_Click);

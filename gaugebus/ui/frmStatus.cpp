@@ -37,6 +37,7 @@
 frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
 {
     setObjectName(QStringLiteral("frmStatus"));
+    setStandAlone();
     auto* grid = new QGridLayout(this);
 
     auto button = [this](QPushButton*& b, const char* name, const char* caption) {

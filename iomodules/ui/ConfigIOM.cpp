@@ -381,9 +381,9 @@ void ConfigIOM::Form_Load()
     const bool bus = T.CurrentGaugeID <= 999;
     FrameAddressing->setVisible(bus);
     FrameStandAloneAddress->setVisible(!bus);
-    // A key pressed at once starts nothing: a bus module opens on its new ID, a stand-alone
-    // one on its inputs, never on a test.
-    setFirstFocus(bus ? static_cast<QWidget*>(NewGaugeID) : IOMSwitch[0]);
+    // It opens on its inputs, so Tab goes through the window as it reads, the grids before
+    // the buttons; a key pressed at once never starts a test.
+    setFirstFocus(IOMSwitch[0]);
     if (T.CurrentGaugeID == 1000) {
         ComPortNr->setText(QString::number(T.ComPortIOM1));
         Forms::get<frmStatusIOM>()->OpenCommPort();

@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -44,6 +45,7 @@ struct Activation {
     QPointer<KForm> handOverTo;         // a closing window hands the activation back to this one
     bool outside = false;               // the program lost the focus to another program
     bool hooked = false;
+    QList<QPointer<KForm>> opening;     // windows whose load or activation runs, innermost last
 };
 
 Activation& activation()
@@ -341,7 +343,19 @@ bool shownOnSomePage(const QWidget* w, const QWidget* window)
 
 } // namespace
 
-KForm::KForm(QWidget* parent) : QWidget(parent) { watchApplicationState(); }
+// A dialog to the window system, so it opens over its opener; it keeps the buttons of a
+// window of its own.
+constexpr Qt::WindowFlags DialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                        Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+KForm::KForm(QWidget* parent) : QWidget(parent, parent ? Qt::WindowFlags() : DialogFlags) { watchApplicationState(); }
+
+void KForm::setStandAlone()
+{
+    standAlone_ = true;
+    if (!parentWidget())
+        setWindowFlags(Qt::Window);
+}
 
 void KForm::arrangeFocus()
 {
@@ -417,6 +431,7 @@ void KForm::closeEvent(QCloseEvent* e)
     if (loaded_) {
         loaded_ = false;
         Forms::handOverActivation(this);
+        Forms::releaseDialogs(this);
         Form_Unload();
     }
     e->accept();
@@ -426,6 +441,16 @@ void KForm::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Forms::activatedBySystem(this);
+}
+
+template <class Fn>
+void Forms::asOpener(KForm* f, Fn run)
+{
+    QList<QPointer<KForm>>& opening = activation().opening;
+    opening.append(f);
+    run();
+    opening.removeOne(f);
+    prune(opening);
 }
 
 void Forms::activatedBySystem(KForm* f)
@@ -442,7 +467,43 @@ void Forms::activatedBySystem(KForm* f)
     a.history.removeAll(f);
     a.history.append(f);
     if (echo || !f->loaded_) return;
-    if (handedBack || (!fromOutside && previous && previous != f)) f->Form_Activate();
+    if (handedBack || (!fromOutside && previous && previous != f)) asOpener(f, [f] { f->Form_Activate(); });
+}
+
+KForm* Forms::opener(const QWidget* opening)
+{
+    Activation& a = activation();
+    auto usable = [opening](const QWidget* w) {
+        return w && w != opening && w->isVisible() && !w->isMinimized();
+    };
+    prune(a.opening);
+    for (auto it = a.opening.crbegin(); it != a.opening.crend(); ++it)
+        if (usable(it->data())) return it->data();
+    if (auto* active = qobject_cast<KForm*>(QApplication::activeWindow()); usable(active)) return active;
+    prune(a.history);
+    for (auto it = a.history.crbegin(); it != a.history.crend(); ++it)
+        if (usable(it->data()) && (*it)->loaded_) return it->data();
+    return nullptr;
+}
+
+void Forms::openOver(KForm* f)
+{
+    if (f->standAlone_ || f->parentWidget()) return;
+    KForm* from = opener(f);
+    if (!f->windowHandle()) f->create();
+    f->windowHandle()->setTransientParent(from ? from->windowHandle() : nullptr);
+}
+
+// A window that goes hands its dialogs to the window it was itself opened from, so a
+// dialog left open never hangs on a window that is not shown.
+void Forms::releaseDialogs(KForm* f)
+{
+    QWindow* gone = f->windowHandle();
+    if (!gone) return;
+    QWindow* next = gone->transientParent();
+    if (next && !next->isVisible()) next = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QWindow* h = w->windowHandle(); h && h->transientParent() == gone) h->setTransientParent(next);
 }
 
 void Forms::handOverActivation(KForm* f)
@@ -486,21 +547,22 @@ void Forms::load(KForm* f)
         for (const auto& restore : f->design_) restore();
     }
     f->loaded_ = true;
-    f->Form_Load();
+    asOpener(f, [f] { f->Form_Load(); });
 }
 
 void Forms::showForm(KForm* f)
 {
     load(f);
-    noteExplicitActivation(f);
     const bool opening = !f->isVisible();
+    if (opening) openOver(f);
+    noteExplicitActivation(f);
     // Every opening sizes the window to what its controls want within the screen.
     if (opening) ui::fitToScreen(f);
     f->show();
     if (opening) f->arrangeFocus();
     f->raise();
     f->activateWindow();
-    f->Form_Activate();
+    asOpener(f, [f] { f->Form_Activate(); });
     // Form_Activate may have shown or hidden controls.
     if (opening) ui::fitToScreen(f);
 }
@@ -512,7 +574,7 @@ void Forms::activate(KForm* f)
     noteExplicitActivation(f);
     f->raise();
     f->activateWindow();
-    f->Form_Activate();
+    asOpener(f, [f] { f->Form_Activate(); });
 }
 
 void Forms::unloadForm(KForm* f)
@@ -521,6 +583,7 @@ void Forms::unloadForm(KForm* f)
         return;
     f->loaded_ = false;
     handOverActivation(f);
+    releaseDialogs(f);
     f->hide();
     f->Form_Unload();
 }
@@ -545,6 +608,7 @@ void Forms::destroyAll()
     a.explicitly.clear();
     a.handOverTo = nullptr;
     a.outside = false;
+    a.opening.clear();
     auto all = std::move(registry());
     registry().clear();
     for (auto& [t, f] : all)

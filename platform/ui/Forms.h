@@ -32,6 +32,10 @@ public:
     // "Close" or "Cancel" of the window; nullptr when it has none.
     void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
+    // The start, run and configuration windows stand on their own; every other window is a
+    // dialog of the window it is opened from, which the window manager opens it over.
+    void setStandAlone();
+    bool standsAlone() const { return standAlone_; }
 
 protected:
     // Closing the window unloads it: hidden, Form_Unload run, members kept.
@@ -46,6 +50,7 @@ private:
     QPointer<QWidget> firstFocus_;
     QPointer<QAbstractButton> escape_;
     bool loaded_ = false;
+    bool standAlone_ = false;
     bool designTaken_ = false;
     // Puts each named control back to what the window's constructor made of it.
     std::vector<std::function<void()>> design_;
@@ -110,6 +115,10 @@ public:
     static void showForm(KForm* f);
     static void unloadForm(KForm* f);
 
+    // The program window a new window or message box belongs to: the one whose opening is
+    // running, else the active one, else the one active last; nullptr when none is shown.
+    static KForm* opener(const QWidget* opening = nullptr);
+
     // Deletes one window or every window (end of program, fresh state between tests).
     template <class T>
     static void destroy()
@@ -122,6 +131,11 @@ private:
     friend class KForm;
     static void activatedBySystem(KForm* f);
     static void handOverActivation(KForm* f);
+    static void openOver(KForm* f);
+    static void releaseDialogs(KForm* f);
+    // Runs a window's own handler; windows opened inside it are opened from it.
+    template <class Fn>
+    static void asOpener(KForm* f, Fn run);
     static KForm* find(std::type_index t);
     static void store(std::type_index t, KForm* f);
     static void load(KForm* f);

@@ -10,6 +10,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+
+#include "LayoutChecks.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -138,6 +142,54 @@ TEST_F(FunctionList, LineClickShowsTheFunction)
     EXPECT_EQ(edit("ShortName")->text(), QStringLiteral("Gear"));
     clickLine(QStringLiteral("060"));
     EXPECT_EQ(w->fullNameText(), QStringLiteral("#0:sim/b_on\r\n#1:sim/b_off\r\n"));
+}
+
+// The keys reach what a click does: the line they move to shows its function, and Return
+// on a line shows it again over what was typed into the boxes.
+TEST_F(FunctionList, KeysShowTheFunctionOfTheLineTheyReach)
+{
+    defineSome();
+    open();
+    ASSERT_TRUE(waitFor([this] { return w->isActiveWindow(); }));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->item(0)->isSelected()) << "the line the keys start from is marked";
+    EXPECT_TRUE(edit("ShortName")->text().isEmpty());
+
+    struct Case {
+        Qt::Key key;
+        int nr;
+        const char *name, *category, *type, *description;
+    };
+    const Case cases[] = {
+        {Qt::Key_Down, 5, "Airspeed", "Position", "Gauge", "Indicated airspeed"},
+        {Qt::Key_Down, 51, "Gear", "Plane", "Input Switch", "Gear lever"},  // the second separator
+        {Qt::Key_End, 62, "Fuel", "Fuel", "Gauge", ""},
+        {Qt::Key_Up, 61, "Rpm", "Engines", "Gauge", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nr);
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(w->SelectedFunction, c.nr);
+        EXPECT_EQ(edit("BoxFxNr")->text(), QString::number(c.nr));
+        EXPECT_EQ(edit("ShortName")->text(), QLatin1String(c.name));
+        EXPECT_EQ(edit("Category")->text(), QLatin1String(c.category));
+        EXPECT_EQ(edit("Signaltype")->text(), QLatin1String(c.type));
+        EXPECT_EQ(w->fullNameText(), QLatin1String(c.description));
+        layout::settle(w);
+        layout::saveScreenshot(w, QStringLiteral("function-list-keys-on-%1").arg(c.nr));
+    }
+
+    QTest::keyClick(list, Qt::Key_Home);
+    EXPECT_EQ(edit("ShortName")->text(), QStringLiteral("Rpm")) << "a line without a number keeps the boxes";
+    QTest::keyClick(list, Qt::Key_Down);
+    edit("Category")->setText(QStringLiteral("typed"));
+    w->setFullNameText(QStringLiteral("typed"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(edit("Category")->text(), QStringLiteral("Position"));
+    EXPECT_EQ(w->fullNameText(), QStringLiteral("Indicated airspeed"));
+    EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
 TEST_F(FunctionList, UpdateChangesOnlyTheFunctionShown)

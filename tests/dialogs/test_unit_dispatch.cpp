@@ -1,10 +1,13 @@
 #include "DialogTestKit.h"
+#include "LayoutChecks.h"
 
 #include "configui/ui/frmConfigUnknown.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -118,6 +121,84 @@ TEST_F(UnitDispatch, UnknownTypeDialogUninstallsWithoutAQuestionAndTheListLosesT
     const QStringList lines = unitLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(UnitList::idFromLine(lines[0]), 8);
+}
+
+// Without a mouse: the list marks its current line when the keyboard brings the focus to
+// it, the arrow keys only move, and Return, Space or a double-click open the dialog of the
+// current line as a click does. A closed dialog leaves the keys on its line.
+TEST_F(UnitDispatch, TheKeyboardOpensTheDialogOfTheCurrentLine)
+{
+    ScriptedBoxes boxes;
+    install(5, 1);
+    install(9, 141);
+    install(11, 4);
+    FrmMainConfigure* w = configWindow();
+    T.ConfigChanged = 0;
+    auto* list = child<QListWidget>(w, "Configlist");
+    ASSERT_EQ(list->count(), 3);
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->currentItem()->isSelected()) << "the line the keys start from is marked";
+    layout::settle(w);
+    layout::saveScreenshot(w, QStringLiteral("unit-list-on-focus"));
+
+    auto anyDialog = [] {
+        for (int d = 0; d <= int(UnitDialog::frmConfigUnknown); ++d)
+            if (KForm* f = existingUnitDialog(UnitDialog(d)); f && f->isVisible())
+                return true;
+        return false;
+    };
+    auto shownId = [list] { return list->currentItem() ? UnitList::idFromLine(list->currentItem()->text()) : std::nullopt; };
+    // The arrows move from the marked line, and open nothing.
+    for (const auto& [key, id] : {std::pair{Qt::Key_Down, 9}, std::pair{Qt::Key_Down, 11}, std::pair{Qt::Key_Up, 9},
+                                  std::pair{Qt::Key_Home, 5}}) {
+        QTest::keyClick(list, key);
+        EXPECT_EQ(shownId(), id);
+        EXPECT_TRUE(list->currentItem()->isSelected());
+    }
+    EXPECT_FALSE(anyDialog());
+    EXPECT_EQ(T.ConfigChanged, 0);
+
+    struct Case {
+        std::function<void()> choose;
+        int id;
+        UnitDialog dialog;
+    };
+    auto key = [list](Qt::Key k) { return [list, k] { QTest::keyClick(list, k); }; };
+    const Case cases[] = {
+        {key(Qt::Key_Return), 5, UnitDialog::ConfigGaugeSN},
+        {[key] { key(Qt::Key_Down)(); key(Qt::Key_Space)(); }, 9, UnitDialog::frmConfigUnknown},
+        {[key] { key(Qt::Key_Down)(); key(Qt::Key_Enter)(); }, 11, UnitDialog::ConfigGaugeSN},
+        {[list] {
+             // As a window system delivers it: a click, then a press that is a double-click.
+             const QPoint at = list->visualItemRect(list->item(1)).center();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+             QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+         },
+         9, UnitDialog::frmConfigUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        c.choose();
+        KForm* d = existingUnitDialog(c.dialog);
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(T.CurrentGaugeID, c.id);
+        EXPECT_EQ(T.ConfigChanged, 1);
+        // Escape closes it; the rebuilt list keeps the keys on the unit's line.
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
+        ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+        EXPECT_EQ(shownId(), c.id);
+        EXPECT_TRUE(list->currentItem()->isSelected());
+        EXPECT_FALSE(anyDialog());
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 } // namespace

@@ -202,22 +202,30 @@ TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
     const int an = addRow(12, IomAnalogue, 2, 0);
     ConfigIOM* d = openBus();
     ASSERT_NE(d, nullptr);
-    // It still opens on the new ID, which starts nothing.
-    EXPECT_EQ(d->focusWidget(), d->NewGaugeID);
+    // It opens on its inputs, which starts nothing.
+    EXPECT_EQ(d->focusWidget(), d->IOMSwitch[0]);
+    EXPECT_FALSE(d->TimerTestLeds->isActive());
 
     auto press = [d](Qt::Key key) { QTest::keyClick(d->focusWidget(), key); };
-    // Tab round the window: each part of the grid is reached once, at its first cell.
-    QList<QWidget*> cellStops;
+    // Tab round the window as it reads: each part of the grid is reached once, at its first
+    // cell, and all of them before the addressing and the window's own buttons.
+    QList<QWidget*> stops;
     QWidget* first = d->focusWidget();
     for (int i = 0; i < 100; ++i) {
+        stops << d->focusWidget();
         press(Qt::Key_Tab);
-        if (qobject_cast<IomCell*>(d->focusWidget()))
-            cellStops << d->focusWidget();
         if (d->focusWidget() == first)
             break;
     }
     EXPECT_EQ(d->focusWidget(), first);
+    QList<QWidget*> cellStops = stops;
+    cellStops.removeIf([](QWidget* w) { return !qobject_cast<IomCell*>(w); });
     EXPECT_EQ(cellStops, (QList<QWidget*>{d->IOMSwitch[0], d->BoxDout[0], d->AInput[0]}));
+    for (const char* name : {"NewGaugeID", "CmdSetNewGaugeID", "CmdUninstall", "cmdTest", "cmdStop", "cmdShowPCB", "CmdClose"}) {
+        SCOPED_TRACE(name);
+        const qsizetype at = stops.indexOf(d->findChild<QWidget*>(QLatin1String(name)));
+        EXPECT_GT(at, stops.indexOf(d->AInput[0]));
+    }
 
     auto tabTo = [&](QWidget* stop) {
         for (int i = 0; i < 100 && d->focusWidget() != stop; ++i)

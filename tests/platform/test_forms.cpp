@@ -5,12 +5,14 @@
 #include "platform/ui/Controls.h"
 
 #include "ScriptedBoxes.h"
+#include "WaitFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSlider>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +200,65 @@ TEST_F(PlatformForms, ActivationRunsWhenAnotherProgramWindowWasActive)
     ASSERT_TRUE(becomesActive(a));
     EXPECT_EQ(a->activations, 3);
     Forms::destroy<OtherForm>();
+}
+
+class MainForm : public CountingForm {
+public:
+    MainForm() { setStandAlone(); }
+};
+
+// Opens another window in its first activation, as the run window opens the device windows.
+class OpeningForm : public CountingForm {
+public:
+    void Form_Activate() override
+    {
+        CountingForm::Form_Activate();
+        if (activations == 1)
+            Forms::show<OtherForm>();
+    }
+};
+
+QWindow* transientParentOf(KForm* f) { return f && f->windowHandle() ? f->windowHandle()->transientParent() : nullptr; }
+
+// A window opened from another is a dialog of it to the window system, which opens it over
+// that window; a stand-alone window (start, run, configuration) belongs to none. A window
+// that goes hands its dialogs on to its own opener, so none hangs on a hidden window.
+TEST_F(PlatformForms, AWindowIsADialogOfTheWindowItIsOpenedFrom)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(waitFor([main] { return QApplication::activeWindow() == main; }));
+    EXPECT_EQ(main->windowType(), Qt::Window);
+    EXPECT_EQ(transientParentOf(main), nullptr);
+
+    CountingForm* a = Forms::show<CountingForm>();
+    EXPECT_EQ(a->windowType(), Qt::Dialog);
+    EXPECT_TRUE(a->windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << "it keeps the buttons of a window";
+    EXPECT_EQ(transientParentOf(a), main->windowHandle());
+    ASSERT_TRUE(waitFor([a] { return QApplication::activeWindow() == a; }));
+
+    // A window opened by another's activation is that window's dialog, whichever is active.
+    OpeningForm* b = Forms::show<OpeningForm>();
+    auto* c = Forms::existing<OtherForm>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(transientParentOf(b), a->windowHandle());
+    EXPECT_EQ(transientParentOf(c), b->windowHandle());
+
+    Forms::unload<OpeningForm>();
+    EXPECT_EQ(transientParentOf(c), a->windowHandle());
+    a->close();
+    EXPECT_EQ(transientParentOf(c), main->windowHandle());
+    Forms::unload<MainForm>();
+    EXPECT_EQ(transientParentOf(c), nullptr);
+
+    // Opened again, from another window, it is over that one.
+    Forms::unload<OtherForm>();
+    Forms::show<MainForm>();
+    ASSERT_TRUE(waitFor([main] { return QApplication::activeWindow() == main; }));
+    Forms::show<OtherForm>();
+    EXPECT_EQ(transientParentOf(c), main->windowHandle());
+    Forms::destroy<OtherForm>();
+    Forms::destroy<OpeningForm>();
+    Forms::destroy<MainForm>();
 }
 
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)

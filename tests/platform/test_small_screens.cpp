@@ -145,6 +145,8 @@ protected:
     }
 
     static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    // The window with the frame the window manager gave it.
+    static QRect frameOf(QWidget* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); }
     // A screenshot's name: what it shows on which screen.
     static QString shot(const QString& what)
     {
@@ -390,15 +392,14 @@ TEST_F(SmallScreens, ConfigurationWindowShowsEveryButton)
 }
 
 // Under a window manager a new window opens where it puts it: openbox centres a window opened
-// alone, and puts a second one elsewhere than the first, rather than both on one spot at the
-// screen's corner.
+// alone, and a second one opened while the first is active over the first, rather than both
+// on one spot at the screen's corner.
 TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server with a window manager";
     ScriptedBoxes boxes;
     const QRect free = freeArea();
-    auto frameOf = [](KForm* w) { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); };
     const std::vector<std::function<KForm*()>> opens = {
         [] { return Forms::show<frmMain>(); },
         [] { return Forms::show<frmTestGauges>(); },
@@ -427,7 +428,42 @@ TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
     layout::saveScreenshot(second, shot(QStringLiteral("placed-two")));
     const QRect a = frameOf(first), b = frameOf(second);
     EXPECT_TRUE(free.contains(b));
-    EXPECT_GT((a.topLeft() - b.topLeft()).manhattanLength(), 20) << a.x() << "," << a.y() << " and " << b.x() << "," << b.y();
+    EXPECT_TRUE(a.contains(b.center())) << a.x() << "," << a.y() << " and " << b.x() << "," << b.y();
+    EXPECT_NE(b.topLeft(), free.topLeft());
+}
+
+// Under a window manager a dialog opens over the window it is opened from, however large
+// the screen: a unit's dialog, chosen by the keys in the configuration window's list, lies
+// over the configuration window, not in the screen's far corner.
+TEST_F(SmallScreens, UnderAWindowManagerAUnitDialogOpensOverTheConfigurationWindow)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager";
+    ScriptedBoxes boxes;
+    install(12, 1);
+    FrmMainConfigure* config = Forms::show<FrmMainConfigure>();
+    ASSERT_TRUE(placed(config));
+    ASSERT_TRUE(waitFor([config] { return config->isActiveWindow(); }));
+    auto* list = config->findChild<QListWidget*>(QStringLiteral("Configlist"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    KForm* dialog = existingUnitDialog(UnitDialog::ConfigGaugeSN);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(placed(dialog));
+    layout::saveScreenshot(dialog, shot(QStringLiteral("unit-dialog-over-the-configuration-window")));
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), config->windowHandle());
+    const QRect under = frameOf(config), over = frameOf(dialog);
+    EXPECT_TRUE(freeArea().contains(over));
+    // Centred over it, as far as the screen lets it.
+    const QRect centred = QRect(QPoint(), over.size()).translated(under.center() - QRect(QPoint(), over.size()).center());
+    const QPoint allowed(qBound(freeArea().left(), centred.left(), freeArea().right() - over.width() + 1),
+                         qBound(freeArea().top(), centred.top(), freeArea().bottom() - over.height() + 1));
+    EXPECT_LE((over.topLeft() - allowed).manhattanLength(), 4)
+        << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " over " << under.x() << ","
+        << under.y() << " " << under.width() << "x" << under.height();
+    EXPECT_TRUE(waitFor([dialog] { return dialog->isActiveWindow(); }));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 // A window that places its controls by hand scrolls as one laid out does: its farthest
