@@ -15,6 +15,7 @@ struct TurnCase {
     BlockReader reader;
     QByteArray bytes;
     bool openEnd;
+    QByteArray last;   // the unit's last reply
 };
 
 TurnCase turnCase(int which)
@@ -29,29 +30,26 @@ TurnCase turnCase(int which)
     QByteArray twoStrays = yoke;
     twoStrays.insert(10, '\0');
     twoStrays.insert(8, '\0');
-    QByteArray iomStrays = iom;
-    iomStrays.insert(17, '\0');
-    iomStrays.insert(5, '\x55');
     switch (which) {
-    case 0: return {yokeReplyReader(), yoke, false};
-    case 1: return {yokeReplyReader(), yoke + '\r', true};
-    case 2: return {yokeReplyReader(), twoStrays, true};
-    case 3: return {iomReportReader(), iom, true};
-    default: return {iomReportReader(), iomStrays, true};
+    case 0: return {yokeReplyReader(), yoke, false, yoke};
+    case 1: return {yokeReplyReader(), yoke + '\r', true, yoke};
+    case 2: return {yokeReplyReader(), twoStrays, true, {}};
+    case 3: return {iomReportReader(), iom, true, iom};
+    default: return {iomReportReader(), '\0' + iom + '\0', true, iom};
     }
 }
 
 void BM_ReadTurn(benchmark::State& state)
 {
     const TurnCase c = turnCase(int(state.range(0)));
-    const QByteArray last = c.bytes.left(25);
     for (auto _ : state) {
-        TurnReading r = readTurn(c.bytes, c.reader, last, c.openEnd);
+        TurnReading r = readTurn(c.bytes, c.reader, c.last, c.openEnd);
         benchmark::DoNotOptimize(r);
     }
 }
-// 0 yoke reply, line quiet; 1 yoke reply and a CR, line busy; 2 yoke reply with two strays;
-// 3 I/O module report, line busy; 4 I/O module report with two strays.
+// 0 yoke reply, line quiet; 1 yoke reply and a CR, line busy; 2 yoke reply with two strays
+// before its type is known; 3 I/O module report, line busy; 4 I/O module report between two
+// strays, line busy.
 BENCHMARK(BM_ReadTurn)->DenseRange(0, 4)->ArgName("turn");
 
 } // namespace
