@@ -2,35 +2,32 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
+#include <optional>
 #include <utility>
 
 namespace {
 
-// The part of a control the user works in, in its own coordinates; empty when it has none.
-QRect partInUse(QWidget* w)
-{
-    if (auto* bar = qobject_cast<QTabBar*>(w))
-        return bar->tabRect(bar->currentIndex());
-    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-        const QRect r = view->visualRect(view->currentIndex());
-        return r.isValid() ? r.translated(view->viewport()->pos()) : QRect();
-    }
-    if (w->testAttribute(Qt::WA_InputMethodEnabled))
-        return w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    return {};
-}
-
 // The scroll position of one direction that shows a control spanning [start, start + length)
 // in a view of the given length, moved as little as can be from at: all of the control where
-// it fits, else a view full of it that holds its part in use where that fits.
-int scrollFor(int at, int view, int start, int length, int partStart, int partLength)
+// it fits, else a view full of it that holds its part in use where that fits. A control read
+// from its start (readFromStart) already shows enough with its start, its part in use and
+// most of it in view: scrolling further would hide what lies before it to show its plain end.
+int scrollFor(int at, int view, int start, int length, int partStart, int partLength, bool readFromStart)
 {
+    if (readFromStart) {
+        const int lo = qMax(start + (qMin(length, view) + 1) / 2 - view, partStart + partLength - view);
+        const int hi = qMin(start, partStart);
+        if (lo <= hi)
+            return qBound(lo, at, hi);
+    }
     if (length <= view)
         return qBound(start + length - view, at, start);
     int lo = start;
@@ -87,10 +84,11 @@ private:
         if (!focused_ || !focused_->hasFocus() || !content_ || !viewport_ || !h_ || !v_)
             return;
         const QPoint at = focused_->mapTo(content_, QPoint(0, 0));
-        const QRect part = partInUse(focused_).intersected(focused_->rect()).translated(at);
+        const std::optional<QRect> inUse = ui::partInUse(focused_);
+        const QRect part = inUse.value_or(QRect()).intersected(focused_->rect()).translated(at);
         const QSize view = viewport_->size();
-        h_->setValue(scrollFor(h_->value(), view.width(), at.x(), focused_->width(), part.x(), part.width()));
-        v_->setValue(scrollFor(v_->value(), view.height(), at.y(), focused_->height(), part.y(), part.height()));
+        h_->setValue(scrollFor(h_->value(), view.width(), at.x(), focused_->width(), part.x(), part.width(), inUse.has_value()));
+        v_->setValue(scrollFor(v_->value(), view.height(), at.y(), focused_->height(), part.y(), part.height(), false));
     }
 
     QPointer<QWidget> content_;
@@ -103,6 +101,27 @@ private:
 }  // namespace
 
 namespace ui {
+
+std::optional<QRect> partInUse(QWidget* w)
+{
+    if (auto* bar = qobject_cast<QTabBar*>(w))
+        return bar->tabRect(bar->currentIndex());
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        // The current line's text, where it has one.
+        const QModelIndex current = view->currentIndex();
+        QRect r = view->visualRect(current);
+        if (!r.isValid())
+            return QRect();
+        r.setWidth(qMin(r.width(), view->sizeHintForIndex(current).width()));
+        return r.translated(view->viewport()->pos());
+    }
+    if (w->testAttribute(Qt::WA_InputMethodEnabled))
+        return w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    // An option or a check box is its mark and caption, whatever room its row gives it.
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+        return QRect(QPoint(0, 0), w->sizeHint().boundedTo(w->size()));
+    return std::nullopt;
+}
 
 void keepFocusInView(QScrollArea* area) { new FocusFollower(area); }
 

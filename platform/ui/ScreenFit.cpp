@@ -8,6 +8,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -90,6 +91,51 @@ public:
 
     void watch(QWidget* content) { content->installEventFilter(this); }
 
+    // Content a few pixels larger than the view, its scroll bars included, gives up as much
+    // of the empty margins around it rather than show a scroll bar that moves it by those
+    // few pixels; with more room it takes them back.
+    void spareMargins()
+    {
+        if (!widget())
+            return;
+        const QList<QLayout*> chain = marginChain();
+        // An estimate from the margins the layouts were made with. Margins given up already
+        // are kept while they lie between it and a few pixels beyond: a minimum need not
+        // shrink by every pixel its margins do, and taking those pixels back would only
+        // give them up again.
+        const QSize estimate = overflow(chain);
+        QSize given;
+        for (QLayout* l : chain) {
+            const QMargins own = ownMargins(l), now = l->contentsMargins();
+            given += QSize(own.left() + own.right() - now.left() - now.right(),
+                           own.top() + own.bottom() - now.top() - now.bottom());
+        }
+        constexpr int Slack = 3;
+        const auto kept = [](int given, int estimate) { return given >= estimate && given <= estimate + Slack; };
+        if (!kept(given.width(), estimate.width()) || !kept(given.height(), estimate.height())) {
+            QSize cut = estimate;
+            for (QLayout* l : chain)
+                cutMargins(l, ownMargins(l), cut);
+        }
+        relayout(chain);
+        // What the view still scrolls by, in its own measure, where the margins left can take it.
+        QSize cut(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum());
+        QSize spare;
+        for (QLayout* l : chain) {
+            const QMargins m = l->contentsMargins();
+            spare += QSize(m.left() + m.right(), m.top() + m.bottom());
+        }
+        if (cut.width() > spare.width())
+            cut.setWidth(0);
+        if (cut.height() > spare.height())
+            cut.setHeight(0);
+        if (cut.isNull())
+            return;
+        for (QLayout* l : chain)
+            cutMargins(l, l->contentsMargins(), cut);
+        relayout(chain);
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -100,9 +146,97 @@ protected:
         return QScrollArea::eventFilter(o, e);
     }
 
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QScrollArea::resizeEvent(e);
+        spareMargins();
+    }
+
 private:
+    // The content's layout and those of plain widgets it holds alone, whose margins lie
+    // around all of the content.
+    QList<QLayout*> marginChain() const
+    {
+        QList<QLayout*> chain;
+        for (QLayout* l = widget()->layout(); l;) {
+            chain.append(l);
+            QWidget* only = l->count() == 1 ? l->itemAt(0)->widget() : nullptr;
+            l = only && only->metaObject() == &QWidget::staticMetaObject ? only->layout() : nullptr;
+        }
+        return chain;
+    }
+
+    // How much larger than the view the content is with the margins the layouts were made
+    // with, each way in which it need not scroll once those margins are given up.
+    QSize overflow(const QList<QLayout*>& chain) const
+    {
+        QSize spare, given;
+        for (QLayout* l : chain) {
+            const QMargins now = l->contentsMargins(), own = ownMargins(l);
+            spare += QSize(own.left() + own.right(), own.top() + own.bottom());
+            given += QSize(own.left() + own.right() - now.left() - now.right(),
+                           own.top() + own.bottom() - now.top() - now.bottom());
+        }
+        const QSize wants = widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + given;
+        const QSize view = maximumViewportSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        // What scrolls even without margins, and the bar it brings takes room the other way.
+        bool down = wants.height() - spare.height() > view.height();
+        const bool across = wants.width() - spare.width() > view.width() - (down ? bar : 0);
+        down = down || (across && wants.height() - spare.height() > view.height() - bar);
+        const QSize room = view - QSize(down ? bar : 0, across ? bar : 0);
+        return QSize(across ? 0 : qMax(0, wants.width() - room.width()), down ? 0 : qMax(0, wants.height() - room.height()));
+    }
+
+    // From the inside out, each layout's widget tells the one around it its new size, and
+    // the view takes the content's new minimum at once, not at its next resize.
+    void relayout(const QList<QLayout*>& chain)
+    {
+        for (auto l = chain.crbegin(); l != chain.crend(); ++l) {
+            (*l)->activate();
+            (*l)->parentWidget()->updateGeometry();
+        }
+        setWidgetResizable(true);
+    }
+
+    // The margins the layout was made with.
+    static QMargins ownMargins(QLayout* l)
+    {
+        const QVariant own = l->property(OwnMargins);
+        if (own.isValid())
+            return own.value<QMargins>();
+        l->setProperty(OwnMargins, QVariant::fromValue(l->contentsMargins()));
+        return l->contentsMargins();
+    }
+
+    // The layout's margins: from, less what cut asks as far as they have it (taken off cut).
+    static void cutMargins(QLayout* l, const QMargins& from, QSize& cut)
+    {
+        int left = from.left(), top = from.top(), right = from.right(), bottom = from.bottom();
+        cutPair(left, right, cut.rwidth());
+        cutPair(top, bottom, cut.rheight());
+        if (QMargins(left, top, right, bottom) != l->contentsMargins())
+            l->setContentsMargins(left, top, right, bottom);
+    }
+
+    // Takes up to need pixels off two opposite margins, evenly as far as they allow.
+    static void cutPair(int& a, int& b, int& need)
+    {
+        const auto take = [&need](int& m, int most) {
+            const int cut = qMin(m, most);
+            m -= cut;
+            need -= cut;
+        };
+        take(a, need - need / 2);
+        take(b, need);
+        take(a, need);
+    }
+
+    static constexpr const char* OwnMargins = "kavixOwnMargins";
+
     void followContent()
     {
+        spareMargins();
         QWidget* w = window();
         if (!widget() || !w->isVisible() || sizedByUser(w))
             return;
@@ -263,6 +397,7 @@ void fitToScreen(QWidget* window)
         resizeFitted(window, openingSize(window, free.size()));
     else if (!(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         window->resize(window->size().boundedTo(roomIn(window, free.size())));  // the user's size, as far as the screen allows
+    area->spareMargins();
     area->sizedFor(area->contentWants());
     keepWithin(window, free);
 }

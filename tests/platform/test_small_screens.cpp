@@ -26,10 +26,13 @@
 #include "yokes/ui/frmConfigY2.h"
 #include "yokes/ui/frmForceCurve.h"
 #include "yokes/ui/frmStatusFFB.h"
+#include "platform/ui/FocusInView.h"
 #include "platform/ui/ScreenFit.h"
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -193,7 +196,8 @@ QScrollArea* windowArea(KForm* w)
 }
 
 // What of the focused control is out of the window's view; empty when it shows whole, or,
-// where it is larger than the view, when it fills the view.
+// where it is larger than the view, when it fills the view. A control with a part in use (a
+// list, a text) is in view across from its start, with that part and half of it at least.
 QString focusOutOfView(KForm* w)
 {
     QWidget* f = w->focusWidget();
@@ -205,7 +209,13 @@ QString focusOutOfView(KForm* w)
     const QRect view = area->viewport()->rect();
     const QRect at(f->mapTo(area->viewport(), QPoint(0, 0)), f->size());
     const QRect shown = at.intersected(view);
-    if (shown.width() == qMin(at.width(), view.width()) && shown.height() == qMin(at.height(), view.height()))
+    bool across = shown.width() == qMin(at.width(), view.width());
+    if (const std::optional<QRect> part = ui::partInUse(f); part && !across) {
+        const QRect used = part->intersected(f->rect()).translated(at.topLeft());
+        across = at.left() >= 0 && 2 * shown.width() >= qMin(at.width(), view.width()) &&
+                 (used.isEmpty() || (used.left() >= 0 && used.right() <= view.right()));
+    }
+    if (across && shown.height() == qMin(at.height(), view.height()))
         return {};
     const QString name = f->objectName().isEmpty() ? QString::fromLatin1(f->metaObject()->className()) : f->objectName();
     return QStringLiteral("%1: %2x%3 of %4x%5 at %6,%7 in a view of %8x%9")
@@ -214,6 +224,19 @@ QString focusOutOfView(KForm* w)
         .arg(at.width()).arg(at.height())
         .arg(at.x()).arg(at.y())
         .arg(view.width()).arg(view.height());
+}
+
+// The empty margins left around a window's content: its layout's and those of the plain
+// widgets it holds alone, added up.
+QMargins marginsAround(QWidget* content)
+{
+    QMargins sum;
+    for (QLayout* l = content->layout(); l;) {
+        sum += l->contentsMargins();
+        QWidget* only = l->count() == 1 ? l->itemAt(0)->widget() : nullptr;
+        l = only && only->metaObject() == &QWidget::staticMetaObject ? only->layout() : nullptr;
+    }
+    return sum;
 }
 
 // Goes round the window's Tab chain, forwards or back, and names each stop that was not in
@@ -255,6 +278,23 @@ TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
                                                                  << area->verticalScrollBar()->maximum();
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << size.toStdString() << ": scrolls "
                                                                    << area->horizontalScrollBar()->maximum();
+        }
+        // A bar that would move the content by no more than the empty margins around it is
+        // shown only where those margins have given way already. Judged in the frame a window
+        // manager drew: without one the frame is a guess.
+        const QStyle* style = area->widget()->style();
+        const QMargins left = marginsAround(area->widget());
+        const bool realFrame = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (realFrame && area->horizontalScrollBar()->isVisible() &&
+            area->horizontalScrollBar()->maximum() <= style->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                                                          style->pixelMetric(QStyle::PM_LayoutRightMargin)) {
+            EXPECT_EQ(left.left() + left.right(), 0)
+                << size.toStdString() << ": scrolls " << area->horizontalScrollBar()->maximum();
+        }
+        if (realFrame && area->verticalScrollBar()->isVisible() &&
+            area->verticalScrollBar()->maximum() <= style->pixelMetric(QStyle::PM_LayoutTopMargin) +
+                                                        style->pixelMetric(QStyle::PM_LayoutBottomMargin)) {
+            EXPECT_EQ(left.top() + left.bottom(), 0) << size.toStdString() << ": scrolls " << area->verticalScrollBar()->maximum();
         }
         // Smaller than its content only where the screen has no more room; every text
         // shows whole, scrolled to where it is not in view.
@@ -485,11 +525,12 @@ TEST_F(SmallScreens, AWindowPlacedByHandScrollsToo)
     Forms::unloadForm(&w);
 }
 
-// The yoke windows' page tabs show every caption whole, also after the keyboard has gone
-// through them: the row never scrolls, so "Aircraft / FFB" never turns into "craft / FFB".
-// A window made narrower than the row scrolls as a whole instead.
-TEST_F(SmallScreens, YokeTabsStayWholeAfterKeyboardUse)
+// The yoke windows keep the screen's width on every page: a row of tabs wider than the window
+// scrolls by its own arrows, and the tab the keys or a click went to shows whole, its caption
+// never shortened. Where the screen has room the whole row shows.
+TEST_F(SmallScreens, YokeTabsKeepTheWindowWithinTheScreenOnEveryPage)
 {
+    const QRect free = freeArea();
     int yokes = 0;
     for (const Window& c : windows()) {
         if (!c.name.startsWith(QLatin1String("frmConfigY")))
@@ -498,58 +539,85 @@ TEST_F(SmallScreens, YokeTabsStayWholeAfterKeyboardUse)
         SCOPED_TRACE(c.name.toStdString());
         ScriptedBoxes boxes;
         KForm* w = c.open(*this);
-        layout::settle(w);
+        ASSERT_TRUE(placed(w));
         auto* tabs = findControl<QTabWidget>(w, "SSTab1");
         ASSERT_NE(tabs, nullptr);
         QTabBar* bar = tabs->tabBar();
         ASSERT_GE(bar->count(), 9);
-        const bool fits = !windowArea(w)->horizontalScrollBar()->isVisible();
-        if (freeArea().width() >= 1366) {
-            EXPECT_TRUE(fits) << w->width();
-        }
-        auto expectWhole = [&](const std::string& after, bool inView) {
-            for (int i = 0; i < bar->count(); ++i) {
-                const QRect r = bar->tabRect(i);
-                EXPECT_TRUE(bar->rect().contains(r)) << after << " " << bar->tabText(i).toStdString() << " at " << r.x();
-                EXPECT_GT(r.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i))) << after << " " << bar->tabText(i).toStdString();
-            }
-            if (inView) {
-                EXPECT_EQ(bar->visibleRegion().boundingRect(), bar->rect()) << after;
-            }
-        };
-        auto goThrough = [&](const std::string& width, bool inView) {
-            bar->setFocus();
-            expectWhole(width, inView);
-            for (int i = 0; i < bar->count(); ++i) {
-                QTest::keyClick(bar, Qt::Key_Right);
-                expectWhole(width + " Right", inView);
-                // The window scrolls to the tab the keys went to.
-                const QRect current = bar->tabRect(bar->currentIndex());
-                EXPECT_TRUE(bar->visibleRegion().boundingRect().contains(current))
-                    << width << " " << bar->tabText(bar->currentIndex()).toStdString();
-            }
-            for (int i = 0; i < bar->count(); ++i) {
-                QTest::keyClick(bar, Qt::Key_Left);
-                EXPECT_TRUE(bar->visibleRegion().boundingRect().contains(bar->tabRect(bar->currentIndex())))
-                    << width << " Left " << bar->tabText(bar->currentIndex()).toStdString();
-            }
+        QScrollArea* area = windowArea(w);
+        ASSERT_NE(area, nullptr);
+        const auto rowShowsWhole = [bar] {
             for (int i = 0; i < bar->count(); ++i)
-                QTest::keyClick(bar, Qt::Key_Right);
-            EXPECT_EQ(bar->currentIndex(), bar->count() - 1);
-            for (int i = 0; i < bar->count(); ++i) {
-                QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-                expectWhole(width + " Ctrl+Tab", inView);
-            }
+                if (!bar->rect().contains(bar->tabRect(i)))
+                    return false;
+            return true;
         };
-        goThrough("as opened", fits);
-        layout::saveScreenshot(w, shot(QStringLiteral("tabs-") + c.name));
-        w->resize(bar->width() / 2, w->height());
+        if (free.width() >= 1366) {
+            EXPECT_TRUE(rowShowsWhole()) << w->width();
+        }
+        // The current tab, whole and clear of the row's arrows.
+        const auto currentShown = [bar](const std::string& how) {
+            const QRect tab = bar->tabRect(bar->currentIndex());
+            EXPECT_TRUE(bar->rect().contains(tab)) << how << " at " << tab.x() << " in " << bar->width();
+            for (QAbstractButton* arrow : bar->findChildren<QAbstractButton*>())
+                if (arrow->isVisible()) {
+                    EXPECT_FALSE(arrow->geometry().intersects(tab)) << how << " under an arrow";
+                }
+            EXPECT_GT(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(bar->currentIndex())))
+                << how << " " << bar->tabText(bar->currentIndex()).toStdString();
+        };
+        const auto withinScreen = [&](const std::string& how) {
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                << how << ": scrolls " << area->horizontalScrollBar()->maximum();
+            EXPECT_LE(area->widget()->width(), area->viewport()->width()) << how;
+            EXPECT_TRUE(free.contains(w->geometry().marginsAdded(w->windowHandle()->frameMargins())))
+                << how << " " << w->width();
+        };
+        bar->setFocus();
+        for (int i = 0; i < bar->count(); ++i) {
+            const std::string page = bar->tabText(bar->currentIndex()).toStdString();
+            layout::settle(w);
+            withinScreen(page);
+            currentShown(page);
+            QTest::keyClick(bar, Qt::Key_Right);
+        }
+        for (int i = bar->count() - 1; i >= 0; --i) {
+            QTest::keyClick(bar, Qt::Key_Left);
+            currentShown("Left to " + bar->tabText(bar->currentIndex()).toStdString());
+        }
+        // The page the issue met scrolled: a click on the last tab, shown by its arrows.
+        tabs->setCurrentIndex(bar->count() - 1);
         layout::settle(w);
-        EXPECT_TRUE(windowArea(w)->horizontalScrollBar()->isVisible());
-        goThrough("half as wide", false);
+        withinScreen("last page");
+        currentShown("last page");
+        EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+        layout::saveScreenshot(w, shot(QStringLiteral("tabs-") + c.name));
         Forms::destroyAll();
     }
     EXPECT_EQ(yokes, 2);
+}
+
+// The calibration window opens with its captions on the left whole where the screen is at
+// least 1024 pixels wide: the focused plate list shows from its start without scrolling
+// them away.
+TEST_F(SmallScreens, CalibrationWindowOpensWithItsLeftCaptionsWhole)
+{
+    if (freeArea().width() < 1024)
+        GTEST_SKIP() << "a narrower screen scrolls to the plate list";
+    ScriptedBoxes boxes;
+    auto* w = Forms::show<frmCalibrate>();
+    ASSERT_TRUE(placed(w));
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    layout::settle(w);
+    layout::saveScreenshot(w, shot(QStringLiteral("frmCalibrate-opened")));
+    EXPECT_EQ(w->focusWidget(), findControl<QListWidget>(w, "ListPlates"));
+    EXPECT_EQ(focusOutOfView(w).toStdString(), "");
+    for (const char* frame : {"Frame1", "FrameFunction"}) {
+        auto* f = findControl<QGroupBox>(w, frame);
+        ASSERT_NE(f, nullptr);
+        const QRect shown = f->visibleRegion().boundingRect();
+        EXPECT_EQ(shown.left(), 0) << frame << " " << f->title().toStdString() << " cut by " << shown.left();
+    }
 }
 
 // "List available functions" gives its list the room: ten functions and more in view,

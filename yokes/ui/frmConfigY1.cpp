@@ -34,6 +34,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -206,13 +208,33 @@ frmConfigY1::frmConfigY1() : YokeWindow(SerialDevice::Yoke1, 1, Yoke1Loop().cloc
     });
 }
 
+namespace {
+
+// Asks for the room of its whole row of tabs, which it gets where the screen has it. In a
+// narrower window the row scrolls by its own arrows and the pages keep the window's width,
+// where a row that never scrolls would widen the window beyond a small screen.
+class PageTabs : public QTabWidget {
+public:
+    explicit PageTabs(QWidget* parent) : QTabWidget(parent)
+    {
+        tabBar()->setUsesScrollButtons(true);
+        tabBar()->setElideMode(Qt::ElideNone);  // a tab shows its caption whole, or not at all
+    }
+
+    QSize sizeHint() const override
+    {
+        QStyleOptionTabWidgetFrame opt;
+        initStyleOption(&opt);
+        const QSize row = style()->sizeFromContents(QStyle::CT_TabWidget, &opt, tabBar()->sizeHint(), this);
+        return QTabWidget::sizeHint().expandedTo(QSize(row.width(), 0));
+    }
+};
+
+}  // namespace
+
 QTabWidget* YokeWindow::addPageTabs()
 {
-    auto* tabs = named(new QTabWidget(this), QStringLiteral("SSTab1"));
-    // A row of tabs wider than the window scrolls the window, never the row: a scrolled
-    // row cuts the captions at its ends.
-    tabs->tabBar()->setUsesScrollButtons(false);
-    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    auto* tabs = named(new PageTabs(this), QStringLiteral("SSTab1"));
     layout()->addWidget(tabs);
     return tabs;
 }

@@ -84,8 +84,8 @@ protected:
     // "Aircraft / FFB" and "Follow AP / Servo", added to tabs. withModeBoxes: the
     // follow-AP and servo indicators go there too (yoke 2 has them beside its modes).
     void addReadingsPages(QTabWidget* tabs, bool withModeBoxes);
-    // The window's pages ("SSTab1"), added below its other controls; every tab shows its
-    // caption whole.
+    // The window's pages ("SSTab1"), added below its other controls; a row of tabs wider
+    // than the window scrolls by its own arrows.
     QTabWidget* addPageTabs();
     // Where the centre switches have moved the neutral point.
     QGroupBox* centreOffsetGroup();

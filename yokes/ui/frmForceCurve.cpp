@@ -62,7 +62,8 @@ frmForceCurve::frmForceCurve()
     for (int p = 0; p <= 10; ++p) {
         auto* l = new QLabel(QStringLiteral("%1%").arg(p * 10), c);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(0, px(AreaBottom - 500 * p - 120), px(AreaLeft - 100), px(240));
+        // Clear of the airspeed labels' "0", which is centred under the axis.
+        l->setGeometry(0, px(AreaBottom - 500 * p - 120), px(AreaLeft - 250), px(240));
     }
     for (int k = 0; k <= 10; ++k) {
         Labelspeed[size_t(k)] = named(new QLabel(QStringLiteral("0"), c), elementName(QStringLiteral("Labelspeed"), k));
