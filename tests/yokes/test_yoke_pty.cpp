@@ -594,8 +594,9 @@ TEST_F(YokePty, ARealPressActsWithinTwoTicks)
     }
 }
 
-// The program held up for 850 ms at any time after a write, the yoke answering meanwhile:
-// what came during the stall is read before silence is judged, and the yoke keeps its force.
+// The program held up for 850 ms at any time after a write, the yoke answering that write
+// meanwhile: what came during the stall is read before silence is judged, and the yoke keeps
+// its force.
 TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
 {
     w->OptionCentre_Click();
@@ -610,8 +611,12 @@ TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
         stall.setSingleShot(true);
         stall.setTimerType(Qt::PreciseTimer);
         QObject::connect(&stall, &QTimer::timeout, [&] {
-            // The yoke answers what it was sent while the program is held up.
+            // The yoke answers the write now, while the program is held up.
+            yoke.reply = SimYoke::Reply::Sound;
+            const qsizetype before = yoke.frames().size();
             yoke.line().poll();
+            if (yoke.frames().size() == before)
+                yoke.line().answerUnasked(yoke.replyBlock());
             QElapsedTimer held;
             held.start();
             while (held.elapsed() < 850)
@@ -624,6 +629,7 @@ TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
             if (stalledAt >= 0)
                 return;
             stalledAt = yoke.frames().size();
+            yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
             stall.start(offsetMs);
         };
         ASSERT_TRUE(waitFor([&] { return stalled; }));

@@ -76,6 +76,7 @@ void SimUnit::pauseInAnswers(int atByte, int pauseMs)
 {
     pauseAt_ = atByte;
     pauseMs_ = pauseMs;
+    longestPause_ = 0;
 }
 
 void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra)
@@ -103,7 +104,11 @@ void SimUnit::answer(const QByteArray& given)
     }
     pty_.write(bytes.left(pauseAt_));
     afterPause_ = bytes.mid(pauseAt_);
-    QTimer::singleShot(pauseMs_, this, [this] { pty_.write(std::exchange(afterPause_, {})); });
+    const qint64 from = clock_.elapsed();
+    QTimer::singleShot(pauseMs_, this, [this, from] {
+        pty_.write(std::exchange(afterPause_, {}));
+        longestPause_ = std::max(longestPause_, clock_.elapsed() - from);
+    });
 }
 
 void SimUnit::hangUp()

@@ -39,6 +39,9 @@ public:
     // byte `atByte`, the rest after a pause of `pauseMs` (0: at once). Answers given
     // meanwhile follow the rest, in order.
     void pauseInAnswers(int atByte, int pauseMs);
+    // The longest pause inside an answer as it went on the line (a busy machine stretches
+    // them) since pauseInAnswers.
+    qint64 longestPauseMs() const { return longestPause_; }
     // A noisy line: every `every`-th answer carries `extra` more at byte `atByte` (0: a
     // stray byte before it; its length or more: a trailing byte after it). 0 ends it.
     void extraInAnswers(int every, int atByte, const QByteArray& extra = QByteArray(1, '\r'));
@@ -72,6 +75,7 @@ private:
     qint64 lastPace_ = 0;
     QElapsedTimer clock_;
     QList<qint64> readTimes_;
+    qint64 longestPause_ = 0;
 
     void take(const QByteArray& chunk);
     void answer(const QByteArray& bytes);
