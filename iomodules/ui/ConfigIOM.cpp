@@ -89,7 +89,8 @@ IomCell::IomCell(QWidget* parent) : QLabel(parent)
     setAutoFillBackground(true);
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::Box);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As wide as its column: a long name in one cell widens the whole column.
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMap>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -500,6 +502,22 @@ TEST_F(ConfigIomDialog, PinOutWindowShowsItsNotesAndCloses)
     EXPECT_FALSE(pins->isFormLoaded());
 }
 
+// Cells one above the other share their left edge, and must share their right one: a cell
+// wider than its column sticks out past the cells below it. As "cell: its width / the column's".
+QStringList cellsOutOfTheirColumns(QWidget* window)
+{
+    QMap<std::pair<QWidget*, int>, int> columnRight;
+    QStringList out;
+    const QList<IomCell*> cells = window->findChildren<IomCell*>();
+    for (IomCell* c : cells)
+        columnRight[{c->parentWidget(), c->x()}] = qMin(columnRight.value({c->parentWidget(), c->x()}, INT_MAX),
+                                                        c->geometry().right());
+    for (IomCell* c : cells)
+        if (c->geometry().right() != columnRight[{c->parentWidget(), c->x()}])
+            out << QStringLiteral("%1 \"%2\": %3").arg(c->objectName(), c->text()).arg(c->width());
+    return out;
+}
+
 TEST_F(ConfigIomDialog, WindowsFitTheScreenWithTheirTextsWhole)
 {
     ScriptedBoxes boxes;
@@ -518,6 +536,7 @@ TEST_F(ConfigIomDialog, WindowsFitTheScreenWithTheirTextsWhole)
     ConfigIOM* d = openBus();
     ASSERT_NE(d, nullptr);
     layout::expectWholeAndOnScreen(d, QStringLiteral("ConfigIOM"));
+    EXPECT_TRUE(cellsOutOfTheirColumns(d).isEmpty()) << cellsOutOfTheirColumns(d).join('\n').toStdString();
     d->cmdShowPCB->click();
     layout::expectWholeAndOnScreen(Forms::existing<frmConnectorPinsIOM>(), QStringLiteral("frmConnectorPinsIOM"));
     d->CmdClose->click();
