@@ -786,6 +786,19 @@ TEST_F(BusSearchWindow, AProgramHeldUpStillAsksEveryIdInOrder)
     EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(400));
 }
 
+// A gauge-bus port that does not open: no frame goes out, and the search still goes over
+// every ID and ends, each ID asked without an answer.
+TEST_F(BusSearchWindow, APortThatDoesNotOpenStillEndsTheSearch)
+{
+    ScriptedBoxes boxes;
+    FrmMainConfigure* w = openOnBus(filePath(QStringLiteral("no-such-port")));
+    click(w, "Cmdsearch");
+    EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 255);
+    for (int id = 1; id <= 255; ++id)
+        ASSERT_EQ(T.GaugeRecord[id].GaugeStatus, 1) << id;
+    EXPECT_TRUE(child<QPushButton>(w, "CmdClose")->isEnabled());
+}
+
 TEST_F(BusSearchWindow, ClosingTheWindowEndsTheSearchAndNothingRunsOnIt)
 {
     ScriptedBoxes boxes;
