@@ -748,6 +748,7 @@ TEST_F(BusSearchWindow, ASecondSpaceOnSearchStillAsksEveryIdInOrder)
     QPointer<QWidget> secondWentTo;
     QTimer::singleShot(100, w, [&] {
         secondWentTo = w->focusWidget();
+        layout::saveScreenshot(w, QStringLiteral("config-search-running"));
         if (secondWentTo)
             QTest::keyClick(secondWentTo, Qt::Key_Space);
     });

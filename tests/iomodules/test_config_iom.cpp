@@ -310,6 +310,7 @@ TEST_F(ConfigIomDialog, AReturnHeldFromTheUnitListStartsNothing)
         QApplication::sendEvent(to, &repeat);
     }
     QTest::keyRelease(d->focusWidget(), Qt::Key_Return);
+    layout::saveScreenshot(d, QStringLiteral("iom-opened-by-return"));
     for (KForm* editor : std::initializer_list<KForm*>{Forms::existing<ConfigSwitch>(), Forms::existing<ConfigOutput>(),
                                                        Forms::existing<ConfigAnalogue>()})
         EXPECT_TRUE(!editor || !editor->isVisible()) << editor->objectName().toStdString();
