@@ -3,6 +3,7 @@
 // the units that answer. Runs inside the configuration window's search handler; the reply
 // countdown is lowered by that window's 20 ms timer.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,8 @@ public:
     // Ticks of the window's timer an ID gets to answer. Not const: tests on a loaded
     // machine give a pseudo-terminal round trip more time.
     static inline int16_t AnswerTicks = 2;
-    // Wall-clock bound of one ID's wait, so the search ends even when no timer ticks.
+    // Bound of one ID's wait, so the search ends even when no timer ticks: time the program
+    // got to run after the frame went out, which a hold-up does not use up.
     static inline int AnswerDeadlineMs = 100;
 
     struct Hooks {
@@ -46,6 +48,10 @@ public:
     static QString takeAnswer(int askedId);
 
 private:
+    // Waits until the bus's sender has written `frame`; false when it could not be written
+    // or the search was cancelled.
+    bool waitSent(const QByteArray& frame);
+
     bool running_ = false;
     bool cancelled_ = false;
 };

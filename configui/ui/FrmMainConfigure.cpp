@@ -692,10 +692,28 @@ void FrmMainConfigure::rebuildUnitList()
 
 void FrmMainConfigure::setSearchRunning(bool running)
 {
+    if (running) {
+        // Search greys out under the focus, and Qt would hand the focus on to "->250", where
+        // a second press meant to start the search cuts it short. It waits on the progress,
+        // where a key does nothing; Tab still reaches "->250".
+        QWidget* had = focusWidget();
+        if (had == Configlist || lockedDuringSearch_.contains(had)) {
+            focusBeforeSearch_ = had;
+            ProgressBar1->setFocus(Qt::OtherFocusReason);
+        }
+    }
     Configlist->setEnabled(!running);
     // Nothing that closes the window, changes ports or reloads tables while the search waits.
     for (QWidget* w : lockedDuringSearch_)
         w->setEnabled(!running);
+    if (!running && focusWidget() == ProgressBar1) {
+        // Back where it was, as after any button.
+        QWidget* back = focusBeforeSearch_ ? focusBeforeSearch_.data() : Cmdsearch;
+        if (back->isVisibleTo(this) && back->isEnabled())
+            back->setFocus(Qt::OtherFocusReason);
+    }
+    if (!running)
+        focusBeforeSearch_.clear();
 }
 
 void FrmMainConfigure::Cmdsearch_Click()

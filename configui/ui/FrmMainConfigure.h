@@ -7,6 +7,7 @@
 #include "configui/UnitDispatch.h"
 #include "platform/ui/Forms.h"
 
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -123,6 +124,7 @@ private:
     QPushButton* CmdClose = nullptr;
     QTimer* Timer1 = nullptr;
     QList<QWidget*> lockedDuringSearch_;
+    QPointer<QWidget> focusBeforeSearch_;   // where the focus was when a search started
 
     BusSearch search_;
     // True while the window itself positions a control, so the change handlers know the

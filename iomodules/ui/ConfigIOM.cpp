@@ -382,9 +382,12 @@ void ConfigIOM::Form_Load()
     const bool bus = T.CurrentGaugeID <= 999;
     FrameAddressing->setVisible(bus);
     FrameStandAloneAddress->setVisible(!bus);
-    // It opens on its inputs, so Tab goes through the window as it reads, the grids before
-    // the buttons; a key pressed at once never starts a test.
-    setFirstFocus(IOMSwitch[0]);
+    // A key pressed at once starts nothing. A bus module is opened from the unit list by a
+    // key press, and that key may still be held and repeating: it opens on its new ID, where
+    // Return does nothing, not on A1, where Return opens the switch editor. Tab goes on round
+    // the window as it reads, the grids before the buttons. A stand-alone module is opened by
+    // a button, which acts when its key is let go: it opens on its inputs.
+    setFirstFocus(bus ? static_cast<QWidget*>(NewGaugeID) : IOMSwitch[0]);
     if (T.CurrentGaugeID == 1000) {
         ComPortNr->setText(QString::number(T.ComPortIOM1));
         Forms::get<frmStatusIOM>()->OpenCommPort();

@@ -14,7 +14,6 @@ public:
     ListChoice(QListWidget* list, std::function<void()> choose) : QObject(list), list_(list), choose_(std::move(choose))
     {
         list->installEventFilter(this);
-        connect(list, &QListWidget::itemDoubleClicked, this, [this] { choose_(); });
     }
 
 protected:

@@ -32,10 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <QUdpSocket>
@@ -503,6 +506,22 @@ protected:
         return open();
     }
 
+    // A silent bus searched with the program's own answer time, shorter than a hold-up.
+    FrmMainConfigure* openOnSilentBus(BusUnits& bus)
+    {
+        BusSearch::AnswerTicks = 2;
+        BusSearch::AnswerDeadlineMs = 100;
+        EXPECT_TRUE(bus.isValid());
+        return openOnBus(bus.slavePath());
+    }
+    // Every ID was asked once, in order.
+    static void expectEveryIdAsked(BusUnits& bus)
+    {
+        ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 255 * 6; }))
+            << bus.line().received().size() / 6 << " frames";
+        EXPECT_EQ(bus.line().received(), identifyFrames({{1, 255}}));
+    }
+
     // Runs something each time the progress bar moves to a new ID.
     static void onProgress(FrmMainConfigure* w, std::function<void(int id)> f)
     {
@@ -714,6 +733,71 @@ TEST_F(BusSearchWindow, EachIdEndsAtItsDeadlineWhenNoTimerTicks)
     EXPECT_LT(ms, 5000);
     ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 7 * 6; }));
     EXPECT_EQ(bus.line().received(), identifyFrames({{1, 2}, {251, 255}}));
+}
+
+// A user unsure that Space took presses it again: the search goes on over every ID, and
+// the focus, kept where a key does nothing while it runs, is back on Search after it.
+TEST_F(BusSearchWindow, ASecondSpaceOnSearchStillAsksEveryIdInOrder)
+{
+    ScriptedBoxes boxes;
+    BusUnits bus;
+    FrmMainConfigure* w = openOnSilentBus(bus);
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    auto* search = child<QPushButton>(w, "Cmdsearch");
+    search->setFocus(Qt::TabFocusReason);
+    QPointer<QWidget> secondWentTo;
+    QTimer::singleShot(100, w, [&] {
+        secondWentTo = w->focusWidget();
+        layout::saveScreenshot(w, QStringLiteral("config-search-running"));
+        if (secondWentTo)
+            QTest::keyClick(secondWentTo, Qt::Key_Space);
+    });
+    QTest::keyClick(search, Qt::Key_Space);  // the search runs inside its click
+
+    expectEveryIdAsked(bus);
+    EXPECT_NE(secondWentTo, nullptr) << "the second Space came after the search";
+    EXPECT_NE(secondWentTo, child<QPushButton>(w, "CmdSet250"));
+    EXPECT_EQ(w->focusWidget(), search);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(400));
+}
+
+// A loaded machine holds the program up now and then: each ID waits for its frame to go
+// out, so the hold-ups only slow the search.
+TEST_F(BusSearchWindow, AProgramHeldUpStillAsksEveryIdInOrder)
+{
+    ScriptedBoxes boxes;
+    BusUnits bus;
+    FrmMainConfigure* w = openOnSilentBus(bus);
+    QTimer holdUp;
+    holdUp.setInterval(350);
+    QObject::connect(&holdUp, &QTimer::timeout, [] { QThread::msleep(150); });
+    int held = 0;
+    QObject::connect(&holdUp, &QTimer::timeout, [&held] { ++held; });
+    onProgress(w, [&](int id) {
+        if (id == 1)
+            holdUp.start();
+    });
+    click(w, "Cmdsearch");
+    holdUp.stop();
+
+    EXPECT_GE(held, 10);
+    expectEveryIdAsked(bus);
+    for (int id = 1; id <= 255; ++id)
+        ASSERT_EQ(T.GaugeRecord[id].GaugeStatus, 1) << id;
+    EXPECT_TRUE(boxes.texts().isEmpty()) << qPrintable(boxes.texts().join(QStringLiteral(" | ")).left(400));
+}
+
+// A gauge-bus port that does not open: no frame goes out, and the search still goes over
+// every ID and ends, each ID asked without an answer.
+TEST_F(BusSearchWindow, APortThatDoesNotOpenStillEndsTheSearch)
+{
+    ScriptedBoxes boxes;
+    FrmMainConfigure* w = openOnBus(filePath(QStringLiteral("no-such-port")));
+    click(w, "Cmdsearch");
+    EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 255);
+    for (int id = 1; id <= 255; ++id)
+        ASSERT_EQ(T.GaugeRecord[id].GaugeStatus, 1) << id;
+    EXPECT_TRUE(child<QPushButton>(w, "CmdClose")->isEnabled());
 }
 
 TEST_F(BusSearchWindow, ClosingTheWindowEndsTheSearchAndNothingRunsOnIt)

@@ -3,6 +3,7 @@
 
 #include "configui/ui/frmConfigUnknown.h"
 #include "dialogs/needle/ConfigGaugeSN.h"
+#include "platform/CommPort.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -121,6 +122,51 @@ TEST_F(UnitDispatch, UnknownTypeDialogUninstallsWithoutAQuestionAndTheListLosesT
     const QStringList lines = unitLines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(UnitList::idFromLine(lines[0]), 8);
+}
+
+// A double-click begins with a click, which opens the dialog: the ports open and the
+// dialog's initializer runs as often as for a single click, not once more.
+TEST_F(UnitDispatch, ADoubleClickOpensTheDialogOnceAsAClickDoes)
+{
+    ScriptedBoxes boxes;
+    defineGaugeFunction(7, 1, 4, QStringLiteral("RPM"));
+    install(5, 1);
+    T.GaugeRecord[5].GaugeClass1 = 1;
+    T.GaugeRecord[5].GaugeFunction1 = 7;
+    FrmMainConfigure* w = configWindow();
+    auto* list = child<QListWidget>(w, "Configlist");
+    ASSERT_EQ(list->count(), 1);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    KForm* d = existingUnitDialog(UnitDialog::ConfigGaugeSN);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isVisible());
+    auto* fn = child<QComboBox>(d, "GaugeFunction");
+    int refills = 0;
+    QObject::connect(fn->model(), &QAbstractItemModel::rowsInserted, d, [&refills] { ++refills; });
+
+    // What an opening costs, with the dialog up: as a click, then as a double-click the way
+    // the window system delivers it (a click, then a press that is a double-click).
+    const CommPort& port = SerialControl(SerialDevice::Bus);
+    auto cost = [&](const std::function<void()>& gesture) {
+        const quint64 openings = port.openings();
+        refills = 0;
+        gesture();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(fn->currentText(), QStringLiteral("007.  RPM"));
+        return std::pair{port.openings() - openings, refills};
+    };
+    const auto click = cost([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at); });
+    const auto doubleClick = cost([&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    });
+    EXPECT_GT(click.first, 0u) << "a click opens the ports";
+    EXPECT_GT(click.second, 0) << "a click runs the initializer";
+    EXPECT_EQ(doubleClick, click);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 // Without a mouse: the list marks its current line when the keyboard brings the focus to

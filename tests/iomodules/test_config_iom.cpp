@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QKeyEvent>
 #include <QMap>
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -204,13 +207,16 @@ TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
     const int an = addRow(12, IomAnalogue, 2, 0);
     ConfigIOM* d = openBus();
     ASSERT_NE(d, nullptr);
-    // It opens on its inputs, which starts nothing.
-    EXPECT_EQ(d->focusWidget(), d->IOMSwitch[0]);
+    // It opens on its new ID, which starts nothing.
+    EXPECT_TRUE(d->focusWidget() == d->NewGaugeID || d->NewGaugeID->isAncestorOf(d->focusWidget()));
     EXPECT_FALSE(d->TimerTestLeds->isActive());
 
     auto press = [d](Qt::Key key) { QTest::keyClick(d->focusWidget(), key); };
-    // Tab round the window as it reads: each part of the grid is reached once, at its first
-    // cell, and all of them before the addressing and the window's own buttons.
+    // Tab round the window as it reads, from A1: each part of the grid is reached once, at its
+    // first cell, and all of them before the addressing and the window's own buttons.
+    for (int i = 0; i < 100 && d->focusWidget() != d->IOMSwitch[0]; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(d->focusWidget(), d->IOMSwitch[0]);
     QList<QWidget*> stops;
     QWidget* first = d->focusWidget();
     for (int i = 0; i < 100; ++i) {
@@ -225,8 +231,11 @@ TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
     EXPECT_EQ(cellStops, (QList<QWidget*>{d->IOMSwitch[0], d->BoxDout[0], d->AInput[0]}));
     for (const char* name : {"NewGaugeID", "CmdSetNewGaugeID", "CmdUninstall", "cmdTest", "cmdStop", "cmdShowPCB", "CmdClose"}) {
         SCOPED_TRACE(name);
-        const qsizetype at = stops.indexOf(d->findChild<QWidget*>(QLatin1String(name)));
-        EXPECT_GT(at, stops.indexOf(d->AInput[0]));
+        QWidget* stop = d->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(stop, nullptr);
+        const auto at = std::find_if(stops.begin(), stops.end(), [stop](QWidget* w) { return w == stop || stop->isAncestorOf(w); });
+        ASSERT_NE(at, stops.end());
+        EXPECT_GT(at - stops.begin(), stops.indexOf(d->AInput[0]));
     }
 
     auto tabTo = [&](QWidget* stop) {
@@ -274,6 +283,51 @@ TEST_F(ConfigIomDialog, KeyboardOpensThePointEditors)
         EXPECT_EQ(CurrentIoIndex, c.index);
         EXPECT_EQ(CurrentIoRow, c.row);
     }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+// Return on the unit list opens a bus module's dialog as the key goes down. Held, it repeats
+// into the dialog (flagged as a repeat or not, as the window system has it): that starts
+// nothing. A Return the user gives on A1 opens its switch editor.
+TEST_F(ConfigIomDialog, AReturnHeldFromTheUnitListStartsNothing)
+{
+    ScriptedBoxes boxes;
+    install(12, 10);
+    FrmMainConfigure* w = configWindow();
+    auto* list = child<QListWidget>(w, "Configlist");
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(list, Qt::Key_Return);
+    ConfigIOM* d = Forms::existing<ConfigIOM>();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isVisible());
+    bus.clearFrames();
+    for (int i = 0; i < 6; ++i) {
+        QWidget* to = d->focusWidget();
+        ASSERT_NE(to, nullptr);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), i % 2 == 1);
+        QApplication::sendEvent(to, &repeat);
+    }
+    QTest::keyRelease(d->focusWidget(), Qt::Key_Return);
+    layout::saveScreenshot(d, QStringLiteral("iom-opened-by-return"));
+    for (KForm* editor : std::initializer_list<KForm*>{Forms::existing<ConfigSwitch>(), Forms::existing<ConfigOutput>(),
+                                                       Forms::existing<ConfigAnalogue>()})
+        EXPECT_TRUE(!editor || !editor->isVisible()) << editor->objectName().toStdString();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->GaugeID->text(), QStringLiteral("12"));
+    EXPECT_FALSE(d->TimerTestLeds->isActive());
+    EXPECT_FALSE(d->TimerGetInputs->isActive());
+    settle(30);
+    EXPECT_TRUE(bus.frames().isEmpty()) << BusUnits::describe(bus.frames().first()).toStdString();
+
+    for (int i = 0; i < 100 && d->focusWidget() != d->IOMSwitch[0]; ++i)
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(d->focusWidget(), d->IOMSwitch[0]);
+    QTest::keyClick(d->IOMSwitch[0], Qt::Key_Return);
+    ASSERT_NE(Forms::existing<ConfigSwitch>(), nullptr);
+    EXPECT_TRUE(Forms::existing<ConfigSwitch>()->isVisible());
+    EXPECT_EQ(CurrentIoName, QStringLiteral("A1"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
