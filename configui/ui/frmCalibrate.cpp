@@ -197,7 +197,8 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
     boxCurrentPlateNr = box(FrameCurrentPlate, "boxCurrentPlateNr", true);
     CurrentPlateName = box(FrameCurrentPlate, "CurrentPlateName", true);
     auto* cp = new QGridLayout(FrameCurrentPlate);
-    cp->addLayout(numberAndName(FrameCurrentPlate, boxCurrentPlateNr, CurrentPlateName), 0, 0, 1, 6);
+    QHBoxLayout* plateRow = numberAndName(FrameCurrentPlate, boxCurrentPlateNr, CurrentPlateName);
+    cp->addLayout(plateRow, 0, 0, 1, 5);
     const std::pair<const char*, const char*> cur[] = {{"CmdRenamePlate", "Rename"}, {"CmdUpdatePlate", "Update"},
                                                       {"cmdLoadPlate", "Reload"},    {"cmdSavePlate", "Save"},
                                                       {"CmdCancel2", "Cancel"},      {"cmdSetPlateToGauge", "-> Gauge"}};
@@ -206,7 +207,12 @@ frmCalibrate::frmCalibrate(QWidget* parent) : KForm(parent)
                                           &frmCalibrate::CmdCancel2_Click,     &frmCalibrate::cmdSetPlateToGauge_Click};
     for (size_t i = 0; i < std::size(cur); ++i) {
         QPushButton* b = button(FrameCurrentPlate, cur[i].first, QString::fromLatin1(cur[i].second));
-        cp->addWidget(b, 1, int(i));
+        // "-> Gauge" sends the plate named beside it; the other five line up under those of
+        // the new plate, and a row of six would not fit a 1024-pixel screen beside the grid.
+        if (i + 1 == std::size(cur))
+            plateRow->addWidget(b);
+        else
+            cp->addWidget(b, 1, int(i));
         connect(b, &QPushButton::clicked, this, curSlots[i]);
     }
 

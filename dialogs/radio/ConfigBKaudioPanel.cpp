@@ -1,6 +1,8 @@
 #include "dialogs/radio/ConfigBKaudioPanel.h"
 #include "platform/ui/Controls.h"
 
+#include "config/Tables.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +39,10 @@ void ConfigBKaudioPanel::buildControls(QWidget* c)
     auto* assign = new QGroupBox(QStringLiteral("BK Audio Panel assignments and  Settings"), c);
     auto* al = new QVBoxLayout(assign);
     al->addLayout(idRows(assign, QStringLiteral("Fixed Function Gauge")));
+    // Its one type name needs less than the radios' longest: room for the switches beside it
+    // on an 800-pixel screen.
+    BoxGaugename->setMinimumWidth(0);
+    ui::fitText(BoxGaugename, T.CurrentGaugeTypeName);
     al->addStretch(1);
 
     auto* test = new QGroupBox(QStringLiteral("Test BK Audio Panel"), c);

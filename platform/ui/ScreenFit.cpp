@@ -81,7 +81,9 @@ public:
     QSize sizeHint() const override
     {
         const int f = 2 * frameWidth();
-        return widget() ? contentWants() + QSize(f, f) : QScrollArea::sizeHint();
+        const QMargins kept = viewportMargins();
+        return widget() ? contentWants() + QSize(f + kept.left() + kept.right(), f + kept.top() + kept.bottom())
+                        : QScrollArea::sizeHint();
     }
 
     // Content laid out by hand has no size hint: it wants the room its controls take.
@@ -91,6 +93,15 @@ public:
 
     void watch(QWidget* content) { content->installEventFilter(this); }
 
+    // The room around the content that is never given up (KeptMargin a side): what its
+    // layouts lack of it the view keeps around them. Measured each time, as the content may
+    // have been replaced.
+    void keepMargins()
+    {
+        if (widget())
+            keepMargins(marginChain());
+    }
+
     // Content a few pixels larger than the view, its scroll bars included, gives up as much
     // of the empty margins around it rather than show a scroll bar that moves it by those
     // few pixels; with more room it takes them back.
@@ -99,11 +110,12 @@ public:
         if (!widget())
             return;
         const QList<QLayout*> chain = marginChain();
+        const QList<QMargins> floors = keepMargins(chain);
         // An estimate from the margins the layouts were made with. Margins given up already
         // are kept while they lie between it and a few pixels beyond: a minimum need not
         // shrink by every pixel its margins do, and taking those pixels back would only
         // give them up again.
-        const QSize estimate = overflow(chain);
+        const QSize estimate = overflow(chain, floors);
         QSize given;
         for (QLayout* l : chain) {
             const QMargins own = ownMargins(l), now = l->contentsMargins();
@@ -114,25 +126,23 @@ public:
         const auto kept = [](int given, int estimate) { return given >= estimate && given <= estimate + Slack; };
         if (!kept(given.width(), estimate.width()) || !kept(given.height(), estimate.height())) {
             QSize cut = estimate;
-            for (QLayout* l : chain)
-                cutMargins(l, ownMargins(l), cut);
+            for (qsizetype i = 0; i < chain.size(); ++i)
+                cutMargins(chain[i], ownMargins(chain[i]), floors[i], cut);
         }
         relayout(chain);
         // What the view still scrolls by, in its own measure, where the margins left can take it.
         QSize cut(horizontalScrollBar()->maximum(), verticalScrollBar()->maximum());
         QSize spare;
-        for (QLayout* l : chain) {
-            const QMargins m = l->contentsMargins();
-            spare += QSize(m.left() + m.right(), m.top() + m.bottom());
-        }
+        for (qsizetype i = 0; i < chain.size(); ++i)
+            spare += pairs(chain[i]->contentsMargins() - floors[i]);
         if (cut.width() > spare.width())
             cut.setWidth(0);
         if (cut.height() > spare.height())
             cut.setHeight(0);
         if (cut.isNull())
             return;
-        for (QLayout* l : chain)
-            cutMargins(l, l->contentsMargins(), cut);
+        for (qsizetype i = 0; i < chain.size(); ++i)
+            cutMargins(chain[i], chain[i]->contentsMargins(), floors[i], cut);
         relayout(chain);
     }
 
@@ -166,16 +176,46 @@ private:
         return chain;
     }
 
+    // What each layout of the chain keeps of its margins.
+    QList<QMargins> keepMargins(const QList<QLayout*>& chain)
+    {
+        QMargins lacking;
+        const QList<QMargins> floors = floorsOf(chain, lacking);
+        if (lacking != viewportMargins()) {
+            setViewportMargins(lacking);
+            updateGeometry();
+        }
+        return floors;
+    }
+
+    // Both margins of each direction added up.
+    static QSize pairs(const QMargins& m) { return QSize(m.left() + m.right(), m.top() + m.bottom()); }
+
+    // What each layout of the chain keeps of the margins it was made with, from the outside
+    // in, so that together they keep KeptMargin on every side; lacking is what they cannot.
+    static QList<QMargins> floorsOf(const QList<QLayout*>& chain, QMargins& lacking)
+    {
+        lacking = QMargins(ui::KeptMargin, ui::KeptMargin, ui::KeptMargin, ui::KeptMargin);
+        QList<QMargins> floors;
+        for (QLayout* l : chain) {
+            const QMargins own = ownMargins(l);
+            const QMargins keep(qMin(own.left(), lacking.left()), qMin(own.top(), lacking.top()),
+                                qMin(own.right(), lacking.right()), qMin(own.bottom(), lacking.bottom()));
+            floors.append(keep);
+            lacking -= keep;
+        }
+        return floors;
+    }
+
     // How much larger than the view the content is with the margins the layouts were made
     // with, each way in which it need not scroll once those margins are given up.
-    QSize overflow(const QList<QLayout*>& chain) const
+    QSize overflow(const QList<QLayout*>& chain, const QList<QMargins>& floors) const
     {
         QSize spare, given;
-        for (QLayout* l : chain) {
-            const QMargins now = l->contentsMargins(), own = ownMargins(l);
-            spare += QSize(own.left() + own.right(), own.top() + own.bottom());
-            given += QSize(own.left() + own.right() - now.left() - now.right(),
-                           own.top() + own.bottom() - now.top() - now.bottom());
+        for (qsizetype i = 0; i < chain.size(); ++i) {
+            const QMargins now = chain[i]->contentsMargins(), own = ownMargins(chain[i]);
+            spare += pairs(own - floors[i]);
+            given += pairs(own - now);
         }
         const QSize wants = widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) + given;
         const QSize view = maximumViewportSize();
@@ -209,27 +249,29 @@ private:
         return l->contentsMargins();
     }
 
-    // The layout's margins: from, less what cut asks as far as they have it (taken off cut).
-    static void cutMargins(QLayout* l, const QMargins& from, QSize& cut)
+    // The layout's margins: from, less what cut asks as far as they have it above their
+    // floor (taken off cut).
+    static void cutMargins(QLayout* l, const QMargins& from, const QMargins& floor, QSize& cut)
     {
         int left = from.left(), top = from.top(), right = from.right(), bottom = from.bottom();
-        cutPair(left, right, cut.rwidth());
-        cutPair(top, bottom, cut.rheight());
+        cutPair(left, right, floor.left(), floor.right(), cut.rwidth());
+        cutPair(top, bottom, floor.top(), floor.bottom(), cut.rheight());
         if (QMargins(left, top, right, bottom) != l->contentsMargins())
             l->setContentsMargins(left, top, right, bottom);
     }
 
-    // Takes up to need pixels off two opposite margins, evenly as far as they allow.
-    static void cutPair(int& a, int& b, int& need)
+    // Takes up to need pixels off two opposite margins, evenly as far as they allow, never
+    // below their floors.
+    static void cutPair(int& a, int& b, int floorA, int floorB, int& need)
     {
-        const auto take = [&need](int& m, int most) {
-            const int cut = qMin(m, most);
+        const auto take = [&need](int& m, int floor, int most) {
+            const int cut = qBound(0, m - floor, most);
             m -= cut;
             need -= cut;
         };
-        take(a, need - need / 2);
-        take(b, need);
-        take(a, need);
+        take(a, floorA, need - need / 2);
+        take(b, floorB, need);
+        take(a, floorA, need);
     }
 
     static constexpr const char* OwnMargins = "kavixOwnMargins";
@@ -391,6 +433,7 @@ void fitToScreen(QWidget* window)
     window->ensurePolished();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ContentScrollArea* area = areaOf(window);
+    area->keepMargins();
     area->updateGeometry();  // its content may have changed since the window's layout asked
     const QRect free = freeAreaOf(window);
     if (!sizedByUser(window))

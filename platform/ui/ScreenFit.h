@@ -10,6 +10,10 @@ class QWidget;
 
 namespace ui {
 
+// Pixels every window keeps between its frame and its controls, however small the screen:
+// the empty margins around its content give way to a near-empty scroll bar down to this.
+constexpr int KeptMargin = 4;
+
 // Moves the window's controls (its layout with what it holds, and children placed by hand)
 // into a scroll area filling it, once; the widget that now holds them.
 QWidget* scrollingContent(QWidget* window);

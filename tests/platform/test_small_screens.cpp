@@ -32,12 +32,14 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -155,6 +157,18 @@ protected:
     {
         return QStringLiteral("%1x%2-%3").arg(freeArea().width()).arg(freeArea().height()).arg(what);
     }
+    // Shows the window and waits until the window system has placed it and made it active;
+    // a screenshot of it as opened is saved under the name given. None when it never was.
+    template <class W>
+    static W* showActive(const QString& what)
+    {
+        W* w = Forms::show<W>();
+        if (!placed(w) || !waitFor([w] { return w->isActiveWindow(); }))
+            return nullptr;
+        layout::settle(w);
+        layout::saveScreenshot(w, shot(what));
+        return w;
+    }
 };
 
 // The buttons of a window, on every page of its tabs, that cannot be brought whole into
@@ -226,17 +240,50 @@ QString focusOutOfView(KForm* w)
         .arg(view.width()).arg(view.height());
 }
 
-// The empty margins left around a window's content: its layout's and those of the plain
-// widgets it holds alone, added up.
-QMargins marginsAround(QWidget* content)
+// The empty margins left around a window's content: the view's own, its layout's and those
+// of the plain widgets it holds alone, added up.
+QMargins marginsAround(QScrollArea* area)
 {
-    QMargins sum;
-    for (QLayout* l = content->layout(); l;) {
+    // The view's own: between the area's frame and scroll bars and the view.
+    const QRect view = area->viewport()->geometry();
+    const int f = area->frameWidth();
+    const int across = area->verticalScrollBar()->isVisible() ? area->verticalScrollBar()->width() : 0;
+    const int down = area->horizontalScrollBar()->isVisible() ? area->horizontalScrollBar()->height() : 0;
+    QMargins sum(view.left() - f, view.top() - f, area->width() - f - across - view.right() - 1,
+                 area->height() - f - down - view.bottom() - 1);
+    for (QLayout* l = area->widget()->layout(); l;) {
         sum += l->contentsMargins();
         QWidget* only = l->count() == 1 ? l->itemAt(0)->widget() : nullptr;
         l = only && only->metaObject() == &QWidget::staticMetaObject ? only->layout() : nullptr;
     }
     return sum;
+}
+
+// How near the window's controls come to its frame on each side, with the view scrolled to
+// that side: from the window's edge to the nearest box, button, text or frame around them.
+QMargins roomToFrame(KForm* w)
+{
+    QScrollArea* area = windowArea(w);
+    if (!area)
+        return {};
+    QWidget* content = area->widget();
+    QRect controls;
+    for (QWidget* c : content->findChildren<QWidget*>())
+        if (c->isVisibleTo(content) && c->metaObject() != &QWidget::staticMetaObject)
+            controls |= QRect(c->mapTo(content, QPoint(0, 0)), c->size());
+    const QRect view(area->viewport()->mapTo(w, QPoint(0, 0)), area->viewport()->size());
+    return QMargins(view.left() + controls.left(), view.top() + controls.top(),
+                    w->width() - view.right() - 1 + content->width() - 1 - controls.right(),
+                    w->height() - view.bottom() - 1 + content->height() - 1 - controls.bottom());
+}
+
+// The rectangle a label's text is drawn in, in the window's coordinates.
+QRect textOf(QLabel* l)
+{
+    const QFontMetrics fm(l->font());
+    const QRect text = QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                           QSize(fm.horizontalAdvance(l->text()), fm.height()), l->contentsRect());
+    return text.translated(l->mapTo(l->window(), QPoint(0, 0)));
 }
 
 // Goes round the window's Tab chain, forwards or back, and names each stop that was not in
@@ -258,6 +305,8 @@ QStringList tabStopsOutOfView(KForm* w, bool back)
 
 // Room a window manager's frame takes around a window.
 constexpr int FrameRoom = 40;
+// Pixels at least between a window's frame and its controls.
+constexpr int MinimumRoom = 4;
 
 TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
 {
@@ -279,23 +328,31 @@ TEST_F(SmallScreens, EveryWindowOpensWithinTheScreenAndEveryButtonCanBeReached)
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << size.toStdString() << ": scrolls "
                                                                    << area->horizontalScrollBar()->maximum();
         }
-        // A bar that would move the content by no more than the empty margins around it is
-        // shown only where those margins have given way already. Judged in the frame a window
-        // manager drew: without one the frame is a guess.
+        // A bar that would move the content by no more than the empty margins around it, less
+        // the few pixels every window keeps, is shown only where those margins have given way
+        // already. Judged in the frame a window manager drew: without one the frame is a guess.
         const QStyle* style = area->widget()->style();
-        const QMargins left = marginsAround(area->widget());
+        const QMargins left = marginsAround(area);
         const bool realFrame = QGuiApplication::platformName() == QLatin1String("xcb");
         if (realFrame && area->horizontalScrollBar()->isVisible() &&
             area->horizontalScrollBar()->maximum() <= style->pixelMetric(QStyle::PM_LayoutLeftMargin) +
-                                                          style->pixelMetric(QStyle::PM_LayoutRightMargin)) {
-            EXPECT_EQ(left.left() + left.right(), 0)
+                                                          style->pixelMetric(QStyle::PM_LayoutRightMargin) -
+                                                          2 * ui::KeptMargin) {
+            EXPECT_EQ(left.left() + left.right(), 2 * ui::KeptMargin)
                 << size.toStdString() << ": scrolls " << area->horizontalScrollBar()->maximum();
         }
         if (realFrame && area->verticalScrollBar()->isVisible() &&
             area->verticalScrollBar()->maximum() <= style->pixelMetric(QStyle::PM_LayoutTopMargin) +
-                                                        style->pixelMetric(QStyle::PM_LayoutBottomMargin)) {
-            EXPECT_EQ(left.top() + left.bottom(), 0) << size.toStdString() << ": scrolls " << area->verticalScrollBar()->maximum();
+                                                        style->pixelMetric(QStyle::PM_LayoutBottomMargin) -
+                                                        2 * ui::KeptMargin) {
+            EXPECT_EQ(left.top() + left.bottom(), 2 * ui::KeptMargin)
+                << size.toStdString() << ": scrolls " << area->verticalScrollBar()->maximum();
         }
+        // However small the screen, no control comes closer to the frame than a few pixels.
+        const QMargins gaps = roomToFrame(w);
+        EXPECT_GE(qMin(qMin(gaps.left(), gaps.right()), qMin(gaps.top(), gaps.bottom())), MinimumRoom)
+            << size.toStdString() << ": " << gaps.left() << " " << gaps.top() << " " << gaps.right() << " "
+            << gaps.bottom();
         // Smaller than its content only where the screen has no more room; every text
         // shows whole, scrolled to where it is not in view.
         const QSize wants = area->widget()->sizeHint();
@@ -597,26 +654,67 @@ TEST_F(SmallScreens, YokeTabsKeepTheWindowWithinTheScreenOnEveryPage)
     EXPECT_EQ(yokes, 2);
 }
 
-// The calibration window opens with its captions on the left whole where the screen is at
-// least 1024 pixels wide: the focused plate list shows from its start without scrolling
-// them away.
-TEST_F(SmallScreens, CalibrationWindowOpensWithItsLeftCaptionsWhole)
+// The calibration window fits a screen 1024 pixels wide: it opens without a sideways scroll
+// bar, every caption, button and frame across its width in view, and the focused plate list
+// shows without scrolling the captions on the left away.
+TEST_F(SmallScreens, CalibrationWindowOpensWithEveryCaptionWholeAcross)
 {
     if (freeArea().width() < 1024)
         GTEST_SKIP() << "a narrower screen scrolls to the plate list";
     ScriptedBoxes boxes;
-    auto* w = Forms::show<frmCalibrate>();
-    ASSERT_TRUE(placed(w));
-    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
-    layout::settle(w);
-    layout::saveScreenshot(w, shot(QStringLiteral("frmCalibrate-opened")));
+    auto* w = showActive<frmCalibrate>(QStringLiteral("frmCalibrate-opened"));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->focusWidget(), findControl<QListWidget>(w, "ListPlates"));
     EXPECT_EQ(focusOutOfView(w).toStdString(), "");
-    for (const char* frame : {"Frame1", "FrameFunction"}) {
-        auto* f = findControl<QGroupBox>(w, frame);
-        ASSERT_NE(f, nullptr);
-        const QRect shown = f->visibleRegion().boundingRect();
-        EXPECT_EQ(shown.left(), 0) << frame << " " << f->title().toStdString() << " cut by " << shown.left();
+    QScrollArea* area = windowArea(w);
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+        << w->width() << ": scrolls " << area->horizontalScrollBar()->maximum();
+    const QWidget* view = area->viewport();
+    QStringList cut;
+    for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            caption = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            caption = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            caption = g->title();
+        if (caption.isEmpty() || !c->isVisibleTo(w))
+            continue;
+        const int left = c->mapTo(view, QPoint(0, 0)).x();
+        if (left < 0 || left + c->width() > view->width())
+            cut << QStringLiteral("%1 at %2+%3").arg(caption).arg(left).arg(c->width());
+    }
+    EXPECT_TRUE(cut.isEmpty()) << "in a view " << view->width() << " wide: " << cut.join(QStringLiteral(", ")).toStdString();
+}
+
+// The force profile opens unscrolled on every screen, its force and airspeed labels, the
+// surface's name and the axis caption in view and clear of the frame.
+TEST_F(SmallScreens, ForceProfileOpensUnscrolledWithItsAxisWhole)
+{
+    ScriptedBoxes boxes;
+    auto* w = showActive<frmForceCurve>(QStringLiteral("frmForceCurve-opened"));
+    ASSERT_NE(w, nullptr);
+    QScrollArea* area = windowArea(w);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    const QRect view(area->viewport()->mapTo(w, QPoint(0, 0)), area->viewport()->size());
+    static const QRegularExpression force(QStringLiteral("^\\d+%$"));
+    QList<QLabel*> axis;
+    for (QLabel* l : area->widget()->findChildren<QLabel*>())
+        if (force.match(l->text()).hasMatch() || l->text().contains(QLatin1String("Airspeed (Knots)")))
+            axis << l;
+    ASSERT_EQ(axis.size(), 12);
+    axis << w->LabelForceSelection << w->Labelspeed[0];
+    for (QLabel* l : axis) {
+        const QRect text = textOf(l);
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_TRUE(view.contains(text)) << text.x() << "," << text.y() << " in " << view.x() << "," << view.y() << " "
+                                         << view.width() << "x" << view.height();
+        EXPECT_GE(text.left(), MinimumRoom);
+        EXPECT_GE(text.top(), MinimumRoom);
     }
 }
 

@@ -42,10 +42,12 @@ protected:
         return c;
     }
     void click(const char* name) { child<QPushButton>(QString::fromLatin1(name))->click(); }
-    // A mouse event at a point in twips (whole pixels).
+    // A mouse event at a point in twips of the window's face (whole pixels), which lies
+    // within the window's margins.
     void mouse(QEvent::Type type, double xTwips, double yTwips)
     {
-        const QPointF at(xTwips / 15, yTwips / 15);
+        const QWidget* face = child<QWidget>(elementName("Calibrationpoint", 1))->parentWidget();
+        const QPointF at = QPointF(face->mapTo(w, QPoint(0, 0))) + QPointF(xTwips / 15, yTwips / 15);
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(w, &e);

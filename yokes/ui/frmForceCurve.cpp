@@ -52,8 +52,9 @@ frmForceCurve::frmForceCurve()
     setWindowTitle(QStringLiteral("Force Feedback Profile"));
     canvas_ = new Canvas(this, [this](QPainter& p) { drawProfile(p); });
     canvas_->setFixedSize(px(16000), px(8200));
+    // The face keeps the window's usual margins: the force labels at its left edge would
+    // otherwise touch the frame.
     auto* face = new QVBoxLayout(this);
-    face->setContentsMargins(0, 0, 0, 0);
     face->addWidget(canvas_);
     QWidget* const c = canvas_;
 
@@ -98,6 +99,9 @@ frmForceCurve::frmForceCurve()
     caption->setAlignment(Qt::AlignCenter);
     sg->addWidget(caption, 1, 1);
     connect(SliderAirspeed, &QSlider::valueChanged, this, [this] { SliderAirspeed_Scroll(); });
+    // The window opens on the plot's side: a first focus in the panel right of it would
+    // scroll the force labels out of a narrow screen.
+    setFirstFocus(SliderAirspeed);
 
     // The panel right of the area.
     auto* panel = new QWidget(c);
