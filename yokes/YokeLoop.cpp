@@ -373,7 +373,7 @@ qint64 YokeLoop::safeBy() const { return std::max(runAt, link.LastSoundAt) + Yok
 bool YokeLoop::replyMayBeWaiting()
 {
     if (!link.port.isOpen() || !link.port.replyMayFollow() || silenceLooks >= YokeSilenceLooks
-        || yokeNowMs() >= safeBy())
+        || (running && yokeNowMs() >= safeBy()))
         return false;
     ++silenceLooks;
     return true;

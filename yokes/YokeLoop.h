@@ -224,7 +224,7 @@ private:
     qint64 safeBy() const;
     // Bytes came that can still become a reply (one still arriving, or one the link reads
     // once the line has been quiet): the silence is not yet sure, and the loss waits for
-    // them, YokeSilenceLooks looks in a row at most and never past safeBy().
+    // them, YokeSilenceLooks looks in a row at most and, while running, never past safeBy().
     bool replyMayBeWaiting();
     void armSilenceTimer();
     // The yoke stopped answering: forces 0 and both motors to standby, in one write now.
