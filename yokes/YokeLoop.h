@@ -135,7 +135,7 @@ struct YokeLoopFields {
     // The yoke (the link's session) the last start-up was sent to: another yoke gets a
     // start-up of its own before any force.
     quint64 startedOn = 0;
-    // Looks in a row at a silence that found bytes not read yet.
+    // Looks in a row at a silence that found bytes that may still become a reply.
     int silenceLooks = 0;
     // When the last tick ran, and the grace after a stall of the program.
     qint64 lastTickAt = 0;
