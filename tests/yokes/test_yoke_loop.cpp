@@ -705,8 +705,9 @@ TEST_F(YokeLoopOnItsClock, TheLooksAtAPartialReplyEndInsideTheSafetySecond)
     const Case cases[] = {{0, false},   {850, false}, {900, false}, {930, false}, {950, false},
                           {850, true},  {900, true},  {930, true},  {950, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stall ends " << c.stallEndsAt << " ms after the reply"
-                                        << (c.silenceFirst ? ", the silence check first" : ""));
+        SCOPED_TRACE(c.stallEndsAt == 0 ? testing::Message() << "no stall"
+                                        : testing::Message() << "stall ends " << c.stallEndsAt << " ms after the reply"
+                                                             << (c.silenceFirst ? ", the silence check first" : ""));
         loop.reset();
         port.waiting = false;
         answering = true;
