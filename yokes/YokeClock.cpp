@@ -2,7 +2,17 @@
 
 #include <QDeadlineTimer>
 
-qint64 yokeNowMs() { return QDeadlineTimer::current().deadline(); }
+namespace {
+std::function<qint64()>& testClock()
+{
+    static std::function<qint64()> now;
+    return now;
+}
+} // namespace
+
+qint64 yokeNowMs() { return testClock() ? testClock()() : QDeadlineTimer::current().deadline(); }
+
+void setYokeClock(std::function<qint64()> now) { testClock() = std::move(now); }
 
 YokeClock::YokeClock(std::function<void()> tick, std::function<void()> second, std::function<bool()> tickWanted)
     : tick_(std::move(tick)), second_(std::move(second)), tickWanted_(std::move(tickWanted))

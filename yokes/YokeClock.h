@@ -11,6 +11,9 @@ constexpr int YokeSecondMs = 1000;
 
 // Monotonic milliseconds: how long a yoke has been silent.
 qint64 yokeNowMs();
+// Tests run the yoke's silence on a clock of their own; an empty one gives back the
+// monotonic clock.
+void setYokeClock(std::function<qint64()> now);
 
 class YokeClock {
     QTimer process_;

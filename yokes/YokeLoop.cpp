@@ -103,8 +103,9 @@ void YokeLoop::SilenceTimer_Timer()
         return;
     }
     if (replyMayBeWaiting()) {
-        // Looked at again once the link can tell whether they are a reply.
-        silenceTimer.start(AdapterLatencyMs + 1);
+        // Looked at again once the link can tell whether they are a reply, or when the
+        // safety second leaves no more time.
+        silenceTimer.start(int(std::min<qint64>(AdapterLatencyMs + 1, safeBy() - yokeNowMs())));
         return;
     }
     loseLink();
@@ -319,8 +320,7 @@ void YokeLoop::graceAfterStall()
     // The program itself was held up: the yoke was asked nothing meanwhile. It has the
     // frames that go now, and a tick, to answer (once per silence).
     stallGraced = true;
-    graceUntil = std::min<qint64>(now + YokeStallGraceTicks * YokeTickMs,
-                                  std::max(runAt, link.LastSoundAt) + YokeSafeWithinMs);
+    graceUntil = std::min<qint64>(now + YokeStallGraceTicks * YokeTickMs, safeBy());
     silentTicks = std::min(silentTicks, YokeWatchdogTicks - YokeStallGraceTicks);
 }
 
@@ -368,9 +368,12 @@ bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStar
 
 bool YokeLoop::withoutForce() const { return lost || !answeredStartUp(); }
 
+qint64 YokeLoop::safeBy() const { return std::max(runAt, link.LastSoundAt) + YokeSafeWithinMs; }
+
 bool YokeLoop::replyMayBeWaiting()
 {
-    if (!link.port.isOpen() || !link.port.replyMayFollow() || silenceLooks >= YokeSilenceLooks)
+    if (!link.port.isOpen() || !link.port.replyMayFollow() || silenceLooks >= YokeSilenceLooks
+        || (running && yokeNowMs() >= safeBy()))
         return false;
     ++silenceLooks;
     return true;

@@ -39,13 +39,15 @@ constexpr int YokeWatchdogTicks = 25;
 constexpr int YokeSilenceLimitMs = 800;
 // How many looks in a row the loss waits for bytes read from the port that may still become
 // a reply (one still arriving, or one the link reads once the line has been quiet an
-// adapter's latency time).
+// adapter's latency time), never past YokeSafeWithinMs of the last sound reply.
 constexpr int YokeSilenceLooks = 3;
 // A gap this long between two ticks means the program itself was held up (a frozen
 // desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer,
 // never past YokeSafeWithinMs of its last sound reply.
 constexpr int YokeStallMs = 400;
 constexpr int YokeStallGraceTicks = 2;
+// The latest a loss is judged, from the last sound reply (or Run): what is left of the
+// second is for a late timer and the safe frames' write.
 constexpr int YokeSafeWithinMs = 960;
 
 // Opens the simulator ports of the eighteen force-feedback items (functions
@@ -133,7 +135,7 @@ struct YokeLoopFields {
     // The yoke (the link's session) the last start-up was sent to: another yoke gets a
     // start-up of its own before any force.
     quint64 startedOn = 0;
-    // Looks in a row at a silence that found bytes not read yet.
+    // Looks in a row at a silence that found bytes that may still become a reply.
     int silenceLooks = 0;
     // When the last tick ran, and the grace after a stall of the program.
     qint64 lastTickAt = 0;
@@ -186,7 +188,7 @@ public:
     // The one-second tick.
     void SwichPowerOffTimer_Timer();
     // The silence timer: the link is lost once the yoke has been silent for
-    // YokeSilenceLimitMs, counting what already waits on the port.
+    // YokeSilenceLimitMs, counting the replies that came meanwhile (read first).
     void SilenceTimer_Timer();
 
     // The mode the loop runs: OFF while the calibration is invalid.
@@ -211,14 +213,18 @@ private:
     void resumeAfterBox();
     const YokeSettings& settings() const;
     bool master() const;
-    // False while the silence is not yet sure (bytes wait on the port unread).
+    // False while the silence is not yet sure: bytes came that may still become a reply,
+    // and the tick's send would drop them.
     bool watchdog();
     // The ticks were held up (the program stalled): the yoke gets its grace.
     void graceAfterStall();
     qint64 silentForMs() const;
-    // Bytes wait on the port that can still become a reply (the program itself was held
-    // up): the silence is not yet sure, and the loss waits for them, YokeSilenceLooks
-    // looks in a row at most.
+    // When the loss must be judged at the latest: YokeSafeWithinMs after the last sound
+    // reply or Run.
+    qint64 safeBy() const;
+    // Bytes came that can still become a reply (one still arriving, or one the link reads
+    // once the line has been quiet): the silence is not yet sure, and the loss waits for
+    // them, YokeSilenceLooks looks in a row at most and, while running, never past safeBy().
     bool replyMayBeWaiting();
     void armSilenceTimer();
     // The yoke stopped answering: forces 0 and both motors to standby, in one write now.

@@ -651,6 +651,91 @@ TEST_F(YokeLoopTest, BytesThatNeverBecomeAReplyLoseTheLinkAfterThreeLooks)
     EXPECT_TRUE(cmds.contains(14) && cmds.contains(13)) << "the safe frames";
 }
 
+// The loop's tick and silence timer on a clock of the test's own: whichever comes due first
+// runs, as the event loop runs them, overdue ones included.
+class YokeLoopOnItsClock : public YokeLoopTest {
+protected:
+    void SetUp() override
+    {
+        YokeLoopTest::SetUp();
+        setYokeClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        setYokeClock({});
+        YokeLoopTest::TearDown();
+    }
+    // Runs both timers until the link is lost or the clock reaches `until`; the frames
+    // written by the call that lost it.
+    QList<Sent> runUntilLost(qint64 until)
+    {
+        while (!loop.linkLost() && now < until) {
+            const bool silenceFirst = silenceDue >= 0 && silenceDue < nextTick;
+            now = std::max(now, silenceFirst ? silenceDue : nextTick);
+            port.takeFrames();
+            if (silenceFirst) {
+                loop.silenceTimer.stop();   // a single shot: off once it fires
+                loop.SilenceTimer_Timer();
+            } else {
+                loop.ProcessTimer_Timer();
+                nextTick = now + YokeTickMs;
+            }
+            silenceDue = loop.silenceTimer.isActive() ? now + loop.silenceTimer.interval() : -1;
+        }
+        return sent(port.takeFrames());
+    }
+
+    qint64 now = 1'000'000;
+    qint64 nextTick = 0;
+    qint64 silenceDue = -1;
+};
+
+// A partial reply with its marks in place sits on the port while the yoke says no more. The
+// looks at it wait for the link's reading, but never past the latest the loss may be judged,
+// after a stall of the program too, where the grace runs up to that time: the safe frames
+// go within the safety second.
+TEST_F(YokeLoopOnItsClock, TheLooksAtAPartialReplyEndInsideTheSafetySecond)
+{
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.MaxForceCentreAil = 100;
+    struct Case {
+        int stallEndsAt;   // after the last sound reply; 0: no stall
+        bool silenceFirst; // after the stall the silence check comes due before the tick
+    };
+    const Case cases[] = {{0, false},   {850, false}, {900, false}, {930, false}, {950, false},
+                          {850, true},  {900, true},  {930, true},  {950, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stallEndsAt == 0 ? testing::Message() << "no stall"
+                                        : testing::Message() << "stall ends " << c.stallEndsAt << " ms after the reply"
+                                                             << (c.silenceFirst ? ", the silence check first" : ""));
+        loop.reset();
+        port.waiting = false;
+        answering = true;
+        startRunning();
+        answering = false;
+        reply(yokeReply(500, 500));
+        const qint64 heard = now;
+        loop.ProcessTimer_Timer();
+        nextTick = now + YokeTickMs;
+        silenceDue = now + loop.silenceTimer.interval();
+        port.waiting = true;
+        if (c.stallEndsAt > 0) {
+            now = heard + c.stallEndsAt;   // neither timer ran meanwhile
+            if (c.silenceFirst)
+                nextTick = now + YokeTickMs;
+        }
+        const QList<Sent> last = runUntilLost(heard + 2 * YokeSecondMs);
+        ASSERT_TRUE(loop.linkLost());
+        EXPECT_LE(now - heard, YokeSafeWithinMs);
+        if (c.stallEndsAt == 0) {
+            EXPECT_GE(now - heard, YokeSilenceLimitMs + AdapterLatencyMs) << "no look waited for the reading";
+        }
+        EXPECT_TRUE(last.contains(Sent(14, vals(2, 0, 0, 0))) && last.contains(Sent(13, vals(2, 0, 0, 0))))
+            << "the safe frames at the loss";
+        now += YokeSecondMs;
+    }
+}
+
 TEST_F(YokeLoopTest, TheWatchdogZeroesForcesAndRestartsOnTheNextReply)
 {
     T.Yoke1.SensCentreAil = 100;

@@ -30,6 +30,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -594,16 +595,30 @@ TEST_F(YokePty, ARealPressActsWithinTwoTicks)
     }
 }
 
-// The program held up for 850 ms at any time after a write, the yoke answering that write
-// meanwhile: what came during the stall is read before silence is judged, and the yoke keeps
-// its force.
+// The program held up at any time after a write, the yoke answering that write meanwhile:
+// what came during the stall is read before silence is judged, and the yoke keeps its force.
+// The stall lasts 850 ms, or until the last reply read is a second old, when nothing may wait
+// any more; the first to look after it is the silence check (the tick's timer started again
+// at the stall's end) or the tick (both long due, the tick first).
 TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
 {
+    struct Case {
+        int offsetMs;        // from the write to the stall
+        bool pastTheSecond;  // held up until the last reply read is a second old
+        bool silenceFirst;
+    };
+    std::vector<Case> cases;
+    for (const int offsetMs : {0, 10, 35})
+        for (const bool pastTheSecond : {false, true})
+            for (const bool silenceFirst : {true, false})
+                cases.push_back({offsetMs, pastTheSecond, silenceFirst});
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
-    for (const int offsetMs : {0, 3, 6, 10, 20, 35}) {
-        SCOPED_TRACE(offsetMs);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offsetMs << " ms after the write, held "
+                                        << (c.pastTheSecond ? "past the second" : "850 ms") << ", "
+                                        << (c.silenceFirst ? "the silence check" : "the tick") << " first");
         ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }));
         bool stalled = false;
         qsizetype stalledAt = -1;
@@ -619,9 +634,11 @@ TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
                 yoke.line().answerUnasked(yoke.replyBlock());
             QElapsedTimer held;
             held.start();
-            while (held.elapsed() < 850)
+            while (c.pastTheSecond ? yokeNowMs() - YokeLinkOf(1).LastSoundAt < YokeSecondMs : held.elapsed() < 850)
                 QThread::msleep(5);
             stalled = true;
+            if (c.silenceFirst)
+                w->clock.ProcessTimer->start();
         });
         const auto shown = w->clock.ticked;
         w->clock.ticked = [&] {
@@ -630,7 +647,7 @@ TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
                 return;
             stalledAt = yoke.frames().size();
             yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
-            stall.start(offsetMs);
+            stall.start(c.offsetMs);
         };
         ASSERT_TRUE(waitFor([&] { return stalled; }));
         w->clock.ticked = shown;
