@@ -261,6 +261,8 @@ TEST_F(PlatformForms, AWindowIsADialogOfTheWindowItIsOpenedFrom)
     Forms::destroy<MainForm>();
 }
 
+class SecondMainForm : public MainForm {};
+
 class BesideForm : public CountingForm {
 public:
     BesideForm() { setBeside(); }
@@ -299,9 +301,16 @@ TEST_F(PlatformForms, AWindowBesideItsOpenerIsOrdinaryAndPassesItsDialogsOnWhenH
     EXPECT_EQ(transientParentOf(innermost), inner->windowHandle());
     inner->hide();
     EXPECT_EQ(transientParentOf(innermost), main->windowHandle());
+
+    // A stand-alone window that goes after showing the next one (the configuration window
+    // closing back to the start window) hands its dialogs to that one.
+    Forms::show<SecondMainForm>();
+    Forms::unload<MainForm>();
+    EXPECT_EQ(transientParentOf(innermost), Forms::existing<SecondMainForm>()->windowHandle());
     Forms::destroy<OtherForm>();
     Forms::destroy<BesideForm>();
     Forms::destroy<MainForm>();
+    Forms::destroy<SecondMainForm>();
 }
 
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
