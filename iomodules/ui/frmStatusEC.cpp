@@ -34,6 +34,7 @@ frmStatusEC::frmStatusEC()
     : MSComm1(SerialControl(SerialDevice::EC)), LoopRunning(ecLoop().LoopRunning), FrameCount(ecLoop().FrameCount)
 {
     setObjectName(QStringLiteral("frmStatusEC"));
+    setBeside();
     setWindowTitle(QStringLiteral("Engine Cluster Control  "));
 
     auto* unit = new QGroupBox(QStringLiteral("Unit Status"), this);

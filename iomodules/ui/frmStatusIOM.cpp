@@ -71,6 +71,7 @@ IomStatusWindow::IomStatusWindow(int module)
       AnalogueValue(loop.AnalogueValue), LastAnalogueValue(loop.LastAnalogueValue)
 {
     setObjectName(QStringLiteral("frmStatusIOM"));
+    setBeside();
     setWindowTitle(QStringLiteral("Stand Alone IO Module. USB version "));
 
     auto* status = new QGroupBox(QStringLiteral("Unit Status"), this);

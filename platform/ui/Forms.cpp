@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/ui/ScreenFit.h"
+#include "platform/ui/TransientHint.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -352,7 +354,16 @@ KForm::KForm(QWidget* parent) : QWidget(parent, parent ? Qt::WindowFlags() : Dia
 
 void KForm::setStandAlone()
 {
-    standAlone_ = true;
+    standing_ = Standing::Alone;
+    if (!parentWidget())
+        setWindowFlags(Qt::Window);
+}
+
+void KForm::setBeside()
+{
+    // An ordinary window: a dialog without a window to belong to would be Qt's dialog of the
+    // whole program, which the window manager keeps above all of its windows.
+    standing_ = Standing::Beside;
     if (!parentWidget())
         setWindowFlags(Qt::Window);
 }
@@ -431,10 +442,16 @@ void KForm::closeEvent(QCloseEvent* e)
     if (loaded_) {
         loaded_ = false;
         Forms::handOverActivation(this);
-        Forms::releaseDialogs(this);
         Form_Unload();
     }
     e->accept();
+}
+
+void KForm::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    // Minimised, it keeps its dialogs: the window manager minimises them with it.
+    if (!e->spontaneous()) Forms::releaseDialogs(this);
 }
 
 void KForm::changeEvent(QEvent* e)
@@ -488,22 +505,52 @@ KForm* Forms::opener(const QWidget* opening)
 
 void Forms::openOver(KForm* f)
 {
-    if (f->standAlone_ || f->parentWidget()) return;
-    KForm* from = opener(f);
-    if (!f->windowHandle()) f->create();
-    f->windowHandle()->setTransientParent(from ? from->windowHandle() : nullptr);
+    if (f->standing_ == KForm::Standing::Alone || f->parentWidget()) return;
+    setOpener(f, opener(f));
 }
 
-// A window that goes hands its dialogs to the window it was itself opened from, so a
-// dialog left open never hangs on a window that is not shown.
+// A dialog is transient for its opener, and the window system hears of every change: Qt
+// writes the hint only when a window is shown.
+void Forms::setOpener(KForm* f, KForm* from)
+{
+    f->opener_ = from;
+    if (f->standing_ != KForm::Standing::Dialog || f->parentWidget()) return;
+    if (!f->windowHandle()) f->create();
+    QWindow* parent = from ? from->windowHandle() : nullptr;
+    if (f->windowHandle()->transientParent() == parent) return;
+    f->windowHandle()->setTransientParent(parent);
+    ui::updateTransientHint(f->windowHandle());
+}
+
+namespace {
+
+// Whether `w` is `f` or was opened from it, directly or through other windows.
+bool openedThrough(const KForm* w, const KForm* f)
+{
+    for (int depth = 0; w && depth < 64; ++depth, w = w->openedFrom())
+        if (w == f) return true;
+    return false;
+}
+
+} // namespace
+
+// A window that goes hands its dialogs to the nearest shown window it was itself opened
+// from (else to where a new window would open), so a dialog left open never hangs on a
+// window that is not shown.
 void Forms::releaseDialogs(KForm* f)
 {
+    KForm* next = f->opener_;
+    for (int depth = 0; next && !next->isVisible() && depth < 64; ++depth) next = next->opener_;
+    if (!next || !next->isVisible()) next = opener(f);
     QWindow* gone = f->windowHandle();
-    if (!gone) return;
-    QWindow* next = gone->transientParent();
-    if (next && !next->isVisible()) next = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (QWindow* h = w->windowHandle(); h && h->transientParent() == gone) h->setTransientParent(next);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<KForm*>(w)) {
+            if (d != f && d->opener_ == f) setOpener(d, openedThrough(next, d) ? nullptr : next);
+        } else if (QWindow* h = w->windowHandle(); gone && h && h->transientParent() == gone) {
+            h->setTransientParent(next ? next->windowHandle() : nullptr);
+            ui::updateTransientHint(h);
+        }
+    }
 }
 
 void Forms::handOverActivation(KForm* f)
@@ -583,7 +630,6 @@ void Forms::unloadForm(KForm* f)
         return;
     f->loaded_ = false;
     handOverActivation(f);
-    releaseDialogs(f);
     f->hide();
     f->Form_Unload();
 }

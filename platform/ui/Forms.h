@@ -32,14 +32,27 @@ public:
     // "Close" or "Cancel" of the window; nullptr when it has none.
     void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
-    // The start, run and configuration windows stand on their own; every other window is a
-    // dialog of the window it is opened from, which the window manager opens it over.
+    // Every window is a dialog of the window it is opened from by default: the window manager
+    // opens it over that window, keeps it there and minimises it with it. Two kinds of window
+    // say otherwise once, in their constructor:
+    // - the start, run and configuration windows stand on their own;
     void setStandAlone();
-    bool standsAlone() const { return standAlone_; }
+    // - windows that live beside the run window for a whole flight (device status, yoke
+    //   windows, port list) are ordinary windows the user stacks freely, never kept above the
+    //   window they came from. When they go, their own dialogs still pass on to that window.
+    void setBeside();
+    bool standsAlone() const { return standing_ == Standing::Alone; }
+    bool standsBeside() const { return standing_ == Standing::Beside; }
+    // The window this one was opened from, while that is shown; it changes when the opener
+    // goes and passes its dialogs on.
+    KForm* openedFrom() const { return opener_.data(); }
 
 protected:
     // Closing the window unloads it: hidden, Form_Unload run, members kept.
     void closeEvent(QCloseEvent* e) override;
+    // However a window goes (closed, unloaded, hidden by its own button), its dialogs pass on
+    // to its opener.
+    void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -50,7 +63,9 @@ private:
     QPointer<QWidget> firstFocus_;
     QPointer<QAbstractButton> escape_;
     bool loaded_ = false;
-    bool standAlone_ = false;
+    enum class Standing { Dialog, Beside, Alone };
+    Standing standing_ = Standing::Dialog;
+    QPointer<KForm> opener_;
     bool designTaken_ = false;
     // Puts each named control back to what the window's constructor made of it.
     std::vector<std::function<void()>> design_;
@@ -133,6 +148,7 @@ private:
     static void handOverActivation(KForm* f);
     static void openOver(KForm* f);
     static void releaseDialogs(KForm* f);
+    static void setOpener(KForm* f, KForm* opener);
     // Runs a window's own handler; windows opened inside it are opened from it.
     template <class Fn>
     static void asOpener(KForm* f, Fn run);

@@ -15,6 +15,7 @@
 SimCom::SimCom(QWidget* parent) : KForm(parent)
 {
     setObjectName(QStringLiteral("SimCom"));
+    setBeside();
     setWindowTitle(QStringLiteral("Simulator Communication Channel for X-Plane"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 

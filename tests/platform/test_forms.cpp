@@ -261,6 +261,58 @@ TEST_F(PlatformForms, AWindowIsADialogOfTheWindowItIsOpenedFrom)
     Forms::destroy<MainForm>();
 }
 
+class SecondMainForm : public MainForm {};
+
+class BesideForm : public CountingForm {
+public:
+    BesideForm() { setBeside(); }
+};
+
+// A window that lives beside the one it came from (a status or yoke window) is an ordinary
+// window, no dialog of it; its own dialogs are its, and pass on to its opener when it is
+// hidden, as when it closes. Minimised, it keeps them.
+TEST_F(PlatformForms, AWindowBesideItsOpenerIsOrdinaryAndPassesItsDialogsOnWhenHidden)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* beside = Forms::show<BesideForm>();
+    EXPECT_EQ(beside->windowType(), Qt::Window);
+    EXPECT_EQ(transientParentOf(beside), nullptr);
+    EXPECT_EQ(beside->openedFrom(), main);
+    ASSERT_TRUE(becomesActive(beside));
+
+    OtherForm* dialog = Forms::show<OtherForm>();
+    EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+    EXPECT_EQ(transientParentOf(dialog), beside->windowHandle());
+    beside->showMinimized();
+    EXPECT_EQ(transientParentOf(dialog), beside->windowHandle());
+    beside->showNormal();
+    beside->hide();  // its own Hide button
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
+    EXPECT_EQ(dialog->openedFrom(), main);
+
+    // A dialog hidden by its own code passes its dialogs on in the same way.
+    Forms::destroy<OtherForm>();
+    Forms::activate(main);
+    ASSERT_TRUE(becomesActive(main));
+    CountingForm* inner = Forms::show<CountingForm>();
+    ASSERT_TRUE(becomesActive(inner));
+    OtherForm* innermost = Forms::show<OtherForm>();
+    EXPECT_EQ(transientParentOf(innermost), inner->windowHandle());
+    inner->hide();
+    EXPECT_EQ(transientParentOf(innermost), main->windowHandle());
+
+    // A stand-alone window that goes after showing the next one (the configuration window
+    // closing back to the start window) hands its dialogs to that one.
+    Forms::show<SecondMainForm>();
+    Forms::unload<MainForm>();
+    EXPECT_EQ(transientParentOf(innermost), Forms::existing<SecondMainForm>()->windowHandle());
+    Forms::destroy<OtherForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+    Forms::destroy<SecondMainForm>();
+}
+
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
 {
     ScriptedBoxes boxes;  // its first activation reports the missing start file's configuration

@@ -489,8 +489,8 @@ TEST_F(SmallScreens, ConfigurationWindowShowsEveryButton)
 }
 
 // Under a window manager a new window opens where it puts it: openbox centres a window opened
-// alone, and a second one opened while the first is active over the first, rather than both
-// on one spot at the screen's corner.
+// alone, and a dialog opened while the first is active over the first, rather than both on
+// one spot at the screen's corner.
 TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -520,7 +520,7 @@ TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
 
     KForm* first = Forms::show<frmTestGauges>();
     ASSERT_TRUE(placed(first));
-    KForm* second = Forms::show<SimCom>();
+    KForm* second = Forms::show<SaveConfig>();
     ASSERT_TRUE(placed(second));
     layout::saveScreenshot(second, shot(QStringLiteral("placed-two")));
     const QRect a = frameOf(first), b = frameOf(second);

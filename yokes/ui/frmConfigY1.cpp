@@ -47,6 +47,7 @@
 YokeWindow::YokeWindow(SerialDevice device, int yoke, YokeClock& c)
     : MSComm1(SerialControl(device)), link(YokeLinkOf(yoke)), clock(c)
 {
+    setBeside();
     boxRunning = new QLineEdit(QStringLiteral("Stopped"), this);
     boxRunning->setObjectName(QStringLiteral("boxRunning"));
     boxRunning->setReadOnly(true);

@@ -124,6 +124,7 @@ void showYoke(YokeWindow* yoke, int mode, uint8_t slave, QLineEdit* modeBox, QLi
 frmStatusFFB::frmStatusFFB()
 {
     setObjectName(QStringLiteral("frmStatusFFB"));
+    setBeside();
     setWindowTitle(QStringLiteral("Force Feedback Yoke Control  "));
     auto* v = new QVBoxLayout(this);
 
