@@ -282,6 +282,11 @@ bool SerialLink::endOpen() const
     return lastArrivalMs_ >= 0 && lineClock_.elapsed() - lastArrivalMs_ < AdapterLatencyMs;
 }
 
+void SerialLink::readWhenQuiet()
+{
+    quiet_->start(int(std::max<qint64>(AdapterLatencyMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
+}
+
 void SerialLink::clearTurn()
 {
     turn_.clear();
@@ -306,6 +311,15 @@ void SerialLink::readTurnSoFar(bool told)
     const int length = reader_.length;
     const bool open = endOpen();
     const TurnReading r = readTurn(turn_, turns_, lastReply(), open, startOpen_);
+    // Whole certain replies and nothing else: once the line has been quiet long enough to show
+    // that no byte of them is still to come, they are clean, so they wait for that unless the
+    // turn is over.
+    const bool wholeOnly =
+        !r.replies.isEmpty() && r.unsure.isEmpty() && turn_.size() == r.replies.size() * length;
+    if (open && !told && wholeOnly && turn_.size() < 4 * length) {
+        readWhenQuiet();
+        return;
+    }
     // Where the turn's end may have cut a reply, a reading it leaves in doubt waits: for the
     // line to be quiet long enough, or, when the turn ends first, into the next turn. Bytes
     // that came in an earlier turn wait no more.
@@ -331,7 +345,7 @@ void SerialLink::readTurnSoFar(bool told)
         turn_.remove(0, wait);
         carried_ = 0;
         if (!told)
-            quiet_->start(int(std::max<qint64>(AdapterLatencyMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
+            readWhenQuiet();
     } else {
         // What was read goes, doubtful readings too: they never become certain.
         turn_.remove(0, r.readTo);
@@ -359,7 +373,7 @@ void SerialLink::readTurnSoFar(bool told)
     }
     reading_ = true;
     for (const QByteArray& reply : replies)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed});
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, wholeOnly && !open});
     if (tell) {
         // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
         const bool garbled = seen.size() == length && !r.doubtful && !open;

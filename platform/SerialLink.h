@@ -61,7 +61,8 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest. While
 // the line has been quiet for less than AdapterLatencyMs the turn's end may cut a reply: a
 // reading left in doubt by that waits until the line has been quiet that long, or, when the
-// turn ends first, goes on into the next turn (once), where the rest of it comes.
+// turn ends first, goes on into the next turn (once), where the rest of it comes. A turn of
+// whole certain replies only also waits that long, unless it ends first: then they are clean.
 constexpr int TurnQuietMs = 4;
 // A USB adapter holds bytes back up to its latency timer: a line quiet for less may still
 // be in the middle of a reply.
@@ -115,6 +116,9 @@ struct LinkBlock {
     int event = 0;   // CommPort::comEvReceive, comEventBreak or comEventFrame
     QByteArray bytes;
     BlockCheck check = BlockCheck::TooShort;
+    // A certain reply whose turn held nothing a stray could be: whole replies only, read once
+    // the line had been quiet an adapter's latency time. No byte of it can be shifted.
+    bool clean = false;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
 };
@@ -248,6 +252,8 @@ private:
     void readTurnSoFar(bool told);
     // Bytes came less than an adapter's latency time ago: the turn's end may cut a reply.
     bool endOpen() const;
+    // Reads the turn again once the line has been quiet an adapter's latency time.
+    void readWhenQuiet();
     void clearTurn();
     const QByteArray& lastReply();
     void forgetTurnOfEarlierOpening();

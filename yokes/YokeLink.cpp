@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes, b.check);
+            onBlock(b.event, b.bytes, b.check, b.clean);
     });
 }
 
@@ -136,7 +136,9 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
-    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check) { MSComm1_OnComm(event, block, check); };
+    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean) {
+        MSComm1_OnComm(event, block, check, clean);
+    };
     reset();
 }
 
@@ -259,14 +261,14 @@ void YokeLink::endRecovery()
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
-void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check)
+void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean)
 {
-    onComm(event, block, check);
+    onComm(event, block, check, clean);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean)
 {
     if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
         port.dropInput();
@@ -295,7 +297,7 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check)
         return;
     }
     view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
-    decode(block);
+    decode(block, clean);
 }
 
 int16_t YokeLink::position(int raw, int16_t centre, float scale) const
@@ -321,11 +323,12 @@ int32_t forceBothShow(int32_t a, int32_t b)
 
 } // namespace
 
-// Bytes after the marks cannot be told from bytes trailing the reply, so a stray among
-// them shifts what the switches and forces read: those act only on what two sound replies
-// in a row show. Positions and the unit type stand before the marks, whose framing the
-// link makes certain.
-void YokeLink::decode(const QByteArray& r)
+// Bytes after the marks cannot be told from bytes trailing the reply, so where the turn held
+// a byte beyond whole replies a stray among them may have shifted what the switches and
+// forces read: such a reply changes them only as far as the reply before it shows the same.
+// A clean reply acts at once. Positions and the unit type stand before the marks, whose
+// framing the link makes certain.
+void YokeLink::decode(const QByteArray& r, bool clean)
 {
     YokeType = uint8_t(code(r, 4));
 
@@ -340,7 +343,7 @@ void YokeLink::decode(const QByteArray& r)
         int32_t f = code(r, pos) * 256 + code(r, pos + 1);
         if (f > 32767)
             f = (f & 0x7FFF) - 32767;
-        into = forceBothShow(f, read);
+        into = clean ? f : forceBothShow(f, read);
         read = f;
         view.setText(box, percentText(double(into) / 511 * 100));
     };
@@ -368,7 +371,7 @@ void YokeLink::decode(const QByteArray& r)
             read[size_t(i)] = (word >> i) & 1;
     }
     for (size_t i = 0; i < read.size(); ++i) {
-        if (read[i] < 0 || read[i] != SwitchesRead[i])
+        if (read[i] < 0 || (!clean && read[i] != SwitchesRead[i]))
             continue;
         SwitchState[i] = uint8_t(read[i]);
         view.setBack(elementName(QStringLiteral("SwitchIndicator"), int(i)), read[i] ? YokeRed : YokeGreen);

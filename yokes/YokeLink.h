@@ -43,8 +43,8 @@ public:
     virtual bool lost() const = 0;
 
     // Event code (CommPort::comEvReceive with the block and how it was read, or a
-    // break/framing event).
-    std::function<void(int event, const QByteArray& block, BlockCheck check)> onBlock;
+    // break/framing event); clean: a reply no stray can have shifted (LinkBlock::clean).
+    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean)> onBlock;
 };
 
 // A yoke's serial link, read by the reply's length.
@@ -119,7 +119,8 @@ public:
     uint8_t YokeType = 0;
     std::array<uint8_t, 16> SwitchState{};
     // The switches as the last sound reply read them (-1: that reply leaves the switch as it
-    // is): a change acts once two sound replies in a row show it.
+    // is): a reply a stray may have shifted changes a switch only where the reply before it
+    // shows the same.
     std::array<int8_t, 16> SwitchesRead{};
     // Roll and pitch force as the last sound reply read them.
     std::array<int32_t, 2> ForcesRead{};
@@ -175,8 +176,10 @@ public:
     // configuration frames in one write. True when written (or nothing waited); a
     // failed write keeps the frames.
     bool SendSerial();
-    // The receive event; check: how the link read the block (WellFormed: certain).
-    void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed);
+    // The receive event; check: how the link read the block (WellFormed: certain); clean: no
+    // stray can have shifted it (a reply alone on a quiet line), so all of it acts at once.
+    void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed,
+                        bool clean = true);
     // One recovery step. A step that finds the port opened by someone else (Run, the
     // set-up) ends the recovery there.
     void RecoverCommPort();
@@ -241,8 +244,8 @@ private:
         }
     }
     void packFailed();
-    void onComm(int event, const QByteArray& block, BlockCheck check);
-    void decode(const QByteArray& r);
+    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean);
+    void decode(const QByteArray& r, bool clean);
     int16_t position(int raw, int16_t centre, float scale) const;
 };
 

@@ -63,6 +63,22 @@ protected:
         }
     }
 
+    // Writes bytes and waits until the link has read them all; `clock` starts at the write.
+    // Returns when, by it, bytes were last still coming: the line has been quiet since.
+    qint64 writeAndRead(SerialLink& link, const QByteArray& bytes, QElapsedTimer& clock)
+    {
+        const quint64 until = link.bytesRead() + quint64(bytes.size());
+        EXPECT_TRUE(unit.write(bytes));
+        clock.start();
+        qint64 before = 0;
+        while (link.bytesRead() < until && clock.elapsed() < 10000) {
+            before = clock.elapsed();
+            QTest::qWait(1);
+        }
+        EXPECT_GE(link.bytesRead(), until);
+        return before;
+    }
+
     SimUnit unit;
     QObject context;
     QList<LinkBlock> got;
@@ -323,7 +339,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -418,9 +434,11 @@ TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
         QByteArray bytes;
         QList<QByteArray> blocks;
         QList<BlockCheck> checks;
+        bool clean = false;   // the turn held whole replies only: no byte a stray could be
     };
     const QList<Case> cases{
-        {"a reply", "<abc>", {"<abc>"}, {BlockCheck::WellFormed}},
+        {"a reply", "<abc>", {"<abc>"}, {BlockCheck::WellFormed}, true},
+        {"a reply and a byte after it", "<abc>\r", {"<abc>"}, {BlockCheck::WellFormed}},
         {"replies with noise around them", "x<abc>y<abd>\r", {"<abc>", "<abd>"},
          {BlockCheck::WellFormed, BlockCheck::WellFormed}},
         {"a garbled reply alone", "<abc)", {"<abc)"}, {BlockCheck::OutOfStep}},
@@ -436,6 +454,7 @@ TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
             EXPECT_TRUE(blocks[i].received());
             EXPECT_EQ(blocks[i].bytes, c.blocks[i]) << i;
             EXPECT_EQ(blocks[i].check, c.checks[i]) << i;
+            EXPECT_EQ(blocks[i].clean, c.clean && blocks[i].wellFormed()) << i;
         }
         link.dropInput();
     }
@@ -496,16 +515,8 @@ TEST_F(SerialLinkReaders, APauseInsideAReplyShorterThanAnAdaptersLatencyHandsOve
             link.dropInput();   // nothing of an earlier round goes on
             got.clear();
             // A stray '<', then the reply "<ab>>" but for its last byte.
-            const quint64 until = link.bytesRead() + 5;
-            ASSERT_TRUE(unit.write("<<ab>"));
             QElapsedTimer clock;
-            clock.start();
-            qint64 before = 0;   // the line has been quiet since after this
-            while (link.bytesRead() < until) {
-                ASSERT_LT(clock.elapsed(), 10000);
-                before = clock.elapsed();
-                QTest::qWait(1);
-            }
+            const qint64 before = writeAndRead(link, "<<ab>", clock);
             if (tick) {
                 link.endTurn();
             } else {
@@ -543,6 +554,49 @@ TEST_F(SerialLinkReaders, APauseInsideAReplyShorterThanAnAdaptersLatencyHandsOve
     ASSERT_TRUE(unit.write("<ab>>"));
     ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
     EXPECT_TRUE(got[0].wellFormed());
+}
+
+// A yoke's reply alone is clean only once the line has been quiet an adapter's latency time:
+// before that a byte of it may still be to come. The quiet line hands it over then; a tick
+// that ends the turn sooner gets it at once, not clean. Each round judges only where the
+// machine let the tick come inside that time.
+TEST_F(SerialLinkReaders, AReplyIsCleanOnlyOnceNoByteOfItCanStillCome)
+{
+    SerialLink link(yokeReplyReader(), QStringLiteral("Yoke #1"));
+    start(link);
+    QByteArray reply(YokeReplyLen, '\0');
+    reply[3] = 3;
+    reply[8] = 'P';
+    reply[11] = 'S';
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(unit.write(reply));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_GE(clock.elapsed(), AdapterLatencyMs);
+    EXPECT_TRUE(got[0].wellFormed());
+    EXPECT_TRUE(got[0].clean);
+    // A byte that comes after it makes it no longer clean.
+    got.clear();
+    ASSERT_TRUE(unit.write(reply + '\r'));
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_TRUE(got[0].wellFormed());
+    EXPECT_FALSE(got[0].clean);
+    link.dropInput();
+    bool judged = false;
+    for (int round = 0; round < 100 && !judged; ++round) {
+        got.clear();
+        const qint64 before = writeAndRead(link, reply, clock);
+        link.endTurn();
+        const QList<LinkBlock> seen = got;
+        link.dropInput();
+        if (clock.elapsed() - before >= AdapterLatencyMs - 2)
+            continue;   // held up too long to tell
+        judged = true;
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_TRUE(seen[0].wellFormed());
+        EXPECT_FALSE(seen[0].clean);
+    }
+    EXPECT_TRUE(judged) << "the machine never let a round be judged";
 }
 
 TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)

@@ -151,8 +151,6 @@ TEST_F(YokeLinkTest, ForcesFollowTheHighBitRule)
     };
     const Case cases[] = {{0x8000, -32767, "-6412.3"}, {0xFFFF, 0, "0.0"}, {0x7FFF, 32767, "6412.3"}, {100, 100, "19.6"}};
     for (const Case& c : cases) {
-        // As two replies in a row show it.
-        reply(yokeReply(500, 500, c.raw, c.raw));
         reply(yokeReply(500, 500, c.raw, c.raw));
         EXPECT_EQ(YokeState.Yoke1.RollForce, c.force) << c.raw;
         EXPECT_EQ(YokeState.Yoke1.PitchForce, c.force) << c.raw;
@@ -178,11 +176,6 @@ TEST_F(YokeLinkTest, ProgressTurnsAndRepliesAreCountedPerSecond)
 
 TEST_F(YokeLinkTest, SixteenSwitchUnitsAreActiveHighSixSwitchUnitsActiveLow)
 {
-    // Switches act on what two replies in a row show.
-    const auto reply = [this](const QByteArray& r) {
-        YokeKit::reply(r);
-        YokeKit::reply(r);
-    };
     reply(yokeReply(500, 500, 0, 0, 3, 0x00, 0x03));
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(link.SwitchState[size_t(i)], i < 2 ? 1 : 0) << i;
@@ -307,6 +300,44 @@ TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
 }
 
+// A reply alone on a quiet line acts at once, its switches and forces too, the first since the
+// link's reset included. Where a byte came after it (a CR) a stray may have shifted those, so
+// they change only as far as the reply before shows the same: a switch where both agree, a
+// force as far as both show it.
+TEST_F(YokeLinkOnPty, AReplyAloneActsAtOnceAndOneWithAByteAfterItWhereTheReplyBeforeAgrees)
+{
+    struct Step {
+        const char* name;
+        bool cr;
+        int force;     // roll and pitch force the reply shows
+        bool pressed;  // switch 0
+        int forceAfter;
+        bool pressedAfter;
+    };
+    const Step steps[] = {
+        {"the first reply, alone", false, 100, true, 100, true},
+        {"a release, alone", false, 0, false, 0, false},
+        {"a press with a CR after it", true, 100, true, 0, false},
+        {"the same again", true, 100, true, 100, true},
+        {"the other way, with a CR", true, -50, false, 0, true},
+        {"the same, alone", false, -50, false, -50, false},
+        {"less, with a CR", true, -20, false, -20, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const uint32_t heard = own.SoundReplies;
+        const int sent = s.force < 0 ? 0x8000 | (s.force + 32767) : s.force;   // as the yoke sends a force
+        const QByteArray r = yokeReply(500, 500, sent, sent, 3, 0, s.pressed ? 0x01 : 0);
+        ASSERT_TRUE(unit.write(s.cr ? r + '\r' : r));
+        ASSERT_TRUE(waitFor([&] { return own.SoundReplies > heard; }));
+        EXPECT_EQ(YokeState.Yoke1.RollForce, s.forceAfter);
+        EXPECT_EQ(YokeState.Yoke1.PitchForce, s.forceAfter);
+        EXPECT_EQ(own.SwitchState[0], s.pressedAfter ? 1 : 0);
+        // The tick's write ends the turn.
+        onPty.dropInput();
+    }
+}
+
 // A raw position is a 16-bit number: beyond the calibrated travel it is full deflection, and
 // only one that overflows 16 bits is a wrong reply.
 TEST_F(YokeLinkOnPty, RawPositionsBeyondTheTravelAreFullDeflectionAndOnlyAnOverflowIsAWrongReply)
@@ -422,8 +453,7 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
 TEST_F(YokeLinkTest, YokeTwoRepliesFillYokeTwosFields)
 {
     calibrate(YokeState.Yoke2Cal, 0, 1024, 0, 1024);
-    for (int i = 0; i < 2; ++i)
-        link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 256, 3, 4));
+    link2.MSComm1_OnComm(CommPort::comEvReceive, yokeReply(768, 256, 3, 4));
     EXPECT_EQ(YokeState.Yoke2.Roll, 256);
     EXPECT_EQ(YokeState.Yoke2.Pitch, -256);
     EXPECT_EQ(YokeState.Yoke2.RollForce, 3);

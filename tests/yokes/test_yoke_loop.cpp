@@ -392,8 +392,6 @@ TEST_F(YokeLoopTest, AForceShownAboveTheOverruleForceSwitchesTheAutopilotOff)
     for (auto [force, off] : {std::pair{153, false}, std::pair{154, true}, std::pair{156, true}}) {
         FFBAPMaster = 1;
         setItem(1, 1);
-        // A force counts as far as two replies in a row show it.
-        reply(yokeReply(500, 500, force, 0));
         reply(yokeReply(500, 500, force, 0));
         tick();
         EXPECT_EQ(FFBAPMaster, off ? 0 : 1) << force;
@@ -602,8 +600,6 @@ TEST_F(YokeLoopTest, SwitchesReachTheirFunctionEveryTick)
     T.Yoke1.SwitchFunction[5] = 17;   // unknown: nothing
     T.Yoke1.SwitchFunction[9] = 3;
     startRunning();
-    // Switches act on what two replies in a row show.
-    reply(yokeReply(500, 500, 0, 0, 3, 0, 0x04));
     reply(yokeReply(500, 500, 0, 0, 3, 0, 0x04));
     tick();
     tick();

@@ -30,6 +30,7 @@
 #include <QUdpSocket>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -59,7 +60,9 @@ protected:
         T.LocalPortText = QString::number(localPort);
         OpenUDP();
         for (auto [fn, name] : {std::pair{284, "sim/joystick/yoke_pitch_ratio"},
-                                std::pair{285, "sim/joystick/yoke_roll_ratio"}}) {
+                                std::pair{285, "sim/joystick/yoke_roll_ratio"},
+                                std::pair{281, "sim/cockpit2/autopilot/servos_on"},
+                                std::pair{293, "sim/cockpit2/controls/parking_brake_ratio"}}) {
             FunctionEntry& f = T.FunctionTable[size_t(fn)];
             f.FunctionShortName = QStringLiteral("F%1").arg(fn);
             f.FunctionFullName = QStringLiteral("#1:%1\r\n").arg(QLatin1String(name));
@@ -111,6 +114,16 @@ protected:
         return false;
     }
     bool sawDref(const char* name, float value) const { return xp.sawDref(name, value); }
+    // The DREF datagrams X-Plane got for a dataref whose path contains name, carrying value.
+    int drefs(const char* name, float value) const
+    {
+        QByteArray v(4, '\0');
+        memcpy(v.data(), &value, 4);
+        int n = 0;
+        for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF"))
+            n += d.bytes.mid(5, 4) == v && d.bytes.contains(name);
+        return n;
+    }
 
     SimYoke yoke;
     FakeXPlane xp;
@@ -545,9 +558,11 @@ TEST_F(YokePty, AStallOfTheProgramIsNoSilence)
     }
 }
 
-// A real press acts once two replies in a row show it, within two ticks of the press, on a
-// clean line and on one that puts a CR after every reply. A round is judged only where the
-// ticks came on time.
+// A real press acts at the tick after its first reply on a clean line, and within two ticks of
+// the press on one that puts a CR after every reply (where a stray could shift one reply). A
+// round is judged only where the ticks came on time and, on the clean line, the line had been
+// quiet an adapter's latency time before the tick after the press, so no byte of the reply
+// could still be to come.
 TEST_F(YokePty, ARealPressActsWithinTwoTicks)
 {
     T.Yoke1.SwitchFunction[4] = SwitchParkingBrake;
@@ -569,6 +584,19 @@ TEST_F(YokePty, ARealPressActsWithinTwoTicks)
             QElapsedTimer clock;
             clock.start();
             qint64 lastTick = -1;
+            // The first reply showing the press was read only when the tick ended its turn.
+            bool pressRead = false;
+            bool readByTheTick = false;
+            YokeLink& link = YokeLinkOf(1);
+            const auto refresh = link.changed;
+            link.changed = [&] {
+                if (refresh)
+                    refresh();
+                if (!pressRead && ticks >= 2 && link.ReplyText.size() > 13 && uint8_t(link.ReplyText.at(13)) == 0x10) {
+                    pressRead = true;
+                    readByTheTick = Yoke1Loop().inTick;
+                }
+            };
             const auto shown = w->clock.ticked;
             w->clock.ticked = [&] {
                 shown();
@@ -585,14 +613,122 @@ TEST_F(YokePty, ARealPressActsWithinTwoTicks)
             };
             ASSERT_TRUE(waitFor([&] { return actedAt >= 0 || ticks > 20; }));
             w->clock.ticked = shown;
-            if (late)
+            link.changed = refresh;
+            if (late || (!cr && readByTheTick))
                 continue;
             judged = true;
             EXPECT_GE(actedAt, 3);
-            EXPECT_LE(actedAt, 4) << "the press acted " << actedAt - 2 << " ticks after it came";
+            EXPECT_LE(actedAt, cr ? 4 : 3) << "the press acted " << actedAt - 2 << " ticks after it came";
         }
         EXPECT_TRUE(judged) << "the machine never let a round be judged";
     }
+}
+
+// Ticks given by hand, each once the yoke's answer to it has been handed over, so every reply
+// reaches the tick after it. The yoke's switch word comes from `words`, one per reply (then
+// all released); each reply carries its number in a byte the program never reads.
+class YokePtyByHand : public YokePty {
+protected:
+    void SetUp() override
+    {
+        writtenBefore = LinkOf(SerialDevice::Yoke1).bytesWritten();
+        YokePty::SetUp();
+        T.Yoke1.SwitchFunction[0] = SwitchEnableAPMaster;
+        T.Yoke1.SwitchFunction[1] = SwitchParkingBrake;
+        T.Yoke1.SwitchFunction[2] = SwitchTrimUp;
+        yoke.onReply = [this](QByteArray& r) {
+            r[19] = char(0x60 + ++sent % 32);
+            r[13] = char(words.isEmpty() ? 0 : words.takeFirst());
+            lastSent = r;
+        };
+    }
+    void startRunning()
+    {
+        w->OptionCentre_Click();
+        w->cmdRun_Click();
+        ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+        w->clock.ProcessTimer->stop();
+        ASSERT_TRUE(waitFor([&] { return allAnswered(); }));
+    }
+    void tick()
+    {
+        Yoke1Loop().ProcessTimer_Timer();
+        ASSERT_TRUE(waitFor([&] { return allAnswered(); }));
+    }
+    // Every byte written reached the yoke, and its answer to the last frame was handed over.
+    bool allAnswered()
+    {
+        return quint64(yoke.line().received().size()) == LinkOf(SerialDevice::Yoke1).bytesWritten() - writtenBefore
+               && YokeLinkOf(1).ReplyText == lastSent;
+    }
+
+    quint64 writtenBefore = 0;
+    QList<int> words;
+    int sent = 0;
+    QByteArray lastSent;
+};
+
+// Switch 0 enables the autopilot, switch 1 sets the parking brake: how often X-Plane hears
+// each act, however briefly the press lasted. A press is a tap on a clean line; with a CR
+// after every reply it is held for 0.4 s (ten replies), since a stray could shift one reply.
+TEST_F(YokePtyByHand, EveryPressActsOnce)
+{
+    struct Case {
+        const char* name;
+        bool cr;
+        QList<int> words;
+        int presses;
+    };
+    const auto repeat = [](QList<int> pattern, int times) {
+        QList<int> all;
+        for (int i = 0; i < times; ++i)
+            all += pattern;
+        return all;
+    };
+    const Case cases[] = {
+        {"a clean line, a press seen in one reply", false, repeat({0x03, 0, 0, 0}, 15), 15},
+        {"a clean line, press and release alternating every reply", false, repeat({0x03, 0}, 36), 36},
+        {"a CR after every reply, a press held for 0.4 s", true, repeat(QList<int>(10, 0x03) + QList<int>(10, 0), 3),
+         3},
+    };
+    startRunning();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        yoke.line().extraInAnswers(c.cr ? 1 : 0, YokeReplyLen);
+        xp.clear();
+        words = c.words;
+        while (!words.isEmpty())
+            tick();
+        // The last reply's state reaches a tick too.
+        tick();
+        tick();
+        const auto heard = [&] {
+            return std::tuple{drefs("autopilot/servos_on", 1), drefs("parking_brake_ratio", 1),
+                              drefs("parking_brake_ratio", 0)};
+        };
+        const auto expected = std::tuple{c.presses, c.presses, c.presses};
+        waitFor([&] { return heard() == expected; });
+        const auto [ap, on, off] = heard();
+        EXPECT_EQ(ap, c.presses) << "autopilot enabled";
+        EXPECT_EQ(on, c.presses) << "parking brake on";
+        EXPECT_EQ(off, c.presses) << "parking brake off";
+    }
+}
+
+// On a clean line each reply acts at the tick after it: a trim switch steps at the first tick
+// that follows its press, and not once after its release.
+TEST_F(YokePtyByHand, ATrimSwitchStepsOnlyWhileItsRepliesShowItPressed)
+{
+    T.Yoke1.TrimSwitchSpeed = 20;
+    startRunning();
+    const int16_t from = Yoke1Loop().TrimValue;
+    words = QList<int>(4, 0x04);
+    QList<int> steps;
+    for (int i = 0; i < 7; ++i) {
+        tick();
+        steps.append((Yoke1Loop().TrimValue - from) / 20);
+    }
+    EXPECT_EQ(steps, QList<int>({0, 1, 2, 3, 4, 4, 4}));
 }
 
 // The program held up at any time after a write, the yoke answering that write meanwhile:
