@@ -77,9 +77,10 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     // more of them, with those inside it, than a reply may hold is none. A reply whose bytes
     // after its marks are not checked may hide strays there: it may end that much later.
     const qsizetype slack = marked < length ? MaxStraysInAReply : 0;
-    qsizetype anchor = openStart ? -1 : slack;
+    qsizetype ended = openStart ? -1 : 0;   // where the next reply may begin at the earliest
+    qsizetype latest = ended;               // and at the latest, but for strays
     const auto mayBe = [&](qsizetype at, int k) {
-        return anchor < 0 || at - anchor >= length || at - anchor + k <= MaxStraysInAReply;
+        return ended < 0 || at - ended >= length || at - latest + k <= MaxStraysInAReply;
     };
     std::array<char, MaxTurnReplyLength> without{};
     std::array<qsizetype, MaxStraysInAReply> out{};
@@ -139,7 +140,8 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             r.unsure.append(w);
         } else {
             r.replies.append(w);
-            anchor = w + length + slack;
+            ended = w + length;
+            latest = ended + slack;
         }
     }
     return r;
@@ -362,16 +364,21 @@ void SerialLink::readTurnSoFar(bool told)
     const TurnReading r = readTurn(all, turns_, lastReply(), open, startOpen_, from);
     // Where the turn's end may have cut a reply, a reading it leaves in doubt waits, carried or
     // not: for the line to be quiet long enough, or, when the turn ends first, into the next turn.
+    // At a turn's end, bytes carried from the turn before wait no more: what is certain of them
+    // is handed over, the rest told.
+    const qsizetype carriedEnd = from + carried_;
+    const qsizetype floor = told ? carriedEnd : from;
     qsizetype wait = -1;
     if (open) {
         for (const qsizetype at : r.unsure)
-            if (wait < 0 || at < wait)
+            if (at >= floor && (wait < 0 || at < wait))
                 wait = at;
-        if (r.mayGrowFrom >= 0 && (wait < 0 || r.mayGrowFrom < wait))
+        if (r.mayGrowFrom >= floor && (wait < 0 || r.mayGrowFrom < wait))
             wait = r.mayGrowFrom;
         // Nothing certain: the turn waits whole, since it is told only once it is whole.
-        if (r.replies.isEmpty() && (wait >= 0 || turn_.size() >= length))
-            wait = from;
+        if ((wait >= 0 || from + turn_.size() - floor >= length)
+            && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
+            wait = floor;
     }
     waiting_ = wait >= 0;
     QList<QByteArray> replies;
@@ -384,9 +391,8 @@ void SerialLink::readTurnSoFar(bool told)
     }
     // Bytes carried from the turn before that wait no more and gave no certain reply are told,
     // as that turn's end would have told them: never dropped unseen.
-    const qsizetype carriedEnd = from + carried_;
     qsizetype carriedTold = from;
-    if (!waiting_ && carried_ > 0
+    if ((!waiting_ || wait >= carriedEnd) && carried_ > 0
         && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
         carriedTold = carried_ >= length ? carriedEnd : from;
         for (const qsizetype at : r.unsure)
@@ -397,7 +403,8 @@ void SerialLink::readTurnSoFar(bool told)
     const QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
     // What was read goes, doubtful readings too: they never become certain. What waits stays,
     // with the bytes between it and the last reply handed over.
-    const qsizetype cut = waiting_ ? std::max(replyEnd, from) : std::max({r.readTo, carriedTold, from});
+    const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
+                                   : std::max({r.readTo, carriedTold, from});
     if (cut > from) {
         if (cut == replyEnd) {
             // What stays begins where a certain reply ended.

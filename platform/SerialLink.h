@@ -61,8 +61,9 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest. While
 // the line has been quiet for less than QuietLineMs the turn's end may cut a reply: a
 // reading left in doubt by that waits until the line has been quiet that long, or, when the
-// turn ends first, goes on into the next turn, where the rest of it comes; it is read again
-// once the line has been quiet, and handed over or told then, never dropped unseen. Bytes
+// turn ends first, goes on into the next turn (once), where the rest of it comes; it is read
+// again once the line has been quiet or that turn ends, and handed over or told then, never
+// dropped unseen. Bytes
 // a turn ends with that wait for nothing came just before the next turn, and are read with
 // it where it may begin inside a reply.
 constexpr int TurnQuietMs = 4;
