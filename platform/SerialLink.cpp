@@ -25,7 +25,7 @@ constexpr int MaxStraysInAReply = 2;
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-                     bool openStart)
+                     bool openStart, qsizetype from)
 {
     const int length = reader.length;
     const int marked = reader.marked > 0 && reader.marked < length ? reader.marked : length;
@@ -33,12 +33,14 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     Q_ASSERT(length <= MaxTurnReplyLength);
     TurnReading r;
     const qsizetype n = bytes.size();
+    from = std::clamp<qsizetype>(from, 0, n);
+    r.readTo = from;
     const QByteArrayView all(bytes);
     // The reading that starts at `at` (before the turn or running past its end: cut).
     const auto fitsAt = [&](qsizetype at) {
-        const qsizetype from = std::max<qsizetype>(at, 0);
+        const qsizetype first = std::max<qsizetype>(at, 0);
         const qsizetype to = std::min<qsizetype>(at + length, n);
-        return to > from && fits({all.sliced(from, to - from), from - at}, last);
+        return to > first && fits({all.sliced(first, to - first), first - at}, last);
     };
     // A reading cut short reads alike only where it has every byte the device reads: the rest
     // may still come and read otherwise.
@@ -53,9 +55,9 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
         if (fitsAt(at))
             whole.append(at);
     if (!whole.isEmpty())
-        r.readTo = whole.last() + length;
+        r.readTo = std::max(whole.last() + length, from);
     // A reply may still be arriving: a reading cut by the turn's end that fits.
-    for (qsizetype at = std::max<qsizetype>(n - length + 1, 0); openEnd && at < n && r.mayGrowFrom < 0; ++at)
+    for (qsizetype at = std::max(n - length + 1, from); openEnd && at < n && r.mayGrowFrom < 0; ++at)
         if (fitsAt(at))
             r.mayGrowFrom = at;
     // Bytes beyond whole replies, over readings side by side (overlapping ones are one
@@ -70,16 +72,29 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     }
     const qsizetype spare = n - apart * length + (openEnd ? 1 : 0);
     const int strays = int(std::min<qsizetype>(spare, MaxStraysInAReply));
+    // Where a reply certainly ended (or a turn that cannot begin inside a reply begins), the
+    // bytes up to a rival less than a reply's length on would all be strays: a rival that needs
+    // more of them, with those inside it, than a reply may hold is none. A reply whose bytes
+    // after its marks are not checked may hide strays there: it may end that much later.
+    const qsizetype slack = marked < length ? MaxStraysInAReply : 0;
+    qsizetype ended = openStart ? -1 : 0;   // where the next reply may begin at the earliest
+    qsizetype latest = ended;               // and at the latest, but for strays
+    const auto mayBe = [&](qsizetype at, int k) {
+        return ended < 0 || at - ended >= length || at - latest + k <= MaxStraysInAReply;
+    };
     std::array<char, MaxTurnReplyLength> without{};
     std::array<qsizetype, MaxStraysInAReply> out{};
     for (const qsizetype w : whole) {
+        // Readings among the bytes that came before the turn were read with them.
+        if (w < from)
+            continue;
         bool doubtful = false;
         for (const qsizetype other : whole)
             doubtful = doubtful || (other != w && std::abs(other - w) < length);
         // A reply cut by the turn's start, or by its end while one may still be arriving,
         // sharing bytes with this one.
         for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
-            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && fitsAt(at);
+            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && mayBe(at, 0) && fitsAt(at);
         // Strays inside a reply that leave its marks in place: the reply without them, starting
         // here or a little before (where no other reading stands), must read alike.
         const QByteArrayView read = all.sliced(w, length);
@@ -87,7 +102,7 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             for (qsizetype at = std::max<qsizetype>(w - marked, 0); at <= w + marked && at < w + length && !doubtful;
                  ++at) {
                 const qsizetype end = std::min<qsizetype>(at + length + k, n);
-                if ((end < at + length + k && !openEnd) || end - at <= k)
+                if ((end < at + length + k && !openEnd) || end - at <= k || !mayBe(at, k))
                     continue;
                 bool taken = false;
                 for (const qsizetype other : whole)
@@ -121,12 +136,14 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
                 }
             }
         }
-        if (doubtful)
+        if (doubtful) {
             r.unsure.append(w);
-        else
+        } else {
             r.replies.append(w);
+            ended = w + length;
+            latest = ended + slack;
+        }
     }
-    r.doubtful = !r.unsure.isEmpty();
     return r;
 }
 
@@ -165,7 +182,7 @@ CommPort& SerialLink::port() const
         QObject::connect(port_, &CommPort::Arrived, port_, [this] { const_cast<SerialLink*>(this)->onArrived(); });
         quiet_ = new QTimer(port_);
         quiet_->setSingleShot(true);
-        QObject::connect(quiet_, &QTimer::timeout, port_, [this] { const_cast<SerialLink*>(this)->readTurnSoFar(false); });
+        QObject::connect(quiet_, &QTimer::timeout, port_, [this] { const_cast<SerialLink*>(this)->readQuietLine(); });
     }
     return *port_;
 }
@@ -225,9 +242,12 @@ void SerialLink::dropInput()
 {
     if (turns_.fits) {
         endTurn();
-        // What waits for the line to be quiet long enough goes on into the next turn, once.
-        if (!waiting_)
+        // What waits for the line to be quiet long enough goes on into the next turn; the rest
+        // came just before it.
+        if (!waiting_) {
+            leaveBefore(turn_);
             turn_.clear();
+        }
         carried_ = turn_.size();
         waiting_ = false;
     }
@@ -245,9 +265,13 @@ void SerialLink::onArrived()
     while (p.InBufferCount() > 0) {
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
-        // After a line quiet for an adapter's latency time, bytes begin a reply or are none.
-        if (turn_.isEmpty())
+        // After a quiet line, bytes begin a reply or are none: what came before them is no part
+        // of it.
+        if (turn_.isEmpty()) {
             startOpen_ = endOpen();
+            if (!startOpen_)
+                before_.clear();
+        }
         turn_.append(got);
         lastArrivalMs_ = lineClock_.elapsed();
     }
@@ -256,6 +280,15 @@ void SerialLink::onArrived()
         readTurnSoFar(false);
     else
         quiet_->start(TurnQuietMs);
+}
+
+void SerialLink::readQuietLine()
+{
+    // Bytes handed over just now may not have raised their event yet: the line is not quiet.
+    const quint64 read = bytesRead_;
+    port().fetch();
+    if (bytesRead_ == read)
+        readTurnSoFar(false);
 }
 
 void SerialLink::forgetTurnOfEarlierOpening()
@@ -279,22 +312,42 @@ const QByteArray& SerialLink::lastReply()
 
 bool SerialLink::endOpen() const
 {
-    return lastArrivalMs_ >= 0 && lineClock_.elapsed() - lastArrivalMs_ < AdapterLatencyMs;
+    return lastArrivalMs_ >= 0 && lineClock_.elapsed() - lastArrivalMs_ < QuietLineMs;
 }
 
 void SerialLink::readWhenQuiet()
 {
-    quiet_->start(int(std::max<qint64>(AdapterLatencyMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
+    quiet_->start(int(std::max<qint64>(QuietLineMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
 }
 
 void SerialLink::clearTurn()
 {
     turn_.clear();
+    before_.clear();
     carried_ = 0;
     waiting_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
     lastArrivalMs_ = lineClock_.elapsed();
+}
+
+void SerialLink::leaveBefore(QByteArrayView gone)
+{
+    before_.append(gone);
+    const qsizetype keep = reader_.length + MaxStraysInAReply - 1;
+    if (before_.size() > keep)
+        before_.remove(0, before_.size() - keep);
+}
+
+void SerialLink::keepLast(qsizetype keep)
+{
+    const qsizetype gone = turn_.size() - keep;
+    if (gone <= 0)
+        return;
+    leaveBefore(QByteArrayView(turn_).first(gone));
+    turn_.remove(0, gone);
+    carried_ = std::max<qsizetype>(carried_ - gone, 0);
+    startOpen_ = true;
 }
 
 void SerialLink::readTurnSoFar(bool told)
@@ -310,7 +363,10 @@ void SerialLink::readTurnSoFar(bool told)
     forgetTurnOfEarlierOpening();
     const int length = reader_.length;
     const bool open = endOpen();
-    const TurnReading r = readTurn(turn_, turns_, lastReply(), open, startOpen_);
+    // The bytes that came just before the turn are read with it where it may begin inside a reply.
+    const qsizetype from = before_.size();
+    const QByteArray all = from > 0 ? before_ + turn_ : turn_;
+    const TurnReading r = readTurn(all, turns_, lastReply(), open, startOpen_, from);
     // Whole certain replies and nothing else: once the line has been quiet long enough to show
     // that no byte of them is still to come, they are clean, so they wait for that unless the
     // turn is over.
@@ -320,64 +376,83 @@ void SerialLink::readTurnSoFar(bool told)
         readWhenQuiet();
         return;
     }
-    // Where the turn's end may have cut a reply, a reading it leaves in doubt waits: for the
-    // line to be quiet long enough, or, when the turn ends first, into the next turn. Bytes
-    // that came in an earlier turn wait no more.
+    // Where the turn's end may have cut a reply, a reading it leaves in doubt waits, carried or
+    // not: for the line to be quiet long enough, or, when the turn ends first, into the next turn.
+    // At a turn's end, bytes carried from the turn before wait no more: what is certain of them
+    // is handed over, the rest told.
+    const qsizetype carriedEnd = from + carried_;
+    const qsizetype floor = told ? carriedEnd : from;
     qsizetype wait = -1;
     if (open) {
-        QList<qsizetype> unsure = r.unsure;
-        unsure.append(r.mayGrowFrom);
-        for (const qsizetype at : unsure)
-            if (at >= carried_ && (wait < 0 || at < wait))
+        for (const qsizetype at : r.unsure)
+            if (at >= floor && (wait < 0 || at < wait))
                 wait = at;
+        if (r.mayGrowFrom >= floor && (wait < 0 || r.mayGrowFrom < wait))
+            wait = r.mayGrowFrom;
         // Nothing certain: the turn waits whole, since it is told only once it is whole.
-        if (wait >= 0 || turn_.size() - carried_ >= length)
-            if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= carried_; }))
-                wait = carried_;
+        if ((wait >= 0 || from + turn_.size() - floor >= length)
+            && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
+            wait = floor;
     }
-    QList<QByteArray> replies;
-    for (qsizetype at : r.replies)
-        if (wait < 0 || at < wait)
-            replies.append(turn_.mid(at, length));
-    const QByteArray seen = turn_;
     waiting_ = wait >= 0;
-    if (waiting_) {
-        turn_.remove(0, wait);
-        carried_ = 0;
-        if (!told)
-            readWhenQuiet();
-    } else {
-        // What was read goes, doubtful readings too: they never become certain.
-        turn_.remove(0, r.readTo);
-        carried_ = std::max<qsizetype>(carried_ - r.readTo, 0);
+    QList<QByteArray> replies;
+    qsizetype replyEnd = -1;   // where the last reply handed over ends
+    for (const qsizetype at : r.replies) {
+        if (!waiting_ || at < wait) {
+            replies.append(all.mid(at, length));
+            replyEnd = at + length;
+        }
     }
-    // Bytes left behind a reading stand in the middle of the line's bytes.
-    if ((waiting_ ? wait : r.readTo) > 0 && !turn_.isEmpty())
-        startOpen_ = true;
+    // Bytes carried from the turn before that wait no more and gave no certain reply are told,
+    // as that turn's end would have told them: never dropped unseen.
+    qsizetype carriedTold = from;
+    if ((!waiting_ || wait >= carriedEnd) && carried_ > 0
+        && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
+        carriedTold = carried_ >= length ? carriedEnd : from;
+        for (const qsizetype at : r.unsure)
+            if (at < carriedEnd)
+                carriedTold = std::max(carriedTold, at + length);
+    }
+    const bool tellTurn = told && !waiting_ && replies.isEmpty() && turn_.size() >= length;
+    const QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
+    // What was read goes, doubtful readings too: they never become certain. What waits stays,
+    // with the bytes between it and the last reply handed over.
+    const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
+                                   : std::max({r.readTo, carriedTold, from});
+    if (cut > from) {
+        if (cut == replyEnd) {
+            // What stays begins where a certain reply ended.
+            before_.clear();
+            startOpen_ = false;
+        } else {
+            // Bytes left behind a reading stand in the middle of the line's bytes.
+            const qsizetype first = std::max({cut - (length + MaxStraysInAReply - 1), replyEnd, qsizetype(0)});
+            before_ = all.mid(first, cut - first);
+            startOpen_ = true;
+        }
+        turn_.remove(0, cut - from);
+        carried_ = std::max<qsizetype>(carried_ - (cut - from), 0);
+    }
+    if (waiting_)
+        readWhenQuiet();
     if (!replies.isEmpty()) {
         lastReply_ = replies.last();
         doubtfulTurns_ = 0;
     }
-    const bool tell = told && !waiting_ && replies.isEmpty() && seen.size() >= length;
-    if (tell) {
-        turn_ = turn_.right(length - 1);
-        carried_ = std::min(carried_, turn_.size());
-        startOpen_ = true;
-        // A second of turns without one: the last reply may have been a misreading itself.
-        if (++doubtfulTurns_ >= TurnsToForgetLast)
-            lastReply_.clear();
-    } else if (turn_.size() > 4 * length) {
-        turn_ = turn_.right(2 * length - 1);
-        carried_ = std::min(carried_, turn_.size());
-        startOpen_ = true;
-    }
+    if (tellTurn)
+        keepLast(length - 1);   // what may begin a reply
+    else if (turn_.size() > 4 * length)
+        keepLast(2 * length - 1);
+    // A second of turns without one: the last reply may have been a misreading itself.
+    if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast)
+        lastReply_.clear();
     reading_ = true;
     for (const QByteArray& reply : replies)
         deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, wholeOnly && !open});
-    if (tell) {
+    if (!toTell.isEmpty()) {
         // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
-        const bool garbled = seen.size() == length && !r.doubtful && !open;
-        deliver({CommPort::comEvReceive, seen, garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful});
+        const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
+        deliver({CommPort::comEvReceive, toTell, garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful});
     }
     reading_ = false;
 }

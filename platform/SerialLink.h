@@ -59,14 +59,20 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // (before it writes) is read as a whole, and only replies whose framing is certain
 // (readTurn) are handed over, once the line has been quiet for TurnQuietMs or the turn is
 // over (endTurn, dropInput). Bytes that may still begin a reply wait for the rest. While
-// the line has been quiet for less than AdapterLatencyMs the turn's end may cut a reply: a
+// the line has been quiet for less than QuietLineMs the turn's end may cut a reply: a
 // reading left in doubt by that waits until the line has been quiet that long, or, when the
-// turn ends first, goes on into the next turn (once), where the rest of it comes. A turn of
-// whole certain replies only also waits that long, unless it ends first: then they are clean.
+// turn ends first, goes on into the next turn (once), where the rest of it comes; it is read
+// again once the line has been quiet or that turn ends, and handed over or told then, never
+// dropped unseen. Bytes a turn ends with that wait for nothing came just before the next turn,
+// and are read with it where it may begin inside a reply. A turn of whole certain replies only
+// also waits for the quiet line, unless it ends first: then they are clean (see LinkBlock).
 constexpr int TurnQuietMs = 4;
 // A USB adapter holds bytes back up to its latency timer: a line quiet for less may still
 // be in the middle of a reply.
 constexpr int AdapterLatencyMs = 16;
+// A line is taken as quiet once no byte came for an adapter's latency time and a margin: the
+// adapter hands bytes over at its USB frame, and the event loop may see them late.
+constexpr int QuietLineMs = AdapterLatencyMs + TurnQuietMs;
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
@@ -92,21 +98,25 @@ struct BlockReader {
 // reads otherwise shares bytes with it: none whole, none cut by the turn's start, and none
 // made by taking strays out among the first `marked` bytes of a reply starting near it (as
 // many as the turn holds bytes beyond whole replies, two at most). openEnd: the line was
-// quiet less than an adapter's latency time, so the turn's end may have cut a reply: readings
-// cut by it count too, and one byte of a reply with a stray inside may still be to come.
-// openStart: the turn may begin inside a reply, so readings cut by its start count.
-// Doubtful readings give nothing.
+// quiet less than QuietLineMs, so the turn's end may have cut a reply: readings cut by it
+// count too, and one byte of a reply with a stray inside may still be to come. openStart: the
+// turn may begin inside a reply, so readings cut by its start count. Where a reply certainly
+// ended, or a turn that cannot begin inside one begins, the bytes from there up to a rival
+// less than a reply's length on would all be strays: a rival needing more of them (with those
+// inside it) than a reply may hold is none, so the start of the next reply after a whole one
+// leaves it certain. Bytes before `from` came just before the turn: they are read for rivals
+// only, and no reading starting among them is given. Doubtful readings give nothing.
 struct TurnReading {
     QList<qsizetype> replies;
-    bool doubtful = false;
     qsizetype readTo = 0;         // the end of the last reading that fits, certain or not
     QList<qsizetype> unsure;      // where the doubtful readings start
     qsizetype mayGrowFrom = -1;   // openEnd: where a reading cut by the end that fits starts
+    bool doubtful() const { return !unsure.isEmpty(); }
 };
 // The longest reply a turn reader reads.
 constexpr int MaxTurnReplyLength = 64;
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
-                     bool openStart = true);
+                     bool openStart = true, qsizetype from = 0);
 
 // What a reader hands to its device: a block with its check, or a line event. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
@@ -250,9 +260,15 @@ private:
     void onArrived();
     // Reads the turn so far; told: also tells a turn without a certain reply.
     void readTurnSoFar(bool told);
-    // Bytes came less than an adapter's latency time ago: the turn's end may cut a reply.
+    // The quiet timer: reads the turn unless bytes came meanwhile.
+    void readQuietLine();
+    // Bytes leaving the turn's front unread as a reply: the last of them came just before it.
+    void leaveBefore(QByteArrayView gone);
+    // Keeps the turn's last `keep` bytes; the others left it unread.
+    void keepLast(qsizetype keep);
+    // Bytes came less than QuietLineMs ago: the turn's end may cut a reply.
     bool endOpen() const;
-    // Reads the turn again once the line has been quiet an adapter's latency time.
+    // Reads the turn again once the line has been quiet QuietLineMs.
     void readWhenQuiet();
     void clearTurn();
     const QByteArray& lastReply();
@@ -266,7 +282,8 @@ private:
     BlockReader turns_;
     int doubtfulTurns_ = 0;   // turns in a row told without a certain reply
     QByteArray turn_;
-    qsizetype carried_ = 0;      // bytes at turn_'s start that came in the turn before
+    QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
+    qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting
     bool startOpen_ = true;      // turn_ may begin inside a reply
     qint64 lastArrivalMs_ = -1;  // when bytes last came, by lineClock_

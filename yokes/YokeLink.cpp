@@ -78,8 +78,8 @@ constexpr qsizetype PitchMarkAt = 11;  // "S"
 
 BlockCheck checkYokeReply(const QByteArray& block)
 {
-    if (block.size() < YokeReplyLen)
-        return BlockCheck::TooShort;
+    // The link hands over a reply's length only.
+    Q_ASSERT(block.size() >= YokeReplyLen);
     return block.at(RollMarkAt) == 'P' && block.at(PitchMarkAt) == 'S' ? BlockCheck::WellFormed
                                                                         : BlockCheck::OutOfStep;
 }
@@ -289,8 +289,8 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool
         LinkErrorState = 3;
         return;
     }
-    // Alone on the line with its marks in place, yet no reply (a position beyond 16 bits, a
-    // type the yoke does not have): nothing of it is decoded.
+    // Alone on the line with its marks in place, yet no reply (a raw position whose high byte
+    // is 0x80 or more, a type the yoke does not have): nothing of it is decoded.
     if (check == BlockCheck::OutOfStep) {
         view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Wrong Reply"));
         LinkErrorState = 3;

@@ -85,20 +85,27 @@ TEST(TurnNoise, StraysAndACutEndNeverReadAsAReply)
                 const char x = upTo(rng, 1) ? strayBytes[upTo(rng, int(strayBytes.size()) - 1)] : char(upTo(rng, 255));
                 turn.insert(upTo(rng, int(turn.size())), x);
             }
-            // A cut end is only ever judged as one that may be cut.
+            // A cut end is only ever judged as one that may be cut; it may hold no more than the
+            // start of the next reply.
             const bool cut = upTo(rng, 2) == 0;
             if (cut)
-                turn.chop(1 + upTo(rng, 2));
+                turn.chop(upTo(rng, 1) ? 1 + upTo(rng, 1) : 1 + upTo(rng, length - 2));
             const bool open = cut || upTo(rng, 1) == 1;
             const QByteArray last = upTo(rng, 1) ? sent.first() : QByteArray();
-            const TurnReading r = readTurn(turn, u.reader, last, open);
+            // The turn begins with a reply or a stray, so its start may be judged closed; or it
+            // begins inside, with the bytes before it known.
+            const int start = upTo(rng, 2);
+            const qsizetype from = start == 2 ? upTo(rng, int(turn.size()) - 1) : 0;
+            const TurnReading r = readTurn(turn, u.reader, last, open, start != 0, from);
             for (const qsizetype at : r.replies) {
                 const QByteArray got = turn.mid(at, length);
                 const bool asSent = std::any_of(sent.begin(), sent.end(), [&](const QByteArray& s) {
                     return std::all_of(u.read.begin(), u.read.end(), [&](int i) { return got[i] == s[i]; });
                 });
                 EXPECT_TRUE(asSent) << "trial " << trial << ": " << turn.toHex().toStdString() << " read at " << at
-                                    << (open ? " (open end)" : "");
+                                    << (open ? " (open end)" : "") << (start == 0 ? " (closed start)" : "")
+                                    << " from " << from;
+                EXPECT_GE(at, from);
                 ++read;
             }
         }

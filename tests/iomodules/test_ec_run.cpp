@@ -164,7 +164,7 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     ASSERT_TRUE(waitFor([&] { return link.bytesRead() == read + 16; }));
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
     // The tick comes once the line has been quiet long enough for the turn to be whole.
-    settle(AdapterLatencyMs + 4);
+    settle(QuietLineMs + 4);
     w->ProcessTimer_Timer();
     EXPECT_TRUE(ECVersion.isEmpty());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
@@ -178,7 +178,7 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_TRUE(link.replyMayFollow());
     // A tick that finds the line still busy with the last frames sends nothing.
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
-    settle(AdapterLatencyMs + 4);
+    settle(QuietLineMs + 4);
     w->ProcessTimer_Timer();
     EXPECT_FALSE(link.replyMayFollow());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));

@@ -96,6 +96,15 @@ TEST(IomReportFraming, OnlyReportsWhoseFramingIsCertainAreRead)
         EXPECT_EQ(readTurn(c.turn, iomReportReader(), r, true).replies, c.open);
         EXPECT_EQ(readTurn(c.turn, iomReportReader(), r, false).replies, c.quiet);
     }
+    // A report, then the first bytes of the next one, the line still busy, in a turn begun on a
+    // quiet line: a rival sharing its bytes would need more strays than a report may hold, so
+    // it is read at once. With the next report's first byte alone, two strays inside it and its
+    // last two bytes still to come read otherwise.
+    for (const int next : {1, 2, 12, 24}) {
+        SCOPED_TRACE(next);
+        EXPECT_EQ(readTurn(r + r.left(next), iomReportReader(), r, true, false).replies,
+                  next == 1 ? QList<qsizetype>{} : QList<qsizetype>{0});
+    }
 }
 
 TEST_F(IomodulesLink, ComposedCommandsLeaveOnePerSenderTick)

@@ -309,7 +309,7 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
         // short report is dropped unseen; anything else is taken (InBuf) but raises no flag
         // and fires nothing.
         module.reply = IomModule::Reply::Silent;
-        settle(AdapterLatencyMs + 4);
+        settle(QuietLineMs + 4);
         w->ProcessTimer_Timer();
         ASSERT_TRUE(waitFor([&] { return module.pollCount() > polls + 1; }));
         EXPECT_EQ(w->ReplyReceived, 0) << int(c.reply) << "/" << c.shortLength;
@@ -446,6 +446,72 @@ TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
         ASSERT_TRUE(waitWrites(30, press)) << "press " << press;
     }
     EXPECT_EQ(writes(30), QList<float>({10, 0, 10, 0}));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// A USB adapter hands the module's reports over when its latency timer (16 ms) runs out, in
+// chunks that cut a report anywhere, often with the next poll's report following close
+// behind: on a clean line and with a stray before every report the loop reads nearly every
+// report, and X-Plane gets only readings the module reported, in the order it reported them.
+TEST_F(IomRun, ReportsHandedOverByAnAdaptersLatencyTimerAreRead)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
+    defineRef(31, 0, 1023);
+    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads, every change sent
+    channel.IomOnValue = 0;
+    channel.IomOffValue = 0;
+    channel.IomSwitchType = 1023;
+    module.inputs[0] = true;
+    module.readings[7] = 1023;   // the end byte stands in the data too
+    // Each report carries a channel-0 reading of its own.
+    int polls = 0;
+    module.onCommand = [&](const IomModule::Command& c) {
+        if (c.command == 6)
+            module.readings[0] = 100 + ++polls;
+    };
+    module.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
+    run(true);
+    const struct {
+        const char* name;
+        QByteArray stray;
+        double atLeast;
+    } rows[] = {
+        {"a clean line", {}, 0.95},
+        {"a stray before every report", "\x55", 0.90},
+    };
+    constexpr int Polls = 200;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        module.line().extraInAnswers(row.stray.isEmpty() ? 0 : 1, 0, row.stray);
+        // The first reports of the row may still come as the row before sent them.
+        const int from = polls + 3;
+        ASSERT_TRUE(waitFor([&] { return polls >= from + Polls; }, 30000));
+        settle(100);
+        qsizetype read = 0;
+        float before = 0;
+        for (const float v : writes(31)) {
+            EXPECT_GT(v, before) << "read out of order";
+            EXPECT_LE(v, float(100 + polls)) << "a reading the module never reported";
+            EXPECT_EQ(v, std::round(v));
+            before = v;
+            if (v > float(100 + from) && v <= float(100 + from + Polls))
+                ++read;
+        }
+        const double share = double(read) / Polls;
+        std::cerr << row.name << ": " << read << " of " << Polls << " reports read ("
+                  << module.line().latestHandOverMs() << " ms the latest hand-over)\n";
+        // A machine that held the adapter's hand-overs up much longer than a USB frame made
+        // another line: nothing else is judged there.
+        if (module.line().latestHandOverMs() <= 30)
+            EXPECT_GE(share, row.atLeast);
+        else
+            std::cerr << "the machine held the adapter's hand-overs up: the share is not judged\n";
+    }
+    module.onCommand = {};
+    w->cmdStop_Click();
+    module.line().latencyTimer(0, 0);
+    EXPECT_EQ(writes(30), QList<float>{10});
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 

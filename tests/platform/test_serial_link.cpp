@@ -379,29 +379,37 @@ TEST(TurnReading, OnlyRepliesWhoseFramingIsCertainAreRead)
         QList<qsizetype> replies;
         bool doubtful;
         QByteArray last = {};
-        bool open = false;   // the line was quiet only briefly: the end may have cut a reply
+        bool openEnd = false;     // the line was quiet only briefly: the end may have cut a reply
+        bool openStart = false;   // the turn may begin inside a reply
+        qsizetype from = 0;       // the bytes before came just before the turn
     };
     const QList<Case> cases{
         {"a reply alone", "<abc>", {0}, false},
         {"a stray byte before it", "x<abc>", {1}, false},
         {"a byte after it", "<abc>\r", {0}, false},
-        {"the rest of the reply before it", "c><abc>", {2}, false},
+        {"the rest of the reply before it", "c><abc>", {2}, false, {}, false, true},
         {"two replies back to back", "<abc><def>", {0, 5}, false},
         {"nothing that fits", "xxxxxxx", {}, false},
         {"two readings sharing bytes", "<<ab>>", {}, true},
         {"a reply that may begin inside it, cut by the turn's end", "<<ab>", {}, true, {}, true},
         {"the same once the line has been quiet long enough", "<<ab>", {0}, false},
         {"a stray inside a reply whose last byte is still to come", "<a>b>", {}, true, {}, true},
+        {"the same once the line has been quiet long enough", "<a>b>", {0}, false},
+        {"a reply, then the next one's start, the line still busy", "<abc><d", {0}, false, {}, true},
         {"overlapping readings, then a stray inside a reply", "<<bb>><sab>>", {}, true},
-        {"a reply that may end inside it, cut by the turn's start", "<>cd>", {}, true},
+        {"a reply that may end inside it, cut by the turn's start", "<>cd>", {}, true, {}, false, true},
+        {"the same where the turn cannot begin inside a reply", "<>cd>", {0}, false},
         {"a stray inside a reply that leaves its marks in place", "<axb>>", {}, true},
         {"a reading of another type than the last reply", "<xbc>", {}, false, "<abc>"},
         {"one of the last reply's type", "<abc>", {0}, false, "<abc>"},
+        // "<a<c>" with two strays before its last byte, its first two bytes before the turn.
+        {"a reply that began before the turn, two strays inside", "<a<cxy>", {}, true, {}, false, true, 2},
+        {"a reply among the bytes before the turn", "<abc><def>", {5}, false, {}, false, true, 5},
     };
     for (const Case& c : cases) {
-        const TurnReading r = readTurn(c.turn, BlockReader::byTurn(5, toyFits), c.last, c.open);
+        const TurnReading r = readTurn(c.turn, BlockReader::byTurn(5, toyFits), c.last, c.openEnd, c.openStart, c.from);
         EXPECT_EQ(r.replies, c.replies) << c.name;
-        EXPECT_EQ(r.doubtful, c.doubtful) << c.name;
+        EXPECT_EQ(r.doubtful(), c.doubtful) << c.name;
     }
 }
 
@@ -420,7 +428,7 @@ protected:
         EXPECT_TRUE(unit.write(bytes));
         EXPECT_TRUE(waitFor([&] { return link.bytesRead() >= until; }));
         // The line quiet for an adapter's latency time: nothing of the turn is still to come.
-        settle(AdapterLatencyMs + 4);
+        settle(QuietLineMs + 4);
         link.endTurn();
         return std::exchange(got, {});
     }
@@ -538,7 +546,7 @@ TEST_F(SerialLinkReaders, APauseInsideAReplyShorterThanAnAdaptersLatencyHandsOve
             const quint64 rest = link.bytesRead() + 1;
             ASSERT_TRUE(unit.write(">"));
             ASSERT_TRUE(waitFor([&] { return link.bytesRead() >= rest; }));
-            settle(AdapterLatencyMs + 10);
+            settle(QuietLineMs + 10);
             link.endTurn();
             for (const LinkBlock& b : got) {
                 EXPECT_FALSE(b.wellFormed()) << b.bytes.toStdString();

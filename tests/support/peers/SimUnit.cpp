@@ -79,6 +79,42 @@ void SimUnit::pauseInAnswers(int atByte, int pauseMs)
     longestPause_ = 0;
 }
 
+void SimUnit::latencyTimer(int everyMs, double bytesPerMs)
+{
+    if (everyMs <= 0) {
+        delete adapter_;
+        adapter_ = nullptr;
+        QByteArray held;
+        for (const auto& b : std::exchange(onLine_, {}))
+            held.append(b.second);
+        if (!held.isEmpty())
+            pty_.write(held);
+        return;
+    }
+    adapterBytesPerMs_ = bytesPerMs;
+    latestHandOver_ = 0;
+    if (!adapter_) {
+        adapter_ = new QTimer(this);
+        adapter_->setTimerType(Qt::PreciseTimer);
+        connect(adapter_, &QTimer::timeout, this, [this] { handOver(); });
+    }
+    adapter_->setInterval(everyMs);
+    nextHandOver_ = clock_.elapsed() + everyMs;
+    adapter_->start();
+}
+
+void SimUnit::handOver()
+{
+    const qint64 now = clock_.elapsed();
+    latestHandOver_ = std::max(latestHandOver_, now - nextHandOver_);
+    nextHandOver_ = now + adapter_->interval();
+    QByteArray chunk;
+    while (!onLine_.isEmpty() && onLine_.first().first <= double(now))
+        chunk.append(onLine_.takeFirst().second);
+    if (!chunk.isEmpty())
+        pty_.write(chunk);
+}
+
 void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra)
 {
     extraEvery_ = std::max(0, every);
@@ -94,6 +130,15 @@ void SimUnit::answer(const QByteArray& given)
     QByteArray bytes = given;
     if (extraEvery_ > 0 && ++answers_ % extraEvery_ == 0)
         bytes.insert(std::min<qsizetype>(extraAt_, bytes.size()), extra_);
+    if (adapter_) {
+        const double byteMs = 1.0 / adapterBytesPerMs_;
+        lineFreeAt_ = std::max(lineFreeAt_, double(clock_.elapsed()));
+        for (const char c : bytes) {
+            lineFreeAt_ += byteMs;
+            onLine_.append({lineFreeAt_, c});
+        }
+        return;
+    }
     if (!afterPause_.isEmpty()) {
         afterPause_.append(bytes);
         return;

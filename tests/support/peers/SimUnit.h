@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <utility>
 
 class QSocketNotifier;
 class QTimer;
@@ -42,6 +43,12 @@ public:
     // The longest pause inside an answer as it went on the line (a busy machine stretches
     // them) since pauseInAnswers.
     qint64 longestPauseMs() const { return longestPause_; }
+    // Answers as a USB adapter with a latency timer hands them over: the unit's bytes go on
+    // the line one after the other at `bytesPerMs`, and every `everyMs` the adapter passes on
+    // what has come to it so far (0: ends it, and what it held goes at once).
+    void latencyTimer(int everyMs, double bytesPerMs);
+    // How late the adapter's hand-overs came at most (a busy machine delays them).
+    qint64 latestHandOverMs() const { return latestHandOver_; }
     // A noisy line: every `every`-th answer carries `extra` more at byte `atByte` (0: a
     // stray byte before it; its length or more: a trailing byte after it). 0 ends it.
     void extraInAnswers(int every, int atByte, const QByteArray& extra = QByteArray(1, '\r'));
@@ -80,6 +87,14 @@ private:
     void take(const QByteArray& chunk);
     void answer(const QByteArray& bytes);
 
+    void handOver();
+
+    QTimer* adapter_ = nullptr;
+    double adapterBytesPerMs_ = 0;
+    double lineFreeAt_ = 0;
+    qint64 nextHandOver_ = 0;
+    qint64 latestHandOver_ = 0;
+    QList<std::pair<double, char>> onLine_;   // bytes on their way to the adapter, and when they reach it
     int pauseAt_ = 0;
     int pauseMs_ = 0;
     QByteArray afterPause_;
