@@ -38,8 +38,8 @@ constexpr int YokeWatchdogTicks = 25;
 // timer and their write included.
 constexpr int YokeSilenceLimitMs = 800;
 // How many looks in a row the loss waits for bytes read from the port that may still become
-// a reply (one still arriving, or one the link reads once the line has been quiet an
-// adapter's latency time), never past YokeSafeWithinMs of the last sound reply.
+// a reply (one still arriving, or one the link reads once the line has been quiet
+// QuietLineMs), never past YokeSafeWithinMs of the last sound reply.
 constexpr int YokeSilenceLooks = 3;
 // A gap this long between two ticks means the program itself was held up (a frozen
 // desktop), not the yoke: the silence waits YokeStallGraceTicks for the yoke to answer,

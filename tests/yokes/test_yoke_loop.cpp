@@ -724,7 +724,7 @@ TEST_F(YokeLoopOnItsClock, TheLooksAtAPartialReplyEndInsideTheSafetySecond)
         ASSERT_TRUE(loop.linkLost());
         EXPECT_LE(now - heard, YokeSafeWithinMs);
         if (c.stallEndsAt == 0) {
-            EXPECT_GE(now - heard, YokeSilenceLimitMs + AdapterLatencyMs) << "no look waited for the reading";
+            EXPECT_GE(now - heard, YokeSilenceLimitMs + QuietLineMs) << "no look waited for the reading";
         }
         EXPECT_TRUE(last.contains(Sent(14, vals(2, 0, 0, 0))) && last.contains(Sent(13, vals(2, 0, 0, 0))))
             << "the safe frames at the loss";
