@@ -78,10 +78,10 @@ constexpr qsizetype PitchMarkAt = 11;  // "S"
 
 BlockCheck checkYokeReply(const QByteArray& block)
 {
-    // The link hands over a reply's length only.
-    Q_ASSERT(block.size() >= YokeReplyLen);
-    return block.at(RollMarkAt) == 'P' && block.at(PitchMarkAt) == 'S' ? BlockCheck::WellFormed
-                                                                        : BlockCheck::OutOfStep;
+    // The link hands over a reply's length; anything shorter is no reply either.
+    return block.size() >= YokeReplyLen && block.at(RollMarkAt) == 'P' && block.at(PitchMarkAt) == 'S'
+               ? BlockCheck::WellFormed
+               : BlockCheck::OutOfStep;
 }
 
 bool yokeReplyFits(const ReplyPart& part, const QByteArray& last)

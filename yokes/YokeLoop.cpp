@@ -105,7 +105,7 @@ void YokeLoop::SilenceTimer_Timer()
     if (replyMayBeWaiting()) {
         // Looked at again once the link can tell whether they are a reply, or when the
         // safety second leaves no more time.
-        silenceTimer.start(int(std::min<qint64>(QuietLineMs + 1, safeBy() - yokeNowMs())));
+        silenceTimer.start(int(std::clamp<qint64>(safeBy() - yokeNowMs(), 0, QuietLineMs + 1)));
         return;
     }
     loseLink();

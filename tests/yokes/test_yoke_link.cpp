@@ -217,6 +217,7 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
     const Case cases[] = {
         {CommPort::comEvReceive, garbled, "Garbled reply"},
         {CommPort::comEvReceive, noS, "Garbled reply"},
+        {CommPort::comEvReceive, yokeReply(900, 900).left(11), "Garbled reply"},   // cut before its "S"
         {CommPort::comEventBreak, {}, "Break rcvd."},
         {CommPort::comEventFrame, {}, "Framing err."},
     };
