@@ -76,7 +76,14 @@ void SimUnit::pauseInAnswers(int atByte, int pauseMs)
 {
     pauseAt_ = atByte;
     pauseMs_ = pauseMs;
+    restWithNext_ = false;
     longestPause_ = 0;
+}
+
+void SimUnit::restWithNextAnswer(int atByte)
+{
+    pauseInAnswers(atByte, 0);
+    restWithNext_ = true;
 }
 
 void SimUnit::latencyTimer(int everyMs, double bytesPerMs)
@@ -141,14 +148,18 @@ void SimUnit::answer(const QByteArray& given)
     }
     if (!afterPause_.isEmpty()) {
         afterPause_.append(bytes);
+        if (restWithNext_)
+            pty_.write(std::exchange(afterPause_, {}));
         return;
     }
-    if (pauseMs_ <= 0 || bytes.size() <= pauseAt_) {
+    if ((pauseMs_ <= 0 && !restWithNext_) || bytes.size() <= pauseAt_) {
         pty_.write(bytes);
         return;
     }
     pty_.write(bytes.left(pauseAt_));
     afterPause_ = bytes.mid(pauseAt_);
+    if (restWithNext_)
+        return;
     const qint64 from = clock_.elapsed();
     QTimer::singleShot(pauseMs_, this, [this, from] {
         pty_.write(std::exchange(afterPause_, {}));

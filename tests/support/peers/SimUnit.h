@@ -40,6 +40,9 @@ public:
     // byte `atByte`, the rest after a pause of `pauseMs` (0: at once). Answers given
     // meanwhile follow the rest, in order.
     void pauseInAnswers(int atByte, int pauseMs);
+    // Answers cut as a tick cuts them: each up to `atByte`, its rest only when the unit
+    // answers next, ahead of that answer, which then goes whole.
+    void restWithNextAnswer(int atByte);
     // The longest pause inside an answer as it went on the line (a busy machine stretches
     // them) since pauseInAnswers.
     qint64 longestPauseMs() const { return longestPause_; }
@@ -97,6 +100,7 @@ private:
     QList<std::pair<double, char>> onLine_;   // bytes on their way to the adapter, and when they reach it
     int pauseAt_ = 0;
     int pauseMs_ = 0;
+    bool restWithNext_ = false;
     QByteArray afterPause_;
     int extraEvery_ = 0;
     int extraAt_ = 0;
