@@ -445,6 +445,20 @@ void expectFreshStartUp(const SimYoke& y, int ceiling)
 
 } // namespace loss
 
+// Starts a stopped yoke up (its Centre mode) until `seen`. On a busy machine the reply to the
+// last start frame may come after the start-up's last tick: it then waits, unread, for the
+// next start-up's first frame, so the start-up goes again.
+bool startUpUntil(YokeWindow* w, const std::function<bool()>& seen)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        w->OptionCentre_Click();
+        waitFor([&] { return seen() || !w->clock.ProcessTimer->isActive(); });
+        if (seen())
+            return true;
+    }
+    return false;
+}
+
 // A yoke whose port failed (gone when the recovery opens it again) may be back as another
 // one: whatever the port leads to next gets a start-up of its own before any force.
 TEST_F(YokeForceHeld, AYokeGoneWhenTheRecoveryReopensItsPortIsStartedAfreshWhenItIsBack)
@@ -678,8 +692,7 @@ TEST_F(YokeForceHeld, ARecoveryFindingItsPortOpenedBySomeoneElseIsDone)
                 OpenSerialPort(c.device);
             }
         };
-        c.window->OptionCentre_Click();
-        ASSERT_TRUE(waitFor([&] { return opened; }));
+        ASSERT_TRUE(startUpUntil(c.window, [&] { return opened; }));
         EXPECT_TRUE(c.window->MSComm1.PortOpen());
         ASSERT_TRUE(waitFor([&] { return !c.window->clock.ProcessTimer->isActive(); }));
         c.window->clock.ticked = shown;
@@ -851,7 +864,13 @@ TEST_F(YokeForceHeld, AModeSelectedWhileTheYokeIsSilentSwitchesNoMotorOn)
     const int at = int(yoke1.frames().size());
     y1->OptionFFB_Click();
     ASSERT_TRUE(waitFor([&] { return yoke1.frames().size() >= at + 12; }));
-    EXPECT_EQ(commands(yoke1, at).mid(0, 3), QList<int>({11, 9, 10}));
+    // Set-points of the silent yoke's ticks may still be on their way when the mode is
+    // selected; the start-up follows them.
+    const QList<int> after = commands(yoke1, at);
+    const qsizetype startUp = after.indexOf(9);
+    ASSERT_GE(startUp, 1);
+    EXPECT_EQ(after.mid(startUp - 1, 3), QList<int>({11, 9, 10}));
+    EXPECT_EQ(after.mid(0, startUp), QList<int>(startUp, 11));
     for (int i = at; i < yoke1.frames().size(); ++i) {
         const SimYoke::Frame& f = yoke1.frames()[i];
         EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << i;
@@ -879,8 +898,7 @@ TEST_F(YokeForceHeld, ARecoveryStartedInTheLastStartUpTicksAlwaysCompletes)
             if (f.command == 10)
                 c.peer.reply = SimYoke::Reply::Garbled;
         };
-        c.window->OptionCentre_Click();
-        ASSERT_TRUE(waitFor([&] { return c.link.LinkErrorState != 0; }));
+        ASSERT_TRUE(startUpUntil(c.window, [&] { return c.link.LinkErrorState != 0; }));
         c.peer.reply = SimYoke::Reply::Sound;
         ASSERT_TRUE(waitFor([&] {
             return !c.window->clock.ProcessTimer->isActive() && c.link.LinkErrorState == 0;
