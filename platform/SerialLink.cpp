@@ -20,7 +20,17 @@ constexpr int TurnsToForgetLast = 25;
 // How many strays inside one reply are looked for.
 constexpr int MaxStraysInAReply = 2;
 
+std::function<qint64()>& turnClock()
+{
+    static std::function<qint64()> now;
+    return now;
+}
+
 } // namespace
+
+void setTurnClock(std::function<qint64()> now) { turnClock() = std::move(now); }
+
+qint64 SerialLink::turnNowMs() const { return turnClock() ? turnClock()() : lineClock_.elapsed(); }
 
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
@@ -57,9 +67,9 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     if (!whole.isEmpty())
         r.readTo = std::max(whole.last() + length, from);
     // A reply may still be arriving: a reading cut by the turn's end that fits.
-    for (qsizetype at = std::max(n - length + 1, from); openEnd && at < n && r.mayGrowFrom < 0; ++at)
+    for (qsizetype at = std::max(n - length + 1, from); openEnd && at < n; ++at)
         if (fitsAt(at))
-            r.mayGrowFrom = at;
+            r.growing.append(at);
     // Bytes beyond whole replies, over readings side by side (overlapping ones are one
     // reading too many, not bytes to spare), and one more where the turn's end may have cut
     // a reply: that many may have come inside one reply.
@@ -88,13 +98,17 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
         // Readings among the bytes that came before the turn were read with them.
         if (w < from)
             continue;
+        // The rule dismisses rivals only for a reading that meets it itself: one that would need
+        // as many strays before it has rivals there as any other reading has.
+        const bool meetsRule = mayBe(w, 0);
+        const auto rival = [&](qsizetype at, int k) { return !meetsRule || mayBe(at, k); };
         bool doubtful = false;
         for (const qsizetype other : whole)
             doubtful = doubtful || (other != w && std::abs(other - w) < length);
         // A reply cut by the turn's start, or by its end while one may still be arriving,
         // sharing bytes with this one.
         for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
-            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && mayBe(at, 0) && fitsAt(at);
+            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && rival(at, 0) && fitsAt(at);
         // Strays inside a reply that leave its marks in place: the reply without them, starting
         // here or a little before (where no other reading stands), must read alike.
         const QByteArrayView read = all.sliced(w, length);
@@ -102,7 +116,7 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             for (qsizetype at = std::max<qsizetype>(w - marked, 0); at <= w + marked && at < w + length && !doubtful;
                  ++at) {
                 const qsizetype end = std::min<qsizetype>(at + length + k, n);
-                if ((end < at + length + k && !openEnd) || end - at <= k || !mayBe(at, k))
+                if ((end < at + length + k && !openEnd) || end - at <= k || !rival(at, k))
                     continue;
                 bool taken = false;
                 for (const qsizetype other : whole)
@@ -217,6 +231,8 @@ void SerialLink::receive()
     const int ev = p.CommEvent();
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         p.setInBufferCount(0);
+        // Replies read before the line event stay read; nothing after them can make them clean.
+        handOver(std::exchange(settling_, {}), false);
         clearTurn();
         deliver({ev, {}, BlockCheck::TooShort});
         return;
@@ -268,12 +284,13 @@ void SerialLink::onArrived()
         // After a quiet line, bytes begin a reply or are none: what came before them is no part
         // of it.
         if (turn_.isEmpty()) {
-            startOpen_ = endOpen();
+            // Replies held for their verdict ended certainly: what comes next begins after them.
+            startOpen_ = settling_.isEmpty() && endOpen();
             if (!startOpen_)
                 before_.clear();
         }
         turn_.append(got);
-        lastArrivalMs_ = lineClock_.elapsed();
+        lastArrivalMs_ = turnNowMs();
     }
     // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
     if (turn_.size() >= 4 * reader_.length && !reading_)
@@ -312,23 +329,24 @@ const QByteArray& SerialLink::lastReply()
 
 bool SerialLink::endOpen() const
 {
-    return lastArrivalMs_ >= 0 && lineClock_.elapsed() - lastArrivalMs_ < QuietLineMs;
+    return lastArrivalMs_ >= 0 && turnNowMs() - lastArrivalMs_ < QuietLineMs;
 }
 
 void SerialLink::readWhenQuiet()
 {
-    quiet_->start(int(std::max<qint64>(QuietLineMs - (lineClock_.elapsed() - lastArrivalMs_), 0)) + 1);
+    quiet_->start(int(std::clamp<qint64>(QuietLineMs - (turnNowMs() - lastArrivalMs_), 0, QuietLineMs)) + 1);
 }
 
 void SerialLink::clearTurn()
 {
     turn_.clear();
+    settling_.clear();
     before_.clear();
     carried_ = 0;
     waiting_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
-    lastArrivalMs_ = lineClock_.elapsed();
+    lastArrivalMs_ = turnNowMs();
 }
 
 void SerialLink::leaveBefore(QByteArrayView gone)
@@ -367,33 +385,62 @@ void SerialLink::readTurnSoFar(bool told)
     const qsizetype from = before_.size();
     const QByteArray all = from > 0 ? before_ + turn_ : turn_;
     const TurnReading r = readTurn(all, turns_, lastReply(), open, startOpen_, from);
-    // Whole certain replies and nothing else: once the line has been quiet long enough to show
-    // that no byte of them is still to come, they are clean, so they wait for that unless the
-    // turn is over.
+    // Whole certain replies and nothing else: once the line shows that no byte came with them,
+    // they are clean.
     const bool wholeOnly =
         !r.replies.isEmpty() && r.unsure.isEmpty() && turn_.size() == r.replies.size() * length;
-    if (open && !told && wholeOnly && turn_.size() < 4 * length) {
+    // Replies held for that: the line settles them once it has been quiet, or once the next turn
+    // shows whether it begins with a reply. Only a turn's end that finds nothing new yet, with
+    // the line not quiet, keeps them.
+    const bool beginsWithReply = !r.replies.isEmpty() && r.replies.first() == from;
+    const bool settled = !settling_.isEmpty()
+                         && (turn_.isEmpty() ? !open
+                                             : beginsWithReply || told || !open
+                                                   || !(r.unsure.contains(from) || r.growing.contains(from)));
+    const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
+    const QList<QByteArray> settledReplies = settled ? std::exchange(settling_, {}) : QList<QByteArray>{};
+    if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
+        if (told) {
+            // The turn is over before the line could show whether more came with its replies:
+            // they wait for that, a tick at most, and are read as they were.
+            for (const qsizetype at : r.replies)
+                settling_.append(all.mid(at, length));
+            lastReply_ = settling_.last();
+            doubtfulTurns_ = 0;
+            turn_.clear();
+            before_.clear();
+            carried_ = 0;
+            waiting_ = false;
+            startOpen_ = false;
+        }
         readWhenQuiet();
+        handOver(settledReplies, settledClean);
         return;
     }
     // Where the turn's end may have cut a reply, a reading it leaves in doubt waits, carried or
     // not: for the line to be quiet long enough, or, when the turn ends first, into the next turn.
     // At a turn's end, bytes carried from the turn before wait no more: what is certain of them
-    // is handed over, the rest told.
+    // is handed over, the rest told. A turn that has grown long waits for nothing far from its end.
     const qsizetype carriedEnd = from + carried_;
-    const qsizetype floor = told ? carriedEnd : from;
+    qsizetype floor = told ? carriedEnd : from;
+    if (turn_.size() > 4 * length)
+        floor = std::max(floor, from + turn_.size() - (2 * length - 1));
     qsizetype wait = -1;
     if (open) {
         for (const qsizetype at : r.unsure)
             if (at >= floor && (wait < 0 || at < wait))
                 wait = at;
-        if (r.mayGrowFrom >= floor && (wait < 0 || r.mayGrowFrom < wait))
-            wait = r.mayGrowFrom;
+        for (const qsizetype at : r.growing)
+            if (at >= floor && (wait < 0 || at < wait))
+                wait = at;
         // Nothing certain: the turn waits whole, since it is told only once it is whole.
         if ((wait >= 0 || from + turn_.size() - floor >= length)
             && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
             wait = floor;
     }
+    // Replies still held come first: nothing of this turn goes before them.
+    if (!settling_.isEmpty())
+        wait = from;
     waiting_ = wait >= 0;
     QList<QByteArray> replies;
     qsizetype replyEnd = -1;   // where the last reply handed over ends
@@ -403,12 +450,12 @@ void SerialLink::readTurnSoFar(bool told)
             replyEnd = at + length;
         }
     }
-    // Bytes carried from the turn before that wait no more and gave no certain reply are told,
+    // Readings carried from the turn before that wait no more and are not handed over are told,
     // as that turn's end would have told them: never dropped unseen.
     qsizetype carriedTold = from;
-    if ((!waiting_ || wait >= carriedEnd) && carried_ > 0
-        && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
-        carriedTold = carried_ >= length ? carriedEnd : from;
+    if ((!waiting_ || wait >= carriedEnd) && carried_ > 0) {
+        if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; }))
+            carriedTold = carried_ >= length ? carriedEnd : from;
         for (const qsizetype at : r.unsure)
             if (at < carriedEnd)
                 carriedTold = std::max(carriedTold, at + length);
@@ -438,22 +485,30 @@ void SerialLink::readTurnSoFar(bool told)
     if (!replies.isEmpty()) {
         lastReply_ = replies.last();
         doubtfulTurns_ = 0;
+    } else if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast) {
+        // A second of turns without one: the last reply may have been a misreading itself.
+        lastReply_.clear();
     }
     if (tellTurn)
         keepLast(length - 1);   // what may begin a reply
     else if (turn_.size() > 4 * length)
         keepLast(2 * length - 1);
-    // A second of turns without one: the last reply may have been a misreading itself.
-    if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast)
-        lastReply_.clear();
+    // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
+    const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
+    handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
+             garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
+}
+
+void SerialLink::handOver(const QList<QByteArray>& settled, bool settledClean, const QList<QByteArray>& replies,
+                          bool clean, const QByteArray& told, BlockCheck toldAs)
+{
     reading_ = true;
+    for (const QByteArray& reply : settled)
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, settledClean});
     for (const QByteArray& reply : replies)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, wholeOnly && !open});
-    if (!toTell.isEmpty()) {
-        // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
-        const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
-        deliver({CommPort::comEvReceive, toTell, garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful});
-    }
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, clean});
+    if (!told.isEmpty())
+        deliver({CommPort::comEvReceive, told, toldAs});
     reading_ = false;
 }
 
@@ -471,6 +526,8 @@ bool SerialLink::replyMayFollow()
         return false;
     port().fetch();
     forgetTurnOfEarlierOpening();
+    if (!settling_.isEmpty())
+        return true;
     const QByteArray& last = lastReply();
     const QByteArrayView all(turn_);
     for (qsizetype at = 0; at < turn_.size(); ++at)

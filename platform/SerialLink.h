@@ -63,9 +63,12 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // reading left in doubt by that waits until the line has been quiet that long, or, when the
 // turn ends first, goes on into the next turn (once), where the rest of it comes; it is read
 // again once the line has been quiet or that turn ends, and handed over or told then, never
-// dropped unseen. Bytes a turn ends with that wait for nothing came just before the next turn,
-// and are read with it where it may begin inside a reply. A turn of whole certain replies only
-// also waits for the quiet line, unless it ends first: then they are clean (see LinkBlock).
+// dropped unseen; bytes ahead of it go with it, and may so go on once more. Bytes a turn ends
+// with that wait for nothing came just before the next turn, and are read with it where it may
+// begin inside a reply. A turn of whole certain replies only waits for the quiet line to show
+// that nothing came with them (clean, see LinkBlock); a turn that ends first holds them, and the
+// line settles them: quiet QuietLineMs after them, or the next turn beginning with a reply,
+// makes them clean, anything else not. Either way they are handed over, at most a tick late.
 constexpr int TurnQuietMs = 4;
 // A USB adapter holds bytes back up to its latency timer: a line quiet for less may still
 // be in the middle of a reply.
@@ -73,6 +76,9 @@ constexpr int AdapterLatencyMs = 16;
 // A line is taken as quiet once no byte came for an adapter's latency time and a margin: the
 // adapter hands bytes over at its USB frame, and the event loop may see them late.
 constexpr int QuietLineMs = AdapterLatencyMs + TurnQuietMs;
+// Tests run the turns' timing (when bytes came, whether the line is quiet) on a clock of their
+// own; an empty one gives back the link's.
+void setTurnClock(std::function<qint64()> now);
 struct BlockReader {
     int length = 0;
     BlockCheck (*check)(const QByteArray& block) = nullptr;
@@ -101,16 +107,17 @@ struct BlockReader {
 // quiet less than QuietLineMs, so the turn's end may have cut a reply: readings cut by it
 // count too, and one byte of a reply with a stray inside may still be to come. openStart: the
 // turn may begin inside a reply, so readings cut by its start count. Where a reply certainly
-// ended, or a turn that cannot begin inside one begins, the bytes from there up to a rival
+// ended, or a turn that cannot begin inside one begins, the bytes from there up to a reading
 // less than a reply's length on would all be strays: a rival needing more of them (with those
 // inside it) than a reply may hold is none, so the start of the next reply after a whole one
-// leaves it certain. Bytes before `from` came just before the turn: they are read for rivals
-// only, and no reading starting among them is given. Doubtful readings give nothing.
+// leaves it certain; but a reading that would itself need more has all its rivals. Bytes
+// before `from` came just before the turn: they are read for rivals only, and no reading
+// starting among them is given. Doubtful readings give nothing.
 struct TurnReading {
     QList<qsizetype> replies;
     qsizetype readTo = 0;         // the end of the last reading that fits, certain or not
     QList<qsizetype> unsure;      // where the doubtful readings start
-    qsizetype mayGrowFrom = -1;   // openEnd: where a reading cut by the end that fits starts
+    QList<qsizetype> growing;     // openEnd: where the readings cut by the end that fit start
     bool doubtful() const { return !unsure.isEmpty(); }
 };
 // The longest reply a turn reader reads.
@@ -126,8 +133,8 @@ struct LinkBlock {
     int event = 0;   // CommPort::comEvReceive, comEventBreak or comEventFrame
     QByteArray bytes;
     BlockCheck check = BlockCheck::TooShort;
-    // A certain reply whose turn held nothing a stray could be: whole replies only, read once
-    // the line had been quiet an adapter's latency time. No byte of it can be shifted.
+    // A certain reply that the line showed came alone: its turn held whole replies only, and the
+    // line was quiet QuietLineMs after them or went on with a reply. No byte of it can be shifted.
     bool clean = false;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
@@ -260,12 +267,16 @@ private:
     void onArrived();
     // Reads the turn so far; told: also tells a turn without a certain reply.
     void readTurnSoFar(bool told);
+    // Hands over replies held for their verdict, then those just read, then what is told.
+    void handOver(const QList<QByteArray>& settled, bool settledClean, const QList<QByteArray>& replies = {},
+                  bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
     // The quiet timer: reads the turn unless bytes came meanwhile.
     void readQuietLine();
     // Bytes leaving the turn's front unread as a reply: the last of them came just before it.
     void leaveBefore(QByteArrayView gone);
     // Keeps the turn's last `keep` bytes; the others left it unread.
     void keepLast(qsizetype keep);
+    qint64 turnNowMs() const;
     // Bytes came less than QuietLineMs ago: the turn's end may cut a reply.
     bool endOpen() const;
     // Reads the turn again once the line has been quiet QuietLineMs.
@@ -282,6 +293,9 @@ private:
     BlockReader turns_;
     int doubtfulTurns_ = 0;   // turns in a row told without a certain reply
     QByteArray turn_;
+    // Whole certain replies read before the line could show that nothing came with them (a turn
+    // ended first): handed over once it shows whether they are clean, before anything after them.
+    QList<QByteArray> settling_;
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting

@@ -114,4 +114,31 @@ TEST(TurnNoise, StraysAndACutEndNeverReadAsAReply)
     }
 }
 
+// After a quiet line a turn begins with a reply or with no more strays than a reply may hold, so a
+// rival further in is none; a reading further in has no such rule to dismiss its rivals.
+TEST(TurnNoise, AReadingFurtherInThanStraysReachHasAllItsRivals)
+{
+    SimYoke yoke;
+    yoke.rawRoll = 700;
+    yoke.rawPitch = 400;
+    const QByteArray reply = yoke.replyBlock();
+    struct Case {
+        const char* name;
+        BlockReader reader;
+        QByteArray turn;
+        bool openStart;
+    };
+    const QList<Case> cases{
+        {"an I/O module report with strays, its turn's start and end closed", iomReportReader(),
+         QByteArray::fromHex("55000a000100800000000000005555200000034a000000000000e8ff"), false},
+        {"a yoke reply's last 15 bytes, then a reply with a stray after its 7th byte", yokeReplyReader(),
+         reply.right(15) + reply.left(7) + char(0x05) + reply.mid(7), false},
+    };
+    for (const Case& c : cases) {
+        const TurnReading r = readTurn(c.turn, c.reader, {}, false, c.openStart);
+        EXPECT_TRUE(r.replies.isEmpty()) << c.name << ": read at " << r.replies.value(0);
+        EXPECT_TRUE(r.doubtful()) << c.name;
+    }
+}
+
 } // namespace

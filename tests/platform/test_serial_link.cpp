@@ -5,6 +5,11 @@
 #include "support/TempDirFixture.h"
 #include "support/WaitFor.h"
 #include "peers/SimUnit.h"
+#include "iomodules/EngineCluster.h"
+#include "iomodules/IomLink.h"
+#include "peers/EcUnit.h"
+#include "peers/IomModule.h"
+#include "peers/SimYoke.h"
 #include "yokes/YokeLink.h"
 
 #include <QElapsedTimer>
@@ -12,7 +17,9 @@
 #include <QObject>
 #include <QTest>
 #include <QList>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -564,10 +571,10 @@ TEST_F(SerialLinkReaders, APauseInsideAReplyShorterThanAnAdaptersLatencyHandsOve
     EXPECT_TRUE(got[0].wellFormed());
 }
 
-// A yoke's reply alone is clean only once the line has been quiet an adapter's latency time:
-// before that a byte of it may still be to come. The quiet line hands it over then; a tick
-// that ends the turn sooner gets it at once, not clean. Each round judges only where the
-// machine let the tick come inside that time.
+// A yoke's reply alone is clean only once the line has been quiet QuietLineMs: before that a
+// byte of it may still be to come. The quiet line hands it over then; a tick that ends the turn
+// sooner holds it until the line shows that nothing came with it, and it is clean then too.
+// Each round judges only where the machine let the tick come inside that time.
 TEST_F(SerialLinkReaders, AReplyIsCleanOnlyOnceNoByteOfItCanStillCome)
 {
     SerialLink link(yokeReplyReader(), QStringLiteral("Yoke #1"));
@@ -596,15 +603,191 @@ TEST_F(SerialLinkReaders, AReplyIsCleanOnlyOnceNoByteOfItCanStillCome)
         const qint64 before = writeAndRead(link, reply, clock);
         link.endTurn();
         const QList<LinkBlock> seen = got;
+        const bool late = clock.elapsed() - before >= AdapterLatencyMs - 2;
         link.dropInput();
-        if (clock.elapsed() - before >= AdapterLatencyMs - 2)
+        ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_TRUE(got[0].wellFormed());
+        EXPECT_TRUE(got[0].clean);
+        if (late)
             continue;   // held up too long to tell
         judged = true;
-        ASSERT_EQ(seen.size(), 1);
-        EXPECT_TRUE(seen[0].wellFormed());
-        EXPECT_FALSE(seen[0].clean);
+        EXPECT_TRUE(seen.isEmpty()) << "handed over before the line showed that it came alone";
     }
     EXPECT_TRUE(judged) << "the machine never let a round be judged";
+}
+
+// Turns whose timing the test sets: when bytes come, and whether the line has been quiet.
+class SerialLinkOnItsClock : public SerialLinkReaders {
+protected:
+    void SetUp() override
+    {
+        setTurnClock([this] { return now; });
+        SerialLinkReaders::SetUp();
+        readBy(BlockReader::byTurn(5, toyFits));
+    }
+    void TearDown() override
+    {
+        link.reset();
+        setTurnClock({});
+        SerialLinkReaders::TearDown();
+    }
+    void readBy(const BlockReader& reader)
+    {
+        link.reset();
+        link = std::make_unique<SerialLink>(reader, QStringLiteral("Test"));
+        start(*link);
+    }
+    // Bytes come at `now`; returns once the link has read them.
+    void arrive(const QByteArray& bytes)
+    {
+        const quint64 until = link->bytesRead() + quint64(bytes.size());
+        ASSERT_TRUE(unit.write(bytes));
+        ASSERT_TRUE(waitFor([&] { return link->bytesRead() >= until; }));
+    }
+    // The line stays quiet: whatever waits for that is read.
+    void quiet()
+    {
+        now += QuietLineMs + 1;
+        settle(3 * QuietLineMs);
+    }
+    qsizetype handedOver(const QByteArray& reply) const
+    {
+        return std::count_if(got.begin(), got.end(), [&](const LinkBlock& b) { return b.wellFormed() && b.bytes == reply; });
+    }
+    // Told as bytes that may hold a reply: none of `reading` is lost unseen.
+    bool told(const QByteArray& reading) const
+    {
+        return std::any_of(got.begin(), got.end(),
+                           [&](const LinkBlock& b) { return b.check == BlockCheck::Doubtful && b.bytes.contains(reading); });
+    }
+
+    qint64 now = 1000;
+    std::unique_ptr<SerialLink> link;
+};
+
+// A tick that ends the turn of a yoke's reply alone before the line has been quiet holds it: what
+// the line shows next says whether a stray could have come with it. It is handed over once, at
+// most a tick late, clean where nothing but a reply followed it.
+TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWhatFollows)
+{
+    readBy(yokeReplyReader());
+    const auto reply = [](int switches) {
+        SimYoke y;
+        y.switchLow = switches;
+        return y.replyBlock();
+    };
+    const QByteArray first = reply(1);
+    const QByteArray second = reply(2);
+    struct Case {
+        const char* name;
+        QByteArray next;     // what comes after the tick's write
+        bool nextTick;       // the next tick ends that turn before the line is quiet
+        bool clean;
+    };
+    const QList<Case> cases{
+        {"the line stays quiet", {}, false, true},
+        {"the next turn begins with a reply", second, false, true},
+        {"the next turn's reply is whole at its tick", second, true, true},
+        {"a stray comes first", char(0x55) + second, false, false},
+        {"the next reply's first half, then a quiet line", second.left(12), false, false},
+        {"the next reply still arriving at its tick", second.left(14), true, false},
+        {"the next tick before anything came", {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        got.clear();
+        arrive(first);
+        link->endTurn();
+        EXPECT_TRUE(got.isEmpty()) << "handed over before the line showed what came with it";
+        EXPECT_TRUE(link->replyMayFollow());
+        link->dropInput();
+        now += 5;
+        if (!c.next.isEmpty())
+            arrive(c.next);
+        if (c.nextTick)
+            link->endTurn();
+        if (c.next.isEmpty() || !c.nextTick)
+            now += QuietLineMs + 1;
+        ASSERT_TRUE(waitFor([&] { return !got.isEmpty(); }));
+        EXPECT_EQ(got[0].bytes, first);
+        EXPECT_TRUE(got[0].wellFormed());
+        EXPECT_EQ(got[0].clean, c.clean);
+        quiet();
+        link->dropInput();
+        link->dropInput();
+        EXPECT_EQ(handedOver(first), 1);
+        if (c.next.endsWith(second))
+            EXPECT_EQ(handedOver(second), 1) << "the reply after it";
+    }
+}
+
+TEST_F(SerialLinkOnItsClock, AReplyHeldForItsVerdictIsForgottenWhenThePortOpensAgain)
+{
+    readBy(yokeReplyReader());
+    arrive(SimYoke().replyBlock());
+    link->endTurn();
+    ASSERT_TRUE(link->closePort());
+    ASSERT_TRUE(link->openPort());
+    EXPECT_FALSE(link->replyMayFollow());
+    quiet();
+    EXPECT_TRUE(got.isEmpty()) << got.value(0).bytes.toStdString();
+}
+
+// A reading carried into the next turn because the turn's end may have cut it is handed over or
+// told when it waits no more, whatever else that turn holds.
+TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
+{
+    // A report, a stray 0xFF and the next report's start end the turn: a stray inside the first
+    // with its last byte still to come reads as well, so it waits. The next report's rest comes
+    // in the next turn, which the quiet line reads.
+    readBy(iomReportReader());
+    std::array<bool, 48> inputs{};
+    inputs[0] = true;
+    const QByteArray first = IomModule::report(inputs, {100, 200, 300, 400, 500, 600, 700, 800}, 1);
+    const QByteArray second = IomModule::report({}, {1, 2, 3, 4, 5, 6, 7, 8}, 1);
+    arrive(first + char(0xFF) + second.left(10));
+    link->endTurn();
+    link->dropInput();
+    now += 5;
+    arrive(second.mid(10));
+    quiet();
+    EXPECT_EQ(handedOver(second), 1);
+    EXPECT_TRUE(handedOver(first) == 1 || told(first)) << "the carried report went unseen";
+
+    // An idle report with a stray 0xFF behind it waits, carried; the next turn ends with the next
+    // report's start, which is waited for though readings cut by the end fit inside the first.
+    got.clear();
+    const QByteArray idle = IomModule::report({}, {}, 1);
+    arrive(idle + char(0xFF));
+    link->endTurn();
+    link->dropInput();
+    now += 5;
+    arrive(second.left(10));
+    link->dropInput();
+    now += 5;
+    arrive(second.mid(10));
+    quiet();
+    EXPECT_EQ(handedOver(second), 1) << "the report cut by the turn's end";
+    EXPECT_TRUE(handedOver(idle) == 1 || told(idle)) << "the carried report went unseen";
+
+    // An engine-cluster reply holding a second 0xFF waits, carried; the next turn brings three
+    // replies at once, four replies' length in all, before the line is quiet.
+    readBy(ecReplyReader());
+    got.clear();
+    QByteArray doubtful = EcUnit::versionReply("12");
+    doubtful[3] = char(0xFF);
+    arrive(doubtful + QByteArray(3, '\0'));
+    link->endTurn();
+    link->dropInput();
+    now += 5;
+    const QList<QByteArray> next{EcUnit::versionReply("34"), EcUnit::versionReply("56"), EcUnit::versionReply("78")};
+    arrive(next[0] + next[1] + next[2]);
+    quiet();
+    link->endTurn();
+    EXPECT_EQ(handedOver(next[0]), 1);
+    EXPECT_EQ(handedOver(next[1]), 1);
+    EXPECT_TRUE(handedOver(doubtful) == 1 || told(doubtful)) << "the carried reply went unseen";
 }
 
 TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)
