@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
+#include <poll.h>
 #include <sys/ioctl.h>
 
 namespace {
@@ -67,6 +69,18 @@ void applySettings(QSerialPort& port, const SerialSettings& s)
     port.clearError();
 }
 
+// Qt reports EAGAIN as a resource error, as it does a gone device. A working line gives it
+// when its output is full for now, and on a read notice that comes after the bytes were
+// taken: the empty read leaves Qt the errno some other call left. A hung-up line reads
+// empty too, so the line itself must show no hang-up.
+bool onlyTryAgain(const QSerialPort& port)
+{
+    if (port.errorString() != qt_error_string(EAGAIN))
+        return false;
+    pollfd p{int(port.handle()), POLLIN | POLLOUT, 0};
+    return ::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+
 } // namespace
 
 QString serialDeviceFor(int n)
@@ -109,6 +123,12 @@ void CommPort::onSerialError(int error)
     // retry its write buffer on every pass of the event loop.
     if (error != QSerialPort::ResourceError || !serial_->isOpen())
         return;
+    if (onlyTryAgain(*serial_)) {
+        serial_->clearError();
+        // Qt stops watching for input after this error; a read starts it again.
+        QMetaObject::invokeMethod(this, &CommPort::readIncoming, Qt::QueuedConnection);
+        return;
+    }
     const QString why = serial_->errorString();
     serial_->close();
     serial_->clearError();

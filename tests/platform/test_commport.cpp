@@ -6,8 +6,15 @@
 
 #include <QFile>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +54,70 @@ QByteArray pattern(int n, int start = 0)
         b.append(char((start + i * 37) & 0xFF));
     return b;
 }
+
+// A handler the event loop serves in the same pass as the port's read notice but before it
+// (notifiers are served in the order they were made, so make it before the port opens).
+// It runs its action, then leaves errno at EAGAIN, as draining a socket does.
+class HandlerBeforeReadNotice {
+public:
+    HandlerBeforeReadNotice()
+    {
+        if (::pipe2(fds_, O_NONBLOCK | O_CLOEXEC) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            if (action_)
+                action_();
+            action_ = nullptr;
+            char c;
+            while (::read(fds_[0], &c, 1) > 0) {
+            }
+            ran_ = true;
+        });
+    }
+    ~HandlerBeforeReadNotice()
+    {
+        notifier_.reset();
+        for (int fd : fds_)
+            if (fd >= 0)
+                ::close(fd);
+    }
+    bool isValid() const { return notifier_ != nullptr; }
+    bool ran() const { return ran_; }
+
+    // Once the port's device holds input, wakes the loop for both at once.
+    bool runOnInput(const QSerialPort& serial, std::function<void()> action)
+    {
+        pollfd p{int(serial.handle()), POLLIN, 0};
+        if (::poll(&p, 1, 10000) != 1)
+            return false;
+        action_ = std::move(action);
+        return ::write(fds_[1], "x", 1) == 1;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::function<void()> action_;
+    bool ran_ = false;
+};
+
+// A port with what it reports: its serial port's errors (their texts are gone once the
+// control has handled them) and the losses it tells.
+struct WatchedPort {
+    WatchedPort()
+    {
+        QObject::connect(&serial, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+            if (e != QSerialPort::NoError)
+                errors.append(e);
+        });
+        QObject::connect(&port, &CommPort::DeviceLost, [this](const QString& why) { told << why; });
+    }
+    CommPort port;
+    QSerialPort& serial = *port.findChild<QSerialPort*>();
+    QList<QSerialPort::SerialPortError> errors;
+    QStringList told;
+};
 
 TEST_F(PlatformCommPort, OpensClosesAndReopensWithLineSettings)
 {
@@ -253,6 +324,97 @@ TEST_F(PlatformCommPort, ALossIsToldOnlyOfTheOpeningItHappenedTo)
         EXPECT_EQ(told, c.told ? 1 : 0);
         port.setPortOpen(false);
     }
+}
+
+TEST_F(PlatformCommPort, AReadNoticeThatFindsTheBytesTakenIsNoLoss)
+{
+    HandlerBeforeReadNotice other;
+    ASSERT_TRUE(other.isValid());
+    WatchedPort w;
+    openPort(w.port, 0, 0);
+
+    bool tookThem = false;
+    ASSERT_TRUE(unit.write(pattern(3)));
+    ASSERT_TRUE(other.runOnInput(w.serial, [&] {
+        w.port.fetch();
+        tookThem = w.port.InBufferCount() == 3;
+    }));
+    ASSERT_TRUE(waitFor([&] { return other.ran(); }));
+    if (!tookThem)
+        GTEST_SKIP() << "the event loop served the port's read notice first";
+    // The port's notice of the same pass follows at once, reads nothing and takes the
+    // errno left behind.
+    if (!waitFor([&] { return !w.errors.isEmpty(); }, 5000) || w.errors[0] != QSerialPort::ResourceError)
+        GTEST_SKIP() << "the late read notice did not end in a resource error";
+
+    EXPECT_TRUE(w.port.PortOpen());
+    EXPECT_FALSE(w.port.lost());
+    // The port still reads what the unit sends.
+    ASSERT_TRUE(unit.write(pattern(5, 9)));
+    EXPECT_TRUE(waitFor([&] { return w.port.InBufferCount() == 8; }));
+    EXPECT_EQ(w.port.Input(), pattern(3) + pattern(5, 9));
+    EXPECT_TRUE(w.told.isEmpty());
+}
+
+TEST_F(PlatformCommPort, AHungUpLineIsLostThoughItsReadNoticeSaysTryAgain)
+{
+    // A hung-up terminal (an unplugged USB adapter) reads as empty, so Qt reports
+    // whatever errno another call left.
+    HandlerBeforeReadNotice other;
+    ASSERT_TRUE(other.isValid());
+    PtyPair line;
+    ASSERT_TRUE(line.isValid());
+    mapPort(5, line.slavePath());
+    WatchedPort w;
+    w.port.setCommPort(5);
+    w.port.setPortOpen(true);
+
+    bool hungUp = false;
+    ASSERT_TRUE(line.write(pattern(3)));
+    ASSERT_TRUE(other.runOnInput(w.serial, [&] { hungUp = ::ioctl(line.slaveFd(), TIOCVHANGUP) == 0; }));
+    ASSERT_TRUE(waitFor([&] { return other.ran(); }));
+    if (!hungUp)
+        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
+    ASSERT_TRUE(waitFor([&] { return !w.errors.isEmpty(); }));
+
+    EXPECT_FALSE(w.port.PortOpen());
+    EXPECT_TRUE(w.port.lost());
+    ASSERT_TRUE(waitFor([&] { return w.told.size() == 1; }));
+    if (w.told[0] != qt_error_string(EAGAIN))
+        GTEST_SKIP() << "the hung-up line told " << w.told[0].toStdString() << ", not try-again";
+}
+
+TEST_F(PlatformCommPort, AFullOutputWaitsForTheLineInsteadOfLosingTheDevice)
+{
+    PtyPair line;   // read only at the end, as a unit that stalls
+    ASSERT_TRUE(line.isValid());
+    mapPort(5, line.slavePath());
+    WatchedPort w;
+    w.port.setCommPort(5);
+    w.port.setPortOpen(true);
+
+    const QByteArray frame = pattern(256);
+    QByteArray sent;
+    for (int i = 0; i < 4096 && w.errors.isEmpty(); ++i) {
+        ASSERT_NO_THROW(w.port.Output(frame));
+        sent += frame;
+    }
+    if (w.errors.isEmpty())
+        GTEST_SKIP() << "the line took 1 MB without filling";
+    ASSERT_EQ(w.errors[0], QSerialPort::ResourceError);
+
+    EXPECT_TRUE(w.port.PortOpen());
+    EXPECT_FALSE(w.port.lost());
+    ASSERT_NO_THROW(w.port.Output(frame));
+    sent += frame;
+    // Once the unit reads again, every byte goes out, in order.
+    QByteArray got;
+    ASSERT_TRUE(waitFor([&] {
+        got += line.readAvailable();
+        return got.size() >= sent.size();
+    }));
+    EXPECT_EQ(got, sent);
+    EXPECT_TRUE(w.told.isEmpty());
 }
 
 } // namespace
