@@ -232,7 +232,7 @@ void SerialLink::receive()
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         p.setInBufferCount(0);
         // Replies read before the line event stay read; nothing after them can make them clean.
-        handOver(std::exchange(settling_, {}), false);
+        handOver(std::exchange(settling_, {}), false, settlingCame_);
         clearTurn();
         deliver({ev, {}, BlockCheck::TooShort});
         return;
@@ -263,6 +263,7 @@ void SerialLink::dropInput()
         if (!waiting_) {
             leaveBefore(turn_);
             turn_.clear();
+            turnCame_ = -1;
         }
         carried_ = turn_.size();
         waiting_ = false;
@@ -278,7 +279,13 @@ void SerialLink::onArrived()
         return;
     CommPort& p = port();
     forgetTurnOfEarlierOpening();
+    const qint64 now = turnNowMs();
+    // Read late after the last look, the bytes may have waited since that look.
+    const qint64 came = lookedAt_ >= 0 && now - lookedAt_ > HeldUpAfterMs ? lookedAt_ : now;
+    lookedAt_ = now;
     while (p.InBufferCount() > 0) {
+        if (turnCame_ < 0 || came < turnCame_)
+            turnCame_ = came;
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
         // After a quiet line, bytes begin a reply or are none: what came before them is no part
@@ -303,9 +310,15 @@ void SerialLink::readQuietLine()
 {
     // Bytes handed over just now may not have raised their event yet: the line is not quiet.
     const quint64 read = bytesRead_;
-    port().fetch();
+    look();
     if (bytesRead_ == read)
         readTurnSoFar(false);
+}
+
+void SerialLink::look()
+{
+    port().fetch();
+    lookedAt_ = turnNowMs();
 }
 
 void SerialLink::forgetTurnOfEarlierOpening()
@@ -340,6 +353,7 @@ void SerialLink::readWhenQuiet()
 void SerialLink::clearTurn()
 {
     turn_.clear();
+    turnCame_ = -1;
     settling_.clear();
     before_.clear();
     carried_ = 0;
@@ -399,22 +413,25 @@ void SerialLink::readTurnSoFar(bool told)
                                                    || !(r.unsure.contains(from) || r.growing.contains(from)));
     const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
     const QList<QByteArray> settledReplies = settled ? std::exchange(settling_, {}) : QList<QByteArray>{};
+    const qint64 turnCame = turnCame_;
     if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
             // they wait for that, a tick at most, and are read as they were.
             for (const qsizetype at : r.replies)
                 settling_.append(all.mid(at, length));
+            settlingCame_ = turnCame;
             lastReply_ = settling_.last();
             doubtfulTurns_ = 0;
             turn_.clear();
+            turnCame_ = -1;
             before_.clear();
             carried_ = 0;
             waiting_ = false;
             startOpen_ = false;
         }
         readWhenQuiet();
-        handOver(settledReplies, settledClean);
+        handOver(settledReplies, settledClean, settlingCame_);
         return;
     }
     // Where the turn's end may have cut a reply, a reading it leaves in doubt waits, carried or
@@ -495,18 +512,23 @@ void SerialLink::readTurnSoFar(bool told)
         keepLast(2 * length - 1);
     // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
     const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
-    handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
-             garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
+    if (turn_.isEmpty())
+        turnCame_ = -1;
+    handOver(settledReplies, settledClean, settlingCame_, replies, wholeOnly && !open, toTell,
+             garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful, turnCame);
 }
 
-void SerialLink::handOver(const QList<QByteArray>& settled, bool settledClean, const QList<QByteArray>& replies,
-                          bool clean, const QByteArray& told, BlockCheck toldAs)
+void SerialLink::handOver(const QList<QByteArray>& settled, bool settledClean, qint64 settledCame,
+                          const QList<QByteArray>& replies, bool clean, const QByteArray& told, BlockCheck toldAs,
+                          qint64 came)
 {
+    const qint64 now = turnNowMs();
+    const auto ago = [now](qint64 at) { return at < 0 ? 0 : std::max<qint64>(now - at, 0); };
     reading_ = true;
     for (const QByteArray& reply : settled)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, settledClean});
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, settledClean, ago(settledCame)});
     for (const QByteArray& reply : replies)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, clean});
+        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, clean, ago(came)});
     if (!told.isEmpty())
         deliver({CommPort::comEvReceive, told, toldAs});
     reading_ = false;
@@ -516,7 +538,7 @@ void SerialLink::endTurn()
 {
     if (!turns_.fits)
         return;
-    port().fetch();
+    look();
     readTurnSoFar(true);
 }
 
@@ -524,7 +546,7 @@ bool SerialLink::replyMayFollow()
 {
     if (!turns_.fits || !port().PortOpen())
         return false;
-    port().fetch();
+    look();
     forgetTurnOfEarlierOpening();
     if (!settling_.isEmpty())
         return true;

@@ -76,6 +76,9 @@ constexpr int AdapterLatencyMs = 16;
 // A line is taken as quiet once no byte came for an adapter's latency time and a margin: the
 // adapter hands bytes over at its USB frame, and the event loop may see them late.
 constexpr int QuietLineMs = AdapterLatencyMs + TurnQuietMs;
+// A device read by turns looks at its port every tick (40 ms at most): bytes read later than
+// this after the link's last look found the program held up, and may have come any time since.
+constexpr int HeldUpAfterMs = 80;
 // Tests run the turns' timing (when bytes came, whether the line is quiet) on a clock of their
 // own; an empty one gives back the link's.
 void setTurnClock(std::function<qint64()> now);
@@ -136,6 +139,9 @@ struct LinkBlock {
     // A certain reply that the line showed came alone: its turn held whole replies only, and the
     // line was quiet QuietLineMs after them or went on with a reply. No byte of it can be shifted.
     bool clean = false;
+    // How long before it was handed over the reply came, at the latest: when the link read it,
+    // or, where the program was held up before that read, the link's last look before it.
+    qint64 cameMsAgo = 0;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
 };
@@ -268,8 +274,11 @@ private:
     // Reads the turn so far; told: also tells a turn without a certain reply.
     void readTurnSoFar(bool told);
     // Hands over replies held for their verdict, then those just read, then what is told.
-    void handOver(const QList<QByteArray>& settled, bool settledClean, const QList<QByteArray>& replies = {},
-                  bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
+    void handOver(const QList<QByteArray>& settled, bool settledClean, qint64 settledCame,
+                  const QList<QByteArray>& replies = {}, bool clean = false, const QByteArray& told = {},
+                  BlockCheck toldAs = BlockCheck::Doubtful, qint64 came = -1);
+    // Takes in what came; the link has looked at the port now.
+    void look();
     // The quiet timer: reads the turn unless bytes came meanwhile.
     void readQuietLine();
     // Bytes leaving the turn's front unread as a reply: the last of them came just before it.
@@ -296,6 +305,9 @@ private:
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.
     QList<QByteArray> settling_;
+    qint64 settlingCame_ = -1;   // when they came at the latest
+    qint64 turnCame_ = -1;       // when turn_'s bytes came at the latest (-1: none)
+    qint64 lookedAt_ = -1;       // the link's last look at the port
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting

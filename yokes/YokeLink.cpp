@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes, b.check, b.clean);
+            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo);
     });
 }
 
@@ -136,8 +136,8 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
-    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean) {
-        MSComm1_OnComm(event, block, check, clean);
+    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo) {
+        MSComm1_OnComm(event, block, check, clean, cameMsAgo);
     };
     reset();
 }
@@ -261,14 +261,14 @@ void YokeLink::endRecovery()
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
-void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean)
+void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)
 {
-    onComm(event, block, check, clean);
+    onComm(event, block, check, clean, cameMsAgo);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)
 {
     if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
         port.dropInput();
@@ -297,7 +297,7 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool
         return;
     }
     view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
-    decode(block, clean);
+    decode(block, clean, cameMsAgo);
 }
 
 int16_t YokeLink::position(int raw, int16_t centre, float scale) const
@@ -328,7 +328,7 @@ int32_t forceBothShow(int32_t a, int32_t b)
 // forces read: such a reply changes them only as far as the reply before it shows the same.
 // A clean reply acts at once. Positions and the unit type stand before the marks, whose
 // framing the link makes certain.
-void YokeLink::decode(const QByteArray& r, bool clean)
+void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
 {
     YokeType = uint8_t(code(r, 4));
 
@@ -378,7 +378,9 @@ void YokeLink::decode(const QByteArray& r, bool clean)
     }
     SwitchesRead = read;
     ++SoundReplies;
-    LastSoundAt = yokeNowMs();
+    // When it came, not when it was read: a reply held for its verdict, or read after a hold-up
+    // of the program, never lengthens the safety second.
+    LastSoundAt = std::max(LastSoundAt, yokeNowMs() - cameMsAgo);
 }
 
 void YokeLink::showReplyRate()

@@ -44,7 +44,7 @@ public:
 
     // Event code (CommPort::comEvReceive with the block and how it was read, or a
     // break/framing event); clean: a reply no stray can have shifted (LinkBlock::clean).
-    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean)> onBlock;
+    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)> onBlock;
 };
 
 // A yoke's serial link, read by the reply's length.
@@ -178,8 +178,9 @@ public:
     bool SendSerial();
     // The receive event; check: how the link read the block (WellFormed: certain); clean: no
     // stray can have shifted it (a reply alone on a quiet line), so all of it acts at once.
+    // cameMsAgo: how long ago the reply came (see LinkBlock).
     void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed,
-                        bool clean = true);
+                        bool clean = true, qint64 cameMsAgo = 0);
     // One recovery step. A step that finds the port opened by someone else (Run, the
     // set-up) ends the recovery there.
     void RecoverCommPort();
@@ -244,8 +245,8 @@ private:
         }
     }
     void packFailed();
-    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean);
-    void decode(const QByteArray& r, bool clean);
+    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo);
+    void decode(const QByteArray& r, bool clean, qint64 cameMsAgo);
     int16_t position(int raw, int16_t centre, float scale) const;
 };
 

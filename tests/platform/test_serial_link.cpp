@@ -346,7 +346,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -720,6 +720,31 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         if (c.next.endsWith(second))
             EXPECT_EQ(handedOver(second), 1) << "the reply after it";
     }
+}
+
+// A reply's time is when it came: one held for its verdict keeps it, and one read after the
+// program was held up counts from the link's last look at the port before.
+TEST_F(SerialLinkOnItsClock, AReplyTellsHowLongAgoItCame)
+{
+    readBy(yokeReplyReader());
+    const QByteArray reply = SimYoke().replyBlock();
+    link->endTurn();
+    now += 30;
+    arrive(reply);
+    link->endTurn();
+    link->dropInput();
+    now += QuietLineMs + 1;
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].cameMsAgo, QuietLineMs + 1);
+
+    got.clear();
+    link->endTurn();
+    const qint64 lookedAt = now;
+    now += 500;
+    arrive(reply);
+    now += QuietLineMs + 1;
+    ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0].cameMsAgo, now - lookedAt);
 }
 
 TEST_F(SerialLinkOnItsClock, AReplyHeldForItsVerdictIsForgottenWhenThePortOpensAgain)
