@@ -35,15 +35,6 @@ protected:
     static Display* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
     static ::Window root() { return DefaultRootWindow(x()); }
 
-    // Waits until the window manager has put the window on the screen, in its frame.
-    static bool placed(QWidget* w)
-    {
-        const bool shown = waitFor([w] {
-            return ui::placedOnScreen(w) && w->windowHandle()->isExposed() && !w->windowHandle()->frameMargins().isNull();
-        });
-        layout::settle(w);
-        return shown;
-    }
     static bool active(QWidget* w)
     {
         return waitFor([w] { return QApplication::activeWindow() == w; });
@@ -108,14 +99,14 @@ TEST_F(WindowStacking, UnderAWindowManagerTheActivatedRunWindowComesAboveItsTool
         GTEST_SKIP() << "needs an X server with a window manager";
     ScriptedBoxes boxes;
     frmStatus* run = Forms::show<frmStatus>();
-    ASSERT_TRUE(placed(run));
+    ASSERT_TRUE(layout::placed(run));
     ASSERT_TRUE(active(run));
     // Each opened by its button, as the pilot does.
     auto open = [](const std::function<void()>& click, auto existing) -> KForm* {
         click();
         KForm* w = existing();
         EXPECT_NE(w, nullptr);
-        if (!w || !placed(w) || !active(w)) return nullptr;
+        if (!w || !layout::placed(w) || !active(w)) return nullptr;
         return w;
     };
     KForm* ffb = open([run] { run->cmdShowYokes_Click(); }, [] { return Forms::existing<frmStatusFFB>(); });
@@ -169,20 +160,20 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
          [this]() -> std::array<KForm*, 3> {
              install(12, 1);
              FrmMainConfigure* config = configWindow();
-             if (!placed(config) || !active(config)) return {};
+             if (!layout::placed(config) || !active(config)) return {};
              clickUnit(12);
              KForm* unit = existingUnitDialog(UnitDialog::ConfigGaugeSN);
-             if (!unit || !placed(unit) || !active(unit)) return {};
+             if (!unit || !layout::placed(unit) || !active(unit)) return {};
              return {config, unit, Forms::show<frmCalibrate>()};
          },
          [](KForm* unit) { unit->close(); }},
         {"the yoke status window hides with its Load/Save dialog open",
          []() -> std::array<KForm*, 3> {
              frmStatus* run = Forms::show<frmStatus>();
-             if (!placed(run) || !active(run)) return {};
+             if (!layout::placed(run) || !active(run)) return {};
              run->cmdShowYokes_Click();
              auto* ffb = Forms::existing<frmStatusFFB>();
-             if (!ffb || !placed(ffb) || !active(ffb)) return {};
+             if (!ffb || !layout::placed(ffb) || !active(ffb)) return {};
              ffb->cmdSaveLoad_Click();
              return {run, ffb, Forms::existing<SaveConfig>()};
          },
@@ -193,7 +184,7 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
         ScriptedBoxes boxes;
         const auto [stays, goes, dialog] = c.open();
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(placed(dialog));
+        ASSERT_TRUE(layout::placed(dialog));
         ASSERT_EQ(transientFor(dialog), goes->winId());
 
         c.go(goes);
