@@ -31,9 +31,11 @@
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -228,6 +230,36 @@ QString focusOutOfView(KForm* w)
         .arg(at.width()).arg(at.height())
         .arg(at.x()).arg(at.y())
         .arg(view.width()).arg(view.height());
+}
+
+// What keeps the window from showing all its width: its sideways scroll bar, and each
+// caption, frame and box not whole across its view.
+QString cutAcross(KForm* w)
+{
+    QScrollArea* area = windowArea(w);
+    if (!area)
+        return QStringLiteral("no scroll area");
+    QStringList cut;
+    if (area->horizontalScrollBar()->isVisible())
+        cut << QStringLiteral("scrolls %1 in a window %2 wide").arg(area->horizontalScrollBar()->maximum()).arg(w->width());
+    const QWidget* view = area->viewport();
+    for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            caption = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            caption = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            caption = g->title();
+        else if (qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c->parentWidget()))
+            caption = c->objectName();
+        if (caption.isEmpty() || !c->isVisibleTo(w))
+            continue;
+        const int left = c->mapTo(view, QPoint(0, 0)).x();
+        if (left < 0 || left + c->width() > view->width())
+            cut << QStringLiteral("%1 at %2+%3 in a view %4 wide").arg(caption).arg(left).arg(c->width()).arg(view->width());
+    }
+    return cut.join(QStringLiteral(", "));
 }
 
 // The empty margins left around a window's content: the view's own, its layout's and those
@@ -656,27 +688,21 @@ TEST_F(SmallScreens, CalibrationWindowOpensWithEveryCaptionWholeAcross)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->focusWidget(), findControl<QListWidget>(w, "ListPlates"));
     EXPECT_EQ(focusOutOfView(w).toStdString(), "");
-    QScrollArea* area = windowArea(w);
-    ASSERT_NE(area, nullptr);
-    EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
-        << w->width() << ": scrolls " << area->horizontalScrollBar()->maximum();
-    const QWidget* view = area->viewport();
-    QStringList cut;
-    for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
-        QString caption;
-        if (auto* l = qobject_cast<QLabel*>(c))
-            caption = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            caption = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c))
-            caption = g->title();
-        if (caption.isEmpty() || !c->isVisibleTo(w))
-            continue;
-        const int left = c->mapTo(view, QPoint(0, 0)).x();
-        if (left < 0 || left + c->width() > view->width())
-            cut << QStringLiteral("%1 at %2+%3").arg(caption).arg(left).arg(c->width());
-    }
-    EXPECT_TRUE(cut.isEmpty()) << "in a view " << view->width() << " wide: " << cut.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(cutAcross(w).toStdString(), "");
+}
+
+// The force profile fits a screen 1024 pixels wide: it opens without a sideways scroll bar,
+// the frames, boxes, buttons and note beside the plot in view and every text whole.
+TEST_F(SmallScreens, ForceProfileOpensWithEveryTextWholeAcross)
+{
+    if (freeArea().width() < 1024)
+        GTEST_SKIP() << "a narrower screen scrolls to the panel beside the plot";
+    ScriptedBoxes boxes;
+    auto* w = showActive<frmForceCurve>(QStringLiteral("frmForceCurve-across"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cutAcross(w).toStdString(), "");
+    const QStringList clipped = layout::clippedTexts(w);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
 }
 
 // The force profile opens unscrolled on every screen, its force and airspeed labels, the
