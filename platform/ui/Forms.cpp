@@ -487,12 +487,18 @@ void Forms::activatedBySystem(KForm* f)
     if (handedBack || (!fromOutside && previous && previous != f)) asOpener(f, [f] { f->Form_Activate(); });
 }
 
+namespace {
+
+// A window that can hold dialogs: shown, and not minimised, as a window manager may hide a
+// minimised window's dialogs with it.
+bool holdsDialogs(const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); }
+
+} // namespace
+
 KForm* Forms::opener(const QWidget* opening)
 {
     Activation& a = activation();
-    auto usable = [opening](const QWidget* w) {
-        return w && w != opening && w->isVisible() && !w->isMinimized();
-    };
+    auto usable = [opening](const QWidget* w) { return w != opening && holdsDialogs(w); };
     prune(a.opening);
     for (auto it = a.opening.crbegin(); it != a.opening.crend(); ++it)
         if (usable(it->data())) return it->data();
@@ -534,14 +540,14 @@ bool openedThrough(const KForm* w, const KForm* f)
 
 } // namespace
 
-// A window that goes hands its dialogs to the nearest shown window it was itself opened
-// from (else to where a new window would open), so a dialog left open never hangs on a
-// window that is not shown.
+// A window that goes hands its dialogs to the nearest shown, unminimised window it was
+// itself opened from (else to where a new window would open), so a dialog left open never
+// hangs on a window that is not shown.
 void Forms::releaseDialogs(KForm* f)
 {
     KForm* next = f->opener_;
-    for (int depth = 0; next && !next->isVisible() && depth < 64; ++depth) next = next->opener_;
-    if (!next || !next->isVisible()) next = opener(f);
+    for (int depth = 0; next && !holdsDialogs(next) && depth < 64; ++depth) next = next->opener_;
+    if (!holdsDialogs(next)) next = opener(f);
     QWindow* gone = f->windowHandle();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<KForm*>(w)) {

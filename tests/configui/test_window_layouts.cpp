@@ -263,7 +263,7 @@ TEST_F(WindowLayouts, TallWindowsShrinkAndOpenWithinTheScreen)
     for (const auto& [name, show, fitsWhole] : windows) {
         SCOPED_TRACE(name);
         KForm* w = show();
-        layout::settle(w);
+        ASSERT_TRUE(layout::placed(w));
         auto* area = w->findChild<QScrollArea*>();
         ASSERT_NE(area, nullptr);
         if (fitsWhole) {
@@ -298,7 +298,7 @@ TEST_F(WindowLayouts, TallWindowsShrinkAndOpenWithinTheScreen)
 TEST_F(WindowLayouts, ConfigurationWindowGrowsForControlsShownLater)
 {
     auto* w = Forms::show<FrmMainConfigure>();
-    layout::settle(w);
+    ASSERT_TRUE(layout::placed(w));
     auto* area = w->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     const int before = w->height();

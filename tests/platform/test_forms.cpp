@@ -313,6 +313,48 @@ TEST_F(PlatformForms, AWindowBesideItsOpenerIsOrdinaryAndPassesItsDialogsOnWhenH
     Forms::destroy<SecondMainForm>();
 }
 
+class SecondBesideForm : public BesideForm {};
+
+// A window that goes never hands its dialogs to a minimised window, which a window manager
+// may hide them with: they pass on to the nearest shown window up the chain it was opened
+// from, or to none.
+TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
+{
+    // The run window, minimised; a yoke window with its force profile closes.
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* beside = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(beside));
+    OtherForm* dialog = Forms::show<OtherForm>();
+    ASSERT_EQ(transientParentOf(dialog), beside->windowHandle());
+    main->showMinimized();
+    beside->close();
+    EXPECT_EQ(transientParentOf(dialog), nullptr);
+    EXPECT_EQ(dialog->openedFrom(), nullptr);
+    Forms::destroy<OtherForm>();
+    Forms::destroy<BesideForm>();
+
+    // Between the window that goes and a shown one, a minimised window is passed over.
+    main->showNormal();
+    Forms::activate(main);
+    ASSERT_TRUE(becomesActive(main));
+    beside = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(beside));
+    auto* inner = Forms::show<SecondBesideForm>();
+    ASSERT_EQ(inner->openedFrom(), beside);
+    ASSERT_TRUE(becomesActive(inner));
+    dialog = Forms::show<OtherForm>();
+    ASSERT_EQ(transientParentOf(dialog), inner->windowHandle());
+    beside->showMinimized();
+    inner->close();
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
+    EXPECT_EQ(dialog->openedFrom(), main);
+    Forms::destroy<OtherForm>();
+    Forms::destroy<SecondBesideForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+}
+
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
 {
     ScriptedBoxes boxes;  // its first activation reports the missing start file's configuration

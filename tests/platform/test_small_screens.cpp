@@ -31,9 +31,11 @@
 #include "support/WaitFor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -131,22 +133,12 @@ protected:
             KForm* w = c.open(*this);
             ASSERT_NE(w, nullptr);
             ASSERT_TRUE(w->isVisible());
-            ASSERT_TRUE(placed(w));
+            ASSERT_TRUE(layout::placed(w));
             check(c.name, w);
             Forms::destroyAll();
             resetTables();
             InitConstants();
         }
-    }
-
-    // Waits until the window system has shown the window where it placed it, in its frame.
-    static bool placed(QWidget* w)
-    {
-        const bool shown = waitFor([w] {
-            return ui::placedOnScreen(w) && w->windowHandle()->isExposed() && !w->windowHandle()->frameMargins().isNull();
-        });
-        layout::settle(w);
-        return shown;
     }
 
     static QRect freeArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -163,7 +155,7 @@ protected:
     static W* showActive(const QString& what)
     {
         W* w = Forms::show<W>();
-        if (!placed(w) || !waitFor([w] { return w->isActiveWindow(); }))
+        if (!layout::placed(w) || !waitFor([w] { return w->isActiveWindow(); }))
             return nullptr;
         layout::settle(w);
         layout::saveScreenshot(w, shot(what));
@@ -238,6 +230,36 @@ QString focusOutOfView(KForm* w)
         .arg(at.width()).arg(at.height())
         .arg(at.x()).arg(at.y())
         .arg(view.width()).arg(view.height());
+}
+
+// What keeps the window from showing all its width: its sideways scroll bar, and each
+// caption, frame and box not whole across its view.
+QString cutAcross(KForm* w)
+{
+    QScrollArea* area = windowArea(w);
+    if (!area)
+        return QStringLiteral("no scroll area");
+    QStringList cut;
+    if (area->horizontalScrollBar()->isVisible())
+        cut << QStringLiteral("scrolls %1 in a window %2 wide").arg(area->horizontalScrollBar()->maximum()).arg(w->width());
+    const QWidget* view = area->viewport();
+    for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* l = qobject_cast<QLabel*>(c))
+            caption = l->text();
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            caption = b->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(c))
+            caption = g->title();
+        else if (qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c->parentWidget()))
+            caption = c->objectName();
+        if (caption.isEmpty() || !c->isVisibleTo(w))
+            continue;
+        const int left = c->mapTo(view, QPoint(0, 0)).x();
+        if (left < 0 || left + c->width() > view->width())
+            cut << QStringLiteral("%1 at %2+%3 in a view %4 wide").arg(caption).arg(left).arg(c->width()).arg(view->width());
+    }
+    return cut.join(QStringLiteral(", "));
 }
 
 // The empty margins left around a window's content: the view's own, its layout's and those
@@ -405,7 +427,7 @@ TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScree
     const QRect free = freeArea();
     T.ComPortBus = 0;
     auto* w = Forms::show<FrmMainConfigure>();
-    layout::settle(w);
+    ASSERT_TRUE(layout::placed(w));
     const QSize bare = w->size();
     Forms::unload<FrmMainConfigure>();
     // Every port set: the search and the unit buttons show.
@@ -415,7 +437,7 @@ TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScree
     T.ComPortIOM2 = 5;
     T.ComPortYoke1 = 6;
     Forms::show<FrmMainConfigure>();
-    layout::settle(w);
+    ASSERT_TRUE(layout::placed(w));
     // As tall as its grown content, or the screen if that is less.
     EXPECT_GE(w->height(), bare.height());
     EXPECT_TRUE(w->height() >= windowArea(w)->widget()->sizeHint().height() || w->height() + FrameRoom >= free.height())
@@ -423,13 +445,13 @@ TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScree
     Forms::unload<FrmMainConfigure>();
 
     auto* ports = Forms::show<SimCom>();
-    ASSERT_TRUE(placed(ports));
+    ASSERT_TRUE(layout::placed(ports));
     const QSize own = ports->size() - QSize(60, 30);
     ports->resize(own);
     ports->move(free.right() - 100, free.bottom() - 50);
     Forms::unload<SimCom>();
     Forms::show<SimCom>();
-    ASSERT_TRUE(placed(ports));
+    ASSERT_TRUE(layout::placed(ports));
     EXPECT_EQ(ports->size(), own);
     auto frame = [ports] { return ports->geometry().marginsAdded(ports->windowHandle()->frameMargins()); };
     EXPECT_TRUE(waitFor([&] { return free.contains(frame()) && frame() != ports->geometry(); }))
@@ -443,11 +465,11 @@ TEST_F(SmallScreens, AKeptSizeStaysWithinTheScreen)
     ScriptedBoxes boxes;
     const QRect free = freeArea();
     auto* w = Forms::show<frmListFunctions>();
-    ASSERT_TRUE(placed(w));
+    ASSERT_TRUE(layout::placed(w));
     w->resize(free.size() + QSize(158, 80));
     Forms::unload<frmListFunctions>();
     Forms::show<frmListFunctions>();
-    ASSERT_TRUE(placed(w));
+    ASSERT_TRUE(layout::placed(w));
     // The user's size as far as the screen allows, not the content's, all of it within the
     // free area once the window manager has drawn its frame again.
     auto frame = [w] { return w->geometry().marginsAdded(w->windowHandle()->frameMargins()); };
@@ -473,7 +495,7 @@ TEST_F(SmallScreens, ConfigurationWindowShowsEveryButton)
     T.ComPortIOM2 = 4;
     T.ComPortYoke1 = 5;
     auto* w = Forms::show<FrmMainConfigure>();
-    ASSERT_TRUE(placed(w));
+    ASSERT_TRUE(layout::placed(w));
     layout::saveScreenshot(w, shot(QStringLiteral("FrmMainConfigure-buttons")));
     QStringList hidden;
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
@@ -505,7 +527,7 @@ TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
     };
     for (const auto& open : opens) {
         KForm* w = open();
-        ASSERT_TRUE(placed(w));
+        ASSERT_TRUE(layout::placed(w));
         const QRect frame = frameOf(w);
         SCOPED_TRACE(w->objectName().toStdString());
         layout::saveScreenshot(w, shot(QStringLiteral("placed-") + w->objectName()));
@@ -519,9 +541,9 @@ TEST_F(SmallScreens, UnderAWindowManagerNewWindowsOpenWhereItPutsThem)
     }
 
     KForm* first = Forms::show<frmTestGauges>();
-    ASSERT_TRUE(placed(first));
+    ASSERT_TRUE(layout::placed(first));
     KForm* second = Forms::show<SaveConfig>();
-    ASSERT_TRUE(placed(second));
+    ASSERT_TRUE(layout::placed(second));
     layout::saveScreenshot(second, shot(QStringLiteral("placed-two")));
     const QRect a = frameOf(first), b = frameOf(second);
     EXPECT_TRUE(free.contains(b));
@@ -539,7 +561,7 @@ TEST_F(SmallScreens, UnderAWindowManagerAUnitDialogOpensOverTheConfigurationWind
     ScriptedBoxes boxes;
     install(12, 1);
     FrmMainConfigure* config = Forms::show<FrmMainConfigure>();
-    ASSERT_TRUE(placed(config));
+    ASSERT_TRUE(layout::placed(config));
     ASSERT_TRUE(waitFor([config] { return config->isActiveWindow(); }));
     auto* list = config->findChild<QListWidget*>(QStringLiteral("Configlist"));
     ASSERT_NE(list, nullptr);
@@ -547,7 +569,7 @@ TEST_F(SmallScreens, UnderAWindowManagerAUnitDialogOpensOverTheConfigurationWind
     QTest::keyClick(list, Qt::Key_Return);
     KForm* dialog = existingUnitDialog(UnitDialog::ConfigGaugeSN);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(placed(dialog));
+    ASSERT_TRUE(layout::placed(dialog));
     layout::saveScreenshot(dialog, shot(QStringLiteral("unit-dialog-over-the-configuration-window")));
     EXPECT_EQ(dialog->windowHandle()->transientParent(), config->windowHandle());
     const QRect under = frameOf(config), over = frameOf(dialog);
@@ -574,7 +596,7 @@ TEST_F(SmallScreens, AWindowPlacedByHandScrollsToo)
     auto* far = new QPushButton(QStringLiteral("Far"), &w);
     far->setGeometry(free.width() + 200, free.height() + 100, 80, 24);
     Forms::showForm(&w);
-    layout::settle(&w);
+    ASSERT_TRUE(layout::placed(&w));
     EXPECT_TRUE(free.contains(w.frameGeometry())) << w.width() << "x" << w.height();
     EXPECT_EQ(far->window(), &w);
     const QStringList unreachable = unreachableButtons(&w);
@@ -596,7 +618,7 @@ TEST_F(SmallScreens, YokeTabsKeepTheWindowWithinTheScreenOnEveryPage)
         SCOPED_TRACE(c.name.toStdString());
         ScriptedBoxes boxes;
         KForm* w = c.open(*this);
-        ASSERT_TRUE(placed(w));
+        ASSERT_TRUE(layout::placed(w));
         auto* tabs = findControl<QTabWidget>(w, "SSTab1");
         ASSERT_NE(tabs, nullptr);
         QTabBar* bar = tabs->tabBar();
@@ -666,27 +688,21 @@ TEST_F(SmallScreens, CalibrationWindowOpensWithEveryCaptionWholeAcross)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->focusWidget(), findControl<QListWidget>(w, "ListPlates"));
     EXPECT_EQ(focusOutOfView(w).toStdString(), "");
-    QScrollArea* area = windowArea(w);
-    ASSERT_NE(area, nullptr);
-    EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
-        << w->width() << ": scrolls " << area->horizontalScrollBar()->maximum();
-    const QWidget* view = area->viewport();
-    QStringList cut;
-    for (QWidget* c : area->widget()->findChildren<QWidget*>()) {
-        QString caption;
-        if (auto* l = qobject_cast<QLabel*>(c))
-            caption = l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(c))
-            caption = b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(c))
-            caption = g->title();
-        if (caption.isEmpty() || !c->isVisibleTo(w))
-            continue;
-        const int left = c->mapTo(view, QPoint(0, 0)).x();
-        if (left < 0 || left + c->width() > view->width())
-            cut << QStringLiteral("%1 at %2+%3").arg(caption).arg(left).arg(c->width());
-    }
-    EXPECT_TRUE(cut.isEmpty()) << "in a view " << view->width() << " wide: " << cut.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(cutAcross(w).toStdString(), "");
+}
+
+// The force profile fits a screen 1024 pixels wide: it opens without a sideways scroll bar,
+// the frames, boxes, buttons and note beside the plot in view and every text whole.
+TEST_F(SmallScreens, ForceProfileOpensWithEveryTextWholeAcross)
+{
+    if (freeArea().width() < 1024)
+        GTEST_SKIP() << "a narrower screen scrolls to the panel beside the plot";
+    ScriptedBoxes boxes;
+    auto* w = showActive<frmForceCurve>(QStringLiteral("frmForceCurve-across"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cutAcross(w).toStdString(), "");
+    const QStringList clipped = layout::clippedTexts(w);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
 }
 
 // The force profile opens unscrolled on every screen, its force and airspeed labels, the
@@ -726,7 +742,7 @@ TEST_F(SmallScreens, FunctionListShowsTenFunctionsAtLeast)
         defineGaugeFunction(f, 1, 4, QStringLiteral("Function %1").arg(f));
     T.FunctionTable[52].FunctionFullName = QStringLiteral("#1:sim/cockpit2/fuel/fuel_quantity[0]\r\n#2:sim/cockpit2/fuel/fuel_quantity[1]\r\n");
     auto* w = Forms::show<frmListFunctions>();
-    layout::settle(w);
+    ASSERT_TRUE(layout::placed(w));
     auto* list = findControl<QListWidget>(w, "Configlist");
     ASSERT_NE(list, nullptr);
     ASSERT_GE(list->count(), 30);
@@ -756,7 +772,7 @@ TEST_F(SmallScreens, DualNeedleDialogShowsItsDatarefWhole)
     ScriptedBoxes boxes;
     KForm* d = open(12, UnitDialog::ConfigGaugeDN);
     ASSERT_NE(d, nullptr);
-    layout::settle(d);
+    ASSERT_TRUE(layout::placed(d));
     auto* box = findControl<QLineEdit>(d, "FunctionFullName");
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->text().startsWith(dataref));

@@ -11,6 +11,7 @@
 #include "simlink/ui/SimCom.h"
 #include "yokes/ui/frmConfigY1.h"
 #include "yokes/ui/frmConfigY2.h"
+#include "yokes/ui/frmForceCurve.h"
 #include "yokes/ui/frmStatusFFB.h"
 
 #include <QApplication>
@@ -30,20 +31,18 @@ namespace {
 
 class WindowStacking : public UnitDialogFixture {
 protected:
+    void SetUp() override
+    {
+        UnitDialogFixture::SetUp();
+        if (!underAWindowManager())
+            GTEST_SKIP() << "needs an X server with a window manager";
+    }
+
     static bool underAWindowManager() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
     static Display* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
     static ::Window root() { return DefaultRootWindow(x()); }
 
-    // Waits until the window manager has put the window on the screen, in its frame.
-    static bool placed(QWidget* w)
-    {
-        const bool shown = waitFor([w] {
-            return ui::placedOnScreen(w) && w->windowHandle()->isExposed() && !w->windowHandle()->frameMargins().isNull();
-        });
-        layout::settle(w);
-        return shown;
-    }
     static bool active(QWidget* w)
     {
         return waitFor([w] { return QApplication::activeWindow() == w; });
@@ -91,6 +90,22 @@ protected:
         XSendEvent(x(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XFlush(x());
     }
+    // The run window shown, placed and active; none when it never was.
+    static frmStatus* showRunWindow()
+    {
+        frmStatus* run = Forms::show<frmStatus>();
+        return layout::placed(run) && active(run) ? run : nullptr;
+    }
+    // A window opened by a click on its button, as the pilot does, once placed and active;
+    // none when it never was.
+    template <class W>
+    static W* openedBy(const std::function<void()>& click)
+    {
+        click();
+        W* w = Forms::existing<W>();
+        EXPECT_NE(w, nullptr);
+        return w && layout::placed(w) && active(w) ? w : nullptr;
+    }
     // Moves a window so that its middle lies over `p`, as the user drags it there.
     static void dragOver(QWidget* w, QPoint p)
     {
@@ -104,28 +119,16 @@ protected:
 // does, comes above them all with its Stop button uncovered.
 TEST_F(WindowStacking, UnderAWindowManagerTheActivatedRunWindowComesAboveItsToolWindows)
 {
-    if (!underAWindowManager())
-        GTEST_SKIP() << "needs an X server with a window manager";
     ScriptedBoxes boxes;
-    frmStatus* run = Forms::show<frmStatus>();
-    ASSERT_TRUE(placed(run));
-    ASSERT_TRUE(active(run));
-    // Each opened by its button, as the pilot does.
-    auto open = [](const std::function<void()>& click, auto existing) -> KForm* {
-        click();
-        KForm* w = existing();
-        EXPECT_NE(w, nullptr);
-        if (!w || !placed(w) || !active(w)) return nullptr;
-        return w;
-    };
-    KForm* ffb = open([run] { run->cmdShowYokes_Click(); }, [] { return Forms::existing<frmStatusFFB>(); });
+    frmStatus* run = showRunWindow();
+    ASSERT_NE(run, nullptr);
+    auto* ffb = openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); });
     ASSERT_NE(ffb, nullptr);
-    auto* status = static_cast<frmStatusFFB*>(ffb);
     const QList<KForm*> tools = {
         ffb,
-        open([status] { status->cmdShowY1_Click(); }, [] { return Forms::existing<frmConfigY1>(); }),
-        open([status] { status->CmdShowY2_Click(); }, [] { return Forms::existing<frmConfigY2>(); }),
-        open([run] { run->cmdShowPorts_Click(); }, [] { return Forms::existing<SimCom>(); }),
+        openedBy<frmConfigY1>([ffb] { ffb->cmdShowY1_Click(); }),
+        openedBy<frmConfigY2>([ffb] { ffb->CmdShowY2_Click(); }),
+        openedBy<SimCom>([run] { run->cmdShowPorts_Click(); }),
     };
     ASSERT_FALSE(tools.contains(nullptr));
     layout::saveScreenshot(run, shot(QStringLiteral("run-window-tools-as-placed")));
@@ -155,8 +158,6 @@ TEST_F(WindowStacking, UnderAWindowManagerTheActivatedRunWindowComesAboveItsTool
 // dialog is minimised with it.
 TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatGoes)
 {
-    if (!underAWindowManager())
-        GTEST_SKIP() << "needs an X server with a window manager";
     struct Case {
         const char* name;
         // Opens the window that will go and a dialog of it; returns {window that stays, window
@@ -169,20 +170,18 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
          [this]() -> std::array<KForm*, 3> {
              install(12, 1);
              FrmMainConfigure* config = configWindow();
-             if (!placed(config) || !active(config)) return {};
+             if (!layout::placed(config) || !active(config)) return {};
              clickUnit(12);
              KForm* unit = existingUnitDialog(UnitDialog::ConfigGaugeSN);
-             if (!unit || !placed(unit) || !active(unit)) return {};
+             if (!unit || !layout::placed(unit) || !active(unit)) return {};
              return {config, unit, Forms::show<frmCalibrate>()};
          },
          [](KForm* unit) { unit->close(); }},
         {"the yoke status window hides with its Load/Save dialog open",
          []() -> std::array<KForm*, 3> {
-             frmStatus* run = Forms::show<frmStatus>();
-             if (!placed(run) || !active(run)) return {};
-             run->cmdShowYokes_Click();
-             auto* ffb = Forms::existing<frmStatusFFB>();
-             if (!ffb || !placed(ffb) || !active(ffb)) return {};
+             frmStatus* run = showRunWindow();
+             auto* ffb = run ? openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); }) : nullptr;
+             if (!ffb) return {};
              ffb->cmdSaveLoad_Click();
              return {run, ffb, Forms::existing<SaveConfig>()};
          },
@@ -193,7 +192,7 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
         ScriptedBoxes boxes;
         const auto [stays, goes, dialog] = c.open();
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(placed(dialog));
+        ASSERT_TRUE(layout::placed(dialog));
         ASSERT_EQ(transientFor(dialog), goes->winId());
 
         c.go(goes);
@@ -208,6 +207,39 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
         EXPECT_TRUE(waitFor([&] { return !dialog->isMinimized() && dialog->windowHandle()->isExposed(); }));
         Forms::destroyAll();
     }
+}
+
+// The pilot has minimised the run window and closes a yoke window with the force profile
+// still open from it: the window manager never hears of the profile as a dialog of the
+// minimised window, which some (mutter) hide with it.
+TEST_F(WindowStacking, UnderAWindowManagerADialogIsNeverHandedToAMinimisedWindow)
+{
+    ScriptedBoxes boxes;
+    frmStatus* run = showRunWindow();
+    ASSERT_NE(run, nullptr);
+    auto* ffb = openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); });
+    ASSERT_NE(ffb, nullptr);
+    auto* yoke = openedBy<frmConfigY1>([ffb] { ffb->cmdShowY1_Click(); });
+    ASSERT_NE(yoke, nullptr);
+    // The status window hidden, the yoke window passes to the run window.
+    ffb->cmdHide_Click();
+    ASSERT_EQ(yoke->openedFrom(), run);
+    activateAsTheUserDoes(yoke);
+    ASSERT_TRUE(active(yoke));
+    yoke->CmdSetProfile_Click();
+    auto* profile = Forms::existing<frmForceCurve>();
+    ASSERT_TRUE(profile && layout::placed(profile));
+    ASSERT_EQ(transientFor(profile), yoke->winId());
+
+    run->showMinimized();
+    ASSERT_TRUE(waitFor([run] { return !run->windowHandle()->isExposed(); }));
+    yoke->close();
+    EXPECT_TRUE(waitFor([&] { return transientFor(profile) != yoke->winId(); }));
+    EXPECT_NE(transientFor(profile), run->winId());
+    EXPECT_TRUE(profile->isVisible());
+    EXPECT_FALSE(profile->isMinimized());
+    layout::saveScreenshot(profile, shot(QStringLiteral("profile-without-its-yoke-window")));
+    Forms::destroyAll();
 }
 
 } // namespace

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 #include <typeinfo>
 
+#include "WaitFor.h"
 #include "platform/ui/OneLineDelegate.h"
+#include "platform/ui/ScreenFit.h"
 
 namespace layout {
 
@@ -39,6 +41,18 @@ inline void settle(QWidget* w)
     w->ensurePolished();
     if (w->layout())
         w->layout()->activate();
+}
+
+// Waits until the window system has shown the window where it placed it, in its frame, and
+// the window has taken its place and size there: only then can a test judge where it stands
+// and how it is framed. False when that never came.
+inline bool placed(QWidget* w)
+{
+    const bool shown = waitFor([w] {
+        return ui::placedOnScreen(w) && w->windowHandle()->isExposed() && !w->windowHandle()->frameMargins().isNull();
+    });
+    settle(w);
+    return shown;
 }
 
 // Texts that do not fit where they are drawn, as "objectName/class: text".

@@ -339,9 +339,17 @@ TEST_F(ForceCurveTest, BothYokeWindowsOpenIt)
     }
 }
 
+// Every text whole, the boxes showing the longest values a point gives.
 TEST_F(ForceCurveTest, ShowsItsTextsWhole)
 {
     setSlider(20);
+    click("cmdLinear");
+    // Point 10 a twip from the area's top right corner.
+    w->Form_MouseDown(0, 0, 10800, 500);
+    w->Form_MouseMove(0, 0, 10799, 501);
+    w->Form_MouseUp(0, 0, 10799, 501);
+    ASSERT_EQ(box("boxAirspeed"), QStringLiteral("1999.8"));
+    ASSERT_EQ(box("BoxForce"), QStringLiteral("99.98"));
     layout::expectWholeAndOnScreen(w, QStringLiteral("frmForceCurve"));
 }
 

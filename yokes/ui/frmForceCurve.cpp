@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,7 +29,7 @@ const QColor Red(255, 0, 0);    // 255
 constexpr int MarkerWidth = 120, MarkerHeight = 160;   // twips, placed at X - 60, Y - 80
 
 // The window's face, measured in twips from its corner: the profile is drawn on it, its
-// controls sit on it, and presses pass through it to the window.
+// labels and slider sit on it, and presses pass through it to the window.
 class Canvas : public QWidget {
 public:
     Canvas(QWidget* parent, std::function<void(QPainter&)> draw) : QWidget(parent), draw_(std::move(draw)) {}
@@ -51,11 +52,13 @@ frmForceCurve::frmForceCurve()
     setObjectName(QStringLiteral("frmForceCurve"));
     setWindowTitle(QStringLiteral("Force Feedback Profile"));
     canvas_ = new Canvas(this, [this](QPainter& p) { drawProfile(p); });
-    canvas_->setFixedSize(px(16000), px(8200));
+    // As wide as the last airspeed label reaches.
+    canvas_->setFixedSize(px(AreaRight + 450), px(8200));
     // The face keeps the window's usual margins: the force labels at its left edge would
-    // otherwise touch the frame.
-    auto* face = new QVBoxLayout(this);
-    face->addWidget(canvas_);
+    // otherwise touch the frame. The panel beside it takes the width its texts need, so
+    // that the window fits a screen 1024 pixels wide.
+    auto* face = new QHBoxLayout(this);
+    face->addWidget(canvas_, 0, Qt::AlignTop);
     QWidget* const c = canvas_;
 
     LabelForceSelection = named(new QLabel(c), QStringLiteral("LabelForceSelection"));
@@ -103,16 +106,21 @@ frmForceCurve::frmForceCurve()
     // scroll the force labels out of a narrow screen.
     setFirstFocus(SliderAirspeed);
 
-    // The panel right of the area.
-    auto* panel = new QWidget(c);
-    panel->setGeometry(px(AreaRight + 400), px(AreaTop), px(4600), px(7400));
+    // The panel right of the area, its top level with the area's.
+    auto* panel = new QWidget(this);
+    face->addWidget(panel);
     auto* pv = new QVBoxLayout(panel);
-    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setContentsMargins(0, px(AreaTop), 0, 0);
 
     auto* point = new QGroupBox(QStringLiteral("Calibration Point"), panel);
     auto* cg = new QGridLayout(point);
     boxAirspeed = ui::displayBox(point, "boxAirspeed");
     BoxForce = ui::displayBox(point, "BoxForce");
+    // As wide as the values they show, not a typed line's width.
+    for (QLineEdit* b : {boxAirspeed, BoxForce}) {
+        ui::fitText(b, QStringLiteral("0000.00"));
+        b->setMaximumWidth(b->minimumWidth());
+    }
     cg->addWidget(new QLabel(QStringLiteral("Airspeed"), point), 0, 0);
     cg->addWidget(boxAirspeed, 0, 1);
     cg->addWidget(new QLabel(QStringLiteral("Kts"), point), 0, 2);
@@ -150,6 +158,8 @@ frmForceCurve::frmForceCurve()
     button(CmdClose, "CmdClose", QStringLiteral("Close"), panel, pv, &frmForceCurve::CmdClose_Click);
     auto* note = new QLabel(QStringLiteral("Note: Force Curve is valid for both Yoke 1 and Yoke 2."), panel);
     note->setWordWrap(true);
+    // It wraps to the width of the frames above rather than widen the panel.
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pv->addWidget(note);
     pv->addStretch(1);
 }
