@@ -24,7 +24,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <limits>
 #include <memory>
 
@@ -216,6 +215,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
          },
          true, true},
     };
+    QStringList unjudged;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       for (int attempt = 0; attempt < 8; ++attempt) {
@@ -241,7 +241,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         if (stretched) {
             // A misreading may then be right: the line's end was quiet long enough.
             if (attempt == 7)
-                std::cerr << c.name << ": the machine never kept the pause short enough to judge\n";
+                unjudged.append(QLatin1String(c.name));
             continue;
         }
         for (const QString& t : texts)
@@ -253,6 +253,9 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
       }
     }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine never kept the pause short enough to judge: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(EcRun, TheVersionShowsWhenTheAdapterPausesInsideEveryReply)

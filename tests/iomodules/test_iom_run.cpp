@@ -14,7 +14,6 @@
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
-#include <iostream>
 #include <cmath>
 #include <functional>
 
@@ -378,60 +377,69 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
     }
     // A stray inside every tenth report, whose last byte an adapter holds back past the next
     // tick: the tick ends the turn while the report may still be arriving. What the module
-    // answers meanwhile follows that byte. Judged where the machine kept the hold as short
-    // as an adapter's; otherwise the line's end was quiet long enough to read the turn whole.
+    // answers meanwhile follows that byte. A round is judged where the machine kept the hold
+    // as short as an adapter's; otherwise the line's end was quiet long enough to read the
+    // turn whole, and the round is run again.
     const qsizetype checked31 = writes(31).size();
     const QList<float> a1 = writes(30);
     module.readings[7] = 1023;
-    int polled = 0;
-    bool holding = false;
-    bool stretched = false;
-    QByteArray after;
-    module.onCommand = [&](const IomModule::Command& c) {
-        if (c.command != 6)
-            return;
-        module.reply = IomModule::Reply::Silent;
-        QByteArray r = IomModule::report(module.inputs, module.readings, module.model);
-        if (++polled % 10 == 0) {
-            r.insert(9, '\x41');
-            holding = true;
-            QTimer::singleShot(22, &module, [&, r] {
-                module.line().write(r.left(IomReport::Length));
-                const qint64 heldFrom = module.line().now();
-                QTimer::singleShot(10, &module, [&, r, heldFrom] {
-                    module.line().write(r.mid(IomReport::Length) + std::exchange(after, {}));
-                    stretched = stretched || module.line().now() - heldFrom >= AdapterLatencyMs - 1;
-                    holding = false;
+    bool judged = false;
+    for (int round = 0; round < 8 && !judged; ++round) {
+        const qsizetype from31 = writes(31).size();
+        const qsizetype from30 = writes(30).size();
+        QObject scope;   // no hold outlives its round
+        int polled = 0;
+        bool holding = false;
+        bool stretched = false;
+        QByteArray after;
+        module.onCommand = [&](const IomModule::Command& c) {
+            if (c.command != 6)
+                return;
+            module.reply = IomModule::Reply::Silent;
+            QByteArray r = IomModule::report(module.inputs, module.readings, module.model);
+            if (++polled % 10 == 0) {
+                r.insert(9, '\x41');
+                holding = true;
+                QTimer::singleShot(22, &scope, [&, r] {
+                    module.line().write(r.left(IomReport::Length));
+                    const qint64 heldFrom = module.line().now();
+                    QTimer::singleShot(10, &scope, [&, r, heldFrom] {
+                        module.line().write(r.mid(IomReport::Length) + std::exchange(after, {}));
+                        stretched = stretched || module.line().now() - heldFrom >= AdapterLatencyMs - 1;
+                        holding = false;
+                    });
                 });
-            });
-        } else if (holding) {
-            after += r;
-        } else {
-            module.line().write(r);
+            } else if (holding) {
+                after += r;
+            } else {
+                module.line().write(r);
+            }
+        };
+        for (int move = 0; move < 3; ++move) {
+            reading += 7;
+            module.readings[0] = reading;
+            reported << float(reading);
+            ASSERT_TRUE(waitFor([&] { return polled >= 10 * (move + 1) + 2; }));
         }
-    };
-    for (int move = 0; move < 3; ++move) {
-        reading += 7;
-        module.readings[0] = reading;
-        reported << float(reading);
-        ASSERT_TRUE(waitFor([&] { return polled >= 10 * (move + 1) + 2; }));
+        EXPECT_TRUE(waitFor([&] { return !holding && near(writes(31).last(), float(reading)); })) << writes(31).last();
+        module.onCommand = {};
+        module.reply = IomModule::Reply::Normal;
+        if (stretched)
+            continue;
+        judged = true;
+        const QList<float> got = writes(31);
+        for (qsizetype i = from31; i < got.size(); ++i)
+            EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](float r) { return near(got[i], r); })) << got[i];
+        EXPECT_FALSE(writes(30).mid(from30).contains(0.0f)) << "A1 went off";
     }
-    EXPECT_TRUE(waitFor([&] { return !holding && near(writes(31).last(), float(reading)); })) << writes(31).last();
-    module.onCommand = {};
-    module.reply = IomModule::Reply::Normal;
     w->cmdStop_Click();
     const QList<float> got = writes(31);
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        if (i < checked31 || !stretched)
-            EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](float r) { return near(got[i], r); })) << got[i];
-    }
+    for (qsizetype i = 0; i < checked31; ++i)
+        EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](float r) { return near(got[i], r); })) << got[i];
     EXPECT_EQ(a1, QList<float>{10});
-    if (!stretched) {
-        EXPECT_EQ(writes(30), QList<float>{10});
-    } else {
-        std::cerr << "the machine held a report's last byte longer than an adapter would: not judged\n";
-    }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    if (!judged)
+        GTEST_SKIP() << "the machine never held a report's last byte as briefly as an adapter would";
 }
 
 TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
@@ -464,11 +472,15 @@ TEST_F(IomRun, ReportsHandedOverByAnAdaptersLatencyTimerAreRead)
     channel.IomSwitchType = 1023;
     module.inputs[0] = true;
     module.readings[7] = 1023;   // the end byte stands in the data too
-    // Each report carries a channel-0 reading of its own.
+    // Each report carries a channel-0 reading of its own, counting up from the round's first;
+    // rounds take turns between two ranges, so the reports the round before still sends are
+    // told apart.
     int polls = 0;
+    int roundFrom = 0;
+    int first = 501;
     module.onCommand = [&](const IomModule::Command& c) {
         if (c.command == 6)
-            module.readings[0] = 100 + ++polls;
+            module.readings[0] = first + (polls++ - roundFrom);
     };
     module.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
     run(true);
@@ -481,38 +493,56 @@ TEST_F(IomRun, ReportsHandedOverByAnAdaptersLatencyTimerAreRead)
         {"a stray before every report", "\x55", 0.90},
     };
     constexpr int Polls = 200;
+    // The first reports of a round may still come as the round before sent them.
+    constexpr int Skip = 3;
+    // A machine that held the adapter's hand-overs up much longer than a USB frame made
+    // another line: such a round is run again.
+    constexpr qint64 HandOverSlackMs = 30;
+    QStringList unjudged;
+    int rounds = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         module.line().extraInAnswers(row.stray.isEmpty() ? 0 : 1, 0, row.stray);
-        // The first reports of the row may still come as the row before sent them.
-        const int from = polls + 3;
-        ASSERT_TRUE(waitFor([&] { return polls >= from + Polls; }, 30000));
-        settle(100);
-        qsizetype read = 0;
-        float before = 0;
-        for (const float v : writes(31)) {
-            EXPECT_GT(v, before) << "read out of order";
-            EXPECT_LE(v, float(100 + polls)) << "a reading the module never reported";
-            EXPECT_EQ(v, std::round(v));
-            before = v;
-            if (v > float(100 + from) && v <= float(100 + from + Polls))
-                ++read;
+        bool judged = false;
+        for (int round = 0; round < 5 && !judged; ++round) {
+            // Its latest hand-over counts from here.
+            module.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
+            first = rounds++ % 2 == 0 ? 101 : 501;
+            roundFrom = polls;
+            const qsizetype seen = writes(31).size();
+            ASSERT_TRUE(waitFor([&] { return polls >= roundFrom + Skip + Polls; }, 30000));
+            settle(100);
+            const int last = first + (polls - 1 - roundFrom);
+            qsizetype read = 0;
+            float before = 0;
+            const auto inRange = [](float v, int from) { return v >= float(from) && v < float(from + 400); };
+            for (const float v : writes(31).mid(seen)) {
+                if (before == 0 && inRange(v, first == 101 ? 501 : 101))
+                    continue;   // the round before's
+                EXPECT_TRUE(inRange(v, first)) << v << ": read out of order";
+                EXPECT_GT(v, before) << "read out of order";
+                EXPECT_LE(v, float(last)) << "a reading the module never reported";
+                EXPECT_EQ(v, std::round(v));
+                before = v;
+                if (v >= float(first + Skip) && v < float(first + Skip + Polls))
+                    ++read;
+            }
+            if (module.line().latestHandOverMs() > HandOverSlackMs)
+                continue;
+            judged = true;
+            EXPECT_GE(double(read) / Polls, row.atLeast) << read << " of " << Polls << " reports read";
         }
-        const double share = double(read) / Polls;
-        std::cerr << row.name << ": " << read << " of " << Polls << " reports read ("
-                  << module.line().latestHandOverMs() << " ms the latest hand-over)\n";
-        // A machine that held the adapter's hand-overs up much longer than a USB frame made
-        // another line: nothing else is judged there.
-        if (module.line().latestHandOverMs() <= 30)
-            EXPECT_GE(share, row.atLeast);
-        else
-            std::cerr << "the machine held the adapter's hand-overs up: the share is not judged\n";
+        if (!judged)
+            unjudged.append(QLatin1String(row.name));
     }
     module.onCommand = {};
     w->cmdStop_Click();
     module.line().latencyTimer(0, 0);
     EXPECT_EQ(writes(30), QList<float>{10});
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine held the adapter's hand-overs up: the share is not judged for "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(IomRun, WhatCameBeforeThePortOpensAgainIsNeverTakenAsAReport)

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 SimUnit::SimUnit(QObject* parent) : QObject(parent)
@@ -89,15 +90,27 @@ void SimUnit::restWithNextAnswer(int atByte)
 void SimUnit::latencyTimer(int everyMs, double bytesPerMs)
 {
     if (everyMs <= 0) {
-        delete adapter_;
-        adapter_ = nullptr;
-        QByteArray held;
-        for (const auto& b : std::exchange(onLine_, {}))
-            held.append(b.second);
-        if (!held.isEmpty())
-            pty_.write(held);
+        endAdapter();
         return;
     }
+    wholeAfterMs_ = -1;
+    startAdapter(everyMs, bytesPerMs);
+}
+
+void SimUnit::handOverWhole(int afterMs, double bytesPerMs)
+{
+    if (afterMs < 0) {
+        endAdapter();
+        return;
+    }
+    wholeAfterMs_ = afterMs;
+    startAdapter(0, bytesPerMs);
+    if (onLine_.isEmpty())
+        adapter_->stop();
+}
+
+void SimUnit::startAdapter(int everyMs, double bytesPerMs)
+{
     adapterBytesPerMs_ = bytesPerMs;
     latestHandOver_ = 0;
     if (!adapter_) {
@@ -105,21 +118,41 @@ void SimUnit::latencyTimer(int everyMs, double bytesPerMs)
         adapter_->setTimerType(Qt::PreciseTimer);
         connect(adapter_, &QTimer::timeout, this, [this] { handOver(); });
     }
+    adapter_->setSingleShot(wholeAfterMs_ >= 0);
     adapter_->setInterval(everyMs);
     nextHandOver_ = clock_.elapsed() + everyMs;
     adapter_->start();
+}
+
+void SimUnit::endAdapter()
+{
+    delete adapter_;
+    adapter_ = nullptr;
+    wholeAfterMs_ = -1;
+    QByteArray held;
+    for (const auto& b : std::exchange(onLine_, {}))
+        held.append(b.second);
+    if (!held.isEmpty())
+        pty_.write(held);
 }
 
 void SimUnit::handOver()
 {
     const qint64 now = clock_.elapsed();
     latestHandOver_ = std::max(latestHandOver_, now - nextHandOver_);
-    nextHandOver_ = now + adapter_->interval();
     QByteArray chunk;
     while (!onLine_.isEmpty() && onLine_.first().first <= double(now))
         chunk.append(onLine_.takeFirst().second);
     if (!chunk.isEmpty())
         pty_.write(chunk);
+    if (wholeAfterMs_ < 0) {
+        nextHandOver_ = now + adapter_->interval();
+    } else if (!onLine_.isEmpty()) {
+        // The next answer's hand-over (the clock counts whole milliseconds).
+        const int wait = std::max(int(std::ceil(onLine_.first().first - double(now))), 1);
+        nextHandOver_ = now + wait;
+        adapter_->start(wait);
+    }
 }
 
 void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra)
@@ -140,9 +173,16 @@ void SimUnit::answer(const QByteArray& given)
     if (adapter_) {
         const double byteMs = 1.0 / adapterBytesPerMs_;
         lineFreeAt_ = std::max(lineFreeAt_, double(clock_.elapsed()));
+        // Handed over whole: every byte goes when the last one has waited its time.
+        const double wholeAt = lineFreeAt_ + double(bytes.size()) * byteMs + wholeAfterMs_;
         for (const char c : bytes) {
             lineFreeAt_ += byteMs;
-            onLine_.append({lineFreeAt_, c});
+            onLine_.append({wholeAfterMs_ < 0 ? lineFreeAt_ : wholeAt, c});
+        }
+        if (wholeAfterMs_ >= 0 && !adapter_->isActive()) {
+            const int wait = std::max(int(std::ceil(wholeAt - double(clock_.elapsed()))), 0);
+            nextHandOver_ = clock_.elapsed() + wait;
+            adapter_->start(wait);
         }
         return;
     }

@@ -50,6 +50,10 @@ public:
     // the line one after the other at `bytesPerMs`, and every `everyMs` the adapter passes on
     // what has come to it so far (0: ends it, and what it held goes at once).
     void latencyTimer(int everyMs, double bytesPerMs);
+    // Answers as a USB adapter that hands each one over whole, `afterMs` after its last byte
+    // came to it, on the line as with latencyTimer (negative: ends it, and what it held goes
+    // at once).
+    void handOverWhole(int afterMs, double bytesPerMs);
     // How late the adapter's hand-overs came at most (a busy machine delays them).
     qint64 latestHandOverMs() const { return latestHandOver_; }
     // A noisy line: every `every`-th answer carries `extra` more at byte `atByte` (0: a
@@ -91,13 +95,17 @@ private:
     void answer(const QByteArray& bytes);
 
     void handOver();
+    void startAdapter(int everyMs, double bytesPerMs);
+    void endAdapter();
 
     QTimer* adapter_ = nullptr;
+    int wholeAfterMs_ = -1;   // handOverWhole; -1: the free-running latency timer
     double adapterBytesPerMs_ = 0;
     double lineFreeAt_ = 0;
     qint64 nextHandOver_ = 0;
     qint64 latestHandOver_ = 0;
-    QList<std::pair<double, char>> onLine_;   // bytes on their way to the adapter, and when they reach it
+    // Bytes on their way, and when the adapter may pass them on.
+    QList<std::pair<double, char>> onLine_;
     int pauseAt_ = 0;
     int pauseMs_ = 0;
     bool restWithNext_ = false;
