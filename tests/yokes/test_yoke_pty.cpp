@@ -950,11 +950,12 @@ INSTANTIATE_TEST_SUITE_P(Adapters, YokeBehindAnAdapter, testing::ValuesIn(adapte
                          [](const testing::TestParamInfo<BehindAnAdapter>& i) { return i.param.name; });
 
 // The program held up at any time after a write, the yoke answering that write meanwhile:
-// what came during the stall is read before silence is judged, and the yoke keeps its force.
-// The stall lasts 850 ms, or until the last reply read is a second old, when nothing may wait
-// any more; the first to look after it is the silence check (the tick's timer started again
-// at the stall's end) or the tick (both long due, the tick first).
-TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
+// what came during the stall is read before silence is judged, and counts from the program's
+// last look at the port before the stall. A stall of 850 ms costs the yoke no force; one that
+// lasts until the last reply read is a second old leaves it without force, though it answered:
+// that answer may be as old. The first to look after the stall is the silence check (the tick's
+// timer started again at the stall's end) or the tick (both long due, the tick first).
+TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
 {
     struct Case {
         int offsetMs;        // from the write to the stall
@@ -1006,10 +1007,17 @@ TEST_F(YokePty, AStallAtAnyTimeAfterAWriteCostsNoForce)
         ASSERT_TRUE(waitFor([&] { return stalled; }));
         w->clock.ticked = shown;
         ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
-        EXPECT_FALSE(Yoke1Loop().linkLost());
+        bool standby = false;
         for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i) {
             const SimYoke::Frame& f = yoke.frames()[i];
-            EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 2) << "standby at " << i;
+            standby = standby || ((f.command == 13 || f.command == 14) && f.values[0] == 2);
+        }
+        EXPECT_EQ(standby, c.pastTheSecond);
+        if (c.pastTheSecond) {
+            // It answers: back through a fresh start-up before the next row.
+            ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }, 15000));
+        } else {
+            EXPECT_FALSE(Yoke1Loop().linkLost());
         }
     }
 }
