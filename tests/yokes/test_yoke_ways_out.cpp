@@ -1,6 +1,7 @@
 // Yoke 2's start-up and the safe frames every way out leaves both yokes with, on
 // pseudo-terminals with simulated yokes: also while the link recovers, for a yoke that
 // never answers and while a message box holds the tick up.
+#include "MachineWait.h"
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
 #include "gaugebus/RunTables.h"
@@ -19,7 +20,6 @@
 #include "yokes/ui/frmConfigY2.h"
 #include "yokes/ui/frmStatusFFB.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QSet>
@@ -29,38 +29,6 @@
 #include <functional>
 
 namespace {
-
-// The longest the event loop was held up since it was made, beyond its own 5 ms beat: frames
-// the program sends by its clock can reach a peer that much later than a bound on a machine
-// that lets it run.
-class LoopHeldUp {
-public:
-    LoopHeldUp()
-    {
-        beat_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&beat_, &QTimer::timeout, &beat_, [this] { note(); });
-        clock_.start();
-        beat_.start(BeatMs);
-    }
-    qint64 longestMs()
-    {
-        note();
-        return std::max<qint64>(longest_ - BeatMs, 0);
-    }
-
-private:
-    static constexpr int BeatMs = 5;
-    void note()
-    {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer beat_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 QList<int> commandsOf(const SimYoke& y)
 {
@@ -787,6 +755,8 @@ TEST_F(YokeForceHeld, ASilentOrGarbledYokeIsSafeWithinASecondOfItsLastSoundReply
         {"Follow autopilot, silent", ModeFollowAP, SimYoke::Reply::None, false},
         {"Servo, short replies", ModeServo, SimYoke::Reply::Short, false},
     };
+    if (threadWaitedMs() < 0)
+        GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
     T.Yoke1.SensServoAil = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -803,42 +773,41 @@ TEST_F(YokeForceHeld, ASilentOrGarbledYokeIsSafeWithinASecondOfItsLastSoundReply
         if (c.afterRamp) {
             ASSERT_TRUE(waitFor([&] { return commands(yoke1).contains(7); }));
         }
-        qint64 lastSound = -1;
-        QList<std::pair<SimYoke::Frame, qint64>> after;
+        PeerMoment lastSound;
+        QList<std::pair<SimYoke::Frame, PeerMoment>> after;
         const loss::Unhook unhook{yoke1};
         yoke1.onFrame = [&](const SimYoke::Frame& f) {
-            const qint64 now = yoke1.line().now();
+            const PeerMoment now = peerMoment(yoke1.line());
             if (yoke1.reply == SimYoke::Reply::Sound)
                 lastSound = now;
             else
                 after.append({f, now});
         };
-        ASSERT_TRUE(waitFor([&] { return lastSound >= 0; }));
+        ASSERT_TRUE(waitFor([&] { return lastSound.seen(); }));
         yoke1.reply = c.reply;
-        LoopHeldUp heldUp;
-        auto firstAt = [&](const std::function<bool(const SimYoke::Frame&)>& is) -> qint64 {
+        auto firstAt = [&](const std::function<bool(const SimYoke::Frame&)>& is) -> PeerMoment {
             for (const auto& [f, at] : after)
                 if (is(f))
                     return at;
-            return -1;
+            return {};
         };
         const auto zeroForces = [](const SimYoke::Frame& f) { return f.command == 11 && !loss::hasForce(f); };
         const auto standby = [](int command) {
             return [command](const SimYoke::Frame& f) { return f.command == command && f.values[0] == 2; };
         };
         ASSERT_TRUE(waitFor([&] {
-            return firstAt(zeroForces) >= 0 && firstAt(standby(14)) >= 0 && firstAt(standby(13)) >= 0;
+            return firstAt(zeroForces).seen() && firstAt(standby(14)).seen() && firstAt(standby(13)).seen();
         }));
-        // A busy machine that held the program up delays them as much.
-        const qint64 within = 1000 + heldUp.longestMs();
-        EXPECT_LE(firstAt(zeroForces) - lastSound, within);
-        EXPECT_LE(firstAt(standby(14)) - lastSound, within);
-        EXPECT_LE(firstAt(standby(13)) - lastSound, within);
+        // A busy machine that kept the program waiting for a processor delays them as much; the
+        // program's own hold-ups do not count.
+        EXPECT_LE(lastSound.runningUntil(firstAt(zeroForces)), 1000);
+        EXPECT_LE(lastSound.runningUntil(firstAt(standby(14))), 1000);
+        EXPECT_LE(lastSound.runningUntil(firstAt(standby(13))), 1000);
         // From the standby on, no power-on and no force while it stays silent.
         settle(300);
-        const qint64 safeAt = firstAt(standby(13));
+        const qint64 safeAt = firstAt(standby(13)).at;
         for (const auto& [f, at] : after) {
-            if (at < safeAt)
+            if (at.at < safeAt)
                 continue;
             EXPECT_FALSE(loss::hasForce(f)) << SimYoke::describe(f).toStdString();
             EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 1) << SimYoke::describe(f).toStdString();
