@@ -404,13 +404,15 @@ void SerialLink::readTurnSoFar(bool told)
     const bool wholeOnly =
         !r.replies.isEmpty() && r.unsure.isEmpty() && turn_.size() == r.replies.size() * length;
     // Replies held for that: the line settles them once it has been quiet, or once the next turn
-    // shows whether it begins with a reply. Only a turn's end that finds nothing new yet, with
-    // the line not quiet, keeps them.
+    // shows whether it begins with a reply. Until the line is quiet or the turn ends, they wait
+    // while the next turn holds too few bytes to show it (an adapter hands a reply over in
+    // pieces) or begins with a reading that may still become one.
     const bool beginsWithReply = !r.replies.isEmpty() && r.replies.first() == from;
     const bool settled = !settling_.isEmpty()
                          && (turn_.isEmpty() ? !open
                                              : beginsWithReply || told || !open
-                                                   || !(r.unsure.contains(from) || r.growing.contains(from)));
+                                                   || (turn_.size() >= length && !r.unsure.contains(from)
+                                                       && !r.growing.contains(from)));
     const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
     const QList<QByteArray> settledReplies = settled ? std::exchange(settling_, {}) : QList<QByteArray>{};
     const qint64 turnCame = turnCame_;

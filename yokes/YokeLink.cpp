@@ -370,6 +370,7 @@ void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
         for (int i = 0; i < 16; ++i)
             read[size_t(i)] = (word >> i) & 1;
     }
+    const std::array<uint8_t, 16> before = SwitchState;
     for (size_t i = 0; i < read.size(); ++i) {
         if (read[i] < 0 || (!clean && read[i] != SwitchesRead[i]))
             continue;
@@ -377,6 +378,11 @@ void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
         view.setBack(elementName(QStringLiteral("SwitchIndicator"), int(i)), read[i] ? YokeRed : YokeGreen);
     }
     SwitchesRead = read;
+    if (SwitchState != before) {
+        if (SwitchesShown.size() >= YokeSwitchesShownMax)
+            SwitchesShown.removeFirst();
+        SwitchesShown.append(SwitchState);
+    }
     ++SoundReplies;
     // When it came, not when it was read: a reply held for its verdict, or read after a hold-up
     // of the program, never lengthens the safety second.
@@ -403,6 +409,7 @@ void YokeLink::reset()
     ReplyCount = 0;
     YokeType = 0;
     SwitchState.fill(0);
+    SwitchesShown.clear();
     SwitchesRead.fill(-1);
     ForcesRead.fill(0);
     SoundReplies = 0;

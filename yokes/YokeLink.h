@@ -68,6 +68,7 @@ private:
 };
 
 constexpr int YokeReplyLen = 25;
+constexpr int YokeSwitchesShownMax = 16;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
 
@@ -118,6 +119,10 @@ public:
     int16_t ReplyCount = 0;
     uint8_t YokeType = 0;
     std::array<uint8_t, 16> SwitchState{};
+    // Each switch state the replies showed since the loop's last tick, where it differs from the
+    // one before: two replies read between two ticks (one held for its verdict, replies read after
+    // a hold-up) still show a press and its release. At most YokeSwitchesShownMax, the newest.
+    QList<std::array<uint8_t, 16>> SwitchesShown;
     // The switches as the last sound reply read them (-1: that reply leaves the switch as it
     // is): a reply a stray may have shifted changes a switch only where the reply before it
     // shows the same.

@@ -10,6 +10,7 @@
 #include "yokes/YokeStartup.h"
 #include "yokes/YokeInputs.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -97,7 +98,7 @@ void YokeLoop::SilenceTimer_Timer()
         return;
     link.port.takeReplies();
     graceAfterStall();
-    if (link.SoundReplies != lastSound || silentForMs() < YokeSilenceLimitMs) {
+    if (heardAgain() || silentForMs() < YokeSilenceLimitMs) {
         silenceLooks = 0;
         armSilenceTimer();
         return;
@@ -162,6 +163,7 @@ void YokeLoop::run()
     runAt = yokeNowMs();
     lastTickAt = 0;
     stallGraced = false;
+    graceUntil = 0;
     armSilenceTimer();
     answeredYes.clear();
 }
@@ -268,6 +270,14 @@ void YokeLoop::tick()
 {
     // The replies to the last send, read as a whole before anything acts on them.
     link.port.takeReplies();
+    // What the switches showed up to here acts in this tick or, where it acts on no switch, never;
+    // what its own write hands over (a reply held for its verdict) acts in the next.
+    switchesTaken = false;
+    const qsizetype shownBefore = link.SwitchesShown.size();
+    const auto dropUnseen = qScopeGuard([this, shownBefore] {
+        if (!switchesTaken)
+            link.SwitchesShown.remove(0, std::min(shownBefore, link.SwitchesShown.size()));
+    });
     link.RecoverCommPort();
     // Whoever opened the port since the last tick (the recovery included) is known now.
     link.followOpenings();
@@ -329,8 +339,9 @@ bool YokeLoop::watchdog()
     bool waiting = false;
     graceAfterStall();
     lastTickAt = yokeNowMs();
-    if (link.SoundReplies != lastSound) {
-        lastSound = link.SoundReplies;
+    const bool heard = heardAgain();
+    lastSound = link.SoundReplies;
+    if (heard) {
         silentTicks = 0;
         silenceLooks = 0;
         stallGraced = false;
@@ -359,9 +370,16 @@ bool YokeLoop::watchdog()
 
 qint64 YokeLoop::silentForMs() const
 {
-    // After a stall the silence is as long as leaves the yoke its grace.
-    const qint64 graced = stallGraced ? graceUntil - YokeSilenceLimitMs : 0;
-    return yokeNowMs() - std::max({runAt, link.LastSoundAt, graced});
+    // After a stall the silence is as long as leaves the yoke its grace, also where a reply
+    // from before the stall was read after it.
+    return yokeNowMs() - std::max({runAt, link.LastSoundAt, graceUntil - YokeSilenceLimitMs});
+}
+
+bool YokeLoop::heardAgain() const
+{
+    // A reply read after a hold-up of the program may have come a loss time ago: the silence
+    // after it was already too long, and it brings nothing back.
+    return link.SoundReplies != lastSound && yokeNowMs() - link.LastSoundAt < YokeSilenceLimitMs;
 }
 
 bool YokeLoop::answeredStartUp() const { return link.SoundReplies != heardAtStart; }
@@ -922,11 +940,18 @@ void YokeLoop::switches()
     const YokeSettings& s = settings();
     if (!master() && s.EnableSwitches != 1)
         return;
-    for (SwitchIndex = 0; SwitchIndex <= 15; ++SwitchIndex) {
-        SwitchLevel = link.SwitchState[size_t(SwitchIndex)];
-        const int fn = s.SwitchFunction[size_t(SwitchIndex)];
-        if (fn >= 1 && fn <= 16 && switchFunctions[size_t(fn)])
-            switchFunctions[size_t(fn)](*this, SwitchLevel);
+    // Every state shown since the last tick in turn: a press read with its release acts once.
+    QList<std::array<uint8_t, 16>> shown = std::exchange(link.SwitchesShown, {});
+    switchesTaken = true;
+    if (shown.isEmpty())
+        shown.append(link.SwitchState);
+    for (const std::array<uint8_t, 16>& state : shown) {
+        for (SwitchIndex = 0; SwitchIndex <= 15; ++SwitchIndex) {
+            SwitchLevel = state[size_t(SwitchIndex)];
+            const int fn = s.SwitchFunction[size_t(SwitchIndex)];
+            if (fn >= 1 && fn <= 16 && switchFunctions[size_t(fn)])
+                switchFunctions[size_t(fn)](*this, SwitchLevel);
+        }
     }
 }
 

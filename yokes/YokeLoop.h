@@ -139,8 +139,9 @@ struct YokeLoopFields {
     int silenceLooks = 0;
     // When the last tick ran, and the grace after a stall of the program.
     qint64 lastTickAt = 0;
-    bool stallGraced = false;
+    bool stallGraced = false;   // once per silence
     qint64 graceUntil = 0;   // a silence after a stall is no loss before this
+    bool switchesTaken = false;   // this tick acted on the switch states shown before it
     // Sound replies when the last start-up began: the motors are switched on, and the
     // force ramps up, only once the yoke has answered since.
     uint32_t heardAtStart = 0;
@@ -219,6 +220,8 @@ private:
     // The ticks were held up (the program stalled): the yoke gets its grace.
     void graceAfterStall();
     qint64 silentForMs() const;
+    // The yoke answered since the last tick, recently enough to end a silence.
+    bool heardAgain() const;
     // When the loss must be judged at the latest: YokeSafeWithinMs after the last sound
     // reply or Run.
     qint64 safeBy() const;

@@ -684,6 +684,7 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         QByteArray next;     // what comes after the tick's write
         bool nextTick;       // the next tick ends that turn before the line is quiet
         bool clean;
+        QByteArray rest = {};   // comes after `next` was read, the line not yet quiet
     };
     const QList<Case> cases{
         {"the line stays quiet", {}, false, true},
@@ -693,6 +694,8 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         {"the next reply's first half, then a quiet line", second.left(12), false, false},
         {"the next reply still arriving at its tick", second.left(14), true, false},
         {"the next tick before anything came", {}, true, true},
+        // An adapter hands the next reply over in pieces: its first two bytes show nothing yet.
+        {"the next reply's first two bytes, then its rest", second.left(2), false, true, second.mid(2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,6 +708,11 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         now += 5;
         if (!c.next.isEmpty())
             arrive(c.next);
+        if (!c.rest.isEmpty()) {
+            settle(100);   // the quiet timer reads the piece
+            EXPECT_TRUE(got.isEmpty()) << "settled by a piece too short to show what it begins";
+            arrive(c.rest);
+        }
         if (c.nextTick)
             link->endTurn();
         if (c.next.isEmpty() || !c.nextTick)
@@ -717,7 +725,7 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         link->dropInput();
         link->dropInput();
         EXPECT_EQ(handedOver(first), 1);
-        if (c.next.endsWith(second))
+        if ((c.next + c.rest).endsWith(second))
             EXPECT_EQ(handedOver(second), 1) << "the reply after it";
     }
 }

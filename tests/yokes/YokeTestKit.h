@@ -15,6 +15,7 @@
 #include "yokes/YokeLoop.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 class FakeYokePort : public YokePort {
 public:
@@ -51,11 +52,30 @@ public:
         return true;
     }
     void dropInput() override { ++drops; }
-    void takeReplies() override {}
+    // Hands over the replies come so far, as the link does at the loop's look: one read more
+    // than HeldUpAfterMs after the look before found the program held up, and counts from that
+    // look.
+    void takeReplies() override
+    {
+        const qint64 now = yokeNowMs();
+        const bool heldUp = lookedAt_ >= 0 && now - lookedAt_ > HeldUpAfterMs;
+        QList<std::pair<qint64, QByteArray>> come;
+        for (qsizetype i = 0; i < coming.size();) {
+            if (coming[i].first <= now)
+                come.append(coming.takeAt(i));
+            else
+                ++i;
+        }
+        for (const auto& [at, reply] : come)
+            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at));
+        lookedAt_ = now;
+    }
 
     bool open_ = true;
     bool lost_ = false;
     bool waiting = false;   // bytes came that may still become a reply
+    // Replies on their way, each with when it comes: from then on it waits for the loop's look.
+    QList<std::pair<qint64, QByteArray>> coming;
     bool failOpen = false;
     bool failClose = false;
     bool failWrite = false;
@@ -78,6 +98,7 @@ public:
 private:
     int taken_ = 0;
     quint64 opening_ = 0;
+    qint64 lookedAt_ = -1;
 };
 
 // A 25-byte reply with the given fields.
@@ -131,8 +152,10 @@ protected:
         // A yoke answers what it is sent, so the loop's watchdog sees it alive; the
         // replies' contents are fed by hand where they matter.
         port.onWrite = [this] {
-            if (answering)
+            if (answering) {
                 ++link.SoundReplies;
+                link.LastSoundAt = yokeNowMs();
+            }
         };
     }
     void TearDown() override { resetProgramState(); }

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -665,10 +666,17 @@ protected:
     // written by the call that lost it.
     QList<Sent> runUntilLost(qint64 until)
     {
-        while (!loop.linkLost() && now < until) {
+        return runUntil(until, [this] { return loop.linkLost(); });
+    }
+    // Runs both timers until `done` or the clock reaches `until`; the frames written by the
+    // last call (all of them are added to `written`).
+    QList<Sent> runUntil(qint64 until, const std::function<bool()>& done)
+    {
+        QList<Sent> last;
+        while (!done() && now < until) {
             const bool silenceFirst = silenceDue >= 0 && silenceDue < nextTick;
             now = std::max(now, silenceFirst ? silenceDue : nextTick);
-            port.takeFrames();
+            written += sent(port.takeFrames());
             if (silenceFirst) {
                 loop.silenceTimer.stop();   // a single shot: off once it fires
                 loop.SilenceTimer_Timer();
@@ -677,13 +685,49 @@ protected:
                 nextTick = now + YokeTickMs;
             }
             silenceDue = loop.silenceTimer.isActive() ? now + loop.silenceTimer.interval() : -1;
+            last = sent(port.takeFrames());
+            written += last;
         }
-        return sent(port.takeFrames());
+        return last;
+    }
+    // From Run until the force is rising, the program running on time and the yoke answering
+    // every write at once.
+    void runningWithForce()
+    {
+        loop.reset();
+        port.coming.clear();
+        answering = true;
+        startRunning();
+        nextTick = now + YokeTickMs;
+        silenceDue = -1;
+        runUntil(now + 400, [] { return false; });
+        answering = false;
+    }
+    // A tick writes, and the yoke's reply to it comes 2 ms later: it waits on the port for the
+    // program's next look. Returns when it came.
+    qint64 aTickAndItsReply()
+    {
+        loop.ProcessTimer_Timer();
+        nextTick = now + YokeTickMs;
+        silenceDue = loop.silenceTimer.isActive() ? now + loop.silenceTimer.interval() : -1;
+        port.takeFrames();
+        written.clear();
+        port.coming.append({now + 2, yokeReply(500, 500)});
+        return now + 2;
+    }
+    // The program held up for `holdUpMs`, from `afterReplyMs` after the reply: neither timer ran
+    // meanwhile, both are due once it runs again. With silenceFirst the tick comes a tick later.
+    void holdUp(qint64 replied, int afterReplyMs, int holdUpMs, bool silenceFirst)
+    {
+        now = replied + afterReplyMs + holdUpMs;
+        if (silenceFirst)
+            nextTick = now + YokeTickMs;
     }
 
     qint64 now = 1'000'000;
     qint64 nextTick = 0;
     qint64 silenceDue = -1;
+    QList<Sent> written;
 };
 
 // A partial reply with its marks in place sits on the port while the yoke says no more. The
@@ -729,6 +773,88 @@ TEST_F(YokeLoopOnItsClock, TheLooksAtAPartialReplyEndInsideTheSafetySecond)
         EXPECT_TRUE(last.contains(Sent(14, vals(2, 0, 0, 0))) && last.contains(Sent(13, vals(2, 0, 0, 0))))
             << "the safe frames at the loss";
         now += YokeSecondMs;
+    }
+}
+
+// The program held up a few ms after its yoke's last reply, before reading it: the reply may
+// have come any time since the program's last look at the port, and counts from that look. A
+// yoke silent from that reply on gets the safe frames within the safety second of it, or at the
+// first look after a longer hold-up; one that answers the frames written after the hold-up
+// keeps its force.
+TEST_F(YokeLoopOnItsClock, AReplyReadAfterAHoldUpCountsFromTheLookBeforeIt)
+{
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.MaxForceCentreAil = 100;
+    struct Case {
+        int holdUpMs;
+        bool silenceFirst;   // after the hold-up the silence check comes due before the tick
+        bool answers;        // the yoke answers every frame written after the hold-up
+    };
+    std::vector<Case> cases;
+    for (const bool silenceFirst : {false, true}) {
+        for (const int holdUpMs : {400, 700, 850, 900, 950, 1500, 3000})
+            cases.push_back({holdUpMs, silenceFirst, false});
+        for (const int holdUpMs : {400, 700, 790, 800})
+            cases.push_back({holdUpMs, silenceFirst, true});
+    }
+    // An answer comes 20 ms after the write: the frame and the reply on the line, and an adapter.
+    bool answersNow = false;
+    const auto kitWrite = port.onWrite;
+    port.onWrite = [&] {
+        kitWrite();
+        if (answersNow)
+            port.coming.append({now + 20, yokeReply(500, 500)});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held up " << c.holdUpMs << " ms, "
+                                        << (c.silenceFirst ? "the silence check" : "the tick") << " first, the yoke "
+                                        << (c.answers ? "answers after it" : "silent"));
+        answersNow = false;
+        runningWithForce();
+        ASSERT_FALSE(loop.linkLost());
+        const qint64 replied = aTickAndItsReply();
+        holdUp(replied, 5, c.holdUpMs, c.silenceFirst);
+        const qint64 resumed = now;
+        answersNow = c.answers;
+        const QList<Sent> last = runUntilLost(resumed + 2 * YokeSecondMs);
+        const Sent standby13(13, vals(2, 0, 0, 0));
+        const Sent standby14(14, vals(2, 0, 0, 0));
+        if (c.answers) {
+            EXPECT_FALSE(loop.linkLost());
+            EXPECT_FALSE(written.contains(standby13) || written.contains(standby14)) << "the safe frames";
+            for (const Sent& f : written)
+                if (f.first == 11) {
+                    EXPECT_GT(f.second[1], 0) << "a set-point without force";
+                }
+        } else {
+            ASSERT_TRUE(loop.linkLost());
+            if (c.holdUpMs <= 950) {
+                EXPECT_LE(now - replied, YokeSecondMs);
+            } else {
+                EXPECT_LE(now - resumed, 100);
+            }
+            EXPECT_TRUE(last.contains(standby13) && last.contains(standby14)) << "the safe frames at the loss";
+        }
+        now += YokeSecondMs;
+    }
+}
+
+// A lost yoke comes back only on a reply that ends its silence: one read after a long hold-up,
+// which may have come more than a loss time ago, starts nothing up.
+TEST_F(YokeLoopOnItsClock, AReplyFromBeforeALongHoldUpBringsNoLostYokeBack)
+{
+    T.Yoke1.SensCentreAil = 100;
+    T.Yoke1.MaxForceCentreAil = 100;
+    runningWithForce();
+    runUntilLost(now + 2 * YokeSecondMs);
+    ASSERT_TRUE(loop.linkLost());
+    // A tick writes while the yoke is lost, and it answers that write once.
+    holdUp(aTickAndItsReply(), 5, 1500, false);
+    runUntil(now + 500, [] { return false; });
+    EXPECT_TRUE(loop.linkLost());
+    for (const Sent& f : written) {
+        EXPECT_NE(f.first, YokeCmdForceLimits) << "a start-up";
+        EXPECT_FALSE((f.first == 13 || f.first == 14) && f.second[0] == 1) << "power on";
     }
 }
 

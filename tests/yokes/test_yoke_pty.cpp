@@ -2,6 +2,7 @@
 // with the simulated yoke, reporting to the fake X-Plane.
 #include "ScriptedBoxes.h"
 #include "FreeUdpPort.h"
+#include "MachineWait.h"
 #include "WaitFor.h"
 #include "devices/Devices.h"
 #include "gaugebus/SerialTestKit.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <tuple>
 #include <vector>
 
@@ -835,9 +837,9 @@ TEST_F(YokePtyByHand, ATrimSwitchStepsOnlyWhileItsRepliesShowItPressed)
 // does every press of a switch pressed and released reply by reply, however close to the next
 // tick the adapter handed the replies over. A 16 ms latency timer takes two phases against the
 // 40 ms tick, one reply in two each: presses fall in both, and the timer starts at one of four
-// phases against the ticks. A round is judged where the machine let the yoke answer and the
-// adapter hand over about on time, so every reply came well before the tick after it; short
-// rounds, so that a busy machine still lets some be judged.
+// phases against the ticks. A round is judged where the machine let the program tick, the yoke
+// answer and the adapter hand over about on time, so every reply came well before the tick after
+// it; short rounds, so that a busy machine still lets some be judged.
 struct BehindAnAdapter {
     Adapter adapter;
     int phaseMs;   // when the adapter starts after a tick's write
@@ -876,11 +878,12 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
     };
     constexpr int JudgedRounds = 3;
     constexpr int Rounds = 20;
-    constexpr qint64 SlackMs = 5;
+    constexpr qint64 SlackMs = 8;
     const SerialLink& line = LinkOf(SerialDevice::Yoke1);
     quint64 written = line.bytesWritten();
     qint64 wroteAt = -1;       // when the last tick wrote, on the yoke's clock
     qint64 answeredLate = 0;   // how long after a tick's write the yoke read its frame, at most
+    qint64 tickedLate = 0;     // how far from the tick's period a write came after the one before
     std::function<void()> atTick;
     const auto shown = w->clock.ticked;
     const auto restore = qScopeGuard([&] {
@@ -892,6 +895,8 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
         if (line.bytesWritten() == written)
             return;   // not a tick that wrote
         written = line.bytesWritten();
+        if (wroteAt >= 0)
+            tickedLate = std::max(tickedLate, std::abs(yoke.line().now() - wroteAt - YokeTickMs));
         wroteAt = yoke.line().now();
         if (atTick)
             std::exchange(atTick, {})();
@@ -920,6 +925,7 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
             ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
             xp.clear();
             answeredLate = 0;
+            tickedLate = 0;
             words = c.words;
             // Three replies more: the last press reaches a tick, and its release too.
             const int until = sent + int(c.words.size()) + 3;
@@ -931,7 +937,7 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
             EXPECT_LE(ap, c.presses) << "autopilot enabled";
             EXPECT_LE(on, c.presses) << "parking brake on";
             EXPECT_LE(off, c.presses) << "parking brake off";
-            if (answeredLate + yoke.line().latestHandOverMs() > SlackMs)
+            if (answeredLate + yoke.line().latestHandOverMs() > SlackMs || tickedLate > SlackMs)
                 continue;
             ++judged;
             EXPECT_EQ(ap, c.presses) << "autopilot enabled";
@@ -951,15 +957,20 @@ INSTANTIATE_TEST_SUITE_P(Adapters, YokeBehindAnAdapter, testing::ValuesIn(adapte
 
 // The program held up at any time after a write, the yoke answering that write meanwhile:
 // what came during the stall is read before silence is judged, and counts from the program's
-// last look at the port before the stall. A stall of 850 ms costs the yoke no force; one that
-// lasts until the last reply read is a second old leaves it without force, though it answered:
-// that answer may be as old. The first to look after the stall is the silence check (the tick's
-// timer started again at the stall's end) or the tick (both long due, the tick first).
+// last look at the port, the write's tick. A stall of 800 ms costs the yoke no force: it answers
+// the frames that go after it. One that ends a second after the write leaves the yoke without
+// force at once, though it answers: its force comes back only through a fresh start-up. The
+// first to look after the stall is the silence check (the tick's timer started again at the
+// stall's end) or the tick (both long due, the tick first). After an 800 ms stall the yoke's
+// answer must be read within the grace; a row where the machine withheld the processor
+// meanwhile goes again.
 TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
 {
+    if (threadWaitedMs() < 0)
+        GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
     struct Case {
         int offsetMs;        // from the write to the stall
-        bool pastTheSecond;  // held up until the last reply read is a second old
+        bool pastTheSecond;  // held up until a second after the write, else for 800 ms
         bool silenceFirst;
     };
     std::vector<Case> cases;
@@ -970,56 +981,95 @@ TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+    const auto isStandby = [](const SimYoke::Frame& f) {
+        return (f.command == 13 || f.command == 14) && f.values[0] == 2;
+    };
+    constexpr qint64 WithheldMs = 20;
+    QStringList unjudged;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offsetMs << " ms after the write, held "
-                                        << (c.pastTheSecond ? "past the second" : "850 ms") << ", "
+                                        << (c.pastTheSecond ? "until a second after it" : "800 ms") << ", "
                                         << (c.silenceFirst ? "the silence check" : "the tick") << " first");
-        ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }));
-        bool stalled = false;
-        qsizetype stalledAt = -1;
-        QTimer stall;
-        stall.setSingleShot(true);
-        stall.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&stall, &QTimer::timeout, [&] {
-            // The yoke answers the write now, while the program is held up.
-            yoke.reply = SimYoke::Reply::Sound;
-            const qsizetype before = yoke.frames().size();
-            yoke.line().poll();
-            if (yoke.frames().size() == before)
-                yoke.line().answerUnasked(yoke.replyBlock());
-            QElapsedTimer held;
-            held.start();
-            while (c.pastTheSecond ? yokeNowMs() - YokeLinkOf(1).LastSoundAt < YokeSecondMs : held.elapsed() < 850)
-                QThread::msleep(5);
-            stalled = true;
-            if (c.silenceFirst)
-                w->clock.ProcessTimer->start();
-        });
-        const auto shown = w->clock.ticked;
-        w->clock.ticked = [&] {
-            shown();
-            if (stalledAt >= 0)
-                return;
-            stalledAt = yoke.frames().size();
-            yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
-            stall.start(c.offsetMs);
-        };
-        ASSERT_TRUE(waitFor([&] { return stalled; }));
-        w->clock.ticked = shown;
-        ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
-        bool standby = false;
-        for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i) {
-            const SimYoke::Frame& f = yoke.frames()[i];
-            standby = standby || ((f.command == 13 || f.command == 14) && f.values[0] == 2);
-        }
-        EXPECT_EQ(standby, c.pastTheSecond);
-        if (c.pastTheSecond) {
-            // It answers: back through a fresh start-up before the next row.
+        bool judged = false;
+        for (int attempt = 0; attempt < 4 && !judged; ++attempt) {
             ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }, 15000));
-        } else {
-            EXPECT_FALSE(Yoke1Loop().linkLost());
+            bool stalled = false;
+            qsizetype stalledAt = -1;
+            qint64 wroteAt = 0;
+            qint64 endedAt = 0;
+            qint64 waitedAtEnd = 0;
+            QTimer stall;
+            stall.setSingleShot(true);
+            stall.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&stall, &QTimer::timeout, [&] {
+                // The yoke answers the write now, while the program is held up.
+                yoke.reply = SimYoke::Reply::Sound;
+                const qsizetype before = yoke.frames().size();
+                yoke.line().poll();
+                if (yoke.frames().size() == before)
+                    yoke.line().answerUnasked(yoke.replyBlock());
+                const qint64 until = c.pastTheSecond ? wroteAt + YokeSecondMs : yokeNowMs() + 800;
+                while (yokeNowMs() < until)
+                    QThread::msleep(1);
+                endedAt = yokeNowMs();
+                waitedAtEnd = threadWaitedMs();
+                stalled = true;
+                if (c.silenceFirst)
+                    w->clock.ProcessTimer->start();
+            });
+            const auto shown = w->clock.ticked;
+            w->clock.ticked = [&] {
+                shown();
+                if (stalledAt >= 0)
+                    return;
+                wroteAt = yokeNowMs();
+                stalledAt = yoke.frames().size();
+                yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
+                stall.start(c.offsetMs);
+            };
+            ASSERT_TRUE(waitFor([&] { return stalled; }));
+            w->clock.ticked = shown;
+            if (!c.pastTheSecond) {
+                // Until the answer to a frame written after the stall is read, or the yoke lost.
+                qint64 waitedBy = -1;
+                ASSERT_TRUE(waitFor([&] {
+                    const bool done = YokeLinkOf(1).LastSoundAt >= endedAt || Yoke1Loop().linkLost();
+                    if (done && waitedBy < 0)
+                        waitedBy = threadWaitedMs();
+                    return done;
+                }));
+                ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
+                if (waitedBy - waitedAtEnd > WithheldMs)
+                    continue;
+                judged = true;
+                EXPECT_FALSE(Yoke1Loop().linkLost());
+                for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i)
+                    EXPECT_FALSE(isStandby(yoke.frames()[i])) << "standby at " << i;
+                continue;
+            }
+            judged = true;
+            // The safe frames, then the start-up's limits before any force.
+            const auto firstFrom = [&](qsizetype from, const std::function<bool(const SimYoke::Frame&)>& is) {
+                for (qsizetype i = from; from >= 0 && i < yoke.frames().size(); ++i)
+                    if (is(yoke.frames()[i]))
+                        return i;
+                return qsizetype(-1);
+            };
+            const auto limits = [](const SimYoke::Frame& f) { return f.command == 10; };
+            const auto force = [](const SimYoke::Frame& f) { return f.command == 11 && f.values[1] > 0; };
+            ASSERT_TRUE(waitFor([&] {
+                const qsizetype safeAt = firstFrom(stalledAt, isStandby);
+                return safeAt >= 0 && firstFrom(firstFrom(safeAt, limits), force) >= 0;
+            }, 15000));
+            const qsizetype safeAt = firstFrom(stalledAt, isStandby);
+            EXPECT_EQ(firstFrom(safeAt, force), firstFrom(firstFrom(safeAt, limits), force)) << "force before the start-up";
         }
+        if (!judged)
+            unjudged.append(QString::number(c.offsetMs) + QStringLiteral(" ms") + (c.silenceFirst ? QStringLiteral(", silence first") : QStringLiteral(", tick first")));
     }
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine withheld the processor after every 800 ms stall of: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
 
 // The program held up right after a write, its yoke answering at once: the reply waiting on
@@ -1065,6 +1115,94 @@ TEST_F(YokePty, AReplyThatCameWhileTheProgramWasHeldUpIsNoSilence)
         EXPECT_NE(YokeLinkOf(1).view.textOf("ReceivedMessage"), QStringLiteral("No reply"));
     }
 }
+
+// The program held up a few ms after its yoke's last reply, before reading it, the yoke silent
+// from that reply on: the reply counts from before the hold-up, so the safe frames reach the
+// yoke within a second of it, or as soon as the program runs again after a longer hold-up.
+TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
+{
+    if (threadWaitedMs() < 0)
+        GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
+    struct Case {
+        int afterReplyMs;   // from the reply to the hold-up
+        int holdUpMs;
+    };
+    const Case cases[] = {{2, 850}, {6, 900}, {10, 950}, {5, 1500}, {5, 3000}};
+    T.Yoke1.MaxForceCentreAil = 100;
+    w->OptionCentre_Click();
+    const auto forceSince = [&](qsizetype from) {
+        for (qsizetype i = from; i < yoke.frames().size(); ++i)
+            if (yoke.frames()[i].command == 11 && yoke.frames()[i].values[1] > 0)
+                return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "held up " << c.holdUpMs << " ms from " << c.afterReplyMs
+                                        << " ms after the reply");
+        // A busy machine may let the program read the reply before the hold-up begins; that is
+        // another case, so this one goes again.
+        bool judged = false;
+        for (int attempt = 0; attempt < 3 && !judged; ++attempt) {
+            yoke.reply = SimYoke::Reply::Sound;
+            const qsizetype from = yoke.frames().size();
+            w->cmdRun_Click();
+            ASSERT_TRUE(waitFor(
+                [&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0 && forceSince(from); }));
+            PeerMoment replied;
+            PeerMoment resumed;
+            PeerMoment safe;
+            uint32_t heard = 0;
+            bool readFirst = false;
+            QTimer holdUp;
+            holdUp.setSingleShot(true);
+            holdUp.setTimerType(Qt::PreciseTimer);
+            QObject::connect(&holdUp, &QTimer::timeout, [&] {
+                readFirst = YokeLinkOf(1).SoundReplies != heard;
+                // Until the hold-up's end counted from the reply, however late this timer came;
+                // in one sleep, as each wake-up on a busy machine would add a wait for a processor.
+                const qint64 until = replied.at + c.afterReplyMs + c.holdUpMs;
+                for (qint64 left = until - yoke.line().now(); left > 0; left = until - yoke.line().now())
+                    QThread::msleep(left);
+                resumed = peerMoment(yoke.line());
+            });
+            const auto shown = w->clock.ticked;
+            w->clock.ticked = [&] {
+                shown();
+                if (replied.seen())
+                    return;
+                // The yoke takes the tick's frame and answers it at once, then falls silent.
+                const qsizetype before = yoke.frames().size();
+                yoke.line().poll();
+                if (yoke.frames().size() == before)
+                    return;
+                replied = peerMoment(yoke.line());
+                heard = YokeLinkOf(1).SoundReplies;
+                yoke.reply = SimYoke::Reply::None;
+                holdUp.start(c.afterReplyMs);
+            };
+            yoke.onFrame = [&](const SimYoke::Frame& f) {
+                if (resumed.seen() && !safe.seen() && f.command == 13 && f.values[0] == 2)
+                    safe = peerMoment(yoke.line());
+            };
+            const bool ended = waitFor([&] { return resumed.seen() && (readFirst || safe.seen()); });
+            w->clock.ticked = shown;
+            yoke.onFrame = nullptr;
+            w->cmdStop_Click();
+            ASSERT_TRUE(ended);
+            if (readFirst)
+                continue;
+            judged = true;
+            if (c.holdUpMs <= 950) {
+                EXPECT_LE(replied.runningUntil(safe), 1000) << "after the reply";
+            } else {
+                EXPECT_LE(resumed.runningUntil(safe), 100) << "after the program ran again";
+            }
+        }
+        if (!judged)
+            GTEST_SKIP() << "the program read the reply before every hold-up";
+    }
+}
+
 
 TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
 {

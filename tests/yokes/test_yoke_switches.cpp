@@ -209,6 +209,35 @@ TEST_F(YokeSwitchTicks, TheParkingBrakeFollowsEveryChangeAndAPressedSwitchSendsO
     EXPECT_EQ(FFBParkingBrake, 1.0f);
 }
 
+// Replies read between two ticks (one held for its verdict, replies read after a hold-up): each
+// switch state they showed acts in turn, so a press read with its release acts once.
+TEST_F(YokeSwitchTicks, EveryStateTheRepliesShowedSinceTheLastTickActsInTurn)
+{
+    const auto reply = [](int word) { return yokeReply(500, 500, 0, 0, 3, word >> 8, word & 0xFF); };
+    const auto read = [&](const QList<int>& words) {
+        for (const int w : words)
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0);
+    };
+    assign(0, SwitchToggleAPMaster);
+    assign(7, SwitchParkingBrake);
+    assign(2, SwitchTrimUp);
+    T.Yoke1.TrimSwitchSpeed = 20;
+    read({0});
+    ticks(2);
+    const int16_t trimFrom = loop.TrimValue;
+    // Pressed and released between two ticks, twice over, then two replies alike.
+    read({0x01 | 0x80 | 0x04, 0});
+    ticks(1);
+    read({0x01 | 0x80 | 0x04, 0});
+    ticks(1);
+    read({0, 0});
+    ticks(1);
+    EXPECT_EQ(FFBAPMaster, 0) << "toggled once per press";
+    EXPECT_EQ(item(1, 2), (QList<float>{1, 0}));
+    EXPECT_EQ(item(13, 4), (QList<float>{1, 0, 1, 0}));
+    EXPECT_EQ((loop.TrimValue - trimFrom) / 20, 2) << "a trim step per press";
+}
+
 TEST_F(YokeSwitchTicks, CentreOffsetsMoveBySpeedOverAHundredShownOnEveryCall)
 {
     struct Case {
