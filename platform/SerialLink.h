@@ -139,8 +139,8 @@ struct LinkBlock {
     // A certain reply that the line showed came alone: its turn held whole replies only, and the
     // line was quiet QuietLineMs after them or went on with a reply. No byte of it can be shifted.
     bool clean = false;
-    // How long before it was handed over the reply came, at the latest: when the link read it,
-    // or, where the program was held up before that read, the link's last look before it.
+    // How long before it was handed over the reply came: when the link read its turn's first
+    // bytes, or, where the program was held up before that read, the link's last look before it.
     qint64 cameMsAgo = 0;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
@@ -305,8 +305,9 @@ private:
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.
     QList<QByteArray> settling_;
-    qint64 settlingCame_ = -1;   // when they came at the latest
-    qint64 turnCame_ = -1;       // when turn_'s bytes came at the latest (-1: none)
+    qint64 settlingCame_ = -1;   // when their turn's first bytes came
+    // When turn_'s first bytes came (-1: none): its replies count from then, never from later.
+    qint64 turnCame_ = -1;
     qint64 lookedAt_ = -1;       // the link's last look at the port
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn

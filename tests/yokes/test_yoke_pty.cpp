@@ -117,6 +117,15 @@ protected:
                 return true;
         return false;
     }
+    // Where the first frame from `from` on that `is` holds stands; -1: none, or from < 0.
+    qsizetype firstFrame(qsizetype from, const std::function<bool(const SimYoke::Frame&)>& is) const
+    {
+        for (qsizetype i = from; from >= 0 && i < yoke.frames().size(); ++i)
+            if (is(yoke.frames()[i]))
+                return i;
+        return -1;
+    }
+    static bool withForce(const SimYoke::Frame& f) { return f.command == 11 && f.values[1] > 0; }
     bool sawDref(const char* name, float value) const { return xp.sawDref(name, value); }
     // The DREF datagrams X-Plane got for a dataref whose path contains name, carrying value.
     int drefs(const char* name, float value) const
@@ -1049,20 +1058,14 @@ TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
             }
             judged = true;
             // The safe frames, then the start-up's limits before any force.
-            const auto firstFrom = [&](qsizetype from, const std::function<bool(const SimYoke::Frame&)>& is) {
-                for (qsizetype i = from; from >= 0 && i < yoke.frames().size(); ++i)
-                    if (is(yoke.frames()[i]))
-                        return i;
-                return qsizetype(-1);
-            };
             const auto limits = [](const SimYoke::Frame& f) { return f.command == 10; };
-            const auto force = [](const SimYoke::Frame& f) { return f.command == 11 && f.values[1] > 0; };
             ASSERT_TRUE(waitFor([&] {
-                const qsizetype safeAt = firstFrom(stalledAt, isStandby);
-                return safeAt >= 0 && firstFrom(firstFrom(safeAt, limits), force) >= 0;
+                const qsizetype safeAt = firstFrame(stalledAt, isStandby);
+                return safeAt >= 0 && firstFrame(firstFrame(safeAt, limits), withForce) >= 0;
             }, 15000));
-            const qsizetype safeAt = firstFrom(stalledAt, isStandby);
-            EXPECT_EQ(firstFrom(safeAt, force), firstFrom(firstFrom(safeAt, limits), force)) << "force before the start-up";
+            const qsizetype safeAt = firstFrame(stalledAt, isStandby);
+            EXPECT_EQ(firstFrame(safeAt, withForce), firstFrame(firstFrame(safeAt, limits), withForce))
+                << "force before the start-up";
         }
         if (!judged)
             unjudged.append(QString::number(c.offsetMs) + QStringLiteral(" ms") + (c.silenceFirst ? QStringLiteral(", silence first") : QStringLiteral(", tick first")));
@@ -1130,12 +1133,6 @@ TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
     const Case cases[] = {{2, 850}, {6, 900}, {10, 950}, {5, 1500}, {5, 3000}};
     T.Yoke1.MaxForceCentreAil = 100;
     w->OptionCentre_Click();
-    const auto forceSince = [&](qsizetype from) {
-        for (qsizetype i = from; i < yoke.frames().size(); ++i)
-            if (yoke.frames()[i].command == 11 && yoke.frames()[i].values[1] > 0)
-                return true;
-        return false;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "held up " << c.holdUpMs << " ms from " << c.afterReplyMs
                                         << " ms after the reply");
@@ -1147,7 +1144,7 @@ TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
             const qsizetype from = yoke.frames().size();
             w->cmdRun_Click();
             ASSERT_TRUE(waitFor(
-                [&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0 && forceSince(from); }));
+                [&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0 && firstFrame(from, withForce) >= 0; }));
             PeerMoment replied;
             PeerMoment resumed;
             PeerMoment safe;
