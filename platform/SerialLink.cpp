@@ -66,9 +66,10 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             whole.append(at);
     if (!whole.isEmpty())
         r.readTo = std::max(whole.last() + length, from);
-    // A reply may still be arriving: a reading cut by the turn's end that fits.
+    // A reply may still be arriving: a reading cut by the turn's end that fits, or bytes after the
+    // last reading too few to show the marks, which cannot tell whether they begin one.
     for (qsizetype at = std::max(n - length + 1, from); openEnd && at < n; ++at)
-        if (fitsAt(at))
+        if (fitsAt(at) || (marked < length && at > n - marked && at >= r.readTo))
             r.growing.append(at);
     // Bytes beyond whole replies, over readings side by side (overlapping ones are one
     // reading too many, not bytes to spare), and one more where the turn's end may have cut
@@ -232,7 +233,7 @@ void SerialLink::receive()
     if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
         p.setInBufferCount(0);
         // Replies read before the line event stay read; nothing after them can make them clean.
-        handOver(std::exchange(settling_, {}), false, settlingCame_);
+        handOver(std::exchange(settling_, {}), false);
         clearTurn();
         deliver({ev, {}, BlockCheck::TooShort});
         return;
@@ -262,8 +263,7 @@ void SerialLink::dropInput()
         // came just before it.
         if (!waiting_) {
             leaveBefore(turn_);
-            turn_.clear();
-            turnCame_ = -1;
+            emptyTurn();
         }
         carried_ = turn_.size();
         waiting_ = false;
@@ -284,8 +284,6 @@ void SerialLink::onArrived()
     const qint64 came = lookedAt_ >= 0 && now - lookedAt_ > HeldUpAfterMs ? lookedAt_ : now;
     lookedAt_ = now;
     while (p.InBufferCount() > 0) {
-        if (turnCame_ < 0 || came < turnCame_)
-            turnCame_ = came;
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
         // After a quiet line, bytes begin a reply or are none: what came before them is no part
@@ -297,6 +295,7 @@ void SerialLink::onArrived()
                 before_.clear();
         }
         turn_.append(got);
+        turnTimes_.insert(turnTimes_.size(), got.size(), came);
         lastArrivalMs_ = turnNowMs();
     }
     // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
@@ -350,10 +349,22 @@ void SerialLink::readWhenQuiet()
     quiet_->start(int(std::clamp<qint64>(QuietLineMs - (turnNowMs() - lastArrivalMs_), 0, QuietLineMs)) + 1);
 }
 
-void SerialLink::clearTurn()
+void SerialLink::emptyTurn()
 {
     turn_.clear();
-    turnCame_ = -1;
+    turnTimes_.clear();
+}
+
+void SerialLink::takeFront(qsizetype n)
+{
+    n = std::min(n, turn_.size());
+    turn_.remove(0, n);
+    turnTimes_.remove(0, n);
+}
+
+void SerialLink::clearTurn()
+{
+    emptyTurn();
     settling_.clear();
     before_.clear();
     carried_ = 0;
@@ -377,7 +388,7 @@ void SerialLink::keepLast(qsizetype keep)
     if (gone <= 0)
         return;
     leaveBefore(QByteArrayView(turn_).first(gone));
-    turn_.remove(0, gone);
+    takeFront(gone);
     carried_ = std::max<qsizetype>(carried_ - gone, 0);
     startOpen_ = true;
 }
@@ -414,26 +425,25 @@ void SerialLink::readTurnSoFar(bool told)
                                                    || (turn_.size() >= length && !r.unsure.contains(from)
                                                        && !r.growing.contains(from)));
     const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
-    const QList<QByteArray> settledReplies = settled ? std::exchange(settling_, {}) : QList<QByteArray>{};
-    const qint64 turnCame = turnCame_;
-    if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
+    const QList<Reply> settledReplies = settled ? std::exchange(settling_, {}) : QList<Reply>{};
+    // Each reply counts from its own first byte.
+    const auto replyAt = [&](qsizetype at) { return Reply{all.mid(at, length), turnTimes_.value(at - from, -1)}; };
+    if (turns_.verdict && open && wholeOnly && (told || turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
             // they wait for that, a tick at most, and are read as they were.
             for (const qsizetype at : r.replies)
-                settling_.append(all.mid(at, length));
-            settlingCame_ = turnCame;
-            lastReply_ = settling_.last();
+                settling_.append(replyAt(at));
+            lastReply_ = settling_.last().bytes;
             doubtfulTurns_ = 0;
-            turn_.clear();
-            turnCame_ = -1;
+            emptyTurn();
             before_.clear();
             carried_ = 0;
             waiting_ = false;
             startOpen_ = false;
         }
         readWhenQuiet();
-        handOver(settledReplies, settledClean, settlingCame_);
+        handOver(settledReplies, settledClean);
         return;
     }
     // Where the turn's end may have cut a reply, a reading it leaves in doubt waits, carried or
@@ -461,11 +471,11 @@ void SerialLink::readTurnSoFar(bool told)
     if (!settling_.isEmpty())
         wait = from;
     waiting_ = wait >= 0;
-    QList<QByteArray> replies;
+    QList<Reply> replies;
     qsizetype replyEnd = -1;   // where the last reply handed over ends
     for (const qsizetype at : r.replies) {
         if (!waiting_ || at < wait) {
-            replies.append(all.mid(at, length));
+            replies.append(replyAt(at));
             replyEnd = at + length;
         }
     }
@@ -480,7 +490,7 @@ void SerialLink::readTurnSoFar(bool told)
                 carriedTold = std::max(carriedTold, at + length);
     }
     const bool tellTurn = told && !waiting_ && replies.isEmpty() && turn_.size() >= length;
-    const QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
+    QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
     // What was read goes, doubtful readings too: they never become certain. What waits stays,
     // with the bytes between it and the last reply handed over.
     const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
@@ -496,13 +506,29 @@ void SerialLink::readTurnSoFar(bool told)
             before_ = all.mid(first, cut - first);
             startOpen_ = true;
         }
-        turn_.remove(0, cut - from);
+        takeFront(cut - from);
         carried_ = std::max<qsizetype>(carried_ - (cut - from), 0);
+    }
+    // A turn that has grown long keeps only its last bytes (below): a carried reading among those
+    // it drops is told with what is told anyway.
+    const bool flooded = !tellTurn && turn_.size() > 4 * length;
+    if (flooded) {
+        const qsizetype at0 = std::max(cut, from);
+        const qsizetype dropped = std::min(turn_.size() - (2 * length - 1), carried_);
+        qsizetype tellTo = -1;
+        for (const QList<qsizetype>* readings : {&r.replies, &r.unsure, &r.growing})
+            for (const qsizetype at : *readings)
+                if (at >= at0 && at < at0 + dropped)
+                    tellTo = std::max(tellTo, at + length);
+        if (tellTo > 0) {
+            const qsizetype tellFrom = toTell.isEmpty() ? at0 : from;
+            toTell = all.mid(tellFrom, std::min(tellTo, all.size()) - tellFrom);
+        }
     }
     if (waiting_)
         readWhenQuiet();
     if (!replies.isEmpty()) {
-        lastReply_ = replies.last();
+        lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
     } else if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast) {
         // A second of turns without one: the last reply may have been a misreading itself.
@@ -510,27 +536,24 @@ void SerialLink::readTurnSoFar(bool told)
     }
     if (tellTurn)
         keepLast(length - 1);   // what may begin a reply
-    else if (turn_.size() > 4 * length)
+    else if (flooded)
         keepLast(2 * length - 1);
     // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
     const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
-    if (turn_.isEmpty())
-        turnCame_ = -1;
-    handOver(settledReplies, settledClean, settlingCame_, replies, wholeOnly && !open, toTell,
-             garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful, turnCame);
+    handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
+             garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
 }
 
-void SerialLink::handOver(const QList<QByteArray>& settled, bool settledClean, qint64 settledCame,
-                          const QList<QByteArray>& replies, bool clean, const QByteArray& told, BlockCheck toldAs,
-                          qint64 came)
+void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies, bool clean,
+                          const QByteArray& told, BlockCheck toldAs)
 {
     const qint64 now = turnNowMs();
     const auto ago = [now](qint64 at) { return at < 0 ? 0 : std::max<qint64>(now - at, 0); };
     reading_ = true;
-    for (const QByteArray& reply : settled)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, settledClean, ago(settledCame)});
-    for (const QByteArray& reply : replies)
-        deliver({CommPort::comEvReceive, reply, BlockCheck::WellFormed, clean, ago(came)});
+    for (const Reply& reply : settled)
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came)});
+    for (const Reply& reply : replies)
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came)});
     if (!told.isEmpty())
         deliver({CommPort::comEvReceive, told, toldAs});
     reading_ = false;

@@ -65,8 +65,9 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // again once the line has been quiet or that turn ends, and handed over or told then, never
 // dropped unseen; bytes ahead of it go with it, and may so go on once more. Bytes a turn ends
 // with that wait for nothing came just before the next turn, and are read with it where it may
-// begin inside a reply. A turn of whole certain replies only waits for the quiet line to show
-// that nothing came with them (clean, see LinkBlock); a turn that ends first holds them, and the
+// begin inside a reply. Where the device asks for it (verdict), a turn of whole certain replies
+// only waits for the quiet line to show that nothing came with them (clean, see LinkBlock); a
+// turn that ends first holds them, and the
 // line settles them: quiet QuietLineMs after them, or the next turn beginning with a reply,
 // makes them clean, anything else not. Either way they are handed over, at most a tick late.
 constexpr int TurnQuietMs = 4;
@@ -91,14 +92,17 @@ struct BlockReader {
     ReplyFits fits = nullptr;
     int marked = 0;
     quint32 unread = 0;
+    // The device acts on whether a reply came alone (clean): whole replies a tick reads before the
+    // line is quiet wait for that verdict. Without it they are handed over at once.
+    bool verdict = false;
 
     static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, nullptr, 0, 0};
+        return {length, check, nullptr, 0, 0, false};
     }
-    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
+    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0, bool verdict = false)
     {
-        return {length, nullptr, fits, marked, unread};
+        return {length, nullptr, fits, marked, unread, verdict};
     }
 };
 
@@ -120,7 +124,9 @@ struct TurnReading {
     QList<qsizetype> replies;
     qsizetype readTo = 0;         // the end of the last reading that fits, certain or not
     QList<qsizetype> unsure;      // where the doubtful readings start
-    QList<qsizetype> growing;     // openEnd: where the readings cut by the end that fit start
+    // openEnd: where the readings cut by the end that fit start, and where bytes after the last
+    // reading start that are too few to show a reply's marks
+    QList<qsizetype> growing;
     bool doubtful() const { return !unsure.isEmpty(); }
 };
 // The longest reply a turn reader reads.
@@ -139,8 +145,8 @@ struct LinkBlock {
     // A certain reply that the line showed came alone: its turn held whole replies only, and the
     // line was quiet QuietLineMs after them or went on with a reply. No byte of it can be shifted.
     bool clean = false;
-    // How long before it was handed over the reply came: when the link read its turn's first
-    // bytes, or, where the program was held up before that read, the link's last look before it.
+    // How long before it was handed over the reply came: when the link read its own first byte,
+    // or, where the program was held up before that read, the link's last look before it.
     qint64 cameMsAgo = 0;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
@@ -273,10 +279,14 @@ private:
     void onArrived();
     // Reads the turn so far; told: also tells a turn without a certain reply.
     void readTurnSoFar(bool told);
+    // A certain reply and when its own first byte came.
+    struct Reply {
+        QByteArray bytes;
+        qint64 came = -1;
+    };
     // Hands over replies held for their verdict, then those just read, then what is told.
-    void handOver(const QList<QByteArray>& settled, bool settledClean, qint64 settledCame,
-                  const QList<QByteArray>& replies = {}, bool clean = false, const QByteArray& told = {},
-                  BlockCheck toldAs = BlockCheck::Doubtful, qint64 came = -1);
+    void handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies = {},
+                  bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
     // Takes in what came; the link has looked at the port now.
     void look();
     // The quiet timer: reads the turn unless bytes came meanwhile.
@@ -285,6 +295,9 @@ private:
     void leaveBefore(QByteArrayView gone);
     // Keeps the turn's last `keep` bytes; the others left it unread.
     void keepLast(qsizetype keep);
+    // Takes the turn's first `n` bytes out of it, with their times.
+    void takeFront(qsizetype n);
+    void emptyTurn();
     qint64 turnNowMs() const;
     // Bytes came less than QuietLineMs ago: the turn's end may cut a reply.
     bool endOpen() const;
@@ -304,16 +317,16 @@ private:
     QByteArray turn_;
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.
-    QList<QByteArray> settling_;
-    qint64 settlingCame_ = -1;   // when their turn's first bytes came
-    // When turn_'s first bytes came (-1: none): its replies count from then, never from later.
-    qint64 turnCame_ = -1;
+    QList<Reply> settling_;
+    // When each byte of turn_ came: a reply counts from its own first byte, never from bytes
+    // before it that a line without pauses keeps in the turn.
+    QList<qint64> turnTimes_;
     qint64 lookedAt_ = -1;       // the link's last look at the port
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting
     bool startOpen_ = true;      // turn_ may begin inside a reply
-    qint64 lastArrivalMs_ = -1;  // when bytes last came, by lineClock_
+    qint64 lastArrivalMs_ = -1;  // when bytes last came, by the turn clock
     QByteArray lastReply_;
     quint64 lastReplyOpening_ = 0;
     quint64 turnOpening_ = 0;

@@ -9,6 +9,7 @@
 #include "simlink/SimPorts.h"
 #include "yokes/YokeStartup.h"
 #include "yokes/YokeInputs.h"
+#include "yokes/YokeSwitches.h"
 
 #include <QScopeGuard>
 #include <algorithm>
@@ -940,16 +941,20 @@ void YokeLoop::switches()
     const YokeSettings& s = settings();
     if (!master() && s.EnableSwitches != 1)
         return;
-    // Every state shown since the last tick in turn: a press read with its release acts once.
+    // The states shown since the last tick before the present one go to the functions that act
+    // on an edge only, so a press read with its release acts once; a held switch acts once per
+    // tick, on the state as it stands.
     QList<std::array<uint8_t, 16>> shown = std::exchange(link.SwitchesShown, {});
     switchesTaken = true;
-    if (shown.isEmpty())
-        shown.append(link.SwitchState);
-    for (const std::array<uint8_t, 16>& state : shown) {
+    if (!shown.isEmpty() && shown.last() == link.SwitchState)
+        shown.removeLast();
+    shown.append(link.SwitchState);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool present = i == shown.size() - 1;
         for (SwitchIndex = 0; SwitchIndex <= 15; ++SwitchIndex) {
-            SwitchLevel = state[size_t(SwitchIndex)];
+            SwitchLevel = shown[i][size_t(SwitchIndex)];
             const int fn = s.SwitchFunction[size_t(SwitchIndex)];
-            if (fn >= 1 && fn <= 16 && switchFunctions[size_t(fn)])
+            if (fn >= 1 && fn <= 16 && switchFunctions[size_t(fn)] && (present || actsOnEdge(fn)))
                 switchFunctions[size_t(fn)](*this, SwitchLevel);
         }
     }

@@ -68,6 +68,21 @@ void trimWheel(int wheel, int bit, int16_t s)
 
 } // namespace
 
+bool actsOnEdge(int fn)
+{
+    switch (fn) {
+    case SwitchMasterSlave:
+    case SwitchToggleAPMaster:
+    case SwitchEnableAPMaster:
+    case SwitchDisableAPMaster:
+    case SwitchParkingBrake:
+    case SwitchXplaneCommand:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void installYokeSwitches(YokeLoop& loop, std::function<void()> swap)
 {
     auto& f = loop.switchFunctions;

@@ -31,6 +31,10 @@ enum YokeSwitchFunction : int {
     SwitchXplaneCommand = 16,
 };
 
+// Functions that act on a press or on a change see every switch state the replies showed;
+// the others act while a switch is held, once per tick, on the switch as it stands.
+bool actsOnEdge(int fn);
+
 // Puts functions 1..16 into the loop. swap runs on a press of function 3 when a
 // second yoke is configured (the windows own the roles).
 void installYokeSwitches(YokeLoop& loop, std::function<void()> swap);

@@ -10,6 +10,7 @@
 #include "peers/EcUnit.h"
 #include "peers/IomModule.h"
 #include "peers/SimYoke.h"
+#include "yokes/YokeClock.h"
 #include "yokes/YokeLink.h"
 
 #include <QElapsedTimer>
@@ -17,9 +18,12 @@
 #include <QObject>
 #include <QTest>
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <utility>
 
 namespace {
@@ -596,6 +600,8 @@ TEST_F(SerialLinkReaders, AReplyIsCleanOnlyOnceNoByteOfItCanStillCome)
     ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
     EXPECT_TRUE(got[0].wellFormed());
     EXPECT_FALSE(got[0].clean);
+    // The CR is read at a quiet line: it begins no reply.
+    settle(QuietLineMs + 10);
     link.dropInput();
     bool judged = false;
     for (int round = 0; round < 100 && !judged; ++round) {
@@ -755,6 +761,122 @@ TEST_F(SerialLinkOnItsClock, AReplyTellsHowLongAgoItCame)
     EXPECT_EQ(got[0].cameMsAgo, now - lookedAt);
 }
 
+// When each reply handed over came by its own stamp, and when its first byte truly came.
+struct Stamped {
+    QByteArray bytes;
+    qint64 came;
+};
+
+// A line that never rests between two ticks keeps bytes in the turn all along: each reply still
+// counts from its own first byte, never from bytes before it, and replies held for their verdict
+// in two ticks in a row keep each their own time.
+TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
+{
+    readBy(yokeReplyReader());
+    const auto reply = [](int k) {
+        SimYoke y;
+        y.rawRoll = 300 + k;
+        return y.replyBlock();
+    };
+    QList<Stamped> handed;
+    qsizetype seen = 0;
+    // What came since the last look was handed over now.
+    const auto stamp = [&] {
+        for (; seen < got.size(); ++seen)
+            if (got[seen].wellFormed())
+                handed.append({got[seen].bytes, now - got[seen].cameMsAgo});
+    };
+    const auto tick = [&] {
+        link->endTurn();
+        stamp();
+        link->dropInput();
+        stamp();
+    };
+    // A stray costs at most the reply it touches.
+    const auto expectOwnTimes = [&](const QMap<QByteArray, qint64>& firstByte, const char* line, qsizetype atLeast) {
+        SCOPED_TRACE(line);
+        EXPECT_GE(handed.size(), atLeast) << "replies lost";
+        QSet<QByteArray> once;
+        for (const Stamped& h : handed) {
+            ASSERT_TRUE(firstByte.contains(h.bytes)) << "a reply nobody sent";
+            EXPECT_FALSE(once.contains(h.bytes)) << "handed over twice";
+            once.insert(h.bytes);
+            EXPECT_GE(h.came, firstByte[h.bytes]) << "older than the reply";
+            EXPECT_LE(h.came, firstByte[h.bytes] + YokeTickMs) << "later than a tick after its first byte";
+        }
+    };
+
+    // Each reply cut across the next tick, a CR after it: the CR waits in the turn for what it
+    // may begin, so the turn never empties.
+    QMap<QByteArray, qint64> firstByte;
+    for (int k = 0; k < 60; ++k) {
+        const QByteArray r = reply(k) + '\r';
+        now += YokeTickMs - 3;
+        firstByte[reply(k)] = now;
+        arrive(r.left(14));
+        stamp();
+        now += 3;
+        tick();
+        now += 3;
+        arrive(r.mid(14));
+        stamp();
+        now += QuietLineMs + 1;
+        settle(QuietLineMs);
+        stamp();
+    }
+    expectOwnTimes(firstByte, "each reply cut by the next tick, a CR after it", firstByte.size() - 1);
+
+    // Whole replies answering each tick, one held at every tick; a stray every 5 to 10 ms.
+    handed.clear();
+    firstByte.clear();
+    quiet();
+    stamp();
+    handed.clear();
+    qint64 nextStray = now + 5;
+    for (int k = 0; k < 60; ++k) {
+        const qint64 tickAt = now + YokeTickMs;
+        const qint64 replyAt = now + 3 + k % 10;
+        bool replied = false;
+        while (now < tickAt) {
+            const qint64 next = std::min(nextStray, replied ? tickAt : replyAt);
+            now = std::min(next, tickAt);
+            if (now == tickAt)
+                break;
+            if (!replied && now == replyAt) {
+                firstByte[reply(100 + k)] = now;
+                arrive(reply(100 + k));
+                replied = true;
+            } else {
+                arrive(QByteArray(1, char(0x55)));
+                nextStray = now + 5 + (k * 7 + int(now)) % 6;
+            }
+            stamp();
+        }
+        tick();
+    }
+    expectOwnTimes(firstByte, "a stray every 5 to 10 ms", firstByte.size() / 2);
+
+    // Two ticks in a row each end a turn of a whole reply before the line is quiet: the first is
+    // settled by the second and keeps its own time, and so does the second once the line is quiet.
+    handed.clear();
+    firstByte.clear();
+    quiet();
+    stamp();
+    handed.clear();
+    for (int k = 0; k < 2; ++k) {
+        now += 30;
+        firstByte[reply(200 + k)] = now;
+        arrive(reply(200 + k));
+        now += 5;
+        tick();
+    }
+    quiet();
+    stamp();
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0].came, firstByte[reply(200)]);
+    EXPECT_EQ(handed[1].came, firstByte[reply(201)]);
+}
+
 TEST_F(SerialLinkOnItsClock, AReplyHeldForItsVerdictIsForgottenWhenThePortOpensAgain)
 {
     readBy(yokeReplyReader());
@@ -821,6 +943,237 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
     EXPECT_EQ(handedOver(next[0]), 1);
     EXPECT_EQ(handedOver(next[1]), 1);
     EXPECT_TRUE(handedOver(doubtful) == 1 || told(doubtful)) << "the carried reply went unseen";
+}
+
+// Random line histories for each unit read by turns: replies answering ticks, whole or handed over
+// in an adapter's pieces, some starting late enough that the next tick cuts them, strays before,
+// inside and after them, a CR after them, floods of replies between two ticks, silent ticks and
+// quiet lines. Whatever happens, no reply is handed over twice or unsent, each counts from its own
+// first byte, and each reply a tick cut (carried into the next turn) is handed over or told.
+// Seeded, so a failure repeats; the last events are shown with it.
+TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOverTwice)
+{
+    struct Unit {
+        const char* name;
+        BlockReader reader;
+        std::function<QByteArray(int k)> reply;   // a reply of its own for every k
+        // The positions that must read as sent: a yoke's after its marks are the switches' and
+        // forces', which act only on what two replies in a row show.
+        QList<int> read;
+    };
+    QList<int> iomRead;
+    for (int i = 0; i < IomReplyLen; ++i)
+        if (i != 1 && i != 2 && i != 4 && i != 11)
+            iomRead.append(i);
+    const QList<Unit> units{
+        {"yoke", yokeReplyReader(),
+         [](int k) {
+             SimYoke y;
+             y.rawRoll = 100 + k % 800;
+             y.rawPitch = 100 + (k / 800) % 800;
+             y.switchLow = k % 7;
+             QByteArray r = y.replyBlock();
+             return r;
+         },
+         {3, 6, 7, 9, 10}},
+        {"I/O module", iomReportReader(),
+         [](int k) {
+             std::array<bool, 48> inputs{};
+             inputs[size_t(k % 48)] = true;
+             return IomModule::report(inputs, {k % 1024, (k / 1024) % 1024, 3, 4, 5, 6, 7, 8}, 1);
+         },
+         iomRead},
+        {"engine cluster", ecReplyReader(),
+         [](int k) {
+             QByteArray r = EcUnit::versionReply("00");
+             r[14] = char(0x20 + k % 90);
+             r[15] = char(0x20 + (k / 90) % 90);
+             // Read by nobody: it tells two replies apart that read alike.
+             r[1] = char(0x20 + (k / 8100) % 90);
+             return r;
+         },
+         {0, 14, 15}},
+    };
+    const QByteArray strayBytes("\x00\xff\x50\x53\x55\x0d", 6);
+    constexpr int Ticks = 6000;
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        readBy(u.reader);
+        got.clear();
+        std::mt19937 rng(20261216u);
+        const auto upTo = [&](int n) { return int(rng() % unsigned(n + 1)); };
+        const int length = u.reader.length;
+        struct Sent {
+            qint64 first = -1;
+            qint64 last = -1;
+            bool clean = true;     // nothing came inside it
+            bool cut = false;      // a tick came between its first and its last byte
+        };
+        QMap<QByteArray, Sent> sent;
+        QMap<QByteArray, qint64> handedAt;   // when each reply handed over came, by its stamp
+        QStringList events;
+        const auto note = [&](const QString& e) {
+            events.append(QStringLiteral("%1 ms: %2").arg(now).arg(e));
+            if (events.size() > 24)
+                events.removeFirst();
+        };
+        qsizetype seen = 0;
+        int failures = 0;
+        const auto check = [&] {
+            for (; seen < got.size(); ++seen) {
+                const LinkBlock& b = got[seen];
+                if (!b.wellFormed()) {
+                    note(QStringLiteral("told %1").arg(QString::fromLatin1(b.bytes.toHex())));
+                    continue;
+                }
+                note(QStringLiteral("handed %1 (%2 ms ago)").arg(QString::fromLatin1(b.bytes.toHex())).arg(b.cameMsAgo));
+                // A stray where it cannot be told from a trailing byte may leave a reply reading as
+                // sent where it counts.
+                QByteArray key = b.bytes;
+                for (auto it = sent.cbegin(); !sent.contains(key) && it != sent.cend(); ++it) {
+                    bool alike = it.key().size() == key.size();
+                    for (const int i : u.read)
+                        alike = alike && key[i] == it.key()[i];
+                    if (alike)
+                        key = it.key();
+                }
+                const auto s = sent.constFind(key);
+                const qint64 came = now - b.cameMsAgo;
+                QString fault;
+                if (s == sent.cend())
+                    fault = QStringLiteral("handed over a reply never sent");
+                else if (handedAt.contains(key))
+                    fault = QStringLiteral("handed over twice");
+                else if (came < s->first || came > s->first + YokeTickMs)
+                    fault = QStringLiteral("counts from %1 ms, its first byte came at %2 ms").arg(came).arg(s->first);
+                handedAt[key] = came;
+                if (!fault.isEmpty() && ++failures <= 3)
+                    ADD_FAILURE() << fault.toStdString() << "\n" << events.join('\n').toStdString();
+            }
+        };
+        // What comes on the line by when, up to the next tick and beyond it.
+        QMap<qint64, QByteArray> line;
+        QMap<qint64, QList<QByteArray>> firstAt;   // replies whose first byte comes then
+        QMap<qint64, QList<QByteArray>> lastAt;
+        const auto put = [&](qint64 at, const QByteArray& bytes) { line[at] += bytes; };
+        int k = 0;
+        qint64 tickAt = now;
+        qint64 lineFree = now;   // one thing at a time on the line: what comes next starts after it
+        const auto sendReply = [&](qint64 at, int pieces, const QByteArray& before, const QByteArray& after,
+                                   bool strayInside) {
+            at = std::max(at, lineFree);
+            const QByteArray r = u.reply(k++);
+            QByteArray bytes = before + r + after;
+            const qsizetype start = before.size();
+            if (strayInside)
+                bytes.insert(start + 1 + upTo(length - 2), strayBytes[upTo(5)]);
+            sent[r] = {};
+            sent[r].clean = !strayInside;
+            // An adapter hands a reply over in pieces, all within its latency time.
+            QList<qsizetype> cuts;
+            QList<int> delay;
+            for (int p = 1; p < pieces; ++p) {
+                cuts.append(1 + upTo(int(bytes.size()) - 2));
+                delay.append(1 + upTo(AdapterLatencyMs - 1));
+            }
+            std::sort(cuts.begin(), cuts.end());
+            std::sort(delay.begin(), delay.end());
+            cuts.append(bytes.size());
+            delay.prepend(0);
+            qsizetype from = 0;
+            const qsizetype end = start + length + (strayInside ? 1 : 0);
+            for (qsizetype p = 0; p < cuts.size(); ++p) {
+                const qsizetype c = cuts[p];
+                const qint64 t = at + delay[p];
+                if (c <= from)
+                    continue;
+                put(t, bytes.mid(from, c - from));
+                if (from <= start && start < c)
+                    firstAt[t].append(r);
+                if (from < end && end <= c)
+                    lastAt[t].append(r);
+                from = c;
+                lineFree = t;
+            }
+            return lineFree + 1 + upTo(3);
+        };
+        for (int tick = 0; tick < Ticks; ++tick) {
+            // What this tick's write brings back.
+            const int kind = upTo(19);
+            if (kind < 12) {
+                const QByteArray before = upTo(5) == 0 ? QByteArray(1, strayBytes[upTo(5)]) : QByteArray();
+                const QByteArray after = upTo(3) == 0 ? QByteArray("\r") : upTo(6) == 0 ? QByteArray(1, strayBytes[upTo(5)]) : QByteArray();
+                sendReply(tickAt + 1 + upTo(38), 1 + upTo(3), before, after, upTo(9) == 0);
+            } else if (kind < 15) {
+                // A flood: several replies back to back before the next tick, or across it.
+                qint64 t = tickAt + 1 + upTo(20);
+                for (int n = 4 + upTo(3); n > 0; --n)
+                    t = sendReply(t, 1 + upTo(2), {}, upTo(4) == 0 ? QByteArray("\r") : QByteArray(), upTo(14) == 0);
+            } else if (kind < 17) {
+                for (int n = 1 + upTo(3); n > 0; --n) {
+                    lineFree = std::max(lineFree, tickAt + 1 + upTo(38));
+                    put(lineFree, QByteArray(1, strayBytes[upTo(5)]));
+                }
+            }
+            // The next tick, or a quiet line first where the program was late.
+            const qint64 nextTick = tickAt + YokeTickMs + (upTo(9) == 0 ? QuietLineMs + upTo(60) : 0);
+            while (!line.isEmpty() && line.firstKey() < nextTick) {
+                const qint64 at = line.firstKey();
+                const QByteArray bytes = line.take(at);
+                now = at;
+                for (const QByteArray& r : firstAt.take(at))
+                    sent[r].first = at;
+                for (const QByteArray& r : lastAt.take(at))
+                    sent[r].last = at;
+                note(QStringLiteral("came %1").arg(QString::fromLatin1(bytes.toHex())));
+                arrive(bytes);
+                settle(0);
+                check();
+            }
+            now = nextTick;
+            // Whatever the quiet timer reads by now.
+            settle(0);
+            check();
+            tickAt = nextTick;
+            for (auto it = sent.begin(); it != sent.end(); ++it)
+                if (it->first >= 0 && it->first < tickAt && it->last < 0)
+                    it->cut = true;
+            note(QStringLiteral("tick"));
+            link->endTurn();
+            check();
+            link->dropInput();
+            check();
+        }
+        // The line goes quiet at last: what waits for that is read.
+        for (const qint64 at : line.keys()) {
+            now = at;
+            for (const QByteArray& r : firstAt.take(at))
+                sent[r].first = at;
+            for (const QByteArray& r : lastAt.take(at))
+                sent[r].last = at;
+            arrive(line.take(at));
+            check();
+        }
+        quiet();
+        link->endTurn();
+        link->dropInput();
+        check();
+        int cut = 0;
+        int lost = 0;
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+            if (!it->cut || !it->clean)
+                continue;
+            ++cut;
+            if (!handedAt.contains(it.key()) && !told(it.key()) && ++lost <= 3)
+                ADD_FAILURE() << "a reply a tick cut went unseen: " << it.key().toHex().toStdString() << ", came "
+                              << it->first << ".." << it->last << " ms";
+        }
+        EXPECT_EQ(lost, 0) << "of " << cut << " replies a tick cut";
+        EXPECT_EQ(failures, 0);
+        // The histories reach what they are for.
+        EXPECT_GT(cut, Ticks / 10);
+        EXPECT_GT(handedAt.size(), Ticks / 2);
+    }
 }
 
 TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAgain)

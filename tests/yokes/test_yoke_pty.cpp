@@ -346,6 +346,7 @@ struct LineNoise {
     const char* name;
     std::function<void(SimYoke&)> make;
     bool cyclesThePort;
+    int frames = 48;   // watched after the ramp
 };
 
 void PrintTo(const LineNoise& noise, std::ostream* os) { *os << noise.name; }
@@ -372,10 +373,12 @@ TEST_P(YokeLineNoise, KeepsTheYokesFullForceWithoutAStartUp)
     const int from = fullAt();
     const quint64 openings = w->MSComm1.openings();
     const uint32_t heard = YokeLinkOf(1).SoundReplies;
-    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 48; }, 30000));
+    const int frames = GetParam().frames;
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + frames; }, 30000 + frames * 100));
     for (int i = from; i < yoke.frames().size(); ++i) {
         const SimYoke::Frame& f = yoke.frames()[i];
         EXPECT_NE(f.command, 10) << "a start-up again at " << i;
+        EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 2) << "a motor to standby at " << i;
         if (f.command == 11) {
             EXPECT_EQ(f.values[1], full) << i;
             EXPECT_EQ(f.values[3], full) << i;
@@ -401,6 +404,29 @@ INSTANTIATE_TEST_SUITE_P(
                     // the next reply.
                     LineNoise{"EveryOtherReplyCutByTheNextTick", [](SimYoke& y) { y.line().restWithNextAnswer(10); },
                               false},
+                    // Bytes wait in the link from one tick to the next: each reply's time is its own,
+                    // never that of the bytes before it.
+                    LineNoise{"EachReplyCutByTheNextTickWithACrAfterIt",
+                              [](SimYoke& y) {
+                                  y.line().extraInAnswers(1, YokeReplyLen);
+                                  y.line().answerAfter(YokeTickMs - 4);
+                                  y.line().pauseInAnswers(14, 8);
+                              },
+                              false, 250},
+                    LineNoise{"EachReplyCutByTheNextTick",
+                              [](SimYoke& y) {
+                                  y.line().answerAfter(YokeTickMs - 4);
+                                  y.line().pauseInAnswers(14, 8);
+                              },
+                              false, 250},
+                    LineNoise{"AWholeReplyAtLineSpeed35msAfterItsFrameWithACrAfterIt",
+                              [](SimYoke& y) {
+                                  y.line().extraInAnswers(1, YokeReplyLen);
+                                  y.line().answerAfter(35);
+                                  y.line().latencyTimer(1, SerialLink::bytesPerMs());
+                              },
+                              false, 250},
+                    LineNoise{"AStrayEvery5To10ms", [](SimYoke& y) { y.line().straysEvery(5, 10); }, false, 500},
                     LineNoise{"AGarbledReplyEveryEighth",
                               [](SimYoke& y) {
                                   y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {

@@ -210,7 +210,9 @@ TEST_F(YokeSwitchTicks, TheParkingBrakeFollowsEveryChangeAndAPressedSwitchSendsO
 }
 
 // Replies read between two ticks (one held for its verdict, replies read after a hold-up): each
-// switch state they showed acts in turn, so a press read with its release acts once.
+// switch state they showed acts in turn on the functions that act on a press or a change, so a
+// press read with its release acts once. A trim switch acts on the switch as it stands at the
+// tick: a tap read whole between two ticks is held at neither.
 TEST_F(YokeSwitchTicks, EveryStateTheRepliesShowedSinceTheLastTickActsInTurn)
 {
     const auto reply = [](int word) { return yokeReply(500, 500, 0, 0, 3, word >> 8, word & 0xFF); };
@@ -235,7 +237,31 @@ TEST_F(YokeSwitchTicks, EveryStateTheRepliesShowedSinceTheLastTickActsInTurn)
     EXPECT_EQ(FFBAPMaster, 0) << "toggled once per press";
     EXPECT_EQ(item(1, 2), (QList<float>{1, 0}));
     EXPECT_EQ(item(13, 4), (QList<float>{1, 0, 1, 0}));
-    EXPECT_EQ((loop.TrimValue - trimFrom) / 20, 2) << "a trim step per press";
+    EXPECT_EQ(loop.TrimValue, trimFrom) << "released at every tick";
+}
+
+// A switch held while another changes with every reply, two replies between two ticks: what acts
+// while a switch is held acts once per tick, and every press of the other still acts.
+TEST_F(YokeSwitchTicks, AHeldSwitchActsOncePerTickWhateverChangesBesideIt)
+{
+    const auto reply = [](int word) { return yokeReply(500, 500, 0, 0, 3, word >> 8, word & 0xFF); };
+    assign(0, SwitchToggleAPMaster);
+    assign(2, SwitchTrimUp);
+    assign(3, SwitchCenterRollRight);
+    T.Yoke1.TrimSwitchSpeed = 20;
+    port.onBlock(CommPort::comEvReceive, reply(0), BlockCheck::WellFormed, true, 0);
+    ticks(2);
+    const int16_t trimFrom = loop.TrimValue;
+    loop.RollCentreOffset = 0;
+    const int held = 0x04 | 0x08;
+    for (int t = 0; t < 5; ++t) {
+        for (const int w : {held | 0x01, held})
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0);
+        ticks(1);
+    }
+    EXPECT_EQ((loop.TrimValue - trimFrom) / 20, 5) << "a trim step per tick";
+    EXPECT_NEAR(loop.RollCentreOffset, 1.0f, 1e-4) << "a centre step per tick";
+    EXPECT_EQ(item(1, 5), (QList<float>{1, 0, 1, 0, 1})) << "every press toggles the autopilot";
 }
 
 TEST_F(YokeSwitchTicks, CentreOffsetsMoveBySpeedOverAHundredShownOnEveryCall)

@@ -87,6 +87,38 @@ void SimUnit::restWithNextAnswer(int atByte)
     restWithNext_ = true;
 }
 
+void SimUnit::straysEvery(int minMs, int maxMs, char stray, unsigned seed)
+{
+    strayMinMs_ = std::max(minMs, 0);
+    strayMaxMs_ = std::max(maxMs, strayMinMs_);
+    stray_ = stray;
+    straySeed_ = seed ? seed : 1;
+    if (strayMinMs_ <= 0 && strayMaxMs_ <= 0) {
+        delete strays_;
+        strays_ = nullptr;
+        return;
+    }
+    if (!strays_) {
+        strays_ = new QTimer(this);
+        strays_->setSingleShot(true);
+        strays_->setTimerType(Qt::PreciseTimer);
+        connect(strays_, &QTimer::timeout, this, [this] {
+            pty_.write(QByteArray(1, stray_));
+            ++straysSent_;
+            nextStray();
+        });
+    }
+    nextStray();
+}
+
+void SimUnit::nextStray()
+{
+    // A small generator of its own: the same seed gives the same line.
+    straySeed_ = straySeed_ * 1103515245u + 12345u;
+    const int span = strayMaxMs_ - strayMinMs_ + 1;
+    strays_->start(strayMinMs_ + int((straySeed_ >> 16) % unsigned(span)));
+}
+
 void SimUnit::latencyTimer(int everyMs, double bytesPerMs)
 {
     if (everyMs <= 0) {
@@ -167,6 +199,15 @@ void SimUnit::answer(const QByteArray& given)
 {
     if (given.isEmpty())
         return;
+    if (answerAfterMs_ > 0) {
+        QTimer::singleShot(answerAfterMs_, Qt::PreciseTimer, this, [this, given] { answerNow(given); });
+        return;
+    }
+    answerNow(given);
+}
+
+void SimUnit::answerNow(const QByteArray& given)
+{
     QByteArray bytes = given;
     if (extraEvery_ > 0 && ++answers_ % extraEvery_ == 0)
         bytes.insert(std::min<qsizetype>(extraAt_, bytes.size()), extra_);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -43,6 +44,12 @@ public:
     // Answers cut as a tick cuts them: each up to `atByte`, its rest only when the unit
     // answers next, ahead of that answer, which then goes whole.
     void restWithNextAnswer(int atByte);
+    // Each answer goes `ms` after the unit was asked (0: at once), as a slow unit's would.
+    void answerAfter(int ms) { answerAfterMs_ = std::max(ms, 0); }
+    // A noisy line that never rests: a stray byte every `minMs`..`maxMs` (drawn from `seed`),
+    // whatever the unit says (0 ends it).
+    void straysEvery(int minMs, int maxMs, char stray = char(0x55), unsigned seed = 1);
+    int straysSent() const { return straysSent_; }
     // The longest pause inside an answer as it went on the line (a busy machine stretches
     // them) since pauseInAnswers.
     qint64 longestPauseMs() const { return longestPause_; }
@@ -93,6 +100,8 @@ private:
 
     void take(const QByteArray& chunk);
     void answer(const QByteArray& bytes);
+    void answerNow(const QByteArray& bytes);
+    void nextStray();
 
     void handOver();
     void startAdapter(int everyMs, double bytesPerMs);
@@ -109,6 +118,13 @@ private:
     int pauseAt_ = 0;
     int pauseMs_ = 0;
     bool restWithNext_ = false;
+    int answerAfterMs_ = 0;
+    QTimer* strays_ = nullptr;
+    int strayMinMs_ = 0;
+    int strayMaxMs_ = 0;
+    char stray_ = 0;
+    unsigned straySeed_ = 1;
+    int straysSent_ = 0;
     QByteArray afterPause_;
     int extraEvery_ = 0;
     int extraAt_ = 0;
