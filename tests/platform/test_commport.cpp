@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -369,12 +368,10 @@ TEST_F(PlatformCommPort, AHungUpLineIsLostThoughItsReadNoticeSaysTryAgain)
     w.port.setCommPort(5);
     w.port.setPortOpen(true);
 
-    bool hungUp = false;
     ASSERT_TRUE(line.write(pattern(3)));
-    ASSERT_TRUE(other.runOnInput(w.serial, [&] { hungUp = ::ioctl(line.slaveFd(), TIOCVHANGUP) == 0; }));
+    // Closing the master side hangs up every open end of the line.
+    ASSERT_TRUE(other.runOnInput(w.serial, [&] { line.closeMaster(); }));
     ASSERT_TRUE(waitFor([&] { return other.ran(); }));
-    if (!hungUp)
-        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
     ASSERT_TRUE(waitFor([&] { return !w.errors.isEmpty(); }));
 
     EXPECT_FALSE(w.port.PortOpen());
