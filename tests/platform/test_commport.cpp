@@ -317,8 +317,9 @@ TEST_F(PlatformCommPort, ALossIsToldOnlyOfTheOpeningItHappenedTo)
         lost.hangUp();
         port.Output(QByteArray(1, '\x06'));   // the write finds the line gone
         ASSERT_TRUE(waitFor([&] { return found; }));
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(waitFor([&] { return told == 1; }));
+        }
         settle(50);
         EXPECT_EQ(told, c.told ? 1 : 0);
         port.setPortOpen(false);

@@ -203,8 +203,6 @@ struct Adapter {
     int wholeAfterMs;
 };
 
-void PrintTo(const Adapter& a, std::ostream* os) { *os << a.name; }
-
 const Adapter Adapters[] = {{"WholeAfter2ms", 2}, {"WholeAfter9ms", 9}, {"WholeAfter14ms", 14}, {"LatencyTimer16ms", -1}};
 
 bool closeToTheNextTick(const Adapter& a) { return a.wholeAfterMs < 0 || a.wholeAfterMs > 12; }
