@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ bool isProjectInclude(const std::string& inc)
 
 std::vector<std::string> wrongIncludes(const fs::path& root)
 {
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
     std::vector<std::string> wrong;
     for (const auto& [folder, floor] : Floor) {
         if (!fs::exists(root / folder))
@@ -63,11 +64,10 @@ std::vector<std::string> wrongIncludes(const fs::path& root)
                 continue;
             std::ifstream in(e.path());
             std::string line;
-            std::smatch m;
             while (std::getline(in, line)) {
-                if (!std::regex_search(line, m, include) || !isProjectInclude(m[1]))
+                const std::string inc = include.match(QString::fromStdString(line)).captured(1).toStdString();
+                if (!isProjectInclude(inc))
                     continue;
-                const std::string inc = m[1];
                 const std::string to = coreFolder(inc);
                 if (to == from)
                     continue;

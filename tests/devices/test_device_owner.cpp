@@ -138,6 +138,13 @@ TEST_F(DeviceOwnerLines, ABusIdADeviceTookGoesToThatDeviceOnly)
 
 BlockCheck anyBlock(const QByteArray&) { return BlockCheck::WellFormed; }
 
+DeviceSteps reading(const BlockReader& reader)
+{
+    DeviceSteps s;
+    s.reader = reader;
+    return s;
+}
+
 struct BadRegistration {
     const char* name;
     std::function<void(DeviceOwner&)> add;
@@ -155,14 +162,14 @@ TEST(DeviceOwner, EachDeviceHasExactlyOneRegistration)
     const BadRegistration cases[] = {
         {"twice",
          [](DeviceOwner& o) {
-             const DeviceSteps yoke{.reader = BlockReader::byLength(YokeReplyLen)};
+             const DeviceSteps yoke = reading(BlockReader::byLength(YokeReplyLen));
              EXPECT_NO_THROW(o.add(SerialDevice::Yoke2, yoke));
              o.add(SerialDevice::Yoke2, yoke);
          }},
         {"a block length its link does not read",
-         [](DeviceOwner& o) { o.add(SerialDevice::Bus, {.reader = BlockReader::byLength(24, anyBlock)}); }},
+         [](DeviceOwner& o) { o.add(SerialDevice::Bus, reading(BlockReader::byLength(24, anyBlock))); }},
         {"the cluster's replies read by the modules' length",
-         [](DeviceOwner& o) { o.add(SerialDevice::EC, {.reader = BlockReader::byLength(25)}); }},
+         [](DeviceOwner& o) { o.add(SerialDevice::EC, reading(BlockReader::byLength(25))); }},
     };
     for (const BadRegistration& c : cases) {
         DeviceOwner owner;

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -318,8 +317,9 @@ TEST_F(PlatformCommPort, ALossIsToldOnlyOfTheOpeningItHappenedTo)
         lost.hangUp();
         port.Output(QByteArray(1, '\x06'));   // the write finds the line gone
         ASSERT_TRUE(waitFor([&] { return found; }));
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(waitFor([&] { return told == 1; }));
+        }
         settle(50);
         EXPECT_EQ(told, c.told ? 1 : 0);
         port.setPortOpen(false);
@@ -369,12 +369,10 @@ TEST_F(PlatformCommPort, AHungUpLineIsLostThoughItsReadNoticeSaysTryAgain)
     w.port.setCommPort(5);
     w.port.setPortOpen(true);
 
-    bool hungUp = false;
     ASSERT_TRUE(line.write(pattern(3)));
-    ASSERT_TRUE(other.runOnInput(w.serial, [&] { hungUp = ::ioctl(line.slaveFd(), TIOCVHANGUP) == 0; }));
+    // Closing the master side hangs up every open end of the line.
+    ASSERT_TRUE(other.runOnInput(w.serial, [&] { line.closeMaster(); }));
     ASSERT_TRUE(waitFor([&] { return other.ran(); }));
-    if (!hungUp)
-        GTEST_SKIP() << "hanging up a terminal needs CAP_SYS_ADMIN";
     ASSERT_TRUE(waitFor([&] { return !w.errors.isEmpty(); }));
 
     EXPECT_FALSE(w.port.PortOpen());

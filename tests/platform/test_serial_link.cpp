@@ -731,8 +731,9 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         link->dropInput();
         link->dropInput();
         EXPECT_EQ(handedOver(first), 1);
-        if ((c.next + c.rest).endsWith(second))
+        if ((c.next + c.rest).endsWith(second)) {
             EXPECT_EQ(handedOver(second), 1) << "the reply after it";
+        }
     }
 }
 

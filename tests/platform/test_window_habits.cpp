@@ -299,10 +299,11 @@ TEST_F(WindowHabits, FirstFocusIsAnEditedControlAndTabFollowsTheLayout)
             const bool sameColumn = ra.left() < rb.right() && rb.left() < ra.right();
             const bool sameRow = ra.top() < rb.bottom() && rb.top() < ra.bottom();
             const QString pair = nameOf(a) + QStringLiteral(" -> ") + nameOf(b);
-            if (sameRow)
+            if (sameRow) {
                 EXPECT_GE(rb.left(), ra.left()) << pair.toStdString();
-            else if (sameColumn)
+            } else if (sameColumn) {
                 EXPECT_GT(rb.top(), ra.top()) << pair.toStdString();
+            }
         }
     });
 }
@@ -393,8 +394,9 @@ TEST_F(WindowHabits, UnitDialogsOpenOnAControlThatChangesNothing)
         QWidget* first = d->focusWidget();
         ASSERT_NE(first, nullptr);
         const QString name = nameOf(first);
-        if (auto* b = qobject_cast<QPushButton*>(first))
+        if (auto* b = qobject_cast<QPushButton*>(first)) {
             EXPECT_EQ(d->escapeButton(), b) << name.toStdString();
+        }
         EXPECT_FALSE(qobject_cast<QRadioButton*>(first) || qobject_cast<QCheckBox*>(first) ||
                      qobject_cast<QAbstractSlider*>(first))
             << name.toStdString();

@@ -37,6 +37,8 @@
 #include <tuple>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 namespace {
 
 struct Deadbands {
@@ -200,8 +202,6 @@ struct Adapter {
     const char* name;
     int wholeAfterMs;
 };
-
-void PrintTo(const Adapter& a, std::ostream* os) { *os << a.name; }
 
 const Adapter Adapters[] = {{"WholeAfter2ms", 2}, {"WholeAfter9ms", 9}, {"WholeAfter14ms", 14}, {"LatencyTimer16ms", -1}};
 
@@ -1145,25 +1145,31 @@ TEST_F(YokePty, AReplyThatCameWhileTheProgramWasHeldUpIsNoSilence)
     }
 }
 
-// The program held up a few ms after its yoke's last reply, before reading it, the yoke silent
-// from that reply on: the reply counts from before the hold-up, so the safe frames reach the
-// yoke within a second of it, or as soon as the program runs again after a longer hold-up.
+// The program held up right after a tick's write, its yoke answering a few ms into the hold-up
+// and silent from then on: the reply lies unread on the port until the program runs again, and
+// counts from the program's last look before the hold-up, so the safe frames reach the yoke
+// within a second of it, or as soon as the program runs again after a longer hold-up.
 TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
 {
     if (threadWaitedMs() < 0)
         GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
     struct Case {
-        int afterReplyMs;   // from the reply to the hold-up
-        int holdUpMs;
+        int replyInMs;   // from the hold-up's start to the reply
+        int holdUpMs;    // from the reply to the program running again
     };
-    const Case cases[] = {{2, 850}, {6, 900}, {10, 950}, {5, 1500}, {5, 3000}};
+    const Case cases[] = {{5, 300}, {5, 600}, {2, 850}, {6, 900}, {10, 950}, {5, 1500}, {5, 3000}};
+    // In one sleep, as each wake-up on a busy machine would add a wait for a processor.
+    const auto sleepUntil = [&](qint64 until) {
+        for (qint64 left = until - yoke.line().now(); left > 0; left = until - yoke.line().now())
+            QThread::msleep(left);
+    };
+    const qsizetype replyLen = yoke.replyBlock().size();
     T.Yoke1.MaxForceCentreAil = 100;
     w->OptionCentre_Click();
+    QStringList unjudged;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "held up " << c.holdUpMs << " ms from " << c.afterReplyMs
-                                        << " ms after the reply");
-        // A busy machine may let the program read the reply before the hold-up begins; that is
-        // another case, so this one goes again.
+        SCOPED_TRACE(testing::Message() << "held up " << c.holdUpMs << " ms after a reply " << c.replyInMs
+                                        << " ms into the hold-up");
         bool judged = false;
         for (int attempt = 0; attempt < 3 && !judged; ++attempt) {
             yoke.reply = SimYoke::Reply::Sound;
@@ -1174,45 +1180,36 @@ TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
             PeerMoment replied;
             PeerMoment resumed;
             PeerMoment safe;
-            uint32_t heard = 0;
-            bool readFirst = false;
-            QTimer holdUp;
-            holdUp.setSingleShot(true);
-            holdUp.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&holdUp, &QTimer::timeout, [&] {
-                readFirst = YokeLinkOf(1).SoundReplies != heard;
-                // Until the hold-up's end counted from the reply, however late this timer came;
-                // in one sleep, as each wake-up on a busy machine would add a wait for a processor.
-                const qint64 until = replied.at + c.afterReplyMs + c.holdUpMs;
-                for (qint64 left = until - yoke.line().now(); left > 0; left = until - yoke.line().now())
-                    QThread::msleep(left);
-                resumed = peerMoment(yoke.line());
-            });
+            int unread = 0;
             const auto shown = w->clock.ticked;
             w->clock.ticked = [&] {
                 shown();
                 if (replied.seen())
                     return;
-                // The yoke takes the tick's frame and answers it at once, then falls silent.
+                // Held up from here: the program cannot read what the yoke answers meanwhile.
+                sleepUntil(yoke.line().now() + c.replyInMs);
                 const qsizetype before = yoke.frames().size();
                 yoke.line().poll();
                 if (yoke.frames().size() == before)
-                    return;
-                replied = peerMoment(yoke.line());
-                heard = YokeLinkOf(1).SoundReplies;
+                    yoke.line().answerUnasked(yoke.replyBlock());
                 yoke.reply = SimYoke::Reply::None;
-                holdUp.start(c.afterReplyMs);
+                replied = peerMoment(yoke.line());
+                sleepUntil(replied.at + c.holdUpMs);
+                ::ioctl(yoke.line().pty().slaveFd(), FIONREAD, &unread);
+                resumed = peerMoment(yoke.line());
             };
             yoke.onFrame = [&](const SimYoke::Frame& f) {
                 if (resumed.seen() && !safe.seen() && f.command == 13 && f.values[0] == 2)
                     safe = peerMoment(yoke.line());
             };
-            const bool ended = waitFor([&] { return resumed.seen() && (readFirst || safe.seen()); });
+            const bool ended = waitFor([&] { return safe.seen(); });
             w->clock.ticked = shown;
             yoke.onFrame = nullptr;
             w->cmdStop_Click();
             ASSERT_TRUE(ended);
-            if (readFirst)
+            // A reply the kernel had not yet passed to the program's side of the line came after
+            // the hold-up: another case.
+            if (unread < replyLen)
                 continue;
             judged = true;
             if (c.holdUpMs <= 950) {
@@ -1222,10 +1219,12 @@ TEST_F(YokePty, AHoldUpBeforeTheLastReplyIsReadDoesNotLengthenTheSafetySecond)
             }
         }
         if (!judged)
-            GTEST_SKIP() << "the program read the reply before every hold-up";
+            unjudged.append(QStringLiteral("%1 ms after a reply %2 ms in").arg(c.holdUpMs).arg(c.replyInMs));
     }
+    if (!unjudged.isEmpty() && !HasFailure())
+        GTEST_SKIP() << "the reply reached the port only after every hold-up of: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
-
 
 TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
 {
