@@ -428,7 +428,7 @@ void SerialLink::readTurnSoFar(bool told)
     const QList<Reply> settledReplies = settled ? std::exchange(settling_, {}) : QList<Reply>{};
     // Each reply counts from its own first byte.
     const auto replyAt = [&](qsizetype at) { return Reply{all.mid(at, length), turnTimes_.value(at - from, -1)}; };
-    if (turns_.verdict && open && wholeOnly && (told || turn_.size() < 4 * length)) {
+    if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
             // they wait for that, a tick at most, and are read as they were.

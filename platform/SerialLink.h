@@ -65,9 +65,8 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // again once the line has been quiet or that turn ends, and handed over or told then, never
 // dropped unseen; bytes ahead of it go with it, and may so go on once more. Bytes a turn ends
 // with that wait for nothing came just before the next turn, and are read with it where it may
-// begin inside a reply. Where the device asks for it (verdict), a turn of whole certain replies
-// only waits for the quiet line to show that nothing came with them (clean, see LinkBlock); a
-// turn that ends first holds them, and the
+// begin inside a reply. A turn of whole certain replies only waits for the quiet line to show
+// that nothing came with them (clean, see LinkBlock); a turn that ends first holds them, and the
 // line settles them: quiet QuietLineMs after them, or the next turn beginning with a reply,
 // makes them clean, anything else not. Either way they are handed over, at most a tick late.
 constexpr int TurnQuietMs = 4;
@@ -92,17 +91,14 @@ struct BlockReader {
     ReplyFits fits = nullptr;
     int marked = 0;
     quint32 unread = 0;
-    // The device acts on whether a reply came alone (clean): whole replies a tick reads before the
-    // line is quiet wait for that verdict. Without it they are handed over at once.
-    bool verdict = false;
 
     static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
     {
-        return {length, check, nullptr, 0, 0, false};
+        return {length, check, nullptr, 0, 0};
     }
-    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0, bool verdict = false)
+    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
     {
-        return {length, nullptr, fits, marked, unread, verdict};
+        return {length, nullptr, fits, marked, unread};
     }
 };
 

@@ -103,8 +103,7 @@ BlockReader yokeReplyReader()
     quint32 unread = 0;
     for (int pos1 : {1, 2, 3, 5, 6, 15, 20, 21, 22, 23, 24, 25})
         unread |= 1u << (pos1 - 1);
-    // Its switches and forces act at once only on a reply that came alone.
-    return BlockReader::byTurn(YokeReplyLen, yokeReplyFits, int(PitchMarkAt + 1), unread, true);
+    return BlockReader::byTurn(YokeReplyLen, yokeReplyFits, int(PitchMarkAt + 1), unread);
 }
 
 // ---- frames --------------------------------------------------------------------------
