@@ -355,6 +355,42 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     Forms::destroy<MainForm>();
 }
 
+// A window shown again comes in its normal state, however it went down: Qt keeps the
+// minimised state of a window closed while minimised, and counts a minimised window as shown.
+// Asked for while minimised, it comes over the window it is asked from, and the window it
+// went down with stays minimised.
+TEST_F(PlatformForms, AWindowShownAgainComesInItsNormalState)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* beside = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(beside));
+    OtherForm* dialog = Forms::show<OtherForm>();
+    ASSERT_EQ(dialog->openedFrom(), beside);
+
+    // Closed while minimised, it is shown again in its normal state.
+    dialog->showMinimized();
+    dialog->close();
+    Forms::show<OtherForm>();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isMinimized());
+
+    // Minimised with the window it belongs to, it is asked for from another window.
+    beside->showMinimized();
+    dialog->showMinimized();
+    Forms::activate(main);
+    ASSERT_TRUE(becomesActive(main));
+    Forms::show<OtherForm>();
+    EXPECT_FALSE(dialog->isMinimized());
+    EXPECT_EQ(dialog->openedFrom(), main);
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
+    EXPECT_TRUE(beside->isMinimized()) << "the window it went down with stays where the user left it";
+
+    Forms::destroy<OtherForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+}
+
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
 {
     ScriptedBoxes boxes;  // its first activation reports the missing start file's configuration
