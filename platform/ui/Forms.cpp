@@ -568,7 +568,11 @@ void Forms::releaseDialogs(KForm* f)
     QWindow* gone = f->windowHandle();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<KForm*>(w)) {
-            if (d != f && d->opener_ == f) setOpener(d, openedThrough(next, d) ? nullptr : next);
+            if (d == f || d->opener_ != f) continue;
+            setOpener(d, openedThrough(next, d) ? nullptr : next);
+            // Handed to a shown window, it is shown with it, though it went down with the
+            // minimised one.
+            if (d->opener_ && d->isVisible() && d->standing_ == KForm::Standing::Dialog) showNormally(d);
         } else if (QWindow* h = w->windowHandle(); gone && h && h->transientParent() == gone) {
             h->setTransientParent(next ? next->windowHandle() : nullptr);
             ui::updateTransientHint(h);

@@ -429,6 +429,7 @@ TEST_F(WindowStacking, UnderAWindowManagerSetProfileShowsAMinimisedProfile)
     const Case cases[] = {
         {"minimised with yoke 1's window, asked from yoke 2", true, Then::Asked},
         {"minimised with yoke 2's window, asked from yoke 1", false, Then::Asked},
+        {"yoke 1's window closed while minimised, asked from yoke 2", true, Then::HolderCloses},
         {"yoke 1's window closed while minimised with nothing shown, asked from yoke 2", true,
          Then::HolderClosesWithNothingShown},
     };
@@ -491,6 +492,38 @@ TEST_F(WindowStacking, UnderAWindowManagerSetProfileShowsAMinimisedProfile)
         layout::saveScreenshot(profile, shot(QStringLiteral("profile-set-from-") + asker->objectName()));
         Forms::destroyAll();
     }
+}
+
+// The user minimises the configuration window with a unit's dialog and its calibration window
+// open, then closes the unit dialog from the task bar: the calibration window passes to the
+// start window and is shown with it, and the configuration window stays minimised.
+TEST_F(WindowStacking, UnderAWindowManagerADialogHandedFromAMinimisedWindowIsShownWithItsNewWindow)
+{
+    ScriptedBoxes boxes;
+    install(3, 1);
+    frmMain* start = Forms::show<frmMain>();
+    ASSERT_TRUE(layout::placed(start) && active(start));
+    auto* config = openedBy<FrmMainConfigure>([start] { start->CmdConfigure_Click(); });
+    ASSERT_NE(config, nullptr);
+    clickUnit(3);
+    KForm* unit = existingUnitDialog(UnitDialog::ConfigGaugeSN);
+    ASSERT_TRUE(unit && layout::placed(unit) && active(unit));
+    auto* calibration = openedBy<frmCalibrate>([] { Forms::show<frmCalibrate>(); });
+    ASSERT_NE(calibration, nullptr);
+    ASSERT_EQ(transientFor(calibration), unit->winId());
+
+    ASSERT_TRUE(minimiseAsTheUserDoes(config));
+    ASSERT_TRUE(waitFor([&] { return unit->isMinimized() && calibration->isMinimized(); })) << "minimised with it";
+    ASSERT_TRUE(closeAsTheUserDoes(unit));
+    EXPECT_EQ(transientFor(calibration), start->winId());
+    EXPECT_TRUE(shownNormally(calibration));
+    EXPECT_NE(wmState(config), NormalState) << "the configuration window stays minimised";
+    layout::saveScreenshot(calibration, shot(QStringLiteral("calibration-passed-to-the-start-window")));
+
+    activateAsTheUserDoes(config);
+    EXPECT_TRUE(shownNormally(config));
+    EXPECT_TRUE(shownNormally(calibration));
+    layout::saveScreenshot(config, shot(QStringLiteral("configuration-window-restored")));
 }
 
 } // namespace
