@@ -493,6 +493,23 @@ namespace {
 // minimised window's dialogs with it.
 bool holdsDialogs(const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); }
 
+// Qt keeps the state a window went with, so one closed while minimised would come back
+// minimised, and a window manager takes the window it belongs to down with it.
+void showNormally(QWidget* w)
+{
+    if (!w->isMinimized()) {
+        w->show();
+        return;
+    }
+    // Closed from the window system, it has lost its native window: the new one is made in
+    // the normal state, as leaving the minimised state would map it at once, before Qt has
+    // told the window manager whose dialog it is.
+    if (QWindow* native = w->windowHandle(); native && !native->handle())
+        native->setWindowStates(native->windowStates() & ~Qt::WindowMinimized);
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+}
+
 } // namespace
 
 KForm* Forms::opener(const QWidget* opening)
@@ -551,7 +568,11 @@ void Forms::releaseDialogs(KForm* f)
     QWindow* gone = f->windowHandle();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<KForm*>(w)) {
-            if (d != f && d->opener_ == f) setOpener(d, openedThrough(next, d) ? nullptr : next);
+            if (d == f || d->opener_ != f) continue;
+            setOpener(d, openedThrough(next, d) ? nullptr : next);
+            // Handed to a shown window, it is shown with it, though it went down with the
+            // minimised one.
+            if (d->opener_ && d->isVisible() && d->standing_ == KForm::Standing::Dialog) showNormally(d);
         } else if (QWindow* h = w->windowHandle(); gone && h && h->transientParent() == gone) {
             h->setTransientParent(next ? next->windowHandle() : nullptr);
             ui::updateTransientHint(h);
@@ -607,11 +628,14 @@ void Forms::showForm(KForm* f)
 {
     load(f);
     const bool opening = !f->isVisible();
-    if (opening) openOver(f);
+    // Qt counts a minimised window as shown. Asked for again, it comes up over the window it
+    // is asked from, which leaves the one it went down with where the user left it; so does
+    // one left without a window to belong to.
+    if (opening || f->isMinimized() || !f->openedFrom()) openOver(f);
     noteExplicitActivation(f);
     // Every opening sizes the window to what its controls want within the screen.
     if (opening) ui::fitToScreen(f);
-    f->show();
+    showNormally(f);
     if (opening) f->arrangeFocus();
     f->raise();
     f->activateWindow();

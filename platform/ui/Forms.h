@@ -94,7 +94,8 @@ public:
         return static_cast<T*>(f);
     }
 
-    // Loads when needed, shows modeless, raises, then runs Form_Activate.
+    // Loads when needed, shows modeless in its normal state (a minimised window restored),
+    // raises, then runs Form_Activate.
     template <class T>
     static T* show()
     {

@@ -355,6 +355,55 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     Forms::destroy<MainForm>();
 }
 
+// A window shown again comes in its normal state, however it went down: Qt keeps the
+// minimised state of a window closed while minimised, and counts a minimised window as shown.
+// Asked for while minimised, it comes over the window it is asked from, and the window it
+// went down with stays minimised; handed from a minimised window to a shown one, it is shown.
+TEST_F(PlatformForms, AWindowShownAgainComesInItsNormalState)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* beside = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(beside));
+    OtherForm* dialog = Forms::show<OtherForm>();
+    ASSERT_EQ(dialog->openedFrom(), beside);
+
+    // Closed while minimised, it is shown again in its normal state.
+    dialog->showMinimized();
+    dialog->close();
+    Forms::show<OtherForm>();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isMinimized());
+
+    // Minimised with the window it belongs to, it is asked for from another window.
+    beside->showMinimized();
+    dialog->showMinimized();
+    Forms::activate(main);
+    ASSERT_TRUE(becomesActive(main));
+    Forms::show<OtherForm>();
+    EXPECT_FALSE(dialog->isMinimized());
+    EXPECT_EQ(dialog->openedFrom(), main);
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
+    EXPECT_TRUE(beside->isMinimized()) << "the window it went down with stays where the user left it";
+
+    // Minimised with its window, which goes: it passes to the shown one and is shown with it.
+    beside->showNormal();
+    Forms::activate(beside);
+    ASSERT_TRUE(becomesActive(beside));
+    Forms::unload<OtherForm>();
+    Forms::show<OtherForm>();
+    ASSERT_EQ(dialog->openedFrom(), beside);
+    beside->showMinimized();
+    dialog->showMinimized();
+    beside->close();
+    EXPECT_EQ(dialog->openedFrom(), main);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isMinimized());
+    Forms::destroy<OtherForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+}
+
 TEST_F(PlatformForms, StartWindowShowsWithItsCaption)
 {
     ScriptedBoxes boxes;  // its first activation reports the missing start file's configuration

@@ -1,11 +1,13 @@
 // How the window manager stacks the program's windows and which window it keeps each dialog
 // with: only a real one can say (ctest runs this suite under Xvfb with openbox at three
 // screen sizes; elsewhere it is skipped).
-#include "../dialogs/DialogTestKit.h"
+#include "../iomodules/IomDialogKit.h"
 #include "LayoutChecks.h"
 
+#include "app/ui/frmMain.h"
 #include "config/ui/SaveConfig.h"
 #include "configui/ui/frmCalibrate.h"
+#include "iomodules/ui/ConfigSwitch.h"
 #include "gaugebus/ui/frmStatus.h"
 #include "platform/ui/ScreenFit.h"
 #include "simlink/ui/SimCom.h"
@@ -29,11 +31,11 @@
 
 namespace {
 
-class WindowStacking : public UnitDialogFixture {
+class WindowStacking : public IomDialogFixture {
 protected:
     void SetUp() override
     {
-        UnitDialogFixture::SetUp();
+        IomDialogFixture::SetUp();
         if (!underAWindowManager())
             GTEST_SKIP() << "needs an X server with a window manager";
     }
@@ -76,19 +78,58 @@ protected:
         }
         return out;
     }
-    // Activates the window as a task bar or Alt+Tab does: a request from the user, through
-    // the window manager.
-    static void activateAsTheUserDoes(QWidget* w)
+    // A request about the window to the window manager, as a task bar sends it.
+    static void askTheWindowManager(QWidget* w, const char* message, long first, long second)
     {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = ::Window(w->winId());
-        e.xclient.message_type = XInternAtom(x(), "_NET_ACTIVE_WINDOW", False);
+        e.xclient.message_type = XInternAtom(x(), message, False);
         e.xclient.format = 32;
-        e.xclient.data.l[0] = 2;  // from a pager or task bar
-        e.xclient.data.l[1] = CurrentTime;
+        e.xclient.data.l[0] = first;
+        e.xclient.data.l[1] = second;
         XSendEvent(x(), root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XFlush(x());
+    }
+    static constexpr long FromATaskBar = 2;
+    // Activates the window as a task bar or Alt+Tab does, restoring it where it is minimised.
+    static void activateAsTheUserDoes(QWidget* w) { askTheWindowManager(w, "_NET_ACTIVE_WINDOW", FromATaskBar, CurrentTime); }
+    // Minimises the window as its title bar's button does, and waits until it is down.
+    static bool minimiseAsTheUserDoes(QWidget* w)
+    {
+        askTheWindowManager(w, "WM_CHANGE_STATE", IconicState, 0);
+        return waitFor([w] { return w->isMinimized() && !w->windowHandle()->isExposed(); });
+    }
+    // Closes the window from the task bar, and waits until it is gone.
+    static bool closeAsTheUserDoes(QWidget* w)
+    {
+        askTheWindowManager(w, "_NET_CLOSE_WINDOW", CurrentTime, FromATaskBar);
+        return waitFor([w] { return !w->isVisible(); });
+    }
+    // The window's state as the window manager keeps it: NormalState, IconicState (minimised)
+    // or WithdrawnState (not shown).
+    static long wmState(QWidget* w)
+    {
+        const Atom property = XInternAtom(x(), "WM_STATE", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long state = WithdrawnState;
+        if (XGetWindowProperty(x(), ::Window(w->winId()), property, 0, 2, False, property, &type, &format, &count,
+                               &after, &data) == Success &&
+            data) {
+            if (count > 0) state = reinterpret_cast<long*>(data)[0];
+            XFree(data);
+        }
+        return state;
+    }
+    // Shown in its normal state: not minimised, on the screen.
+    static bool shownNormally(QWidget* w)
+    {
+        return waitFor([w] {
+            return w->isVisible() && !w->isMinimized() && w->windowHandle()->isExposed() && wmState(w) == NormalState;
+        });
     }
     // The run window shown, placed and active; none when it never was.
     static frmStatus* showRunWindow()
@@ -240,6 +281,249 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogIsNeverHandedToAMinimisedWindow
     EXPECT_FALSE(profile->isMinimized());
     layout::saveScreenshot(profile, shot(QStringLiteral("profile-without-its-yoke-window")));
     Forms::destroyAll();
+}
+
+// The user minimises a window, and it goes while minimised: closed from the task bar, or
+// unloaded by the program with the window it belongs to. Asked for again, it comes in its
+// normal state and active, a dialog over its window as the first time, and the window it is
+// asked from stays on the screen, not minimised with it.
+TEST_F(WindowStacking, UnderAWindowManagerAWindowThatWentWhileMinimisedComesBackNormally)
+{
+    struct Scene {
+        KForm* minimised = nullptr;  // the window the user minimises
+        KForm* gone = nullptr;       // the window that goes while minimised: that one or its dialog
+        std::function<void()> goes = {};  // how it goes; without one, closed from the task bar
+        KForm* restored = nullptr;   // restored by the user afterwards, if any
+        std::function<KForm*()> askAgain = {};
+        KForm* owner = nullptr;  // the window it is asked from
+    };
+    struct Case {
+        const char* name;
+        std::function<Scene()> open;
+    };
+    const Case cases[] = {
+        {"a unit dialog closed while its configuration window is minimised, chosen again after a restore",
+         [this]() -> Scene {
+             install(3, 1);
+             FrmMainConfigure* config = configWindow();
+             if (!layout::placed(config) || !active(config)) return {};
+             clickUnit(3);
+             KForm* unit = existingUnitDialog(UnitDialog::ConfigGaugeSN);
+             if (!unit || !layout::placed(unit) || !active(unit)) return {};
+             return {.minimised = config,
+                     .gone = unit,
+                     .restored = config,
+                     .askAgain =
+                         [this] {
+                             clickUnit(3);
+                             return existingUnitDialog(UnitDialog::ConfigGaugeSN);
+                         },
+                     .owner = config};
+         }},
+        {"the configuration window closed while minimised, Configure pressed in the start window",
+         []() -> Scene {
+             frmMain* start = Forms::show<frmMain>();
+             if (!layout::placed(start) || !active(start)) return {};
+             auto* config = openedBy<FrmMainConfigure>([start] { start->CmdConfigure_Click(); });
+             if (!config) return {};
+             return {.minimised = config,
+                     .gone = config,
+                     .askAgain =
+                         [start]() -> KForm* {
+                             start->CmdConfigure_Click();
+                             return Forms::existing<FrmMainConfigure>();
+                         },
+                     .owner = start};
+         }},
+        {"the force profile closed while minimised with yoke 1's window, Set Profile pressed after a restore",
+         []() -> Scene {
+             frmStatus* run = showRunWindow();
+             auto* ffb = run ? openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); }) : nullptr;
+             auto* yoke = ffb ? openedBy<frmConfigY1>([ffb] { ffb->cmdShowY1_Click(); }) : nullptr;
+             auto* profile = yoke ? openedBy<frmForceCurve>([yoke] { yoke->CmdSetProfile_Click(); }) : nullptr;
+             if (!profile) return {};
+             return {.minimised = yoke,
+                     .gone = profile,
+                     .restored = yoke,
+                     .askAgain =
+                         [yoke]() -> KForm* {
+                             yoke->CmdSetProfile_Click();
+                             return Forms::existing<frmForceCurve>();
+                         },
+                     .owner = yoke};
+         }},
+        {"a switch editor unloaded with its module dialog closed while the configuration window is minimised, "
+         "the next switch clicked after a restore",
+         [this]() -> Scene {
+             FrmMainConfigure* config = configWindow();
+             if (!layout::placed(config) || !active(config)) return {};
+             ConfigIOM* module = openBus();
+             if (!module || !layout::placed(module) || !active(module)) return {};
+             module->IOMSwitch_Click(0);
+             auto* editor = Forms::existing<ConfigSwitch>();
+             if (!editor || !layout::placed(editor) || !active(editor)) return {};
+             return {.minimised = config,
+                     .gone = editor,
+                     .goes = [module] { ASSERT_TRUE(closeAsTheUserDoes(module)); },
+                     .restored = config,
+                     .askAgain =
+                         [this, module]() -> KForm* {
+                             clickUnit(12);
+                             if (!layout::placed(module) || !active(module)) return nullptr;
+                             module->IOMSwitch_Click(1);
+                             return Forms::existing<ConfigSwitch>();
+                         },
+                     .owner = module};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBoxes boxes;
+        const Scene s = c.open();
+        ASSERT_NE(s.gone, nullptr);
+        const QPoint first = s.gone->frameGeometry().topLeft();
+        ASSERT_TRUE(minimiseAsTheUserDoes(s.minimised));
+        ASSERT_TRUE(waitFor([&] { return s.gone->isMinimized(); })) << "minimised with its window";
+        if (s.goes) {
+            s.goes();
+            ASSERT_TRUE(waitFor([&] { return !s.gone->isVisible(); }));
+        } else {
+            ASSERT_TRUE(closeAsTheUserDoes(s.gone));
+        }
+        if (s.restored) {
+            activateAsTheUserDoes(s.restored);
+            ASSERT_TRUE(shownNormally(s.restored));
+            ASSERT_TRUE(active(s.restored));
+        }
+        layout::saveScreenshot(s.minimised, shot(QStringLiteral("before-asking-again-for-") + s.gone->objectName()));
+
+        KForm* again = s.askAgain();
+        ASSERT_EQ(again, s.gone);
+        EXPECT_TRUE(shownNormally(again));
+        EXPECT_TRUE(active(again));
+        EXPECT_TRUE(shownNormally(s.owner)) << "the window it is asked from stays on the screen";
+        // A dialog comes over its window, where the window manager put it the first time.
+        if (again->windowType() == Qt::Dialog) {
+            EXPECT_TRUE(waitFor([&] { return (again->frameGeometry().topLeft() - first).manhattanLength() <= 4; }))
+                << again->frameGeometry().x() << "," << again->frameGeometry().y() << " first at " << first.x()
+                << "," << first.y();
+        }
+        layout::saveScreenshot(again, shot(QStringLiteral("asked-again-for-") + again->objectName()));
+        Forms::destroyAll();
+    }
+}
+
+// Set Profile on either yoke window shows the force profile, normal and active, while it is
+// minimised with the other yoke's window, or after that window closed: then it passes on to
+// the status window, or, with no window shown to take it, it is left without one. It comes
+// over the yoke window it was asked from unless a shown window has it; the window it went
+// down with stays minimised.
+TEST_F(WindowStacking, UnderAWindowManagerSetProfileShowsAMinimisedProfile)
+{
+    enum class Then { Asked, HolderCloses, HolderClosesWithNothingShown };
+    struct Case {
+        const char* name;
+        bool fromYoke1;  // the profile opened from yoke 1's window, else from yoke 2's
+        Then then;
+    };
+    const Case cases[] = {
+        {"minimised with yoke 1's window, asked from yoke 2", true, Then::Asked},
+        {"minimised with yoke 2's window, asked from yoke 1", false, Then::Asked},
+        {"yoke 1's window closed while minimised, asked from yoke 2", true, Then::HolderCloses},
+        {"yoke 1's window closed while minimised with nothing shown, asked from yoke 2", true,
+         Then::HolderClosesWithNothingShown},
+    };
+    auto setProfile = [](KForm* yoke) {
+        auto* button = yoke->findChild<QPushButton*>(QStringLiteral("CmdSetProfile"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBoxes boxes;
+        frmStatus* run = showRunWindow();
+        ASSERT_NE(run, nullptr);
+        auto* ffb = openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); });
+        ASSERT_NE(ffb, nullptr);
+        KForm* yoke1 = openedBy<frmConfigY1>([ffb] { ffb->cmdShowY1_Click(); });
+        KForm* yoke2 = openedBy<frmConfigY2>([ffb] { ffb->CmdShowY2_Click(); });
+        ASSERT_TRUE(yoke1 && yoke2);
+        KForm* holder = c.fromYoke1 ? yoke1 : yoke2;
+        KForm* asker = c.fromYoke1 ? yoke2 : yoke1;
+        activateAsTheUserDoes(holder);
+        ASSERT_TRUE(active(holder));
+        auto* profile = openedBy<frmForceCurve>([&] { setProfile(holder); });
+        ASSERT_NE(profile, nullptr);
+        ASSERT_EQ(transientFor(profile), holder->winId());
+
+        KForm* owner = asker;  // the window the profile belongs to in the end
+        KForm* leftDown = holder;  // a window the user minimised, which stays so
+        if (c.then == Then::HolderClosesWithNothingShown) {
+            ffb->cmdHide_Click();
+            ASSERT_TRUE(minimiseAsTheUserDoes(run));
+            ASSERT_TRUE(minimiseAsTheUserDoes(asker));
+            leftDown = run;
+        }
+        ASSERT_TRUE(minimiseAsTheUserDoes(holder));
+        ASSERT_TRUE(waitFor([profile] { return profile->isMinimized(); })) << "minimised with its window";
+        if (c.then != Then::Asked) {
+            ASSERT_TRUE(closeAsTheUserDoes(holder));
+            if (c.then == Then::HolderCloses) {
+                owner = ffb;
+                leftDown = nullptr;
+            } else {
+                ASSERT_EQ(transientFor(profile), WId(0)) << "no shown window took it";
+            }
+        }
+        activateAsTheUserDoes(asker);
+        ASSERT_TRUE(shownNormally(asker));
+        ASSERT_TRUE(active(asker));
+        layout::saveScreenshot(asker, shot(QStringLiteral("profile-before-set-profile-") + asker->objectName()));
+
+        setProfile(asker);
+        EXPECT_TRUE(shownNormally(profile));
+        EXPECT_TRUE(active(profile));
+        EXPECT_EQ(transientFor(profile), owner->winId());
+        // The window manager restores a dialog's family, its window first: what it restored,
+        // it has by the time the profile is shown.
+        if (leftDown) {
+            EXPECT_NE(wmState(leftDown), NormalState) << "stays where the user left it";
+        }
+        layout::saveScreenshot(profile, shot(QStringLiteral("profile-set-from-") + asker->objectName()));
+        Forms::destroyAll();
+    }
+}
+
+// The user minimises the configuration window with a unit's dialog and its calibration window
+// open, then closes the unit dialog from the task bar: the calibration window passes to the
+// start window and is shown with it, and the configuration window stays minimised.
+TEST_F(WindowStacking, UnderAWindowManagerADialogHandedFromAMinimisedWindowIsShownWithItsNewWindow)
+{
+    ScriptedBoxes boxes;
+    install(3, 1);
+    frmMain* start = Forms::show<frmMain>();
+    ASSERT_TRUE(layout::placed(start) && active(start));
+    auto* config = openedBy<FrmMainConfigure>([start] { start->CmdConfigure_Click(); });
+    ASSERT_NE(config, nullptr);
+    clickUnit(3);
+    KForm* unit = existingUnitDialog(UnitDialog::ConfigGaugeSN);
+    ASSERT_TRUE(unit && layout::placed(unit) && active(unit));
+    auto* calibration = openedBy<frmCalibrate>([] { Forms::show<frmCalibrate>(); });
+    ASSERT_NE(calibration, nullptr);
+    ASSERT_EQ(transientFor(calibration), unit->winId());
+
+    ASSERT_TRUE(minimiseAsTheUserDoes(config));
+    ASSERT_TRUE(waitFor([&] { return unit->isMinimized() && calibration->isMinimized(); })) << "minimised with it";
+    ASSERT_TRUE(closeAsTheUserDoes(unit));
+    EXPECT_EQ(transientFor(calibration), start->winId());
+    EXPECT_TRUE(shownNormally(calibration));
+    EXPECT_NE(wmState(config), NormalState) << "the configuration window stays minimised";
+    layout::saveScreenshot(calibration, shot(QStringLiteral("calibration-passed-to-the-start-window")));
+
+    activateAsTheUserDoes(config);
+    EXPECT_TRUE(shownNormally(config));
+    EXPECT_TRUE(shownNormally(calibration));
+    layout::saveScreenshot(config, shot(QStringLiteral("configuration-window-restored")));
 }
 
 } // namespace

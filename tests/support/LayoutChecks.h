@@ -166,14 +166,34 @@ inline bool inkIn(const QImage& image, const QRect& row, int from, int to)
     return false;
 }
 
+// Whether the screen shows the window as it draws itself: a window manager maps a window
+// before the program has drawn it. Most of its pixels, not all: a text cursor blinks.
+inline bool shownAsDrawn(QWidget* w)
+{
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    const QImage seen =
+        w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (seen.size() != drawn.size())
+        return false;
+    qint64 same = 0, all = 0;
+    for (int y = 0; y < seen.height(); y += 3)
+        for (int x = 0; x < seen.width(); x += 3, ++all)
+            same += seen.pixel(x, y) == drawn.pixel(x, y);
+    return all > 0 && same * 10 >= all * 9;
+}
+
 inline void saveScreenshot(QWidget* w, const QString& name)
 {
     const QByteArray dir = qgetenv("KAVIX_SCREENSHOTS");
     if (dir.isEmpty())
         return;
     QDir().mkpath(QString::fromLocal8Bit(dir));
-    // On a real screen the whole screen, to show where the window is and its frame.
+    // On a real screen the whole screen, to show where the window is and its frame; once it
+    // shows the window drawn, where it is on top.
     const bool realScreen = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (realScreen && w->isVisible())
+        waitFor([w] { return shownAsDrawn(w); }, 2000);
     (realScreen ? w->screen()->grabWindow(0) : w->grab())
         .save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
