@@ -774,10 +774,10 @@ struct Stamped {
 TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
 {
     readBy(yokeReplyReader());
-    const auto reply = [](int k) {
-        SimYoke y;
-        y.rawRoll = 300 + k;
-        return y.replyBlock();
+    SimYoke yoke;
+    const auto reply = [&yoke](int k) {
+        yoke.rawRoll = 300 + k;
+        return yoke.replyBlock();
     };
     QList<Stamped> handed;
     qsizetype seen = 0;
@@ -827,14 +827,14 @@ TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
     }
     expectOwnTimes(firstByte, "each reply cut by the next tick, a CR after it", firstByte.size() - 1);
 
-    // Whole replies answering each tick, one held at every tick; a stray every 5 to 10 ms.
+    // Whole replies answering each tick for a minute; a stray every 5 to 10 ms.
     handed.clear();
     firstByte.clear();
     quiet();
     stamp();
     handed.clear();
     qint64 nextStray = now + 5;
-    for (int k = 0; k < 60; ++k) {
+    for (int k = 0; k < 60000 / YokeTickMs; ++k) {
         const qint64 tickAt = now + YokeTickMs;
         const qint64 replyAt = now + 3 + k % 10;
         bool replied = false;

@@ -990,6 +990,44 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
 INSTANTIATE_TEST_SUITE_P(Adapters, YokeBehindAnAdapter, testing::ValuesIn(adaptersAndPhases()),
                          [](const testing::TestParamInfo<BehindAnAdapter>& i) { return i.param.name; });
 
+// A trim switch held while switch 0 changes with every reply, behind an adapter whose 16 ms
+// latency timer runs on its own, so two replies often reach the program between two ticks: the
+// trim steps once per tick that acts on the switches, never twice, and every press of switch 0
+// still reaches X-Plane.
+TEST_F(YokePtySwitchWords, AHeldTrimStepsOncePerTickBehindAnAdapter)
+{
+    T.Yoke1.TrimSwitchSpeed = 2;
+    const SerialLink& line = LinkOf(SerialDevice::Yoke1);
+    quint64 written = line.bytesWritten();
+    int ticks = 0;
+    int stepped = 0;
+    int16_t trimAt = 0;
+    const auto shown = w->clock.ticked;
+    const auto restore = qScopeGuard([&] { w->clock.ticked = shown; });
+    w->clock.ticked = [&] {
+        shown();
+        if (line.bytesWritten() == written)
+            return;   // not a tick that wrote
+        written = line.bytesWritten();
+        ++ticks;
+        const int step = (Yoke1Loop().TrimValue - trimAt) / 2;
+        trimAt = Yoke1Loop().TrimValue;
+        EXPECT_LE(step, 1) << "the trim stepped " << step << " times in one tick";
+        stepped += step;
+    };
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
+    yoke.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
+    xp.clear();
+    const int from = sent;
+    words = repeated({0x05, 0x04}, 30) + QList<int>{0x04, 0, 0, 0};
+    ASSERT_TRUE(waitFor([&] { return sent >= from + 64; }, 20000));
+    EXPECT_GT(stepped, ticks / 2) << "the held trim stepped in " << stepped << " of " << ticks << " ticks";
+    waitFor([&] { return drefs("autopilot/servos_on", 1) >= 30; }, 1000);
+    EXPECT_EQ(drefs("autopilot/servos_on", 1), 30) << "every press of switch 0";
+}
+
 // The program held up at any time after a write, the yoke answering that write meanwhile:
 // what came during the stall is read before silence is judged, and counts from the program's
 // last look at the port, the write's tick. A stall of 800 ms costs the yoke no force: it answers
