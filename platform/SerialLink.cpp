@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -162,6 +163,29 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     return r;
 }
 
+namespace {
+
+// No reply has shown yet which unit answers (the port just opened, or its last reply was
+// forgotten): a reading that only readings of another unit leave in doubt is read as the unit's
+// own, where every such reading of the turn agrees on what the turn holds. Strays before a reply
+// would otherwise keep the first one in doubt for as long as they come.
+TurnReading readAsTheUnitItShows(const QByteArray& all, const BlockReader& reader, const TurnReading& r, bool openEnd,
+                                 bool openStart, qsizetype from)
+{
+    std::optional<TurnReading> agreed;
+    for (const qsizetype at : r.unsure) {
+        const TurnReading own = readTurn(all, reader, all.mid(at, reader.length), openEnd, openStart, from);
+        if (!own.replies.contains(at))
+            continue;
+        if (agreed && agreed->replies != own.replies)
+            return r;
+        agreed = own;
+    }
+    return agreed.value_or(r);
+}
+
+} // namespace
+
 SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
     : reader_(reader), name_(std::move(name))
 {
@@ -267,6 +291,7 @@ void SerialLink::dropInput()
         }
         carried_ = turn_.size();
         waiting_ = false;
+        answered_ = false;
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
@@ -283,6 +308,9 @@ void SerialLink::onArrived()
     // Read late after the last look, the bytes may have waited since that look.
     const qint64 came = lookedAt_ >= 0 && now - lookedAt_ > HeldUpAfterMs ? lookedAt_ : now;
     lookedAt_ = now;
+    // After a quiet line, bytes may be a reply again.
+    if (!endOpen())
+        answered_ = false;
     while (p.InBufferCount() > 0) {
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
@@ -369,6 +397,7 @@ void SerialLink::clearTurn()
     before_.clear();
     carried_ = 0;
     waiting_ = false;
+    answered_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
     lastArrivalMs_ = turnNowMs();
@@ -409,7 +438,10 @@ void SerialLink::readTurnSoFar(bool told)
     // The bytes that came just before the turn are read with it where it may begin inside a reply.
     const qsizetype from = before_.size();
     const QByteArray all = from > 0 ? before_ + turn_ : turn_;
-    const TurnReading r = readTurn(all, turns_, lastReply(), open, startOpen_, from);
+    const QByteArray& last = lastReply();
+    TurnReading r = readTurn(all, turns_, last, open, startOpen_, from);
+    if (last.isEmpty() && r.replies.isEmpty() && r.doubtful())
+        r = readAsTheUnitItShows(all, turns_, r, open, startOpen_, from);
     // Whole certain replies and nothing else: once the line shows that no byte came with them,
     // they are clean.
     const bool wholeOnly =
@@ -495,6 +527,16 @@ void SerialLink::readTurnSoFar(bool told)
     // with the bytes between it and the last reply handed over.
     const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
                                    : std::max({r.readTo, carriedTold, from});
+    // A doubtful carried reading the cut passes is told too, also where the turn has grown so long
+    // that the wait moved into the carried bytes.
+    if (!tellTurn) {
+        qsizetype passed = from + toTell.size();
+        for (const qsizetype at : r.unsure)
+            if (at < carriedEnd && at < cut)
+                passed = std::max(passed, at + length);
+        if (passed > from + toTell.size())
+            toTell = all.mid(from, passed - from);
+    }
     if (cut > from) {
         if (cut == replyEnd) {
             // What stays begins where a certain reply ended.
@@ -530,6 +572,7 @@ void SerialLink::readTurnSoFar(bool told)
     if (!replies.isEmpty()) {
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
+        answered_ = true;
     } else if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast) {
         // A second of turns without one: the last reply may have been a misreading itself.
         lastReply_.clear();
@@ -538,8 +581,9 @@ void SerialLink::readTurnSoFar(bool told)
         keepLast(length - 1);   // what may begin a reply
     else if (flooded)
         keepLast(2 * length - 1);
-    // Garbled only when the whole turn is there: a reply still arriving starts no recovery.
-    const bool garbled = tellTurn && toTell.size() == length && r.unsure.isEmpty() && !open;
+    // Garbled only when the whole turn is there: a reply still arriving starts no recovery, and
+    // neither do bytes that followed a reply of the turn on a line that never paused (a burst).
+    const bool garbled = tellTurn && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
     handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
              garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
 }

@@ -322,6 +322,9 @@ private:
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting
     bool startOpen_ = true;      // turn_ may begin inside a reply
+    // A reply was handed over since the device last wrote, and the line has not been quiet since:
+    // what follows it is no reply.
+    bool answered_ = false;
     qint64 lastArrivalMs_ = -1;  // when bytes last came, by the turn clock
     QByteArray lastReply_;
     quint64 lastReplyOpening_ = 0;

@@ -802,8 +802,7 @@ TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
             ASSERT_TRUE(firstByte.contains(h.bytes)) << "a reply nobody sent";
             EXPECT_FALSE(once.contains(h.bytes)) << "handed over twice";
             once.insert(h.bytes);
-            EXPECT_GE(h.came, firstByte[h.bytes]) << "older than the reply";
-            EXPECT_LE(h.came, firstByte[h.bytes] + YokeTickMs) << "later than a tick after its first byte";
+            EXPECT_EQ(h.came, firstByte[h.bytes]) << "not when its first byte came";
         }
     };
 
@@ -878,6 +877,89 @@ TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
     EXPECT_EQ(handed[1].came, firstByte[reply(201)]);
 }
 
+// Before any reply has shown which unit answers (a port just opened), strays before a reply leave
+// readings of another unit type beside it: the reply is still read as it would be on a clean line,
+// where it is the only reading of its own type. Where two readings of the turn each read as a unit
+// of their own, neither is.
+TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBeforeIt)
+{
+    SimYoke yoke;
+    const QByteArray reply = yoke.replyBlock();
+    // Raw positions that hold the marks in their low bytes: one byte earlier, another type reads.
+    yoke.rawRoll = 0x250;
+    yoke.rawPitch = 0x253;
+    const QByteArray marks = yoke.replyBlock();
+    yoke.type = 5;
+    const QByteArray otherType = yoke.replyBlock();
+    const QByteArray strays(3, char(0x55));
+    struct Case {
+        const char* name;
+        QByteArray beforeTheWrite;
+        QByteArray afterIt;
+        QByteArray reply;   // handed over; empty: nothing is
+    };
+    const QList<Case> cases{
+        {"strays before the write", strays, reply, reply},
+        {"a stray just before the write", strays.left(1), reply, reply},
+        {"strays before the write and after the reply", strays, reply + strays, reply},
+        {"marks in its positions, strays before the write", strays, marks, marks},
+        // The reading a byte earlier is in doubt even as a unit of its own type.
+        {"marks in its positions, a stray before it in its own turn", {}, strays.left(1) + marks, marks},
+        {"replies of two unit types", strays, reply + otherType, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readBy(yokeReplyReader());
+        got.clear();
+        link->dropInput();
+        if (!c.beforeTheWrite.isEmpty())
+            arrive(c.beforeTheWrite);
+        now += 3;
+        link->endTurn();
+        link->dropInput();
+        now += 1;
+        arrive(c.afterIt);
+        now += 5;
+        link->endTurn();
+        quiet();
+        link->dropInput();
+        if (c.reply.isEmpty()) {
+            EXPECT_TRUE(std::none_of(got.cbegin(), got.cend(), [](const LinkBlock& b) { return b.wellFormed(); }));
+        } else {
+            EXPECT_EQ(handedOver(c.reply), 1);
+            EXPECT_EQ(std::count_if(got.cbegin(), got.cend(), [](const LinkBlock& b) { return b.wellFormed(); }), 1);
+        }
+    }
+}
+
+// A burst of bytes around a whole reply costs no reply and starts no recovery: what follows the
+// turn's reply is no garbled reply, however long it is.
+TEST_F(SerialLinkOnItsClock, ABurstAroundAWholeReplyIsNoGarbledReply)
+{
+    readBy(yokeReplyReader());
+    const QByteArray reply = SimYoke().replyBlock();
+    arrive(reply);
+    quiet();
+    link->endTurn();
+    link->dropInput();
+    got.clear();
+    const QByteArray burst(40, char(0x55));
+    // It begins 4 ms before the frame goes, the reply comes between its pieces, 25 bytes follow it.
+    now += 36;
+    arrive(burst.left(14));
+    now += 4;
+    link->endTurn();
+    link->dropInput();
+    now += 1;
+    arrive(burst.mid(14, 1) + reply + burst.mid(15));
+    quiet();
+    link->endTurn();
+    link->dropInput();
+    EXPECT_EQ(handedOver(reply), 1);
+    for (const LinkBlock& b : got)
+        EXPECT_NE(b.check, BlockCheck::OutOfStep) << b.bytes.toHex().toStdString();
+}
+
 TEST_F(SerialLinkOnItsClock, AReplyHeldForItsVerdictIsForgottenWhenThePortOpensAgain)
 {
     readBy(yokeReplyReader());
@@ -944,6 +1026,45 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
     EXPECT_EQ(handedOver(next[0]), 1);
     EXPECT_EQ(handedOver(next[1]), 1);
     EXPECT_TRUE(handedOver(doubtful) == 1 || told(doubtful)) << "the carried reply went unseen";
+
+    // Reports in doubt wait at a tick, carried; a flood of reports before the line is quiet makes
+    // the turn long, so the wait moves into the carried bytes, and a certain report after them is
+    // handed over: the carried ones before it are told.
+    readBy(iomReportReader());
+    got.clear();
+    const auto hex = [](const char* h) { return QByteArray::fromHex(h); };
+    arrive(hex("000a00010000000000020000100000001600030405060708ff"));
+    quiet();
+    link->endTurn();
+    link->dropInput();
+    got.clear();
+    const QByteArray carried = hex("000a00010000000000010000100000001700030405060708ff");
+    const QByteArray withStray = hex("000a000100000000000080001000ff00001800030405060708ff");
+    const QList<std::pair<int, QByteArray>> history{
+        {1, carried.left(6)},
+        {16, carried.mid(6)},
+        {2, withStray.left(2)},
+        {7, withStray.mid(2, 17)},
+        {8, withStray.mid(19)},
+        {1, hex("000a00010000000000004000100000")},
+        {1, hex("001900030405060708ff")},
+        {3, hex("000a00010000000000002000")},
+    };
+    for (const auto& [after, bytes] : history) {
+        now += after;
+        arrive(bytes);
+    }
+    now += 1;
+    link->endTurn();
+    link->dropInput();
+    now += 1;
+    arrive(hex("100000001a0003"));
+    now += 13;
+    arrive(hex("0405060708ff"));
+    quiet();
+    link->endTurn();
+    EXPECT_EQ(handedOver(hex("000a00010000000000004000100000001900030405060708ff")), 1);
+    EXPECT_TRUE(handedOver(carried) == 1 || told(carried)) << "the carried report went unseen";
 }
 
 // Random line histories for each unit read by turns: replies answering ticks, whole or handed over
@@ -1045,8 +1166,12 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
                     fault = QStringLiteral("handed over a reply never sent");
                 else if (handedAt.contains(key))
                     fault = QStringLiteral("handed over twice");
-                else if (came < s->first || came > s->first + YokeTickMs)
-                    fault = QStringLiteral("counts from %1 ms, its first byte came at %2 ms").arg(came).arg(s->first);
+                // With a stray inside, the reading may begin after the reply's own first byte.
+                else if (s->clean ? came != s->first : came < s->first || (s->last >= 0 && came > s->last))
+                    fault = QStringLiteral("counts from %1 ms, its first byte came at %2 ms, its last at %3 ms")
+                                .arg(came)
+                                .arg(s->first)
+                                .arg(s->last);
                 handedAt[key] = came;
                 if (!fault.isEmpty() && ++failures <= 3)
                     ADD_FAILURE() << fault.toStdString() << "\n" << events.join('\n').toStdString();

@@ -285,11 +285,16 @@ TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
     EXPECT_EQ(own.SoundReplies, 3u);
     EXPECT_EQ(YokeState.Yoke1.Roll, 0);   // the last one's
     EXPECT_EQ(YokeState.Yoke1.Pitch, -128);
-    // A bad one among them is reported as it would be alone.
+    // What follows a sound reply on a line that never paused is no reply, whatever its length (a
+    // burst of noise): it starts no recovery.
     QByteArray garbled = yokeReply(900, 900);
     garbled[8] = 'p';
-    arrive(yokeReply(600, 500) + garbled, "Garbled reply");
+    arrive(yokeReply(600, 500) + garbled, "Correct");
     EXPECT_EQ(YokeState.Yoke1.Roll, 128);
+    settle(30);
+    onPty.dropInput();
+    EXPECT_EQ(own.LinkErrorState, 0);
+    EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
     // One byte more is no reply: it waits until the tick drops the input, unseen.
     own.LinkErrorState = 0;
     arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");

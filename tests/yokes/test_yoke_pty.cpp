@@ -413,6 +413,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   y.line().pauseInAnswers(14, 8);
                               },
                               false, 250},
+                    // The plain path of the two above and below: such lines cost no force. When each
+                    // reply counts from is judged exactly on the link's own clock.
                     LineNoise{"EachReplyCutByTheNextTick",
                               [](SimYoke& y) {
                                   y.line().answerAfter(YokeTickMs - 4);
@@ -427,6 +429,16 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               false, 250},
                     LineNoise{"AStrayEvery5To10ms", [](SimYoke& y) { y.line().straysEvery(5, 10); }, false, 500},
+                    // Every fifth reply inside a burst of 40 bytes: what follows the reply is no
+                    // garbled reply.
+                    LineNoise{"ABurstAroundEveryFifthReply",
+                              [](SimYoke& y) {
+                                  y.onReply = [n = 0](QByteArray& r) mutable {
+                                      if (++n % 5 == 0)
+                                          r = QByteArray(15, char(0x55)) + r + QByteArray(25, char(0x55));
+                                  };
+                              },
+                              false, 100},
                     LineNoise{"AGarbledReplyEveryEighth",
                               [](SimYoke& y) {
                                   y.onFrame = [&y, n = 0](const SimYoke::Frame&) mutable {
@@ -1285,6 +1297,69 @@ TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
     ASSERT_TRUE(waitFor([&] { return sawFrame(9, T.Yoke1.DeadbandAil, before) && sawFrame(14, 1, before); }));
     EXPECT_FALSE(Yoke1Loop().linkLost());
     EXPECT_TRUE(sawFrame(10, 511, before));
+}
+
+// A yoke that answers is started on a noisy line as on a clean one: with a stray every 5 to
+// 10 ms from before Run, its power-on comes within a second of its first reply and its force
+// ramps up while the strays go on; after a silence, with strays during and after it, its
+// start-up comes within 300 ms of its first reply. Counted in frames, one per tick, so a busy
+// machine stretches the test, not the verdict.
+TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
+{
+    // Servo as master: both axes at their centres, each set-point with the ramped force.
+    T.Yoke1.SensServoAil = 50;
+    T.Yoke1.SensServoElev = 50;
+    const int full = 1000;
+    yoke.rawRoll = 500;
+    yoke.reply = SimYoke::Reply::None;
+    yoke.line().straysEvery(5, 10);
+    ASSERT_TRUE(waitFor([&] { return yoke.line().straysSent() >= 20; }));
+    const qsizetype run = yoke.frames().size();
+    w->OptionServoMode_Click();
+    w->cmdRun_Click();
+    // Answers from the first frame after Run on.
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() > run; }));
+    yoke.reply = SimYoke::Reply::Sound;
+    const qsizetype first = yoke.frames().size();
+    constexpr int SecondOfTicks = 1000 / YokeTickMs;
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= first + SecondOfTicks; }, 30000));
+    const qsizetype on = firstFrame(first, [](const SimYoke::Frame& f) { return f.command == 14 && f.values[0] == 1; });
+    ASSERT_GE(on, 0) << "no power-on within a second of ticks after the first reply";
+    EXPECT_LT(on, first + SecondOfTicks);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return firstFrame(on, [&](const SimYoke::Frame& f) {
+                       return f.command == 11 && f.values[1] == full && f.values[3] == full;
+                   }) >= 0;
+        },
+        30000))
+        << "the force never ramped up";
+    EXPECT_FALSE(Yoke1Loop().linkLost());
+
+    struct Silence {
+        int ms;
+    };
+    for (const Silence s : {Silence{1200}, Silence{6000}}) {
+        SCOPED_TRACE(s.ms);
+        yoke.reply = SimYoke::Reply::None;
+        ASSERT_TRUE(waitFor([&] { return Yoke1Loop().linkLost(); }));
+        const qint64 from = yoke.line().now();
+        ASSERT_TRUE(waitFor([&] { return yoke.line().now() >= from + s.ms; }, s.ms + 30000));
+        const int strays = yoke.line().straysSent();
+        const qsizetype lost = yoke.frames().size();
+        yoke.reply = SimYoke::Reply::Sound;
+        // The first frame answered after the silence, and the start-up's deadbands after it.
+        const qsizetype answered = lost;
+        constexpr int Ticks300ms = 300 / YokeTickMs;
+        ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= answered + Ticks300ms + 1; }, 30000));
+        const qsizetype startUp = firstFrame(answered, [&](const SimYoke::Frame& f) {
+            return f.command == 9 && f.values[0] == T.Yoke1.DeadbandAil;
+        });
+        ASSERT_GE(startUp, 0) << "no start-up within 300 ms of ticks after the first reply";
+        EXPECT_LE(startUp, answered + Ticks300ms);
+        EXPECT_GT(yoke.line().straysSent(), strays) << "the strays went on";
+        ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= startUp + 8 && !Yoke1Loop().linkLost(); }));
+    }
 }
 
 TEST_F(YokePty, AStillYokeGoesToStandbyEverySecond)
