@@ -439,6 +439,11 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 
 void KForm::closeEvent(QCloseEvent* e)
 {
+    if (hide_ && loaded_) {
+        e->ignore();
+        hide_->click();
+        return;
+    }
     if (loaded_) {
         loaded_ = false;
         Forms::handOverActivation(this);

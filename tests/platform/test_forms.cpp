@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +126,51 @@ TEST_F(PlatformForms, ClosingTheWindowUnloadsIt)
     EXPECT_FALSE(Forms::isLoaded<CountingForm>());
     EXPECT_EQ(f->unloads, 1);
     EXPECT_EQ(Forms::existing<CountingForm>(), f);
+}
+
+// A window beside the run window whose device runs on while it is out of sight.
+class HidingForm : public CountingForm {
+public:
+    QPushButton* cmdHide = ui::button(this, "cmdHide", QStringLiteral("Hide"));
+    int hides = 0;
+    HidingForm()
+    {
+        setHideButton(cmdHide);
+        connect(cmdHide, &QPushButton::clicked, this, [this] {
+            ++hides;
+            hide();
+        });
+    }
+};
+
+// Closed from the window system (title bar, task bar, Alt+F4) or by the program's close, a
+// window with a Hide button does what Hide does: it stays loaded, its unload handler does not
+// run, and it shows again as it was. Only an unload unloads it.
+TEST_F(PlatformForms, ClosingAWindowWithAHideButtonOnlyHidesIt)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> closes[] = {
+        {"the window system", [](QWidget* w) { w->windowHandle()->close(); }},
+        {"the program", [](QWidget* w) { w->close(); }},
+    };
+    HidingForm* f = Forms::show<HidingForm>();
+    int hides = 0;
+    for (const auto& [by, close] : closes) {
+        SCOPED_TRACE(by);
+        ASSERT_TRUE(waitFor([f] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
+        close(f);
+        EXPECT_EQ(f->hides, ++hides);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_TRUE(Forms::isLoaded<HidingForm>());
+        EXPECT_EQ(f->unloads, 0);
+        Forms::show<HidingForm>();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->loads, 1);
+    }
+    Forms::unload<HidingForm>();
+    EXPECT_FALSE(Forms::isLoaded<HidingForm>());
+    EXPECT_EQ(f->unloads, 1);
+    EXPECT_EQ(f->hides, hides);
+    Forms::destroy<HidingForm>();
 }
 
 TEST_F(PlatformForms, ControlsReturnToDesignValuesAtEachLoadingMembersKeepTheirs)
