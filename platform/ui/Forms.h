@@ -52,7 +52,8 @@ public:
     bool standsAlone() const { return standing_ == Standing::Alone; }
     bool standsBeside() const { return standing_ == Standing::Beside; }
     // The window this one was opened from, while that is shown; it changes when the opener
-    // goes and passes its dialogs on.
+    // goes and passes its dialogs on. A minimised one holds no dialog for the window system
+    // and takes back those it was handed when it is restored.
     KForm* openedFrom() const { return opener_.data(); }
 
 protected:
@@ -159,6 +160,7 @@ private:
     static void handOverActivation(KForm* f);
     static void openOver(KForm* f);
     static void releaseDialogs(KForm* f);
+    static void takeBackDialogs(KForm* f);
     static void setOpener(KForm* f, KForm* opener);
     // Runs a window's own handler; windows opened inside it are opened from it.
     template <class Fn>

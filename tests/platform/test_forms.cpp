@@ -364,7 +364,7 @@ class SecondBesideForm : public BesideForm {};
 
 // A window that goes never hands its dialogs to a minimised window, which a window manager
 // may hide them with: they pass on to the nearest shown window up the chain it was opened
-// from, or to none.
+// from, or, while that is minimised, to none until it is restored.
 TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
 {
     // The run window, minimised; a yoke window with its force profile closes.
@@ -377,7 +377,9 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     main->showMinimized();
     beside->close();
     EXPECT_EQ(transientParentOf(dialog), nullptr);
-    EXPECT_EQ(dialog->openedFrom(), nullptr);
+    EXPECT_EQ(dialog->openedFrom(), main);
+    main->showNormal();
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle()) << "restored, the run window holds it";
     Forms::destroy<OtherForm>();
     Forms::destroy<BesideForm>();
 
@@ -396,6 +398,44 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     inner->close();
     EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
     EXPECT_EQ(dialog->openedFrom(), main);
+    Forms::destroy<OtherForm>();
+    Forms::destroy<SecondBesideForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+}
+
+// Two dialogs of a yoke window (its force profile and the save/load dialog) pass to the yoke
+// status window when the yoke window hides; the status window hides while the run window is
+// minimised. Neither dialog is handed to the other, whichever is active: both wait for the
+// run window, with no window meanwhile, and belong to it once it is restored.
+TEST_F(PlatformForms, ADialogIsNeverHandedToASibling)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* status = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(status));
+    auto* yoke = Forms::show<SecondBesideForm>();
+    ASSERT_TRUE(becomesActive(yoke));
+    CountingForm* profile = Forms::show<CountingForm>();
+    Forms::activate(yoke);
+    ASSERT_TRUE(becomesActive(yoke));
+    OtherForm* saveLoad = Forms::show<OtherForm>();
+    ASSERT_TRUE(becomesActive(saveLoad));
+    const std::pair<const char*, KForm*> dialogs[] = {{"profile", profile}, {"save/load", saveLoad}};
+    for (const auto& [name, d] : dialogs) ASSERT_EQ(d->openedFrom(), yoke) << name;
+
+    main->showMinimized();
+    yoke->hide();
+    for (const auto& [name, d] : dialogs) EXPECT_EQ(transientParentOf(d), status->windowHandle()) << name;
+    Forms::activate(saveLoad);
+    ASSERT_TRUE(becomesActive(saveLoad));
+    status->hide();
+    for (const auto& [name, d] : dialogs) {
+        EXPECT_EQ(d->openedFrom(), main) << name;
+        EXPECT_EQ(transientParentOf(d), nullptr) << name;
+    }
+    main->showNormal();
+    for (const auto& [name, d] : dialogs) EXPECT_EQ(transientParentOf(d), main->windowHandle()) << name;
     Forms::destroy<OtherForm>();
     Forms::destroy<SecondBesideForm>();
     Forms::destroy<BesideForm>();
