@@ -9,6 +9,8 @@
 #include "configui/ui/frmCalibrate.h"
 #include "iomodules/ui/ConfigSwitch.h"
 #include "gaugebus/ui/frmStatus.h"
+#include "iomodules/ui/frmStatusEC.h"
+#include "iomodules/ui/frmStatusIOM.h"
 #include "platform/ui/ScreenFit.h"
 #include "simlink/ui/SimCom.h"
 #include "yokes/ui/frmConfigY1.h"
@@ -271,6 +273,52 @@ TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarIsOn
     const QList<WId> order = stacking();
     for (const auto& [name, d] : dialogs) EXPECT_GT(order.indexOf(run->winId()), order.indexOf(d->winId())) << name;
     layout::saveScreenshot(run, shot(QStringLiteral("run-window-restored-over-dialogs")));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    Forms::destroyAll();
+}
+
+// The pilot closes the engine-cluster or I/O module window from the task bar, open or
+// minimised: it only hides, still loaded, and the run window's Show button brings it back in
+// its normal state, active.
+TEST_F(WindowStacking, UnderAWindowManagerADeviceWindowClosedFromTheTaskBarComesBackByItsShowButton)
+{
+    struct Case {
+        const char* name;
+        void (frmStatus::*show)();
+        KForm* (*window)();
+        bool minimisedFirst;
+    };
+    auto ec = [] { return static_cast<KForm*>(Forms::existing<frmStatusEC>()); };
+    auto iom = [] { return static_cast<KForm*>(Forms::existing<frmStatusIOM>()); };
+    const Case cases[] = {
+        {"engine cluster", &frmStatus::cmdShowECStatus_Click, ec, false},
+        {"engine cluster, minimised", &frmStatus::cmdShowECStatus_Click, ec, true},
+        {"I/O module 1", &frmStatus::cmdShowIOM_Click, iom, false},
+        {"I/O module 1, minimised", &frmStatus::cmdShowIOM_Click, iom, true},
+    };
+    ScriptedBoxes boxes;
+    frmStatus* run = showRunWindow();
+    ASSERT_NE(run, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (run->*c.show)();
+        KForm* device = c.window();
+        ASSERT_TRUE(device && layout::placed(device) && active(device));
+        if (c.minimisedFirst) {
+            ASSERT_TRUE(minimiseAsTheUserDoes(device));
+        }
+        ASSERT_TRUE(closeAsTheUserDoes(device));
+        EXPECT_TRUE(device->isFormLoaded());
+        EXPECT_TRUE(waitFor([device] { return wmState(device) == WithdrawnState; })) << "gone from the screen";
+
+        activateAsTheUserDoes(run);
+        ASSERT_TRUE(active(run));
+        (run->*c.show)();
+        EXPECT_EQ(c.window(), device);
+        EXPECT_TRUE(shownNormally(device));
+        EXPECT_TRUE(active(device));
+        layout::saveScreenshot(device, shot(QStringLiteral("shown-again-") + device->objectName()));
+    }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     Forms::destroyAll();
 }
