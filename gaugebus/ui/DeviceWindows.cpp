@@ -48,23 +48,15 @@ void unloadOf()
 }
 
 template <class W>
-constexpr DeviceWindow deviceOf(const char* showButton, bool (*configured)(), void (*openPorts)() = openOf<W>,
-                                void (*show)() = showOf<W>)
+constexpr DeviceWindow deviceOf(const char* showButton, bool (*configured)(), void (*openPorts)() = openOf<W>)
 {
-    return {showButton, configured, openPorts, runOf<W>, stopOf<W>, show, loadHiddenOf<W>, unloadOf<W>};
-}
-
-// The engine-cluster window is made visible only when the run window loaded it.
-void showEngineCluster()
-{
-    if (Forms::isLoaded<frmStatusEC>())
-        Forms::existing<frmStatusEC>()->setVisible(true);
+    return {showButton, configured, openPorts, runOf<W>, stopOf<W>, showOf<W>, loadHiddenOf<W>, unloadOf<W>};
 }
 
 void openYokePorts() { Forms::get<frmStatusFFB>()->OpenPortsFFB(); }
 
 const std::array<DeviceWindow, 4> Devices = {
-    deviceOf<frmStatusEC>("cmdShowECStatus", [] { return T.ComPortEC > 0; }, openOf<frmStatusEC>, showEngineCluster),
+    deviceOf<frmStatusEC>("cmdShowECStatus", [] { return T.ComPortEC > 0; }, openOf<frmStatusEC>),
     deviceOf<frmStatusIOM>("cmdShowIOM", [] { return T.ComPortIOM1 > 0; }),
     deviceOf<frmstatusIOM2>("cmdShowIOM2", [] { return T.ComPortIOM2 > 0; }),
     deviceOf<frmStatusFFB>("cmdShowYokes", [] { return T.ComPortYoke1 > 0 || T.ComPortYoke2 > 0; }, openYokePorts),

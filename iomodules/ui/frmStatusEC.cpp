@@ -77,7 +77,7 @@ frmStatusEC::frmStatusEC()
     v->addWidget(readings);
     v->addWidget(new QLabel(QStringLiteral("Module version 10.0.1"), this));
     connect(cmdHide, &QPushButton::clicked, this, &frmStatusEC::cmdHide_Click);
-    setEscapeButton(cmdHide);
+    setHideButton(cmdHide);
 
     EcClock& clock = ecClock();
     connect(&clock, &EcClock::ticked, this, &frmStatusEC::showTick);

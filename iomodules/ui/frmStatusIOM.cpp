@@ -125,7 +125,7 @@ IomStatusWindow::IomStatusWindow(int module)
     v->addWidget(status);
     v->addWidget(cmdHide);
     connect(cmdHide, &QPushButton::clicked, this, &IomStatusWindow::cmdHide_Click);
-    setEscapeButton(cmdHide);
+    setHideButton(cmdHide);
 
     TimerSeconds = makeTimer(this, "TimerSeconds", 1000);
     connect(TimerSeconds, &QTimer::timeout, this, &IomStatusWindow::TimerSeconds_Timer);

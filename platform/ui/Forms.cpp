@@ -439,6 +439,11 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 
 void KForm::closeEvent(QCloseEvent* e)
 {
+    if (hide_ && loaded_) {
+        e->ignore();
+        hide_->click();
+        return;
+    }
     if (loaded_) {
         loaded_ = false;
         Forms::handOverActivation(this);
@@ -458,6 +463,7 @@ void KForm::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) Forms::activatedBySystem(this);
+    if (e->type() == QEvent::WindowStateChange) Forms::takeBackDialogs(this);
 }
 
 template <class Fn>
@@ -532,14 +538,15 @@ void Forms::openOver(KForm* f)
     setOpener(f, opener(f));
 }
 
-// A dialog is transient for its opener, and the window system hears of every change: Qt
-// writes the hint only when a window is shown.
+// A dialog is transient for its opener while that holds dialogs, and the window system hears
+// of every change: Qt writes the hint only when a window is shown. While its opener is
+// minimised it belongs to no window: a window manager would take it down with that one.
 void Forms::setOpener(KForm* f, KForm* from)
 {
     f->opener_ = from;
     if (f->standing_ != KForm::Standing::Dialog || f->parentWidget()) return;
     if (!f->windowHandle()) f->create();
-    QWindow* parent = from ? from->windowHandle() : nullptr;
+    QWindow* parent = holdsDialogs(from) ? from->windowHandle() : nullptr;
     if (f->windowHandle()->transientParent() == parent) return;
     f->windowHandle()->setTransientParent(parent);
     ui::updateTransientHint(f->windowHandle());
@@ -558,13 +565,26 @@ bool openedThrough(const KForm* w, const KForm* f)
 } // namespace
 
 // A window that goes hands its dialogs to the nearest shown, unminimised window it was
-// itself opened from (else to where a new window would open), so a dialog left open never
-// hangs on a window that is not shown.
+// itself opened from. Where that chain ends at a stand-alone window, which opens from none,
+// a shown stand-alone window the user works in stands for its opener (the start window for
+// the configuration window). Failing both, the nearest minimised window of the chain takes
+// them, for the window system only when it is restored. Never a window opened through the
+// one that goes: a dialog left open hangs neither on a window that is not shown nor on a
+// sibling.
 void Forms::releaseDialogs(KForm* f)
 {
-    KForm* next = f->opener_;
-    for (int depth = 0; next && !holdsDialogs(next) && depth < 64; ++depth) next = next->opener_;
-    if (!holdsDialogs(next)) next = opener(f);
+    KForm* next = nullptr;
+    KForm* minimised = nullptr;
+    int depth = 0;
+    for (KForm* w = f->opener_; w && !next && depth < 64; w = w->opener_, ++depth) {
+        if (holdsDialogs(w)) next = w;
+        else if (!minimised && w->isVisible()) minimised = w;
+    }
+    if (!next) {
+        next = opener(f);
+        if (next && (!next->standsAlone() || openedThrough(next, f))) next = nullptr;
+    }
+    if (!next) next = minimised;
     QWindow* gone = f->windowHandle();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<KForm*>(w)) {
@@ -572,12 +592,22 @@ void Forms::releaseDialogs(KForm* f)
             setOpener(d, openedThrough(next, d) ? nullptr : next);
             // Handed to a shown window, it is shown with it, though it went down with the
             // minimised one.
-            if (d->opener_ && d->isVisible() && d->standing_ == KForm::Standing::Dialog) showNormally(d);
+            if (holdsDialogs(d->opener_) && d->isVisible() && d->standing_ == KForm::Standing::Dialog) showNormally(d);
         } else if (QWindow* h = w->windowHandle(); gone && h && h->transientParent() == gone) {
-            h->setTransientParent(next ? next->windowHandle() : nullptr);
+            h->setTransientParent(holdsDialogs(next) ? next->windowHandle() : nullptr);
             ui::updateTransientHint(h);
         }
     }
+}
+
+// Restored, a window holds again the dialogs handed to it while it was minimised. The window
+// manager has raised it by then, and a dialog it now hears of stays where it is: the window
+// the user brought back is on top.
+void Forms::takeBackDialogs(KForm* f)
+{
+    if (!holdsDialogs(f)) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<KForm*>(w); d && d != f && d->opener_ == f) setOpener(d, f);
 }
 
 void Forms::handOverActivation(KForm* f)
@@ -631,7 +661,7 @@ void Forms::showForm(KForm* f)
     // Qt counts a minimised window as shown. Asked for again, it comes up over the window it
     // is asked from, which leaves the one it went down with where the user left it; so does
     // one left without a window to belong to.
-    if (opening || f->isMinimized() || !f->openedFrom()) openOver(f);
+    if (opening || f->isMinimized() || !holdsDialogs(f->openedFrom())) openOver(f);
     noteExplicitActivation(f);
     // Every opening sizes the window to what its controls want within the screen.
     if (opening) ui::fitToScreen(f);

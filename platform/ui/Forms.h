@@ -32,6 +32,14 @@ public:
     // "Close" or "Cancel" of the window; nullptr when it has none.
     void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
+    // The Hide button of a window whose device runs on while it is out of sight: a close
+    // from the window system (title bar, task bar, Alt+F4) clicks it, as Escape does, and
+    // leaves the window loaded. Only the program unloads such a window.
+    void setHideButton(QAbstractButton* b)
+    {
+        hide_ = b;
+        escape_ = b;
+    }
     // Every window is a dialog of the window it is opened from by default: the window manager
     // opens it over that window, keeps it there and minimises it with it. Two kinds of window
     // say otherwise once, in their constructor:
@@ -44,11 +52,13 @@ public:
     bool standsAlone() const { return standing_ == Standing::Alone; }
     bool standsBeside() const { return standing_ == Standing::Beside; }
     // The window this one was opened from, while that is shown; it changes when the opener
-    // goes and passes its dialogs on.
+    // goes and passes its dialogs on. A minimised one holds no dialog for the window system
+    // and takes back those it was handed when it is restored.
     KForm* openedFrom() const { return opener_.data(); }
 
 protected:
-    // Closing the window unloads it: hidden, Form_Unload run, members kept.
+    // Closing the window unloads it: hidden, Form_Unload run, members kept; a window with a
+    // Hide button only hides.
     void closeEvent(QCloseEvent* e) override;
     // However a window goes (closed, unloaded, hidden by its own button), its dialogs pass on
     // to its opener.
@@ -62,6 +72,7 @@ private:
     void arrangeFocus();
     QPointer<QWidget> firstFocus_;
     QPointer<QAbstractButton> escape_;
+    QPointer<QAbstractButton> hide_;
     bool loaded_ = false;
     enum class Standing { Dialog, Beside, Alone };
     Standing standing_ = Standing::Dialog;
@@ -149,6 +160,7 @@ private:
     static void handOverActivation(KForm* f);
     static void openOver(KForm* f);
     static void releaseDialogs(KForm* f);
+    static void takeBackDialogs(KForm* f);
     static void setOpener(KForm* f, KForm* opener);
     // Runs a window's own handler; windows opened inside it are opened from it.
     template <class Fn>

@@ -40,12 +40,49 @@
 #include <QSlider>
 #include <QTimer>
 #include <QUdpSocket>
+#include <QWindow>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 using runkit::group;
 
 namespace {
+
+const QByteArray SwitchPath("kavix/test/switch");
+
+// Switch A1 of the I/O module `owner` (a bus ID, or 1000 for stand-alone module 1): on sets
+// the dataref SwitchPath to 1, off to 0.
+void defineSwitchA1(int owner)
+{
+    FunctionEntry& f = T.FunctionTable[30];
+    f.FunctionFullName = QStringLiteral("#1:") + QString::fromLatin1(SwitchPath) + QStringLiteral("\r\n");
+    f.FunctionKind = 4;
+    f.FunctionDataType = 7;
+    f.FunctionMinimum = 0;
+    f.FunctionMaximum = 1;
+    IomRow& row = T.IomTable[size_t(*appendIomRow())];
+    row.IomOwner = int16_t(owner);
+    row.IomKind = 1;
+    row.IomIndex = 0;
+    row.IomFunction = 30;
+    row.IomSeqNr = 1;
+    row.IomOnValue = 100;
+    row.IomOffValue = 0;
+}
+
+// The values X-Plane was sent for the switch's dataref, in order.
+QList<float> switchValuesSent(const FakeXPlane& xplane)
+{
+    QList<float> v;
+    for (const auto& d : xplane.datagramsOfKind("DREF"))
+        if (d.bytes.size() == 509 && d.bytes.mid(9).startsWith(SwitchPath) && d.bytes[9 + SwitchPath.size()] == '\0') {
+            float value;
+            std::memcpy(&value, d.bytes.constData() + 5, 4);
+            v << value;
+        }
+    return v;
+}
 
 TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
 {
@@ -333,24 +370,9 @@ TEST_F(RunWindowTest, EveryInputDecodedWhileAnIoModuleStartsReachesXPlane)
     T.ComPortBus = 4;
     T.ComPortIOM1 = 6;
 
-    // Switch A1 of the bus module at ID 9: on sets the dataref to 1, off to 0.
-    const QByteArray path("kavix/test/switch");
-    FunctionEntry& f = T.FunctionTable[30];
-    f.FunctionFullName = QStringLiteral("#1:") + QString::fromLatin1(path) + QStringLiteral("\r\n");
-    f.FunctionKind = 4;
-    f.FunctionDataType = 7;
-    f.FunctionMinimum = 0;
-    f.FunctionMaximum = 1;
+    // Switch A1 of the bus module at ID 9.
+    defineSwitchA1(9);
     T.GaugeRecord[9].GaugeType = 10;
-    const int r = *appendIomRow();
-    IomRow& row = T.IomTable[size_t(r)];
-    row.IomOwner = 9;
-    row.IomKind = 1;
-    row.IomIndex = 0;
-    row.IomFunction = 30;
-    row.IomSeqNr = 1;
-    row.IomOnValue = 100;
-    row.IomOffValue = 0;
     bus.addUnit(9, BusUnits::Unit{10, 1, 1, QByteArray(20, '\0')});
 
     // On the third turn of the module in each run, while the stand-alone module still
@@ -366,16 +388,7 @@ TEST_F(RunWindowTest, EveryInputDecodedWhileAnIoModuleStartsReachesXPlane)
         char& inputs = bus.unit(9).content[1];
         inputs = char(inputs == 0 ? 0x80 : 0);
     };
-    auto switchValues = [&] {
-        QList<float> v;
-        for (const auto& d : xplane.datagramsOfKind("DREF"))
-            if (d.bytes.size() == 509 && d.bytes.mid(9).startsWith(path) && d.bytes[9 + path.size()] == '\0') {
-                float value;
-                std::memcpy(&value, d.bytes.constData() + 5, 4);
-                v << value;
-            }
-        return v;
-    };
+    auto switchValues = [&] { return switchValuesSent(xplane); };
 
     frmStatus* w = openRunWindow();
     // The first report acts on every input (A1 off), then the flip turns it on.
@@ -388,6 +401,77 @@ TEST_F(RunWindowTest, EveryInputDecodedWhileAnIoModuleStartsReachesXPlane)
     ASSERT_TRUE(waitFor([&] { return switchValues().size() >= 3; })) << switchValues().size();
     EXPECT_EQ(switchValues(), (QList<float>{0, 1, 0}));
     EXPECT_EQ(flipsInFirstSecond, 2);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    w->cmdStop_Click();
+}
+
+// A pilot closes a device window during a run to tidy the screen (title bar, task bar or
+// Alt+F4, all a close from the window system): the window only hides, as its Hide button
+// does. The unit goes on being polled and driven, its inputs reach X-Plane, both windows
+// say "Running", and the run window's Show button brings the window back.
+TEST_F(RunWindowTest, ClosingADeviceWindowDuringARunOnlyHidesIt)
+{
+    EcUnit ec;
+    IomModule module;
+    ASSERT_TRUE(ec.isValid() && module.isValid());
+    runkit::mapComPort(5, ec.slavePath());
+    runkit::mapComPort(6, module.slavePath());
+    T.ComPortEC = 5;
+    T.ComPortIOM1 = 6;
+    T.ECNeedleFunction[0] = 4;
+
+    // Switch A1 of stand-alone I/O module 1.
+    defineSwitchA1(1000);
+    auto switchValues = [&] { return switchValuesSent(xplane); };
+
+    struct Case {
+        const char* name;
+        const char* showButton;
+        KForm* (*window)();
+        std::function<int()> traffic;  // what the unit has had from the loop so far
+    };
+    const Case cases[] = {
+        {"engine cluster", "cmdShowECStatus", [] { return static_cast<KForm*>(Forms::existing<frmStatusEC>()); },
+         [&] { return int(ec.frames().size()); }},
+        {"I/O module 1", "cmdShowIOM", [] { return static_cast<KForm*>(Forms::existing<frmStatusIOM>()); },
+         [&] { return module.pollCount(); }},
+    };
+
+    frmStatus* w = openRunWindow();
+    w->cmdRun_Click();
+    ASSERT_EQ(text(w, "BoxRun"), "Running");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* show = child<QPushButton>(w, c.showButton);
+        show->click();
+        KForm* device = c.window();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(waitFor([device] { return device->isVisible(); }));
+        const int before = c.traffic();
+        ASSERT_TRUE(waitFor([&] { return c.traffic() > before; })) << "the unit runs before the close";
+
+        ASSERT_TRUE(device->windowHandle()->close() || !device->isVisible());
+        EXPECT_FALSE(device->isVisible());
+        EXPECT_TRUE(device->isFormLoaded());
+        const int closed = c.traffic();
+        EXPECT_TRUE(waitFor([&] { return c.traffic() >= closed + 20; })) << c.traffic() - closed << " after the close";
+        EXPECT_EQ(text(w, "BoxRun"), "Running");
+        EXPECT_EQ(device->findChild<QLineEdit*>("BoxRun")->text(), "Running");
+
+        show->click();
+        EXPECT_TRUE(waitFor([device] { return device->isVisible(); })) << "shown again";
+        EXPECT_EQ(device->findChild<QLineEdit*>("BoxRun")->text(), "Running");
+        const int shown = c.traffic();
+        EXPECT_TRUE(waitFor([&] { return c.traffic() > shown; }));
+        // Minimised by the user, it comes back in its normal state.
+        device->showMinimized();
+        show->click();
+        EXPECT_TRUE(device->isVisible() && !device->isMinimized()) << "shown again from minimised";
+        ASSERT_TRUE(device->windowHandle()->close() || !device->isVisible());
+    }
+    // With the module's window closed, its switch still reaches X-Plane.
+    module.inputs[0] = true;
+    ASSERT_TRUE(waitFor([&] { return switchValues().contains(1.0f); })) << switchValues().size();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     w->cmdStop_Click();
 }

@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +126,51 @@ TEST_F(PlatformForms, ClosingTheWindowUnloadsIt)
     EXPECT_FALSE(Forms::isLoaded<CountingForm>());
     EXPECT_EQ(f->unloads, 1);
     EXPECT_EQ(Forms::existing<CountingForm>(), f);
+}
+
+// A window beside the run window whose device runs on while it is out of sight.
+class HidingForm : public CountingForm {
+public:
+    QPushButton* cmdHide = ui::button(this, "cmdHide", QStringLiteral("Hide"));
+    int hides = 0;
+    HidingForm()
+    {
+        setHideButton(cmdHide);
+        connect(cmdHide, &QPushButton::clicked, this, [this] {
+            ++hides;
+            hide();
+        });
+    }
+};
+
+// Closed from the window system (title bar, task bar, Alt+F4) or by the program's close, a
+// window with a Hide button does what Hide does: it stays loaded, its unload handler does not
+// run, and it shows again as it was. Only an unload unloads it.
+TEST_F(PlatformForms, ClosingAWindowWithAHideButtonOnlyHidesIt)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> closes[] = {
+        {"the window system", [](QWidget* w) { w->windowHandle()->close(); }},
+        {"the program", [](QWidget* w) { w->close(); }},
+    };
+    HidingForm* f = Forms::show<HidingForm>();
+    int hides = 0;
+    for (const auto& [by, close] : closes) {
+        SCOPED_TRACE(by);
+        ASSERT_TRUE(waitFor([f] { return f->windowHandle() && f->windowHandle()->isExposed(); }));
+        close(f);
+        EXPECT_EQ(f->hides, ++hides);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_TRUE(Forms::isLoaded<HidingForm>());
+        EXPECT_EQ(f->unloads, 0);
+        Forms::show<HidingForm>();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(f->loads, 1);
+    }
+    Forms::unload<HidingForm>();
+    EXPECT_FALSE(Forms::isLoaded<HidingForm>());
+    EXPECT_EQ(f->unloads, 1);
+    EXPECT_EQ(f->hides, hides);
+    Forms::destroy<HidingForm>();
 }
 
 TEST_F(PlatformForms, ControlsReturnToDesignValuesAtEachLoadingMembersKeepTheirs)
@@ -317,7 +364,7 @@ class SecondBesideForm : public BesideForm {};
 
 // A window that goes never hands its dialogs to a minimised window, which a window manager
 // may hide them with: they pass on to the nearest shown window up the chain it was opened
-// from, or to none.
+// from, or, while that is minimised, to none until it is restored.
 TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
 {
     // The run window, minimised; a yoke window with its force profile closes.
@@ -330,7 +377,9 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     main->showMinimized();
     beside->close();
     EXPECT_EQ(transientParentOf(dialog), nullptr);
-    EXPECT_EQ(dialog->openedFrom(), nullptr);
+    EXPECT_EQ(dialog->openedFrom(), main);
+    main->showNormal();
+    EXPECT_EQ(transientParentOf(dialog), main->windowHandle()) << "restored, the run window holds it";
     Forms::destroy<OtherForm>();
     Forms::destroy<BesideForm>();
 
@@ -349,6 +398,44 @@ TEST_F(PlatformForms, AWindowThatGoesNeverHandsItsDialogsToAMinimisedWindow)
     inner->close();
     EXPECT_EQ(transientParentOf(dialog), main->windowHandle());
     EXPECT_EQ(dialog->openedFrom(), main);
+    Forms::destroy<OtherForm>();
+    Forms::destroy<SecondBesideForm>();
+    Forms::destroy<BesideForm>();
+    Forms::destroy<MainForm>();
+}
+
+// Two dialogs of a yoke window (its force profile and the save/load dialog) pass to the yoke
+// status window when the yoke window hides; the status window hides while the run window is
+// minimised. Neither dialog is handed to the other, whichever is active: both wait for the
+// run window, with no window meanwhile, and belong to it once it is restored.
+TEST_F(PlatformForms, ADialogIsNeverHandedToASibling)
+{
+    MainForm* main = Forms::show<MainForm>();
+    ASSERT_TRUE(becomesActive(main));
+    BesideForm* status = Forms::show<BesideForm>();
+    ASSERT_TRUE(becomesActive(status));
+    auto* yoke = Forms::show<SecondBesideForm>();
+    ASSERT_TRUE(becomesActive(yoke));
+    CountingForm* profile = Forms::show<CountingForm>();
+    Forms::activate(yoke);
+    ASSERT_TRUE(becomesActive(yoke));
+    OtherForm* saveLoad = Forms::show<OtherForm>();
+    ASSERT_TRUE(becomesActive(saveLoad));
+    const std::pair<const char*, KForm*> dialogs[] = {{"profile", profile}, {"save/load", saveLoad}};
+    for (const auto& [name, d] : dialogs) ASSERT_EQ(d->openedFrom(), yoke) << name;
+
+    main->showMinimized();
+    yoke->hide();
+    for (const auto& [name, d] : dialogs) EXPECT_EQ(transientParentOf(d), status->windowHandle()) << name;
+    Forms::activate(saveLoad);
+    ASSERT_TRUE(becomesActive(saveLoad));
+    status->hide();
+    for (const auto& [name, d] : dialogs) {
+        EXPECT_EQ(d->openedFrom(), main) << name;
+        EXPECT_EQ(transientParentOf(d), nullptr) << name;
+    }
+    main->showNormal();
+    for (const auto& [name, d] : dialogs) EXPECT_EQ(transientParentOf(d), main->windowHandle()) << name;
     Forms::destroy<OtherForm>();
     Forms::destroy<SecondBesideForm>();
     Forms::destroy<BesideForm>();

@@ -9,6 +9,8 @@
 #include "configui/ui/frmCalibrate.h"
 #include "iomodules/ui/ConfigSwitch.h"
 #include "gaugebus/ui/frmStatus.h"
+#include "iomodules/ui/frmStatusEC.h"
+#include "iomodules/ui/frmStatusIOM.h"
 #include "platform/ui/ScreenFit.h"
 #include "simlink/ui/SimCom.h"
 #include "yokes/ui/frmConfigY1.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <array>
 #include <functional>
@@ -147,6 +150,21 @@ protected:
         EXPECT_NE(w, nullptr);
         return w && layout::placed(w) && active(w) ? w : nullptr;
     }
+    // The run window, the yoke status window opened from it and yoke 1's window opened from
+    // that, each placed and active; from the first that never was, none.
+    struct YokeWindows {
+        frmStatus* run = nullptr;
+        frmStatusFFB* ffb = nullptr;
+        frmConfigY1* yoke = nullptr;
+    };
+    static YokeWindows openYoke1()
+    {
+        YokeWindows w;
+        w.run = showRunWindow();
+        if (w.run) w.ffb = openedBy<frmStatusFFB>([&] { w.run->cmdShowYokes_Click(); });
+        if (w.ffb) w.yoke = openedBy<frmConfigY1>([&] { w.ffb->cmdShowY1_Click(); });
+        return w;
+    }
     // Moves a window so that its middle lies over `p`, as the user drags it there.
     static void dragOver(QWidget* w, QPoint p)
     {
@@ -192,6 +210,117 @@ TEST_F(WindowStacking, UnderAWindowManagerTheActivatedRunWindowComesAboveItsTool
         EXPECT_GT(order.indexOf(run->winId()), order.indexOf(w->winId())) << w->objectName().toStdString();
     layout::saveScreenshot(run, shot(QStringLiteral("run-window-activated")));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+// The pilot has yoke 1's force profile and its save/load dialog open over the
+// run window's Run and Stop, hides the run window with its Hide button, hides yoke 1 and
+// closes the yoke status window with Escape. Neither dialog is handed to the other: both wait
+// for the run window. Restored from the task bar, the run window comes on top, active, and
+// holds both dialogs.
+TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarIsOnTop)
+{
+    ScriptedBoxes boxes;
+    const auto [run, ffb, yoke] = openYoke1();
+    ASSERT_NE(yoke, nullptr);
+    auto* profile = openedBy<frmForceCurve>([yoke] { yoke->CmdSetProfile_Click(); });
+    ASSERT_NE(profile, nullptr);
+    activateAsTheUserDoes(yoke);
+    ASSERT_TRUE(active(yoke));
+    auto* saveLoad = openedBy<SaveConfig>([yoke] { yoke->cmdSaveLoad_Click(); });
+    ASSERT_NE(saveLoad, nullptr);
+    const std::pair<const char*, KForm*> dialogs[] = {{"profile", profile}, {"save/load", saveLoad}};
+    for (const auto& [name, d] : dialogs) ASSERT_EQ(transientFor(d), yoke->winId()) << name;
+
+    auto* runButton = run->findChild<QPushButton*>(QStringLiteral("cmdRun"));
+    auto* stop = run->findChild<QPushButton*>(QStringLiteral("cmdStop"));
+    ASSERT_TRUE(runButton && stop);
+    const QPoint runCentre = runButton->mapToGlobal(runButton->rect().center());
+    const QPoint stopCentre = stop->mapToGlobal(stop->rect().center());
+    dragOver(profile, runCentre);
+    dragOver(saveLoad, stopCentre);
+    auto underADialog = [&](QPoint p) {
+        QWidget* top = QApplication::topLevelAt(p);
+        return top == profile || top == saveLoad;
+    };
+    ASSERT_TRUE(waitFor([&] { return underADialog(runCentre) && underADialog(stopCentre); }))
+        << "the dialogs lie over Run and Stop";
+
+    run->CmdHide_Click();
+    ASSERT_TRUE(waitFor([run] { return run->isMinimized() && !run->windowHandle()->isExposed(); }));
+    yoke->cmdHide_Click();
+    for (const auto& [name, d] : dialogs)
+        EXPECT_TRUE(waitFor([&] { return transientFor(d) == ffb->winId(); })) << name << " passes to the status window";
+    activateAsTheUserDoes(ffb);
+    ASSERT_TRUE(active(ffb));
+    QTest::keyClick(ffb->focusWidget() ? ffb->focusWidget() : ffb, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([ffb] { return !ffb->isVisible(); }));
+    for (const auto& [name, d] : dialogs) {
+        EXPECT_EQ(d->openedFrom(), run) << name;
+        EXPECT_TRUE(waitFor([&] { return transientFor(d) == WId(0); })) << name << " belongs to no window meanwhile";
+        EXPECT_TRUE(shownNormally(d)) << name;
+    }
+    layout::saveScreenshot(profile, shot(QStringLiteral("dialogs-while-the-run-window-is-down")));
+
+    activateAsTheUserDoes(run);
+    ASSERT_TRUE(shownNormally(run));
+    EXPECT_TRUE(active(run));
+    for (const auto& [name, d] : dialogs)
+        EXPECT_TRUE(waitFor([&] { return transientFor(d) == run->winId(); })) << name << " belongs to the run window";
+    EXPECT_TRUE(waitFor([&] {
+        return QApplication::topLevelAt(runCentre) == run && QApplication::topLevelAt(stopCentre) == run;
+    })) << "at Run: " << (QApplication::topLevelAt(runCentre) ? QApplication::topLevelAt(runCentre)->objectName().toStdString() : "nothing")
+        << ", at Stop: " << (QApplication::topLevelAt(stopCentre) ? QApplication::topLevelAt(stopCentre)->objectName().toStdString() : "nothing");
+    const QList<WId> order = stacking();
+    for (const auto& [name, d] : dialogs) EXPECT_GT(order.indexOf(run->winId()), order.indexOf(d->winId())) << name;
+    layout::saveScreenshot(run, shot(QStringLiteral("run-window-restored-over-dialogs")));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    Forms::destroyAll();
+}
+
+// The pilot closes the engine-cluster or I/O module window from the task bar, open or
+// minimised: it only hides, still loaded, and the run window's Show button brings it back in
+// its normal state, active.
+TEST_F(WindowStacking, UnderAWindowManagerADeviceWindowClosedFromTheTaskBarComesBackByItsShowButton)
+{
+    struct Case {
+        const char* name;
+        void (frmStatus::*show)();
+        KForm* (*window)();
+        bool minimisedFirst;
+    };
+    auto ec = [] { return static_cast<KForm*>(Forms::existing<frmStatusEC>()); };
+    auto iom = [] { return static_cast<KForm*>(Forms::existing<frmStatusIOM>()); };
+    const Case cases[] = {
+        {"engine cluster", &frmStatus::cmdShowECStatus_Click, ec, false},
+        {"engine cluster, minimised", &frmStatus::cmdShowECStatus_Click, ec, true},
+        {"I/O module 1", &frmStatus::cmdShowIOM_Click, iom, false},
+        {"I/O module 1, minimised", &frmStatus::cmdShowIOM_Click, iom, true},
+    };
+    ScriptedBoxes boxes;
+    frmStatus* run = showRunWindow();
+    ASSERT_NE(run, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (run->*c.show)();
+        KForm* device = c.window();
+        ASSERT_TRUE(device && layout::placed(device) && active(device));
+        if (c.minimisedFirst) {
+            ASSERT_TRUE(minimiseAsTheUserDoes(device));
+        }
+        ASSERT_TRUE(closeAsTheUserDoes(device));
+        EXPECT_TRUE(device->isFormLoaded());
+        EXPECT_TRUE(waitFor([device] { return wmState(device) == WithdrawnState; })) << "gone from the screen";
+
+        activateAsTheUserDoes(run);
+        ASSERT_TRUE(active(run));
+        (run->*c.show)();
+        EXPECT_EQ(c.window(), device);
+        EXPECT_TRUE(shownNormally(device));
+        EXPECT_TRUE(active(device));
+        layout::saveScreenshot(device, shot(QStringLiteral("shown-again-") + device->objectName()));
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    Forms::destroyAll();
 }
 
 // A dialog whose window goes, however it goes, passes to that window's own opener, and the
@@ -256,11 +385,7 @@ TEST_F(WindowStacking, UnderAWindowManagerADialogPassesToTheOpenerOfAWindowThatG
 TEST_F(WindowStacking, UnderAWindowManagerADialogIsNeverHandedToAMinimisedWindow)
 {
     ScriptedBoxes boxes;
-    frmStatus* run = showRunWindow();
-    ASSERT_NE(run, nullptr);
-    auto* ffb = openedBy<frmStatusFFB>([run] { run->cmdShowYokes_Click(); });
-    ASSERT_NE(ffb, nullptr);
-    auto* yoke = openedBy<frmConfigY1>([ffb] { ffb->cmdShowY1_Click(); });
+    const auto [run, ffb, yoke] = openYoke1();
     ASSERT_NE(yoke, nullptr);
     // The status window hidden, the yoke window passes to the run window.
     ffb->cmdHide_Click();
