@@ -1043,21 +1043,29 @@ TEST_F(YokePtySwitchWords, AHeldTrimStepsOncePerTickBehindAnAdapter)
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
-    yoke.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
-    xp.clear();
-    answeredLate = 0;
-    tickedLate = 0;
-    const int from = sent;
-    words = repeated({0x05, 0x04}, 30) + QList<int>{0x04, 0, 0, 0};
-    ASSERT_TRUE(waitFor([&] { return sent >= from + 64; }, 20000));
-    EXPECT_GT(stepped, ticks / 2) << "the held trim stepped in " << stepped << " of " << ticks << " ticks";
-    waitFor([&] { return drefs("autopilot/servos_on", 1) >= 30; }, 1000);
-    EXPECT_LE(drefs("autopilot/servos_on", 1), 30) << "a press of switch 0 acted twice";
-    // A machine that held the ticks or the adapter up may have cost a press the reply that showed it.
+    // A machine that held the ticks or the adapter up may have cost a press the reply that showed
+    // it: such a round judges no press missed, and the next goes.
     constexpr qint64 SlackMs = 8;
-    if (answeredLate + yoke.line().latestHandOverMs() > SlackMs || tickedLate > SlackMs)
-        GTEST_SKIP() << "the machine held the ticks or the adapter's hand-overs up: every press is not judged";
-    EXPECT_EQ(drefs("autopilot/servos_on", 1), 30) << "every press of switch 0";
+    constexpr int Rounds = 4;
+    bool judged = false;
+    for (int round = 0; round < Rounds && !judged; ++round) {
+        yoke.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
+        xp.clear();
+        answeredLate = 0;
+        tickedLate = 0;
+        const int from = sent;
+        words = repeated({0x05, 0x04}, 30) + QList<int>{0x04, 0, 0, 0};
+        ASSERT_TRUE(waitFor([&] { return sent >= from + 64; }, 20000));
+        waitFor([&] { return drefs("autopilot/servos_on", 1) >= 30; }, 1000);
+        EXPECT_LE(drefs("autopilot/servos_on", 1), 30) << "a press of switch 0 acted twice";
+        if (answeredLate + yoke.line().latestHandOverMs() > SlackMs || tickedLate > SlackMs)
+            continue;
+        judged = true;
+        EXPECT_EQ(drefs("autopilot/servos_on", 1), 30) << "every press of switch 0";
+    }
+    EXPECT_GT(stepped, ticks / 2) << "the held trim stepped in " << stepped << " of " << ticks << " ticks";
+    if (!judged)
+        GTEST_SKIP() << "the machine held the ticks or the adapter's hand-overs up in every round: every press is not judged";
 }
 
 // The program held up at any time after a write, the yoke answering that write meanwhile:
