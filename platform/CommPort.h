@@ -22,7 +22,8 @@ QString serialDeviceFor(int n);
 class CommPort : public QObject {
     Q_OBJECT
 public:
-    enum { comEvReceive = 2, comEvSend = 1, comEventBreak = 1001, comEventFrame = 1004 };
+    // Qt tells of neither a break nor a framing error, so no line event is raised.
+    enum { comEvReceive = 2, comEvSend = 1 };
 
     explicit CommPort(QObject* parent = nullptr);
     ~CommPort() override;

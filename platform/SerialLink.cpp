@@ -36,7 +36,7 @@ qint64 SerialLink::turnNowMs() const { return turnClock() ? turnClock()() : line
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-                     bool openStart, qsizetype from)
+                     bool openStart, qsizetype from, qsizetype written)
 {
     const int length = reader.length;
     const int marked = reader.marked > 0 && reader.marked < length ? reader.marked : length;
@@ -91,8 +91,10 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     const qsizetype slack = marked < length ? MaxStraysInAReply : 0;
     qsizetype ended = openStart ? -1 : 0;   // where the next reply may begin at the earliest
     qsizetype latest = ended;               // and at the latest, but for strays
+    // A reading inside a certain reply is none; past it, one needing more strays than a reply may
+    // hold, while fewer than a reply's length of bytes lie between, is none either.
     const auto mayBe = [&](qsizetype at, int k) {
-        return ended < 0 || at - ended >= length || at - latest + k <= MaxStraysInAReply;
+        return ended < 0 || (at >= ended && (at - ended >= length || at - latest + k <= MaxStraysInAReply));
     };
     std::array<char, MaxTurnReplyLength> without{};
     std::array<qsizetype, MaxStraysInAReply> out{};
@@ -100,13 +102,25 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
         // Readings among the bytes that came before the turn were read with them.
         if (w < from)
             continue;
+        // The device answers a write only once it has it: for a reading that began after the
+        // write, the bytes before it can begin no reply, and the reply begins there at the earliest.
+        const bool afterWrite = written >= 0 && w >= written;
+        if (afterWrite && ended < written) {
+            ended = written;
+            latest = std::max(latest, written);
+        }
         // The rule dismisses rivals only for a reading that meets it itself: one that would need
         // as many strays before it has rivals there as any other reading has.
         const bool meetsRule = mayBe(w, 0);
-        const auto rival = [&](qsizetype at, int k) { return !meetsRule || mayBe(at, k); };
-        bool doubtful = false;
+        const auto beforeWrite = [&](qsizetype at) { return afterWrite && at < written; };
+        const auto rival = [&](qsizetype at, int k) { return !beforeWrite(at) && (!meetsRule || mayBe(at, k)); };
+        // A whole reading beside it is a rival, but for one that began after the write: that one
+        // meets the rule too, counted from the write.
+        const auto wholeRival = [&](qsizetype other) { return !afterWrite || rival(other, 0); };
+        // Inside a certain reply no reply begins, whatever began before the write.
+        bool doubtful = ended >= 0 && w < ended;
         for (const qsizetype other : whole)
-            doubtful = doubtful || (other != w && std::abs(other - w) < length);
+            doubtful = doubtful || (other != w && std::abs(other - w) < length && wholeRival(other));
         // A reply cut by the turn's start, or by its end while one may still be arriving,
         // sharing bytes with this one.
         for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
@@ -122,7 +136,7 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
                     continue;
                 bool taken = false;
                 for (const qsizetype other : whole)
-                    taken = taken || (other != w && at < other + length && other < at + length + k);
+                    taken = taken || (other != w && wholeRival(other) && at < other + length && other < at + length + k);
                 if (taken)
                     continue;
                 // Every choice of k bytes among the first marked + k - 1 of the window, in order.
@@ -162,29 +176,6 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
     }
     return r;
 }
-
-namespace {
-
-// No reply has shown yet which unit answers (the port just opened, or its last reply was
-// forgotten): a reading that only readings of another unit leave in doubt is read as the unit's
-// own, where every such reading of the turn agrees on what the turn holds. Strays before a reply
-// would otherwise keep the first one in doubt for as long as they come.
-TurnReading readAsTheUnitItShows(const QByteArray& all, const BlockReader& reader, const TurnReading& r, bool openEnd,
-                                 bool openStart, qsizetype from)
-{
-    std::optional<TurnReading> agreed;
-    for (const qsizetype at : r.unsure) {
-        const TurnReading own = readTurn(all, reader, all.mid(at, reader.length), openEnd, openStart, from);
-        if (!own.replies.contains(at))
-            continue;
-        if (agreed && agreed->replies != own.replies)
-            return r;
-        agreed = own;
-    }
-    return agreed.value_or(r);
-}
-
-} // namespace
 
 SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
     : reader_(reader), name_(std::move(name))
@@ -246,22 +237,14 @@ void SerialLink::deliver(const LinkBlock& block)
 }
 
 // A reader by length cuts its blocks here: the port raises its receive event once a
-// block's length has come, however long the line paused meanwhile. Line events come here
-// for every reader.
+// block's length has come, however long the line paused meanwhile. The port tells of no line
+// event (a break reads as a zero byte, a framing error as whatever byte the adapter made of it).
 void SerialLink::receive()
 {
     if (!handler_ || !context_)
         return;
     CommPort& p = port();
     const int ev = p.CommEvent();
-    if (ev == CommPort::comEventBreak || ev == CommPort::comEventFrame) {
-        p.setInBufferCount(0);
-        // Replies read before the line event stay read; nothing after them can make them clean.
-        handOver(std::exchange(settling_, {}), false);
-        clearTurn();
-        deliver({ev, {}, BlockCheck::TooShort});
-        return;
-    }
     // A turn reader has taken the bytes as they came.
     if (ev != CommPort::comEvReceive || turns_.fits)
         return;
@@ -292,6 +275,7 @@ void SerialLink::dropInput()
         carried_ = turn_.size();
         waiting_ = false;
         answered_ = false;
+        markWrite();
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
@@ -398,6 +382,8 @@ void SerialLink::clearTurn()
     carried_ = 0;
     waiting_ = false;
     answered_ = false;
+    // Nothing was asked of this opening yet.
+    wrote_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
     lastArrivalMs_ = turnNowMs();
@@ -439,9 +425,11 @@ void SerialLink::readTurnSoFar(bool told)
     const qsizetype from = before_.size();
     const QByteArray all = from > 0 ? before_ + turn_ : turn_;
     const QByteArray& last = lastReply();
-    TurnReading r = readTurn(all, turns_, last, open, startOpen_, from);
-    if (last.isEmpty() && r.replies.isEmpty() && r.doubtful())
-        r = readAsTheUnitItShows(all, turns_, r, open, startOpen_, from);
+    // Where the device's last write stands among the bytes: what came before it begins no reply to it.
+    const qint64 firstRead = qint64(bytesRead_) - all.size();
+    const qsizetype written =
+        wrote_ && qint64(writeMark_) >= firstRead ? qsizetype(qint64(writeMark_) - firstRead) : NoWrite;
+    const TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written);
     // Whole certain replies and nothing else: once the line shows that no byte came with them,
     // they are clean.
     const bool wholeOnly =
@@ -818,8 +806,15 @@ qint64 SerialLink::bytesWaiting() const
 
 double SerialLink::msWaiting() const { return lineMs(bytesWaiting()); }
 
+void SerialLink::markWrite()
+{
+    writeMark_ = bytesRead_;
+    wrote_ = true;
+}
+
 void SerialLink::noteWritten(qint64 bytes)
 {
+    markWrite();
     bytesWritten_ += quint64(bytes);
     const qint64 now = lineClock_.elapsed();
     const double carried = double(now - modelAt_) * LineBytesPerMs;

@@ -51,8 +51,8 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // length is well-formed). A block out of step flushes the receive buffer, so the next one
 // starts in step; a short one leaves it alone. Bytes of a reply not yet whole wait for the
 // rest until the device drops its input (its tick does, before it writes its next
-// frames): they are dropped unseen. A line event (break, framing error) flushes the
-// receive buffer and is handed on without bytes.
+// frames): they are dropped unseen. The port tells of no line event: a break reads as a
+// zero byte and a framing error as whatever byte the adapter made of it, strays like any other.
 //
 // A unit that answers each frame it is sent with one reply may instead have its replies
 // read by turns (fits): everything that came since the device last dropped its input
@@ -127,15 +127,20 @@ struct TurnReading {
 };
 // The longest reply a turn reader reads.
 constexpr int MaxTurnReplyLength = 64;
+// written: where the first byte that came after the device's last write stands (NoWrite: the
+// write came before them all, or none was made since the port opened). The device answers a write
+// only once it has it, so for a reading that begins there or later, no reading that begins before
+// it is a rival, and the bytes between it and the reading count as strays.
+constexpr qsizetype NoWrite = -1;
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
-                     bool openStart = true, qsizetype from = 0);
+                     bool openStart = true, qsizetype from = 0, qsizetype written = NoWrite);
 
-// What a reader hands to its device: a block with its check, or a line event. A turn
+// What a reader hands to its device: a block with its check. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
 // turn's bytes when a reply's length or more came: one reply's length that does not fit
 // (OutOfStep: a garbled reply), anything else (Doubtful).
 struct LinkBlock {
-    int event = 0;   // CommPort::comEvReceive, comEventBreak or comEventFrame
+    int event = 0;   // CommPort::comEvReceive
     QByteArray bytes;
     BlockCheck check = BlockCheck::TooShort;
     // A certain reply that the line showed came alone: its turn held whole replies only, and the
@@ -199,7 +204,7 @@ public:
     // A failure was told since the port last opened.
     bool failureTold() const;
 
-    // The one way in: every block the reader cuts (and every line event) goes
+    // The one way in: every block the reader cuts goes
     // to `handler` while `context` lives. Nothing is read while nobody listens.
     void listen(QObject* context, std::function<void(const LinkBlock&)> handler);
     // The receive event of the control: reads and cuts what came.
@@ -269,6 +274,8 @@ public:
 private:
     void promoteNext();
     void noteWritten(qint64 bytes);
+    // The device writes now (or is about to): every byte read so far came before it.
+    void markWrite();
     void deliver(const LinkBlock& block);
     void setUpForReader(CommPort& port) const;
     BlockCheck judge(const QByteArray& block) const;
@@ -330,6 +337,8 @@ private:
     quint64 lastReplyOpening_ = 0;
     quint64 turnOpening_ = 0;
     quint64 bytesRead_ = 0;
+    quint64 writeMark_ = 0;      // bytesRead_ at the device's last write
+    bool wrote_ = false;         // the device wrote since the port opened
     quint64 bytesWritten_ = 0;
     bool reading_ = false;
     mutable class QTimer* quiet_ = nullptr;

@@ -270,15 +270,8 @@ void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck che
 
 void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)
 {
-    if (event == CommPort::comEventBreak || event == CommPort::comEventFrame) {
-        port.dropInput();
-        view.setText(QStringLiteral("ReceivedMessage"), event == CommPort::comEventBreak
-                                                            ? QStringLiteral("Break rcvd.")
-                                                            : QStringLiteral("Framing err."));
-        LinkErrorState = 3;
-        return;
-    }
-    // Bytes that may hold a reply out of step: nothing of them is believed.
+    // No line event comes (the port tells of neither a break nor a framing error: both read as
+    // strays). Bytes that may hold a reply out of step: nothing of them is believed.
     if (event != CommPort::comEvReceive || check == BlockCheck::Doubtful)
         return;
     // The link hands over a reply's length: a certain reply, or a turn of one reply's length

@@ -877,10 +877,10 @@ TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
     EXPECT_EQ(handed[1].came, firstByte[reply(201)]);
 }
 
-// Before any reply has shown which unit answers (a port just opened), strays before a reply leave
-// readings of another unit type beside it: the reply is still read as it would be on a clean line,
-// where it is the only reading of its own type. Where two readings of the turn each read as a unit
-// of their own, neither is.
+// At a port just opened, strays before the write leave readings beside the first reply that
+// would begin among them: the device answers a write only once it has it, so none of those is a
+// rival, and the reply is read as on a clean line. What comes after the write is read as it stands:
+// a reading a stray after the write leaves as likely as the reply keeps both in doubt.
 TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBeforeIt)
 {
     SimYoke yoke;
@@ -889,33 +889,33 @@ TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBe
     yoke.rawRoll = 0x250;
     yoke.rawPitch = 0x253;
     const QByteArray marks = yoke.replyBlock();
-    yoke.type = 5;
-    const QByteArray otherType = yoke.replyBlock();
     const QByteArray strays(3, char(0x55));
+    // Two replies back to back whose bytes, read from the first one's eleventh byte on, read as
+    // a reply of unit type 0x76 as well.
+    const QByteArray first = QByteArray::fromHex("2b82d403b3fe7c00502e005303767676005050005353500000");
+    const QByteArray second = QByteArray::fromHex("00000003000000015000005300000000000000000000000000");
     struct Case {
         const char* name;
         QByteArray beforeTheWrite;
         QByteArray afterIt;
-        QByteArray reply;   // handed over; empty: nothing is
+        QList<QByteArray> replies;   // handed over, in order
     };
     const QList<Case> cases{
-        {"strays before the write", strays, reply, reply},
-        {"a stray just before the write", strays.left(1), reply, reply},
-        {"strays before the write and after the reply", strays, reply + strays, reply},
-        {"marks in its positions, strays before the write", strays, marks, marks},
-        // The reading a byte earlier is in doubt even as a unit of its own type.
-        {"marks in its positions, a stray before it in its own turn", {}, strays.left(1) + marks, marks},
-        {"replies of two unit types", strays, reply + otherType, {}},
+        {"strays before the write", strays, reply, {reply}},
+        {"a stray just before the write", strays.left(1), reply, {reply}},
+        {"strays before the write and after the reply", strays, reply + strays, {reply}},
+        {"marks in its positions, strays before the write", strays, marks, {marks}},
+        {"marks in its positions, a stray after the write", {}, strays.left(1) + marks, {}},
+        {"two replies at once", {}, first + second, {first, second}},
+        {"two replies at once, strays before the write", strays, first + second, {first, second}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         readBy(yokeReplyReader());
         got.clear();
-        link->dropInput();
         if (!c.beforeTheWrite.isEmpty())
             arrive(c.beforeTheWrite);
         now += 3;
-        link->endTurn();
         link->dropInput();
         now += 1;
         arrive(c.afterIt);
@@ -923,11 +923,78 @@ TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBe
         link->endTurn();
         quiet();
         link->dropInput();
-        if (c.reply.isEmpty()) {
-            EXPECT_TRUE(std::none_of(got.cbegin(), got.cend(), [](const LinkBlock& b) { return b.wellFormed(); }));
-        } else {
-            EXPECT_EQ(handedOver(c.reply), 1);
-            EXPECT_EQ(std::count_if(got.cbegin(), got.cend(), [](const LinkBlock& b) { return b.wellFormed(); }), 1);
+        QList<QByteArray> handed;
+        for (const LinkBlock& b : got)
+            if (b.wellFormed())
+                handed.append(b.bytes);
+        EXPECT_EQ(handed, c.replies);
+    }
+}
+
+// While no reply is known (a port just opened, or its last reply forgotten after a second of
+// doubtful turns), a stray inside a reply anywhere up to its marks leaves a reading a byte away
+// with its marks in place: nothing out of step is handed over, whether the strays touch the first
+// two replies or every one, and the clean replies that follow are read.
+TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown)
+{
+    const BlockReader reader = yokeReplyReader();
+    SimYoke yoke;
+    yoke.rawRoll = 500;
+    yoke.rawPitch = 400;
+    yoke.switchHigh = 0x12;
+    yoke.switchLow = 0x34;
+    yoke.rollForce = 0x0155;
+    const QByteArray reply = yoke.replyBlock();
+    // A reading acts through the bytes the device reads: those must be the reply's.
+    const auto readsAsTheReply = [&](const QByteArray& b) {
+        for (int i = 0; i < YokeReplyLen; ++i)
+            if (!((reader.unread >> i) & 1u) && b[i] != reply[i])
+                return false;
+        return true;
+    };
+    // One tick: the write, the turn's bytes a few ms later, a quiet line.
+    const auto turn = [&](const QByteArray& bytes) {
+        link->dropInput();
+        now += 3;
+        arrive(bytes);
+        quiet();
+        now += YokeTickMs;
+    };
+    for (const bool forgotten : {false, true}) {
+        for (int at = 0; at <= 11; ++at) {
+            for (const bool everyReply : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (forgotten ? "last reply forgotten, " : "port just opened, ")
+                                                << "a stray before byte " << at << (everyReply ? " of every reply" : ""));
+                readBy(reader);
+                got.clear();
+                if (forgotten) {
+                    turn(reply);
+                    ASSERT_EQ(handedOver(reply), 1);
+                    // A turn's end tells these at once: no wait for a quiet line.
+                    for (int i = 0; i < 25; ++i) {
+                        link->dropInput();
+                        arrive(QByteArray(YokeReplyLen + 5, char(0x55)));
+                        link->endTurn();
+                        now += YokeTickMs;
+                    }
+                }
+                got.clear();
+                QByteArray stray = reply;
+                stray.insert(at, char(0x55));
+                for (int i = 0; i < 4; ++i)
+                    turn(everyReply || i < 2 ? stray : reply);
+                link->dropInput();
+                qsizetype read = 0;
+                for (const LinkBlock& b : got) {
+                    if (!b.wellFormed())
+                        continue;
+                    ++read;
+                    EXPECT_TRUE(readsAsTheReply(b.bytes)) << "read out of step: " << b.bytes.toHex().toStdString();
+                }
+                if (!everyReply) {
+                    EXPECT_GE(read, 2) << "the clean replies after the strays";
+                }
+            }
         }
     }
 }

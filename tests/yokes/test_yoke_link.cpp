@@ -218,8 +218,6 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
         {CommPort::comEvReceive, garbled, "Garbled reply"},
         {CommPort::comEvReceive, noS, "Garbled reply"},
         {CommPort::comEvReceive, yokeReply(900, 900).left(11), "Garbled reply"},   // cut before its "S"
-        {CommPort::comEventBreak, {}, "Break rcvd."},
-        {CommPort::comEventFrame, {}, "Framing err."},
     };
     for (const Case& c : cases) {
         link.LinkErrorState = 0;
@@ -229,9 +227,13 @@ TEST_F(YokeLinkTest, BadBlocksAreReportedAndDecodeNothing)
         EXPECT_EQ(YokeState.Yoke1.Roll, before.Roll);
         EXPECT_EQ(YokeState.Yoke1.RollForce, before.RollForce);
     }
-    link.LinkErrorState = 0;
-    link.MSComm1_OnComm(1, {});   // any other event: nothing
-    EXPECT_EQ(link.LinkErrorState, 0);
+    // Any other event changes nothing, the codes a break or a framing error once had included:
+    // the port raises neither (on the line they are stray bytes).
+    for (const int event : {1, 1001, 1004}) {
+        link.LinkErrorState = 0;
+        link.MSComm1_OnComm(event, {});
+        EXPECT_EQ(link.LinkErrorState, 0) << event;
+    }
     EXPECT_EQ(link.SoundReplies, sound);
 }
 
@@ -295,7 +297,8 @@ TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
     onPty.dropInput();
     EXPECT_EQ(own.LinkErrorState, 0);
     EXPECT_EQ(own.view.textOf("ReceivedMessage"), QStringLiteral("Correct"));
-    // One byte more is no reply: it waits until the tick drops the input, unseen.
+    // One byte more is no reply (a break on the line reads as this zero byte): it waits until the
+    // tick drops the input, unseen, and starts no recovery.
     own.LinkErrorState = 0;
     arrive(yokeReply(600, 500) + yokeReply(600, 500) + QByteArray(1, '\0'), "Correct");
     EXPECT_FALSE(onPty.replyMayFollow());

@@ -456,6 +456,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct Misread {
     std::string name;
     std::function<void(SimYoke&)> attack;
+    // The noise comes from before Run: no reply has shown the yoke's type yet.
+    bool beforeRun = false;
+    // Sound replies still come through it: the yoke is read on (started, where it came before Run).
+    bool readOn = true;
 };
 
 void PrintTo(const Misread& m, std::ostream* os) { *os << m.name; }
@@ -490,40 +494,55 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
                                .arg(YokeState.Yoke1.PitchForce)
                                .arg(QString::fromLatin1(link.ReplyText.toHex(' '))));
     };
+    const Misread& m = GetParam();
+    if (m.beforeRun)
+        m.attack(yoke);
     w->OptionCentre_Click();
     w->cmdRun_Click();
-    // The noise starts on a running yoke, its unit type known.
-    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
-    GetParam().attack(yoke);
+    if (!m.beforeRun) {
+        // The noise starts on a running yoke, its unit type known.
+        ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
+        m.attack(yoke);
+    }
     const int from = int(yoke.frames().size());
     const uint32_t heard = link.SoundReplies;
     ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 60; }, 30000));
     w->clock.ticked = shown;
     EXPECT_TRUE(misread.isEmpty()) << misread.first().toStdString() << " (" << misread.size() << " ticks)";
-    EXPECT_GT(link.SoundReplies, heard + 10) << "the yoke is read on";
-    EXPECT_FALSE(Yoke1Loop().linkLost());
-    for (int i = from; i < yoke.frames().size(); ++i)
-        EXPECT_NE(yoke.frames()[i].command, 10) << "a start-up again at " << i;
+    if (m.readOn) {
+        EXPECT_GT(link.SoundReplies, heard + 10) << "the yoke is read on";
+        EXPECT_FALSE(Yoke1Loop().linkLost());
+        if (m.beforeRun) {
+            EXPECT_TRUE(sawFrame(13, 1, from)) << "no power-on";
+        } else {
+            for (int i = from; i < yoke.frames().size(); ++i)
+                EXPECT_NE(yoke.frames()[i].command, 10) << "a start-up again at " << i;
+        }
+    }
     EXPECT_EQ(FFBAPMaster, 0);
     EXPECT_EQ(FFBParkingBrake, 0.0f);
     EXPECT_EQ(Yoke1Loop().TrimValue, 0);
-    // Every roll X-Plane got is the yoke's.
-    QSet<QByteArray> rolls;
-    for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF"))
-        if (d.bytes.contains("yoke_roll_ratio"))
-            rolls.insert(d.bytes.mid(5, 4));
-    EXPECT_EQ(rolls.size(), 1);
-    ASSERT_TRUE(sawDref("yoke_roll_ratio", float(roll) / 512));
-    // Every pitch too, and nothing a switch does.
-    QSet<QByteArray> pitches;
+    // Every roll and pitch X-Plane got is the yoke's (or, before its first reply, the centre), and
+    // nothing a switch does reaches it.
+    const auto ratio = [](float v) {
+        QByteArray b(4, '\0');
+        std::memcpy(b.data(), &v, 4);
+        return b;
+    };
+    const QSet<QByteArray> rolls{ratio(float(roll) / 512), ratio(0.0f)};
+    const QSet<QByteArray> pitches{ratio(-float(pitch) / 512), ratio(0.0f), ratio(-0.0f)};
     for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF")) {
-        if (d.bytes.contains("yoke_pitch_ratio"))
-            pitches.insert(d.bytes.mid(5, 4));
+        if (d.bytes.contains("yoke_roll_ratio"))
+            EXPECT_TRUE(rolls.contains(d.bytes.mid(5, 4))) << "a roll no reply carried";
+        else if (d.bytes.contains("yoke_pitch_ratio"))
+            EXPECT_TRUE(pitches.contains(d.bytes.mid(5, 4))) << "a pitch no reply carried";
         else
-            EXPECT_TRUE(d.bytes.contains("yoke_roll_ratio")) << d.bytes.mid(9).constData();
+            ADD_FAILURE() << d.bytes.mid(9).constData();
     }
-    EXPECT_EQ(pitches.size(), 1);
-    ASSERT_TRUE(sawDref("yoke_pitch_ratio", -float(pitch) / 512));
+    if (m.readOn) {
+        ASSERT_TRUE(sawDref("yoke_roll_ratio", float(roll) / 512));
+        ASSERT_TRUE(sawDref("yoke_pitch_ratio", -float(pitch) / 512));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -572,7 +591,25 @@ INSTANTIATE_TEST_SUITE_P(
                                     if (++n % 3 == 0)
                                         y.line().answerUnasked(y.replyBlock().left(12));
                                 };
-                            }}),
+                            }},
+                    // From before Run, no type known yet: the first twelve replies each carry a
+                    // stray before another of their bytes up to the "S" mark, then they come clean.
+                    Misread{"FromRunAStrayBeforeEachByteUpToTheMarksThenClean",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    if (n < 12)
+                                        r.insert(n, '\x55');
+                                    ++n;
+                                };
+                            },
+                            true},
+                    Misread{"FromRunAStrayBeforeByte7OfEveryReply",
+                            [](SimYoke& y) { y.onReply = [](QByteArray& r) { r.insert(6, '\x55'); }; }, true, false},
+                    Misread{"FromRunAStrayUpToTheMarksOfEveryReply",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable { r.insert(n++ % 12, '\x55'); };
+                            },
+                            true, false}),
     [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
 
 // Behind an adapter that hands replies over close to the next tick: a stray before each byte

@@ -753,7 +753,7 @@ TEST_F(YokeForceHeld, ASilentOrGarbledYokeIsSafeWithinASecondOfItsLastSoundReply
         {"Centre after the ramp, garbled", ModeCentre, SimYoke::Reply::Garbled, true},
         {"FFB, garbled", ModeFFB, SimYoke::Reply::Garbled, false},
         {"Follow autopilot, silent", ModeFollowAP, SimYoke::Reply::None, false},
-        {"Servo, short replies", ModeServo, SimYoke::Reply::Short, false},
+        {"Servo, replies cut before their marks", ModeServo, SimYoke::Reply::Short, false},
     };
     if (threadWaitedMs() < 0)
         GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";

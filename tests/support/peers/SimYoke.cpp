@@ -57,7 +57,8 @@ QByteArray SimYoke::replyBlock() const
     b[24] = char(0xFF);
     switch (reply) {
     case Reply::Sound: return b;
-    case Reply::Short: return b.left(24);
+    // Cut before its marks: however such replies meet, none makes a whole one.
+    case Reply::Short: return b.left(8);
     case Reply::Long: return b + QByteArray(1, '\0');
     case Reply::Garbled: b[8] = 'p'; return b;
     case Reply::None: return {};
