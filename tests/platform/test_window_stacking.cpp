@@ -304,11 +304,16 @@ TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarCome
     for (const auto& [name, d] : dialogs)
         EXPECT_TRUE(waitFor([&] { return transientFor(d) == run->winId(); })) << name << " belongs to the run window";
     // Its own dialogs again, they are over it, as the user left them over Run and Stop.
-    EXPECT_TRUE(waitFor([&] { return underADialog(runCentre) && underADialog(stopCentre); }))
+    auto overIt = [&] {
+        const QList<WId> order = stacking();
+        bool over = true;
+        for (const auto& [name, d] : dialogs) over = over && order.indexOf(run->winId()) < order.indexOf(d->winId());
+        return over;
+    };
+    EXPECT_TRUE(waitFor([&] { return overIt() && underADialog(runCentre) && underADialog(stopCentre); }))
         << "at Run: " << (QApplication::topLevelAt(runCentre) ? QApplication::topLevelAt(runCentre)->objectName().toStdString() : "nothing")
-        << ", at Stop: " << (QApplication::topLevelAt(stopCentre) ? QApplication::topLevelAt(stopCentre)->objectName().toStdString() : "nothing");
-    const QList<WId> order = stacking();
-    for (const auto& [name, d] : dialogs) EXPECT_LT(order.indexOf(run->winId()), order.indexOf(d->winId())) << name;
+        << ", at Stop: " << (QApplication::topLevelAt(stopCentre) ? QApplication::topLevelAt(stopCentre)->objectName().toStdString() : "nothing")
+        << (overIt() ? "" : ", the run window over a dialog");
     layout::saveScreenshot(run, shot(QStringLiteral("run-window-restored-with-its-dialogs")));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     Forms::destroyAll();
