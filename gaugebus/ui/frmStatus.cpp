@@ -1,5 +1,6 @@
 #include "gaugebus/ui/frmStatus.h"
 
+#include "app/General.h"
 #include "app/ui/frmMain.h"
 #include "config/Constants.h"
 #include "config/Tables.h"
@@ -26,7 +27,7 @@
 #include "yokes/ui/frmConfigY1.h"
 #include "yokes/ui/frmConfigY2.h"
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -345,7 +346,18 @@ void frmStatus::cmdExit_Click()
     ClearAllRREF();
     CloseAllPorts();
     CloseUDP();
-    QCoreApplication::quit();
+    if (programEnd)
+        programEnd();
+}
+
+void frmStatus::closeEvent(QCloseEvent* e)
+{
+    if (!isFormLoaded()) {
+        KForm::closeEvent(e);
+        return;
+    }
+    cmdExit_Click();
+    e->accept();
 }
 
 void frmStatus::CmdHide_Click()

@@ -601,13 +601,20 @@ void Forms::releaseDialogs(KForm* f)
 }
 
 // Restored, a window holds again the dialogs handed to it while it was minimised. The window
-// manager has raised it by then, and a dialog it now hears of stays where it is: the window
-// the user brought back is on top.
+// manager raised it before it heard of them, and leaves a dialog it now hears of where it is:
+// raised again, the window comes to the front with its dialogs over it.
 void Forms::takeBackDialogs(KForm* f)
 {
     if (!holdsDialogs(f)) return;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<KForm*>(w); d && d != f && d->opener_ == f) setOpener(d, f);
+    bool taken = false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<KForm*>(w);
+        if (!d || d == f || d->opener_ != f) continue;
+        const QWindow* before = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
+        setOpener(d, f);
+        taken = taken || (d->windowHandle() && d->windowHandle()->transientParent() != before);
+    }
+    if (taken) f->raise();
 }
 
 void Forms::handOverActivation(KForm* f)

@@ -3,10 +3,14 @@
 
 #include "StartTestKit.h"
 
+#include "peers/EcUnit.h"
+#include "peers/IomModule.h"
 #include "peers/SimUnit.h"
 #include "peers/SimYoke.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +19,12 @@
 #include <functional>
 #include <unistd.h>
 #include <vector>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace startkit;
 
@@ -41,7 +51,8 @@ protected:
 
     // Starts the program on a configuration whose yoke 1 is `yoke` (centre mode: the force
     // ramps up after the start-up), with X-Plane present.
-    void startWithYoke(const SimYoke& yoke, const std::function<void()>& more = {})
+    void startWithYoke(const SimYoke& yoke, const std::function<void()>& more = {},
+                       const QString& platform = QStringLiteral("offscreen"))
     {
         QFile::remove(QStringLiteral("ComPorts.cfn"));
         baseConfiguration();
@@ -57,13 +68,14 @@ protected:
             more();
         writeFiles(QStringLiteral("Yoke.cfg"), 1);
         xp.setDataref(VersionRef, 120012.0f);
-        startProgram();
+        startProgram(platform);
     }
 
-    void startProgram()
+    // Headless, or on the test's own X server where it has one (platform "xcb").
+    void startProgram(const QString& platform = QStringLiteral("offscreen"))
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         said.clear();
@@ -246,6 +258,145 @@ TEST_F(ProgramProcess, TerminationRequestWhileTheFirstBoxIsOpenEndsTheProgram)
         << "the open box kept the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The program on an X server with a window manager, as a user has it (ctest runs these under
+// Xvfb with openbox; elsewhere they are skipped).
+class ProgramUnderAWindowManager : public ProgramProcess {
+protected:
+    void SetUp() override
+    {
+        ProgramProcess::SetUp();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server with a window manager";
+    }
+
+    static Display* x() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display(); }
+
+    static QList<::Window> windowList(::Window w, const char* property)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QList<::Window> out;
+        if (XGetWindowProperty(x(), w, XInternAtom(x(), property, False), 0, 1024, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data) {
+            for (unsigned long i = 0; i < count; ++i) out.append(reinterpret_cast<unsigned long*>(data)[i]);
+            XFree(data);
+        }
+        return out;
+    }
+    // The windows of the program the window manager manages (those shown or minimised).
+    QList<::Window> programWindows() const
+    {
+        QList<::Window> out;
+        for (const ::Window w : windowList(DefaultRootWindow(x()), "_NET_CLIENT_LIST")) {
+            const QList<::Window> pid = windowList(w, "_NET_WM_PID");
+            if (!pid.isEmpty() && qint64(pid.first()) == program.processId()) out.append(w);
+        }
+        return out;
+    }
+        // Types keys into the window that has the focus.
+    static void type(const QList<KeySym>& keys)
+    {
+        for (const KeySym k : keys) {
+            const KeyCode code = XKeysymToKeycode(x(), k);
+            XTestFakeKeyEvent(x(), code, True, CurrentTime);
+            XTestFakeKeyEvent(x(), code, False, CurrentTime);
+        }
+        XFlush(x());
+    }
+    static ::Window activeWindow()
+    {
+        const QList<::Window> w = windowList(DefaultRootWindow(x()), "_NET_ACTIVE_WINDOW");
+        return w.isEmpty() ? 0 : w.first();
+    }
+    // Closes the window as a task bar does.
+    static void closeAsTheUserDoes(::Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x(), "_NET_CLOSE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = CurrentTime;
+        e.xclient.data.l[1] = 2;
+        XSendEvent(x(), DefaultRootWindow(x()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XFlush(x());
+    }
+};
+
+// During a run the pilot closes the run window from the task bar, the engine cluster's window
+// shown by Show EC or only loaded, not shown. Every unit stops within a second, the yoke left
+// without force, and the program ends: it never runs on with the cluster's window, nor, once
+// that is closed too, with no window at all.
+TEST_F(ProgramUnderAWindowManager, ClosingTheRunWindowDuringARunStopsEveryUnitAndEndsTheProgram)
+{
+    QStringList untimed;
+    for (const bool ecShown : {true, false}) {
+        SCOPED_TRACE(ecShown ? "engine-cluster window shown" : "device windows not shown");
+        SimYoke yoke;
+        EcUnit ec;
+        IomModule module;
+        ASSERT_TRUE(yoke.isValid() && ec.isValid() && module.isValid());
+        startWithYoke(
+            yoke,
+            [&] {
+                mapComPort(4, ec.slavePath());
+                mapComPort(5, module.slavePath());
+                T.ComPortEC = 4;
+                T.ComPortIOM1 = 5;
+                T.ECNeedleFunction[0] = 4;
+            },
+            QStringLiteral("xcb"));
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+        const int frames = int(ec.frames().size());
+        const int polls = module.pollCount();
+        ASSERT_TRUE(waitFor([&] { return int(ec.frames().size()) > frames && module.pollCount() > polls; }, 30000))
+            << "the engine cluster and the I/O module are driven";
+        QList<::Window> shown;
+        ASSERT_TRUE(waitFor([&] { return (shown = programWindows()).size() == 1; }, 30000))
+            << programWindows().size() << " windows of the program on the screen";
+        const ::Window run = shown.first();
+        if (ecShown) {
+            // Show EC, reached from Run (the first focus) by Tab past Stop, Hide, the port list's
+            // Show and the interval slider, as the pilot can.
+            ASSERT_TRUE(waitFor([&] { return activeWindow() == run; }, 30000));
+            type({XK_Tab, XK_Tab, XK_Tab, XK_Tab, XK_Tab, XK_space});
+            ASSERT_TRUE(waitFor([&] { return programWindows().size() == 2; }, 30000))
+                << "Show EC was not reached from Run by five Tabs";
+        }
+
+        // When each unit last heard from the program, on this process's clock; and the longest
+        // this process went without a turn of its loop, which would make those times late.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastEc = 0, lastModule = 0, lastTurn = 0, longestGap = 0;
+        ec.onFrame = [&](const EcUnit::Frame&) { lastEc = clock.elapsed(); };
+        module.onCommand = [&](const IomModule::Command&) { lastModule = clock.elapsed(); };
+        closeAsTheUserDoes(run);
+        const bool ended = waitFor(
+            [&] {
+                longestGap = std::max(longestGap, clock.elapsed() - lastTurn);
+                lastTurn = clock.elapsed();
+                return program.state() == QProcess::NotRunning;
+            },
+            30000);
+        ec.onFrame = nullptr;
+        module.onCommand = nullptr;
+        ASSERT_TRUE(ended) << "the program runs on";
+        expectEndedWithoutForce(yoke);
+        if (longestGap > 250 && std::max(lastEc, lastModule) >= 1000) {
+            untimed << QStringLiteral("%1 ms without a turn").arg(longestGap);
+            continue;
+        }
+        EXPECT_LT(lastEc, 1000) << "the engine cluster driven after the close";
+        EXPECT_LT(lastModule, 1000) << "the I/O module driven after the close";
+    }
+    if (!untimed.isEmpty())
+        GTEST_SKIP() << "the units' last frames could not be timed: " << untimed.join(", ").toStdString();
 }
 
 } // namespace

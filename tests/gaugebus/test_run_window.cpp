@@ -1,11 +1,13 @@
 #include "RunTestKit.h"
 #include "RunWindowKit.h"
 
+#include "app/General.h"
 #include "configui/ui/FrmMainConfigure.h"
 #include "configui/ui/frmTestFunction.h"
 #include "gaugebus/BusClock.h"
 #include "gaugebus/RunLoop.h"
 #include "gaugebus/ui/frmStatus.h"
+#include "devices/Devices.h"
 #include "iomodules/EngineCluster.h"
 #include "iomodules/EcClock.h"
 #include "iomodules/EcLoop.h"
@@ -83,6 +85,32 @@ QList<float> switchValuesSent(const FakeXPlane& xplane)
         }
     return v;
 }
+
+// Every stand-alone unit beside the bus on a pseudo-terminal of its own: the engine cluster,
+// both I/O modules and yoke 1, their ports set in the configuration.
+struct StandAloneUnits {
+    EcUnit ec;
+    IomModule module1;
+    IomModule module2;
+    SimYoke yoke;
+
+    bool configure()
+    {
+        if (!(ec.isValid() && module1.isValid() && module2.isValid() && yoke.isValid()))
+            return false;
+        runkit::mapComPort(5, ec.slavePath());
+        runkit::mapComPort(6, module1.slavePath());
+        runkit::mapComPort(7, module2.slavePath());
+        runkit::mapComPort(8, yoke.slavePath());
+        T.ComPortEC = 5;
+        T.ComPortIOM1 = 6;
+        T.ComPortIOM2 = 7;
+        T.ComPortYoke1 = 8;
+        T.ECNeedleFunction[0] = 4;
+        T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+        return true;
+    }
+};
 
 TEST_F(RunWindowTest, ControlsCaptionsAndTimersAtCreation)
 {
@@ -284,21 +312,8 @@ TEST_F(RunWindowTest, DeviceWindowsFollowTheirPortNumbers)
 // (the yokes' first), runs, stops and closes them, and each shows its run state alike.
 TEST_F(RunWindowTest, RunAndStopReachEveryConfiguredDevice)
 {
-    EcUnit ec;
-    IomModule module1;
-    IomModule module2;
-    SimYoke yoke;
-    ASSERT_TRUE(ec.isValid() && module1.isValid() && module2.isValid() && yoke.isValid());
-    runkit::mapComPort(5, ec.slavePath());
-    runkit::mapComPort(6, module1.slavePath());
-    runkit::mapComPort(7, module2.slavePath());
-    runkit::mapComPort(8, yoke.slavePath());
-    T.ComPortEC = 5;
-    T.ComPortIOM1 = 6;
-    T.ComPortIOM2 = 7;
-    T.ComPortYoke1 = 8;
-    T.ECNeedleFunction[0] = 4;
-    T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+    StandAloneUnits units;
+    ASSERT_TRUE(units.configure());
 
     frmStatus* w = openRunWindow();
     const std::vector<std::pair<KForm*, QString>> devices = {
@@ -474,6 +489,100 @@ TEST_F(RunWindowTest, ClosingADeviceWindowDuringARunOnlyHidesIt)
     ASSERT_TRUE(waitFor([&] { return switchValues().contains(1.0f); })) << switchValues().size();
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
     w->cmdStop_Click();
+}
+
+// The pilot closes the run window from the window system during a run, with the engine
+// cluster's or an I/O module's window shown or already closed (which only hides it): the
+// program leaves as Exit does. Every unit stops at once: the yoke gets its safe frames, the
+// ports and X-Plane's link are closed, so neither the cluster nor the modules are driven
+// on; and the program ends rather than run on with nothing left on the screen to stop it.
+TEST_F(RunWindowTest, ClosingTheRunWindowDuringARunEndsTheProgramAsExitDoes)
+{
+    StandAloneUnits units;
+    ASSERT_TRUE(units.configure());
+    EcUnit& ec = units.ec;
+    IomModule& module1 = units.module1;
+    IomModule& module2 = units.module2;
+    SimYoke& yoke = units.yoke;
+    int programEnds = 0;
+    programEnd = [&programEnds] { ++programEnds; };
+    struct Case {
+        const char* name;
+        const char* showButton;
+        KForm* (*window)();
+        bool closedFirst;  // the device window closed by the user before the run window
+    };
+    auto ecWindow = [] { return static_cast<KForm*>(Forms::existing<frmStatusEC>()); };
+    const Case cases[] = {
+        {"engine-cluster window shown", "cmdShowECStatus", ecWindow, false},
+        {"engine-cluster window closed", "cmdShowECStatus", ecWindow, true},
+        {"I/O module 1's window shown", "cmdShowIOM", [] { return static_cast<KForm*>(Forms::existing<frmStatusIOM>()); }, false},
+        {"I/O module 2's window closed", "cmdShowIOM2", [] { return static_cast<KForm*>(Forms::existing<frmstatusIOM2>()); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programEnds = 0;
+
+        frmStatus* w = openRunWindow();
+        w->cmdRun_Click();
+        ASSERT_EQ(text(w, "BoxRun"), "Running");
+        const std::function<int()> traffic[] = {
+            [&] { return int(line.received().size()); },
+            [&] { return int(ec.frames().size()); },
+            [&] { return module1.pollCount(); },
+            [&] { return module2.pollCount(); },
+            [&] { return int(yoke.frames().size()); },
+        };
+        for (const auto& t : traffic) {
+            const int before = t();
+            ASSERT_TRUE(waitFor([&] { return t() > before; })) << "every unit is driven before the close";
+        }
+        child<QPushButton>(w, c.showButton)->click();
+        KForm* device = c.window();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(waitFor([device] { return device->isVisible(); }));
+        if (c.closedFirst) {
+            ASSERT_TRUE(device->windowHandle()->close() || !device->isVisible());
+            ASSERT_FALSE(device->isVisible());
+        }
+
+        ASSERT_TRUE(w->windowHandle()->close() || !w->isVisible());
+        EXPECT_EQ(programEnds, 1) << "the program ends";
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(runTables.Running, 0);
+        for (const SerialDevice d : AllSerialDevices)
+            EXPECT_FALSE(SerialControl(d).PortOpen()) << int(d);
+        EXPECT_FALSE(WinsockUDP().isBound());
+        EXPECT_EQ(PortCount, 0);
+        for (KForm* f : {static_cast<KForm*>(Forms::existing<frmStatusEC>()),
+                         static_cast<KForm*>(Forms::existing<frmStatusIOM>()),
+                         static_cast<KForm*>(Forms::existing<frmstatusIOM2>())})
+            EXPECT_FALSE(f->isFormLoaded()) << f->objectName().toStdString();
+        // What was on its way when the ports closed has come; nothing follows.
+        std::vector<int> closed;
+        waitFor([&] {
+            std::vector<int> now;
+            for (const auto& t : traffic) now.push_back(t());
+            const bool still = now == closed;
+            closed = now;
+            return still;
+        }, 1000);
+        settle(500);
+        for (size_t i = 0; i < std::size(traffic); ++i)
+            EXPECT_EQ(traffic[i](), closed[i]) << "unit " << i << " driven after the close";
+        // The yoke's last frames leave it without force: centres with force 0, motors to standby.
+        const QList<SimYoke::Frame>& f = yoke.frames();
+        ASSERT_GE(f.size(), 3);
+        EXPECT_EQ(f[f.size() - 3].command, 11);
+        EXPECT_EQ(f[f.size() - 3].values[1], 0);
+        EXPECT_EQ(f[f.size() - 3].values[3], 0);
+        EXPECT_EQ(f[f.size() - 2].command, 14);
+        EXPECT_EQ(f[f.size() - 1].command, 13);
+        EXPECT_EQ(f.last().values[0], 2);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+        Forms::destroyAll();
+    }
+    programEnd = {};
 }
 
 // An engine-cluster window unloaded while its unit runs stops the loop: nothing writes to

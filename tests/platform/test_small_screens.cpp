@@ -316,7 +316,7 @@ QStringList tabStopsOutOfView(KForm* w, bool back)
     QWidget* first = w->focusWidget();
     for (int i = 0; i < 400 && w->focusWidget(); ++i) {
         QTest::keyClick(w->focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
-        QApplication::processEvents();  // what the screen shows before the next key
+        QApplication::processEvents();  // what the key set off (a deferred scroll) before the next one
         if (const QString missing = focusOutOfView(w); !missing.isEmpty())
             out << missing;
         if (w->focusWidget() == first)
@@ -401,6 +401,9 @@ TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
         // A window manager activates a new window in its own time.
         ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
         EXPECT_EQ(focusOutOfView(w).toStdString(), "");
+        // Where each stop lies is judged, not what is drawn: the window is not painted again
+        // after every key, which was nearly all the time this took.
+        w->setUpdatesEnabled(false);
         for (const bool smaller : {false, true}) {
             SCOPED_TRACE(smaller ? "made smaller" : "as opened");
             if (smaller) {
@@ -413,6 +416,7 @@ TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
                                                << missing.join(QLatin1Char('\n')).toStdString();
             }
         }
+        w->setUpdatesEnabled(true);
         // The last control, scrolled to.
         QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         layout::saveScreenshot(w, shot(QStringLiteral("focus-last-") + name));

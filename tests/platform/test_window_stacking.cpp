@@ -31,6 +31,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -109,6 +111,27 @@ protected:
         askTheWindowManager(w, "_NET_CLOSE_WINDOW", CurrentTime, FromATaskBar);
         return waitFor([w] { return !w->isVisible(); });
     }
+    // The window's type as the window manager reads it (_NET_WM_WINDOW_TYPE_DIALOG, ..._NORMAL).
+    static QByteArray typeOf(QWidget* w)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QByteArray out;
+        const Atom property = XInternAtom(x(), "_NET_WM_WINDOW_TYPE", False);
+        if (XGetWindowProperty(x(), ::Window(w->winId()), property, 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            if (count > 0) {
+                char* name = XGetAtomName(x(), reinterpret_cast<Atom*>(data)[0]);
+                out = name;
+                XFree(name);
+            }
+            XFree(data);
+        }
+        return out;
+    }
     // The window's state as the window manager keeps it: NormalState, IconicState (minimised)
     // or WithdrawnState (not shown).
     static long wmState(QWidget* w)
@@ -165,6 +188,26 @@ protected:
         if (w.ffb) w.yoke = openedBy<frmConfigY1>([&] { w.ffb->cmdShowY1_Click(); });
         return w;
     }
+    // Those and yoke 1's force profile and save/load dialog opened from its window, each placed
+    // and active; from the first that never was, none.
+    struct YokeDialogs {
+        frmStatus* run = nullptr;
+        frmStatusFFB* ffb = nullptr;
+        frmConfigY1* yoke = nullptr;
+        frmForceCurve* profile = nullptr;
+        SaveConfig* saveLoad = nullptr;
+    };
+    static YokeDialogs openYoke1Dialogs()
+    {
+        const YokeWindows w = openYoke1();
+        YokeDialogs d{w.run, w.ffb, w.yoke};
+        if (d.yoke) d.profile = openedBy<frmForceCurve>([&] { d.yoke->CmdSetProfile_Click(); });
+        if (d.profile) {
+            activateAsTheUserDoes(d.yoke);
+            if (active(d.yoke)) d.saveLoad = openedBy<SaveConfig>([&] { d.yoke->cmdSaveLoad_Click(); });
+        }
+        return d;
+    }
     // Moves a window so that its middle lies over `p`, as the user drags it there.
     static void dragOver(QWidget* w, QPoint p)
     {
@@ -215,18 +258,12 @@ TEST_F(WindowStacking, UnderAWindowManagerTheActivatedRunWindowComesAboveItsTool
 // The pilot has yoke 1's force profile and its save/load dialog open over the
 // run window's Run and Stop, hides the run window with its Hide button, hides yoke 1 and
 // closes the yoke status window with Escape. Neither dialog is handed to the other: both wait
-// for the run window. Restored from the task bar, the run window comes on top, active, and
-// holds both dialogs.
-TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarIsOnTop)
+// for the run window. Restored from the task bar, the run window comes to the front, active,
+// and holds both dialogs, over it where the user left them.
+TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarComesToTheFrontWithItsDialogs)
 {
     ScriptedBoxes boxes;
-    const auto [run, ffb, yoke] = openYoke1();
-    ASSERT_NE(yoke, nullptr);
-    auto* profile = openedBy<frmForceCurve>([yoke] { yoke->CmdSetProfile_Click(); });
-    ASSERT_NE(profile, nullptr);
-    activateAsTheUserDoes(yoke);
-    ASSERT_TRUE(active(yoke));
-    auto* saveLoad = openedBy<SaveConfig>([yoke] { yoke->cmdSaveLoad_Click(); });
+    const auto [run, ffb, yoke, profile, saveLoad] = openYoke1Dialogs();
     ASSERT_NE(saveLoad, nullptr);
     const std::pair<const char*, KForm*> dialogs[] = {{"profile", profile}, {"save/load", saveLoad}};
     for (const auto& [name, d] : dialogs) ASSERT_EQ(transientFor(d), yoke->winId()) << name;
@@ -266,15 +303,130 @@ TEST_F(WindowStacking, UnderAWindowManagerTheRunWindowRestoredFromTheTaskBarIsOn
     EXPECT_TRUE(active(run));
     for (const auto& [name, d] : dialogs)
         EXPECT_TRUE(waitFor([&] { return transientFor(d) == run->winId(); })) << name << " belongs to the run window";
-    EXPECT_TRUE(waitFor([&] {
-        return QApplication::topLevelAt(runCentre) == run && QApplication::topLevelAt(stopCentre) == run;
-    })) << "at Run: " << (QApplication::topLevelAt(runCentre) ? QApplication::topLevelAt(runCentre)->objectName().toStdString() : "nothing")
-        << ", at Stop: " << (QApplication::topLevelAt(stopCentre) ? QApplication::topLevelAt(stopCentre)->objectName().toStdString() : "nothing");
-    const QList<WId> order = stacking();
-    for (const auto& [name, d] : dialogs) EXPECT_GT(order.indexOf(run->winId()), order.indexOf(d->winId())) << name;
-    layout::saveScreenshot(run, shot(QStringLiteral("run-window-restored-over-dialogs")));
+    // Its own dialogs again, they are over it, as the user left them over Run and Stop.
+    auto overIt = [&] {
+        const QList<WId> order = stacking();
+        bool over = true;
+        for (const auto& [name, d] : dialogs) over = over && order.indexOf(run->winId()) < order.indexOf(d->winId());
+        return over;
+    };
+    EXPECT_TRUE(waitFor([&] { return overIt() && underADialog(runCentre) && underADialog(stopCentre); }))
+        << "at Run: " << (QApplication::topLevelAt(runCentre) ? QApplication::topLevelAt(runCentre)->objectName().toStdString() : "nothing")
+        << ", at Stop: " << (QApplication::topLevelAt(stopCentre) ? QApplication::topLevelAt(stopCentre)->objectName().toStdString() : "nothing")
+        << (overIt() ? "" : ", the run window over a dialog");
+    layout::saveScreenshot(run, shot(QStringLiteral("run-window-restored-with-its-dialogs")));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
     Forms::destroyAll();
+}
+
+// Yoke 1's force profile and save/load dialog wait for the minimised run window, as ordinary
+// windows: the port list, activated meanwhile, comes above them. However the pilot brings the
+// run window back, they are its dialogs again: over it, transient for it, minimised with it;
+// and the run window comes to the front with them, above the port list.
+TEST_F(WindowStacking, UnderAWindowManagerDialogsHandedToAMinimisedWindowAreItsOwnOnceRestored)
+{
+    struct Way {
+        const char* name;
+        std::function<void(frmStatus* run, KForm* dialog)> restore;
+    };
+    const Way ways[] = {
+        {"from the task bar", [](frmStatus* run, KForm*) { activateAsTheUserDoes(run); }},
+        {"by Alt+Shift+Tab",
+         [](frmStatus* run, KForm*) {
+             // The window manager cycles back to the window minimised last. Keys typed faster
+             // than it draws its cycle may end the cycle before it began: typed again, slower.
+             Display* d = x();
+             const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L);
+             const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+             const KeyCode tab = XKeysymToKeycode(d, XK_Tab);
+             for (const int pace : {50, 200, 800}) {
+                 for (const auto& [key, down] : {std::pair{alt, True}, {shift, True}, {tab, True}, {tab, False},
+                                                 {shift, False}, {alt, False}}) {
+                     XTestFakeKeyEvent(d, key, down, CurrentTime);
+                     XSync(d, False);
+                     settle(pace);
+                 }
+                 if (waitFor([run] { return !run->isMinimized(); }, 3000)) return;
+             }
+             FAIL() << "Alt+Shift+Tab never brought the run window back";
+         }},
+        {"by the program", [](frmStatus*, KForm*) { Forms::show<frmStatus>(); }},
+        {"after activating a dialog first",
+         [](frmStatus* run, KForm* dialog) {
+             activateAsTheUserDoes(dialog);
+             ASSERT_TRUE(active(dialog));
+             activateAsTheUserDoes(run);
+         }},
+        {"then Show Yoke(s) pressed",
+         [](frmStatus* run, KForm*) {
+             activateAsTheUserDoes(run);
+             ASSERT_TRUE(shownNormally(run) && active(run));
+             run->cmdShowYokes_Click();
+             ASSERT_TRUE(active(Forms::existing<frmStatusFFB>()));
+             activateAsTheUserDoes(run);
+         }},
+        {"minimised and restored again",
+         [](frmStatus* run, KForm*) {
+             activateAsTheUserDoes(run);
+             ASSERT_TRUE(shownNormally(run) && active(run));
+             ASSERT_TRUE(minimiseAsTheUserDoes(run));
+             activateAsTheUserDoes(run);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedBoxes boxes;
+        const auto [run, ffb, yoke, profile, saveLoad] = openYoke1Dialogs();
+        ASSERT_NE(saveLoad, nullptr);
+        const std::pair<const char*, KForm*> dialogs[] = {{"profile", profile}, {"save/load", saveLoad}};
+        activateAsTheUserDoes(run);
+        ASSERT_TRUE(active(run));
+        auto* ports = openedBy<SimCom>([run] { run->cmdShowPorts_Click(); });
+        ASSERT_NE(ports, nullptr);
+
+        ASSERT_TRUE(minimiseAsTheUserDoes(run));
+        yoke->cmdHide_Click();
+        ffb->cmdHide_Click();
+        ASSERT_FALSE(ffb->isVisible());
+        for (const auto& [name, d] : dialogs) {
+            ASSERT_EQ(d->openedFrom(), run) << name;
+            EXPECT_TRUE(waitFor([&] { return transientFor(d) == WId(0) && typeOf(d) == "_NET_WM_WINDOW_TYPE_NORMAL"; }))
+                << name << " is an ordinary window meanwhile: " << typeOf(d).constData();
+            EXPECT_TRUE(shownNormally(d)) << name;
+        }
+        activateAsTheUserDoes(ports);
+        ASSERT_TRUE(active(ports));
+        for (const auto& [name, d] : dialogs)
+            EXPECT_TRUE(waitFor([&] { return stacking().indexOf(ports->winId()) > stacking().indexOf(d->winId()); }))
+                << name << " is not kept above the program's other windows";
+
+        way.restore(run, profile);
+        ASSERT_TRUE(shownNormally(run));
+        for (const auto& [name, d] : dialogs) {
+            EXPECT_TRUE(waitFor([&] { return transientFor(d) == run->winId(); })) << name << " belongs to the run window";
+            EXPECT_EQ(typeOf(d), "_NET_WM_WINDOW_TYPE_DIALOG") << name;
+            EXPECT_TRUE(shownNormally(d)) << name;
+        }
+        auto front = [&] {
+            const QList<WId> order = stacking();
+            const qsizetype r = order.indexOf(run->winId());
+            bool ok = r > order.indexOf(ports->winId()) && r > order.indexOf(ffb->winId());
+            for (const auto& [name, d] : dialogs) ok = ok && order.indexOf(d->winId()) > r;
+            return ok;
+        };
+        EXPECT_TRUE(waitFor(front)) << "the run window at the front, its dialogs over it";
+        layout::saveScreenshot(run, shot(QStringLiteral("dialogs-taken-back-") + QString::fromLatin1(way.name).replace(' ', '-')));
+
+        ASSERT_TRUE(minimiseAsTheUserDoes(run));
+        for (const auto& [name, d] : dialogs)
+            EXPECT_TRUE(waitFor([&] { return wmState(d) == IconicState; })) << name << " is minimised with it";
+        activateAsTheUserDoes(run);
+        ASSERT_TRUE(shownNormally(run));
+        for (const auto& [name, d] : dialogs) EXPECT_TRUE(shownNormally(d)) << name << " comes back with it";
+        EXPECT_TRUE(waitFor(front)) << "at the front again";
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+        Forms::destroyAll();
+    }
 }
 
 // The pilot closes the engine-cluster or I/O module window from the task bar, open or

@@ -4,6 +4,7 @@
 #include "MachineWait.h"
 #include "ScriptedBoxes.h"
 #include "WaitFor.h"
+#include "app/General.h"
 #include "gaugebus/RunTables.h"
 #include "gaugebus/SerialTestKit.h"
 #include "gaugebus/ui/frmStatus.h"
@@ -395,8 +396,12 @@ TEST_F(YokeForceHeld, TheRunAndStatusWindowsStopLeaveBothYokesWithoutForce)
     }
 }
 
-TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
+// Closed with the yoke status window shown, the run window ends the program as Exit does,
+// a yoke running on its own included.
+TEST_F(YokeForceHeld, ClosingTheRunWindowLeavesTheYokesWithoutForceAndEndsTheProgram)
 {
+    int programEnds = 0;
+    programEnd = [&programEnds] { ++programEnds; };
     frmStatus* run = Forms::get<frmStatus>();
     Forms::get<frmStatusFFB>()->show();
     ASSERT_NO_FATAL_FAILURE(runYoke1WithForce());
@@ -407,7 +412,8 @@ TEST_F(YokeForceHeld, ClosingTheRunWindowStopsTheYokesItLeavesRunning)
     const int after = int(yoke1.frames().size());
     settle(300);
     EXPECT_EQ(yoke1.frames().size(), after);
-    EXPECT_TRUE(Forms::get<frmStatusFFB>()->isVisible());
+    EXPECT_EQ(programEnds, 1);
+    programEnd = {};
 }
 // ---- link loss and reopening -----------------------------------------------------------------
 
