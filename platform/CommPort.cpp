@@ -244,8 +244,12 @@ void CommPort::setInBufferCount(int n)
 {
     if (n != 0)
         return;
+    droppedUnread_ += quint64(rx_.size());
     if (serial_->isOpen()) {
-        serial_->readAll();
+        droppedUnread_ += quint64(serial_->readAll().size());
+        int driver = 0;
+        if (::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 && driver > 0)
+            droppedUnread_ += quint64(driver);
         serial_->clear(QSerialPort::Input);
         serial_->clearError();
     }

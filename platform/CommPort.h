@@ -58,6 +58,9 @@ public:
 
     int InBufferCount() const;
     void setInBufferCount(int n);   // 0 flushes the receive buffer
+    // Bytes a flush of the receive buffer dropped unread, all told (what the driver held counts
+    // where it tells).
+    quint64 droppedUnread() const { return droppedUnread_; }
     int OutBufferCount() const;
     void setOutBufferCount(int n);  // 0 drops what hasn't left yet
     // Bytes the driver still holds for the line (0 where it can't tell).
@@ -96,6 +99,7 @@ private:
     int port_ = 1;
     quint64 opening_ = 0;   // changes with each open, close and new number
     quint64 openings_ = 0;
+    quint64 droppedUnread_ = 0;
     bool lost_ = false;
     QString settings_ = QStringLiteral("9600,N,8,1");
     QString device_;

@@ -109,9 +109,10 @@ TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const Q
             ended = written;
             latest = std::max(latest, written);
         }
-        // The rule dismisses rivals only for a reading that meets it itself: one that would need
-        // as many strays before it has rivals there as any other reading has.
-        const bool meetsRule = mayBe(w, 0);
+        // The rule dismisses rivals only for a reading that needs no stray before it itself: one
+        // that would need some is itself a story of strays, and a rival that needs a few more is
+        // another one, which the bytes cannot rule out.
+        const bool meetsRule = ended < 0 || (w >= ended && w <= latest);
         const auto beforeWrite = [&](qsizetype at) { return afterWrite && at < written; };
         const auto rival = [&](qsizetype at, int k) { return !beforeWrite(at) && (!meetsRule || mayBe(at, k)); };
         // A whole reading beside it is a rival, but for one that began after the write: that one
@@ -447,7 +448,11 @@ void SerialLink::readTurnSoFar(bool told)
     const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
     const QList<Reply> settledReplies = settled ? std::exchange(settling_, {}) : QList<Reply>{};
     // Each reply counts from its own first byte.
-    const auto replyAt = [&](qsizetype at) { return Reply{all.mid(at, length), turnTimes_.value(at - from, -1)}; };
+    // Bytes a flush dropped unread count among the line's bytes, as if they came before the turn.
+    const quint64 lineAt = quint64(firstRead) + port().droppedUnread();
+    const auto replyAt = [&](qsizetype at) {
+        return Reply{all.mid(at, length), turnTimes_.value(at - from, -1), lineAt + quint64(at)};
+    };
     if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
@@ -583,9 +588,9 @@ void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const 
     const auto ago = [now](qint64 at) { return at < 0 ? 0 : std::max<qint64>(now - at, 0); };
     reading_ = true;
     for (const Reply& reply : settled)
-        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came)});
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came), reply.at});
     for (const Reply& reply : replies)
-        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came)});
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at});
     if (!told.isEmpty())
         deliver({CommPort::comEvReceive, told, toldAs});
     reading_ = false;

@@ -149,6 +149,11 @@ struct LinkBlock {
     // How long before it was handed over the reply came: when the link read its own first byte,
     // or, where the program was held up before that read, the link's last look before it.
     qint64 cameMsAgo = 0;
+    // Where its first byte stands among every byte the port brought, read or dropped unread: the
+    // bytes between two replies of one opening are at least what came between them, strays and
+    // all. OffTheLine: not known.
+    static constexpr quint64 OffTheLine = ~quint64(0);
+    quint64 at = OffTheLine;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
 };
@@ -286,6 +291,7 @@ private:
     struct Reply {
         QByteArray bytes;
         qint64 came = -1;
+        quint64 at = LinkBlock::OffTheLine;
     };
     // Hands over replies held for their verdict, then those just read, then what is told.
     void handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies = {},

@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo);
+            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo, b.at);
     });
 }
 
@@ -136,8 +136,9 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       Yoke(yoke), port(p), line(l ? *l : *ownLine_), axes(yoke == 2 ? YokeState.Yoke2 : YokeState.Yoke1),
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
-    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo) {
-        MSComm1_OnComm(event, block, check, clean, cameMsAgo);
+    port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
+                          quint64 at) {
+        MSComm1_OnComm(event, block, check, clean, cameMsAgo, at);
     };
     reset();
 }
@@ -261,14 +262,15 @@ void YokeLink::endRecovery()
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
-void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)
+void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
+                              quint64 at)
 {
-    onComm(event, block, check, clean, cameMsAgo);
+    onComm(event, block, check, clean, cameMsAgo, at);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, quint64 at)
 {
     // No line event comes (the port tells of neither a break nor a framing error: both read as
     // strays). Bytes that may hold a reply out of step: nothing of them is believed.
@@ -290,7 +292,7 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool
         return;
     }
     view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
-    decode(block, clean, cameMsAgo);
+    decode(block, clean, cameMsAgo, at);
 }
 
 int16_t YokeLink::position(int raw, int16_t centre, float scale) const
@@ -318,11 +320,19 @@ int32_t forceBothShow(int32_t a, int32_t b)
 
 // Bytes after the marks cannot be told from bytes trailing the reply, so where the turn held
 // a byte beyond whole replies a stray among them may have shifted what the switches and
-// forces read: such a reply changes them only as far as the reply before it shows the same.
-// A clean reply acts at once. Positions and the unit type stand before the marks, whose
-// framing the link makes certain.
-void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
+// forces read: such a reply changes them only as far as the reply just before it shows the
+// same, and only where no more than a trailer came between the two. A line that brings more
+// is noisy: strays land anywhere, twice alike as often as not, and such a reply changes no
+// switch and shows no force above the one shown. A clean reply acts at once. Positions and the
+// unit type stand before the marks, whose framing the link makes certain.
+void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo, quint64 at)
 {
+    const quint64 opening = port.opening();
+    const bool follows = at != LinkBlock::OffTheLine && ReadAt != LinkBlock::OffTheLine && ReadOpening == opening
+                         && at >= ReadAt + YokeReplyLen && at - (ReadAt + YokeReplyLen) <= quint64(YokeTrailerMax);
+    ReadAt = at;
+    ReadOpening = opening;
+
     YokeType = uint8_t(code(r, 4));
 
     auto axis = [&](int pos, int16_t centre, float scale, int16_t& into, const QString& box) {
@@ -336,7 +346,7 @@ void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
         int32_t f = code(r, pos) * 256 + code(r, pos + 1);
         if (f > 32767)
             f = (f & 0x7FFF) - 32767;
-        into = clean ? f : forceBothShow(f, read);
+        into = clean ? f : forceBothShow(f, follows ? read : into);
         read = f;
         view.setText(box, percentText(double(into) / 511 * 100));
     };
@@ -365,7 +375,7 @@ void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo)
     }
     const std::array<uint8_t, 16> before = SwitchState;
     for (size_t i = 0; i < read.size(); ++i) {
-        if (read[i] < 0 || (!clean && read[i] != SwitchesRead[i]))
+        if (read[i] < 0 || (!clean && (!follows || read[i] != SwitchesRead[i])))
             continue;
         SwitchState[i] = uint8_t(read[i]);
         view.setBack(elementName(QStringLiteral("SwitchIndicator"), int(i)), read[i] ? YokeRed : YokeGreen);
@@ -405,6 +415,8 @@ void YokeLink::reset()
     SwitchesShown.clear();
     SwitchesRead.fill(-1);
     ForcesRead.fill(0);
+    ReadAt = LinkBlock::OffTheLine;
+    ReadOpening = 0;
     SoundReplies = 0;
     SafeStateDue = false;
     Muted = false;

@@ -350,7 +350,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64, quint64) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -995,6 +995,45 @@ TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown
                     EXPECT_GE(read, 2) << "the clean replies after the strays";
                 }
             }
+        }
+    }
+}
+
+// Strays before a reading make it a story of strays as much as one with strays inside a reply
+// beside it: where the yoke's positions hold the marks' characters, a reply with two strays
+// inside, after one or two before it, leaves a reading a byte late with its marks in place. It
+// must not be taken, whether the yoke's type is known or not.
+TEST_F(SerialLinkOnItsClock, AReadingAfterStraysIsNoSurerThanAReplyWithStraysInside)
+{
+    const BlockReader reader = yokeReplyReader();
+    SimYoke yoke;
+    yoke.rawRoll = 592;    // 0x0250: "P" in its low byte
+    yoke.rawPitch = 595;   // 0x0253: "S"
+    const QByteArray reply = yoke.replyBlock();
+    QByteArray strayed = reply;
+    strayed.insert(10, char(0x55));
+    strayed.insert(3, char(0x55));
+    for (const bool known : {false, true}) {
+        for (const int before : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (known ? "type known, " : "port just opened, ") << before
+                                            << " strays before the reply");
+            readBy(reader);
+            if (known) {
+                link->dropInput();
+                arrive(reply);
+                quiet();
+                ASSERT_EQ(handedOver(reply), 1);
+                now += YokeTickMs;
+            }
+            got.clear();
+            link->dropInput();
+            now += 3;
+            arrive(QByteArray(before, char(0x55)) + strayed);
+            quiet();
+            link->endTurn();
+            link->dropInput();
+            for (const LinkBlock& b : got)
+                EXPECT_FALSE(b.wellFormed()) << "read out of step: " << b.bytes.toHex().toStdString();
         }
     }
 }

@@ -67,7 +67,8 @@ public:
                 ++i;
         }
         for (const auto& [at, reply] : come)
-            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at));
+            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at),
+                    LinkBlock::OffTheLine);
         lookedAt_ = now;
     }
 

@@ -311,8 +311,9 @@ TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
 
 // A reply alone on a quiet line acts at once, its switches and forces too, the first since the
 // link's reset included. Where a byte came after it (a CR) a stray may have shifted those, so
-// they change only as far as the reply before shows the same: a switch where both agree, a
-// force as far as both show it.
+// they change only as far as the reply just before shows the same: a switch where both agree, a
+// force as far as both show it. Where more than a trailer came between the two, the line is
+// noisy, and two replies may have been shifted alike: nothing changes, and no force grows.
 TEST_F(YokeLinkOnPty, AReplyAloneActsAtOnceAndOneWithAByteAfterItWhereTheReplyBeforeAgrees)
 {
     struct Step {
@@ -322,6 +323,7 @@ TEST_F(YokeLinkOnPty, AReplyAloneActsAtOnceAndOneWithAByteAfterItWhereTheReplyBe
         bool pressed;  // switch 0
         int forceAfter;
         bool pressedAfter;
+        int strays = 0;   // before the reply, after the tick's write
     };
     const Step steps[] = {
         {"the first reply, alone", false, 100, true, 100, true},
@@ -331,13 +333,19 @@ TEST_F(YokeLinkOnPty, AReplyAloneActsAtOnceAndOneWithAByteAfterItWhereTheReplyBe
         {"the other way, with a CR", true, -50, false, 0, true},
         {"the same, alone", false, -50, false, -50, false},
         {"less, with a CR", true, -20, false, -20, false},
+        {"a press with a CR, strays before it", true, 100, true, 0, false, 3},
+        {"the same again, strays before it", true, 100, true, 0, false, 3},
+        {"the same again, the CR alone before it", true, 100, true, 100, true},
+        {"a release with a CR, strays before it", true, 0, false, 0, true, 1},
+        {"the same again, strays before it", true, 0, false, 0, true, 2},
+        {"the same again, the CR alone before it", true, 0, false, 0, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         const uint32_t heard = own.SoundReplies;
         const int sent = s.force < 0 ? 0x8000 | (s.force + 32767) : s.force;   // as the yoke sends a force
         const QByteArray r = yokeReply(500, 500, sent, sent, 3, 0, s.pressed ? 0x01 : 0);
-        ASSERT_TRUE(unit.write(s.cr ? r + '\r' : r));
+        ASSERT_TRUE(unit.write(QByteArray(s.strays, '\x55') + (s.cr ? r + '\r' : r)));
         ASSERT_TRUE(waitFor([&] { return own.SoundReplies > heard; }));
         EXPECT_EQ(YokeState.Yoke1.RollForce, s.forceAfter);
         EXPECT_EQ(YokeState.Yoke1.PitchForce, s.forceAfter);

@@ -460,6 +460,8 @@ struct Misread {
     bool beforeRun = false;
     // Sound replies still come through it: the yoke is read on (started, where it came before Run).
     bool readOn = true;
+    // Frames the yoke is watched for once the noise is on.
+    int frames = 60;
 };
 
 void PrintTo(const Misread& m, std::ostream* os) { *os << m.name; }
@@ -506,7 +508,7 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
     }
     const int from = int(yoke.frames().size());
     const uint32_t heard = link.SoundReplies;
-    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + 60; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + m.frames; }, 30000 + 100 * m.frames));
     w->clock.ticked = shown;
     EXPECT_TRUE(misread.isEmpty()) << misread.first().toStdString() << " (" << misread.size() << " ticks)";
     if (m.readOn) {
@@ -609,7 +611,21 @@ INSTANTIATE_TEST_SUITE_P(
                             [](SimYoke& y) {
                                 y.onReply = [n = 0](QByteArray& r) mutable { r.insert(n++ % 12, '\x55'); };
                             },
-                            true, false}),
+                            true, false},
+                    // Strays at random on a line that carries the replies at its own speed, so
+                    // they land inside replies, now and then twice alike.
+                    Misread{"FromRunAStrayEvery2To5msAtLineSpeed",
+                            [](SimYoke& y) {
+                                y.line().latencyTimer(1, SerialLink::bytesPerMs());
+                                y.line().straysEvery(2, 5);
+                            },
+                            true, false, 250},
+                    Misread{"OnARunningYokeAStrayEvery1To3msAtLineSpeed",
+                            [](SimYoke& y) {
+                                y.line().latencyTimer(1, SerialLink::bytesPerMs());
+                                y.line().straysEvery(1, 3);
+                            },
+                            false, false, 250}),
     [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
 
 // Behind an adapter that hands replies over close to the next tick: a stray before each byte
@@ -1367,8 +1383,9 @@ TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
 // A yoke that answers is started on a noisy line as on a clean one: with a stray every 5 to
 // 10 ms from before Run, its power-on comes within a second of its first reply and its force
 // ramps up while the strays go on; after a silence, with strays during and after it, its
-// start-up comes within 300 ms of its first reply. Counted in frames, one per tick, so a busy
-// machine stretches the test, not the verdict.
+// start-up comes within 300 ms of its first reply. The replies go on the line at its speed, so
+// strays land inside them too. Counted in frames, one per tick, so a busy machine stretches the
+// test, not the verdict.
 TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
 {
     // Servo as master: both axes at their centres, each set-point with the ramped force.
@@ -1377,6 +1394,7 @@ TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
     const int full = 1000;
     yoke.rawRoll = 500;
     yoke.reply = SimYoke::Reply::None;
+    yoke.line().latencyTimer(1, SerialLink::bytesPerMs());
     yoke.line().straysEvery(5, 10);
     ASSERT_TRUE(waitFor([&] { return yoke.line().straysSent() >= 20; }));
     const qsizetype run = yoke.frames().size();
