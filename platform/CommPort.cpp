@@ -246,10 +246,7 @@ void CommPort::setInBufferCount(int n)
         return;
     droppedUnread_ += quint64(rx_.size());
     if (serial_->isOpen()) {
-        droppedUnread_ += quint64(serial_->readAll().size());
-        int driver = 0;
-        if (::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 && driver > 0)
-            droppedUnread_ += quint64(driver);
+        droppedUnread_ += quint64(serial_->readAll().size()) + quint64(driverHolds());
         serial_->clear(QSerialPort::Input);
         serial_->clearError();
     }
@@ -278,10 +275,15 @@ void CommPort::fetch()
 {
     if (!serial_->isOpen())
         return;
-    int driver = 0;
-    if (::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 && driver > 0)
+    if (driverHolds() > 0)
         serial_->waitForReadyRead(0);
     readIncoming();
+}
+
+int CommPort::driverHolds() const
+{
+    int driver = 0;
+    return ::ioctl(int(serial_->handle()), FIONREAD, &driver) == 0 ? std::max(driver, 0) : 0;
 }
 
 QByteArray CommPort::Input()

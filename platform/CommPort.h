@@ -93,6 +93,8 @@ private:
     void readIncoming();
     void raiseEvents();
     void dropBuffered();
+    // Bytes the driver holds for the open port, not yet read (0 where it can't tell).
+    int driverHolds() const;
     void onSerialError(int error);
 
     QSerialPort* serial_ = nullptr;
