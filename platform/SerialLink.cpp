@@ -16,7 +16,8 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 // 38400 baud, 1 start, 8 data and 2 stop bits.
 constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
-// Turns in a row told without a certain reply after which the last reply is forgotten.
+// Turns told without a certain reply, though the unit answered in them, after which the last
+// reply is forgotten.
 constexpr int TurnsToForgetLast = 25;
 // How many strays inside one reply are looked for.
 constexpr int MaxStraysInAReply = 2;
@@ -566,8 +567,9 @@ void SerialLink::readTurnSoFar(bool told)
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
         answered_ = true;
-    } else if (!toTell.isEmpty() && ++doubtfulTurns_ >= TurnsToForgetLast) {
-        // A second of turns without one: the last reply may have been a misreading itself.
+    } else if (!toTell.isEmpty() && answersUnread(toTell) && ++doubtfulTurns_ >= TurnsToForgetLast) {
+        // A second of answers without a certain reply: the last one may have been a misreading
+        // itself. Strays alone on a silent line say nothing of it, and the unit keeps its type.
         lastReply_.clear();
     }
     if (tellTurn)
@@ -579,6 +581,15 @@ void SerialLink::readTurnSoFar(bool told)
     const bool garbled = tellTurn && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
     handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
              garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
+}
+
+bool SerialLink::answersUnread(QByteArrayView told) const
+{
+    const int length = reader_.length;
+    for (qsizetype at = 0; at + length <= told.size(); ++at)
+        if (turns_.fits({told.sliced(at, length), 0}, {}))
+            return true;
+    return false;
 }
 
 void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies, bool clean,

@@ -322,7 +322,9 @@ private:
     // The turn reader: its check, the bytes of the turn not handed over, the last reply
     // handed over and the port's opening it came in.
     BlockReader turns_;
-    int doubtfulTurns_ = 0;   // turns in a row told without a certain reply
+    int doubtfulTurns_ = 0;   // turns since the last reply told without one, the unit answering
+    // Told bytes hold a whole reading that fits while no reply is known: the unit answered.
+    bool answersUnread(QByteArrayView told) const;
     QByteArray turn_;
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.

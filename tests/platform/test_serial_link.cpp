@@ -657,6 +657,15 @@ protected:
         now += QuietLineMs + 1;
         settle(3 * QuietLineMs);
     }
+    // One yoke tick: the write, the turn's bytes a few ms later, a quiet line.
+    void tick(const QByteArray& bytes)
+    {
+        link->dropInput();
+        now += 3;
+        arrive(bytes);
+        quiet();
+        now += YokeTickMs;
+    }
     qsizetype handedOver(const QByteArray& reply) const
     {
         return std::count_if(got.begin(), got.end(), [&](const LinkBlock& b) { return b.wellFormed() && b.bytes == reply; });
@@ -932,7 +941,7 @@ TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBe
 }
 
 // While no reply is known (a port just opened, or its last reply forgotten after a second of
-// doubtful turns), a stray inside a reply anywhere up to its marks leaves a reading a byte away
+// answers it refused), a stray inside a reply anywhere up to its marks leaves a reading a byte away
 // with its marks in place: nothing out of step is handed over, whether the strays touch the first
 // two replies or every one, and the clean replies that follow are read.
 TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown)
@@ -952,14 +961,6 @@ TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown
                 return false;
         return true;
     };
-    // One tick: the write, the turn's bytes a few ms later, a quiet line.
-    const auto turn = [&](const QByteArray& bytes) {
-        link->dropInput();
-        now += 3;
-        arrive(bytes);
-        quiet();
-        now += YokeTickMs;
-    };
     for (const bool forgotten : {false, true}) {
         for (int at = 0; at <= 11; ++at) {
             for (const bool everyReply : {false, true}) {
@@ -968,21 +969,27 @@ TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown
                 readBy(reader);
                 got.clear();
                 if (forgotten) {
-                    turn(reply);
-                    ASSERT_EQ(handedOver(reply), 1);
-                    // A turn's end tells these at once: no wait for a quiet line.
+                    // The last reply read as another type (a misreading): the yoke's own replies
+                    // are refused for a second, then no reply is known.
+                    QByteArray misread = reply;
+                    misread[3] = char(0x76);
+                    tick(misread);
+                    ASSERT_EQ(handedOver(misread), 1);
+                    // The turn's end comes after a quiet line: each is told at once.
                     for (int i = 0; i < 25; ++i) {
                         link->dropInput();
-                        arrive(QByteArray(YokeReplyLen + 5, char(0x55)));
+                        arrive(reply);
+                        now += QuietLineMs + 1;
                         link->endTurn();
                         now += YokeTickMs;
                     }
+                    ASSERT_EQ(handedOver(reply), 0);
                 }
                 got.clear();
                 QByteArray stray = reply;
                 stray.insert(at, char(0x55));
                 for (int i = 0; i < 4; ++i)
-                    turn(everyReply || i < 2 ? stray : reply);
+                    tick(everyReply || i < 2 ? stray : reply);
                 link->dropInput();
                 qsizetype read = 0;
                 for (const LinkBlock& b : got) {
@@ -997,6 +1004,30 @@ TEST_F(SerialLinkOnItsClock, NothingReadOutOfStepIsHandedOverWhileNoReplyIsKnown
             }
         }
     }
+}
+
+// A silent unit on a noisy line brings strays alone, turn after turn: they say nothing of the
+// last reply, so the unit's type stays known, and a reply after a stray that came after the write
+// is read as soon as the unit answers again (its rival a byte earlier is of another type).
+TEST_F(SerialLinkOnItsClock, StraysOnASilentLineKeepTheLastReplyKnown)
+{
+    readBy(yokeReplyReader());
+    SimYoke yoke;
+    yoke.rawRoll = 500;
+    yoke.rawPitch = 400;
+    const QByteArray reply = yoke.replyBlock();
+    tick(reply);
+    ASSERT_EQ(handedOver(reply), 1);
+    // A turn's end tells these at once: no wait for a quiet line.
+    for (int i = 0; i < 40; ++i) {
+        link->dropInput();
+        arrive(QByteArray(YokeReplyLen + 5, char(0x55)));
+        link->endTurn();
+        now += YokeTickMs;
+    }
+    got.clear();
+    tick(QByteArray(1, char(0x55)) + reply);
+    EXPECT_EQ(handedOver(reply), 1);
 }
 
 // Strays before a reading make it a story of strays as much as one with strays inside a reply
