@@ -577,8 +577,12 @@ void SerialLink::readTurnSoFar(bool told)
     else if (flooded)
         keepLast(2 * length - 1);
     // Garbled only when the whole turn is there: a reply still arriving starts no recovery, and
-    // neither do bytes that followed a reply of the turn on a line that never paused (a burst).
-    const bool garbled = tellTurn && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
+    // neither do bytes that followed a reply of the turn on a line that never paused (a burst),
+    // nor bytes that waited from before the device's last write (strays a turn carried): a reply
+    // answers the write, so every byte of a garbled one came after it.
+    const bool answersWrite = wrote_ && qint64(writeMark_) <= firstRead + from;
+    const bool garbled =
+        tellTurn && answersWrite && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
     handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
              garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
 }

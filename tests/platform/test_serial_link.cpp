@@ -431,9 +431,11 @@ protected:
         SerialLinkReaders::SetUp();
         start(link);
     }
-    // The turn ends as a device's tick ends it: what came is read and told.
+    // A device's turn: it drops what came and writes, the unit answers, and its tick ends the turn:
+    // what came is read and told.
     QList<LinkBlock> turn(const QByteArray& bytes)
     {
+        link.dropInput();
         got.clear();
         const quint64 until = link.bytesRead() + quint64(bytes.size());
         EXPECT_TRUE(unit.write(bytes));
@@ -495,7 +497,9 @@ TEST_F(SerialLinkTurns, AQuietLineHandsOverCertainRepliesAndKeepsWhatMayBeginOne
     ASSERT_TRUE(unit.write("c>"));
     ASSERT_TRUE(waitFor([&] { return got.size() == 1; }));
     EXPECT_EQ(got[0].bytes, "<abc>");
-    // A garbled reply is told only when the turn ends: more may come before it.
+    // A garbled reply (answering the device's write) is told only when the turn ends: more may
+    // come before it.
+    link.dropInput();
     got.clear();
     ASSERT_TRUE(unit.write("<abc)"));
     settle(30);
@@ -1095,6 +1099,35 @@ TEST_F(SerialLinkOnItsClock, ABurstAroundAWholeReplyIsNoGarbledReply)
     EXPECT_EQ(handedOver(reply), 1);
     for (const LinkBlock& b : got)
         EXPECT_NE(b.check, BlockCheck::OutOfStep) << b.bytes.toHex().toStdString();
+}
+
+// A garbled reply answers the write: strays that a tick found still arriving wait on past the
+// next write, and with the few that come after it they make a reply's length, but no garbled
+// reply, and start no recovery.
+TEST_F(SerialLinkOnItsClock, StraysCarriedPastAWriteAreNoGarbledReply)
+{
+    readBy(yokeReplyReader());
+    const QByteArray strays(YokeReplyLen, char(0x55));
+    link->dropInput();
+    arrive(strays.left(20));
+    link->endTurn();
+    link->dropInput();
+    now += 3;
+    arrive(strays.mid(20));
+    quiet();
+    link->endTurn();
+    ASSERT_FALSE(got.isEmpty()) << "the strays are told";
+    for (const LinkBlock& b : got)
+        EXPECT_NE(b.check, BlockCheck::OutOfStep) << b.bytes.toHex().toStdString();
+    // The same bytes all after the write are a garbled reply.
+    got.clear();
+    link->dropInput();
+    now += 3;
+    arrive(strays);
+    quiet();
+    link->endTurn();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].check, BlockCheck::OutOfStep);
 }
 
 TEST_F(SerialLinkOnItsClock, AReplyHeldForItsVerdictIsForgottenWhenThePortOpensAgain)

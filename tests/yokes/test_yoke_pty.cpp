@@ -1383,9 +1383,9 @@ TEST_F(YokePty, ASilentYokeLosesItsForcesAndRestartsWhenItAnswers)
 // A yoke that answers is started on a noisy line as on a clean one: with a stray every 5 to
 // 10 ms from before Run, its power-on comes within a second of its first reply and its force
 // ramps up while the strays go on; after a silence, with strays during and after it, its
-// start-up comes within 300 ms of its first reply. The replies go on the line at its speed, so
-// strays land inside them too. Counted in frames, one per tick, so a busy machine stretches the
-// test, not the verdict.
+// start-up comes within 300 ms of its first reply, and no recovery ever closes its port. The
+// replies go on the line at its speed, so strays land inside them too. Counted in frames, one per
+// tick, so a busy machine stretches the test, not the verdict.
 TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
 {
     // Servo as master: both axes at their centres, each set-point with the ramped force.
@@ -1418,6 +1418,8 @@ TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
         30000))
         << "the force never ramped up";
     EXPECT_FALSE(Yoke1Loop().linkLost());
+    // Strays are no garbled reply: nothing closes the port meanwhile, silences included.
+    const quint64 openings = w->MSComm1.openings();
 
     struct Silence {
         int ms;
@@ -1443,6 +1445,7 @@ TEST_F(YokePty, AYokeThatAnswersOnANoisyLineStartsAsOnACleanOne)
         EXPECT_GT(yoke.line().straysSent(), strays) << "the strays went on";
         ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= startUp + 8 && !Yoke1Loop().linkLost(); }));
     }
+    EXPECT_EQ(w->MSComm1.openings(), openings) << "the recovery cycled the port";
 }
 
 TEST_F(YokePty, AStillYokeGoesToStandbyEverySecond)
