@@ -21,6 +21,10 @@ constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
 constexpr int TurnsToForgetLast = 25;
 // How many strays inside one reply are looked for.
 constexpr int MaxStraysInAReply = 2;
+// The longest trailer a line may put after each reply, and how often in a row the same bytes must
+// come between replies to be taken as the line's own.
+constexpr int MaxTrailer = 8;
+constexpr int TrailerRepeats = 3;
 
 std::function<qint64()>& turnClock()
 {
@@ -36,147 +40,239 @@ qint64 SerialLink::turnNowMs() const { return turnClock() ? turnClock()() : line
 
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
-TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-                     bool openStart, qsizetype from, qsizetype written)
-{
-    const int length = reader.length;
-    const int marked = reader.marked > 0 && reader.marked < length ? reader.marked : length;
-    const auto fits = reader.fits;
-    Q_ASSERT(length <= MaxTurnReplyLength);
-    TurnReading r;
-    const qsizetype n = bytes.size();
-    from = std::clamp<qsizetype>(from, 0, n);
-    r.readTo = from;
-    const QByteArrayView all(bytes);
-    // The reading that starts at `at` (before the turn or running past its end: cut).
-    const auto fitsAt = [&](qsizetype at) {
-        const qsizetype first = std::max<qsizetype>(at, 0);
-        const qsizetype to = std::min<qsizetype>(at + length, n);
-        return to > first && fits({all.sliced(first, to - first), first - at}, last);
-    };
-    // A reading cut short reads alike only where it has every byte the device reads: the rest
-    // may still come and read otherwise.
-    const auto readAlike = [&](QByteArrayView a, QByteArrayView b) {
-        for (qsizetype i = 0; i < length; ++i)
-            if (!(i < 32 && (reader.unread >> i) & 1u) && (i >= a.size() || i >= b.size() || a[i] != b[i]))
-                return false;
-        return true;
-    };
-    QList<qsizetype> whole;
-    for (qsizetype at = 0; at + length <= n; ++at)
-        if (fitsAt(at))
-            whole.append(at);
-    if (!whole.isEmpty())
-        r.readTo = std::max(whole.last() + length, from);
-    // A reply may still be arriving: a reading cut by the turn's end that fits, or bytes after the
-    // last reading too few to show the marks, which cannot tell whether they begin one.
-    for (qsizetype at = std::max(n - length + 1, from); openEnd && at < n; ++at)
-        if (fitsAt(at) || (marked < length && at > n - marked && at >= r.readTo))
-            r.growing.append(at);
-    // Bytes beyond whole replies, over readings side by side (overlapping ones are one
-    // reading too many, not bytes to spare), and one more where the turn's end may have cut
-    // a reply: that many may have come inside one reply.
-    qsizetype apart = 0;
-    for (qsizetype end = 0; const qsizetype w : whole) {
-        if (w >= end) {
-            ++apart;
-            end = w + length;
-        }
+namespace {
+
+// The reading rule, one named rule each, with the misreading it keeps out. A reading is certain
+// when no rival reads otherwise; each rule below either finds a rival or rules one out by what the
+// line itself showed, never by a guess.
+class TurnReader {
+public:
+    TurnReader(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
+               bool openStart, qsizetype from, qsizetype written, bool answered)
+        : bytes_(bytes), all_(bytes), reader_(reader), last_(last), length_(reader.length),
+          marked_(reader.marked > 0 && reader.marked < reader.length ? reader.marked : reader.length),
+          n_(bytes.size()), openEnd_(openEnd), openStart_(openStart), from_(std::clamp<qsizetype>(from, 0, n_)),
+          written_(written), answered_(answered)
+    {
+        Q_ASSERT(length_ <= MaxTurnReplyLength);
     }
-    const qsizetype spare = n - apart * length + (openEnd ? 1 : 0);
-    const int strays = int(std::min<qsizetype>(spare, MaxStraysInAReply));
-    // Where a reply certainly ended (or a turn that cannot begin inside a reply begins), the
-    // bytes up to a rival less than a reply's length on would all be strays: a rival that needs
-    // more of them, with those inside it, than a reply may hold is none. A reply whose bytes
-    // after its marks are not checked may hide strays there: it may end that much later.
-    const qsizetype slack = marked < length ? MaxStraysInAReply : 0;
-    qsizetype ended = openStart ? -1 : 0;   // where the next reply may begin at the earliest
-    qsizetype latest = ended;               // and at the latest, but for strays
-    // A reading inside a certain reply is none; past it, one needing more strays than a reply may
-    // hold, while fewer than a reply's length of bytes lie between, is none either.
-    const auto mayBe = [&](qsizetype at, int k) {
-        return ended < 0 || (at >= ended && (at - ended >= length || at - latest + k <= MaxStraysInAReply));
-    };
-    std::array<char, MaxTurnReplyLength> without{};
-    std::array<qsizetype, MaxStraysInAReply> out{};
-    for (const qsizetype w : whole) {
-        // Readings among the bytes that came before the turn were read with them.
-        if (w < from)
-            continue;
-        // The device answers a write only once it has it: for a reading that began after the
-        // write, the bytes before it can begin no reply, and the reply begins there at the earliest.
-        const bool afterWrite = written >= 0 && w >= written;
-        if (afterWrite && ended < written) {
-            ended = written;
-            latest = std::max(latest, written);
-        }
-        // The rule dismisses rivals only for a reading that needs no stray before it itself: one
-        // that would need some is itself a story of strays, and a rival that needs a few more is
-        // another one, which the bytes cannot rule out.
-        const bool meetsRule = ended < 0 || (w >= ended && w <= latest);
-        const auto beforeWrite = [&](qsizetype at) { return afterWrite && at < written; };
-        const auto rival = [&](qsizetype at, int k) { return !beforeWrite(at) && (!meetsRule || mayBe(at, k)); };
-        // A whole reading beside it is a rival, but for one that began after the write: that one
-        // meets the rule too, counted from the write.
-        const auto wholeRival = [&](qsizetype other) { return !afterWrite || rival(other, 0); };
-        // Inside a certain reply no reply begins, whatever began before the write.
-        bool doubtful = ended >= 0 && w < ended;
-        for (const qsizetype other : whole)
-            doubtful = doubtful || (other != w && std::abs(other - w) < length && wholeRival(other));
-        // A reply cut by the turn's start, or by its end while one may still be arriving,
-        // sharing bytes with this one.
-        for (qsizetype at = w - length + 1; at < w + length && !doubtful; ++at)
-            doubtful = ((openStart && at < 0) || (openEnd && at + length > n)) && rival(at, 0) && fitsAt(at);
-        // Strays inside a reply that leave its marks in place: the reply without them, starting
-        // here or a little before (where no other reading stands), must read alike.
-        const QByteArrayView read = all.sliced(w, length);
-        for (int k = 1; k <= strays && !doubtful; ++k) {
-            for (qsizetype at = std::max<qsizetype>(w - marked, 0); at <= w + marked && at < w + length && !doubtful;
-                 ++at) {
-                const qsizetype end = std::min<qsizetype>(at + length + k, n);
-                if ((end < at + length + k && !openEnd) || end - at <= k || !rival(at, k))
-                    continue;
-                bool taken = false;
-                for (const qsizetype other : whole)
-                    taken = taken || (other != w && wholeRival(other) && at < other + length && other < at + length + k);
-                if (taken)
-                    continue;
-                // Every choice of k bytes among the first marked + k - 1 of the window, in order.
-                const qsizetype region = std::min<qsizetype>(at + marked + k - 1, end);
-                for (int i = 0; i < k; ++i)
-                    out[size_t(i)] = at + i;
-                for (bool more = out[size_t(k - 1)] < region; more && !doubtful;) {
-                    qsizetype m = 0;
-                    for (qsizetype b = at, o = 0; b < end; ++b) {
-                        if (o < k && b == out[size_t(o)])
-                            ++o;
-                        else
-                            without[size_t(m++)] = bytes[b];
-                    }
-                    const QByteArrayView v(without.data(), m);
-                    doubtful = fits({v, 0}, last) && !readAlike(v, read);
-                    // The next choice: the last position that can still move moves, those after it follow.
-                    int i = k - 1;
-                    while (i >= 0 && out[size_t(i)] + 1 > region - (k - i))
-                        --i;
-                    more = i >= 0;
-                    if (more) {
-                        ++out[size_t(i)];
-                        for (int j = i + 1; j < k; ++j)
-                            out[size_t(j)] = out[size_t(j - 1)] + 1;
-                    }
-                }
+
+    TurnReading read()
+    {
+        TurnReading r;
+        r.readTo = from_;
+        for (qsizetype at = 0; at + length_ <= n_; ++at)
+            if (fitsAt(at))
+                whole_.append(at);
+        if (!whole_.isEmpty())
+            r.readTo = std::max(whole_.last() + length_, from_);
+        r.growing = growing(r.readTo);
+        strays_ = straysToLookFor();
+        // Where a reply certainly ended (or a turn that cannot begin inside a reply begins).
+        ended_ = openStart_ ? -1 : 0;
+        latest_ = ended_;
+        // A reply whose bytes after its marks are not checked may hide strays there: it may end
+        // that much later.
+        const qsizetype slack = marked_ < length_ ? MaxStraysInAReply : 0;
+        for (const qsizetype w : whole_) {
+            // Readings among the bytes that came before the turn were read with them.
+            if (w < from_)
+                continue;
+            if (doubtful(w)) {
+                r.unsure.append(w);
+            } else {
+                r.replies.append(w);
+                ended_ = w + length_;
+                latest_ = ended_ + slack;
             }
         }
-        if (doubtful) {
-            r.unsure.append(w);
-        } else {
-            r.replies.append(w);
-            ended = w + length;
-            latest = ended + slack;
-        }
+        return r;
     }
-    return r;
+
+private:
+    // The reading that starts at `at` (before the turn or running past its end: cut).
+    bool fitsAt(qsizetype at) const
+    {
+        const qsizetype first = std::max<qsizetype>(at, 0);
+        const qsizetype to = std::min<qsizetype>(at + length_, n_);
+        return to > first && reader_.fits({all_.sliced(first, to - first), first - at}, last_);
+    }
+
+    // A reading cut short reads alike only where it has every byte the device reads: the rest may
+    // still come and read otherwise.
+    bool readAlike(QByteArrayView a, QByteArrayView b) const
+    {
+        for (qsizetype i = 0; i < length_; ++i)
+            if (!(i < 32 && (reader_.unread >> i) & 1u) && (i >= a.size() || i >= b.size() || a[i] != b[i]))
+                return false;
+        return true;
+    }
+
+    // A reply may still be arriving: a reading cut by the turn's end that fits, or bytes after the
+    // last reading too few to show the marks, which cannot tell whether they begin one.
+    QList<qsizetype> growing(qsizetype readTo) const
+    {
+        QList<qsizetype> g;
+        for (qsizetype at = std::max(n_ - length_ + 1, from_); openEnd_ && at < n_; ++at)
+            if (fitsAt(at) || (marked_ < length_ && at > n_ - marked_ && at >= readTo))
+                g.append(at);
+        return g;
+    }
+
+    // Bytes beyond whole replies, over readings side by side (overlapping ones are one reading too
+    // many, not bytes to spare), and one more where the turn's end may have cut a reply: that many
+    // may have come inside one reply.
+    int straysToLookFor() const
+    {
+        qsizetype apart = 0;
+        for (qsizetype end = 0; const qsizetype w : whole_) {
+            if (w >= end) {
+                ++apart;
+                end = w + length_;
+            }
+        }
+        const qsizetype spare = n_ - apart * length_ + (openEnd_ ? 1 : 0);
+        return int(std::min<qsizetype>(spare, MaxStraysInAReply));
+    }
+
+    // Rule of the certain reply before: past it, the bytes up to a rival less than a reply's length
+    // on would all be strays, and a rival needing more of them (with those inside it) than a reply
+    // may hold is none; nor is one inside it. Keeps the start of the next reply, or a byte trailing
+    // a reply, from putting a certain reply in doubt. It holds only for a reading that needs no stray
+    // before it itself: one that would is a story of strays, and so is a rival needing a few more
+    // (a reading a byte late, whose marks strays inside the true reply left in place).
+    bool meetsRule(qsizetype w) const { return ended_ < 0 || (w >= ended_ && w <= latest_); }
+    bool mayBe(qsizetype at, int k) const
+    {
+        return ended_ < 0 || (at >= ended_ && (at - ended_ >= length_ || at - latest_ + k <= MaxStraysInAReply));
+    }
+
+    // Rules of the write. The write is only the earliest place its answer may begin: it ends no
+    // reply, and says nothing of strays after it. Where the frame before it was answered already,
+    // the bytes between that answer and the write are no reply's, so a reading beginning among them
+    // is no rival of one beginning at the write or after it. Otherwise a reply the unit began before
+    // the write (late, or cut by the tick) goes on after it and stays a rival as it stands; but the
+    // unit answers the write only once it has it, so strays before the write are never looked for
+    // inside the answer. Keeps strays before the write from holding the answer in doubt, and a
+    // reading at the write from being taken over a reply still arriving.
+    bool afterWrite(qsizetype w, qsizetype at) const { return written_ >= 0 && w >= written_ && at < written_; }
+    bool beforeAnsweredWrite(qsizetype w, qsizetype at) const { return answered_ && afterWrite(w, at); }
+
+    bool rival(qsizetype w, qsizetype at, int k) const
+    {
+        return !beforeAnsweredWrite(w, at) && (!meetsRule(w) || mayBe(at, k));
+    }
+
+    bool doubtful(qsizetype w)
+    {
+        // Inside a certain reply no reply begins.
+        if (ended_ >= 0 && w < ended_)
+            return true;
+        // Rule of the overlapping reading: another whole reading sharing bytes with it reads the
+        // same bytes otherwise. Keeps a reading a byte late, whose marks a reply's own positions
+        // hold, from being taken for the reply.
+        for (const qsizetype other : whole_)
+            if (wholeRival(w, other) && std::abs(other - w) < length_)
+                return true;
+        // Rule of the cut reading: a reply cut by the turn's start, or by its end while one may
+        // still be arriving, sharing bytes with it. Keeps the rest of a reply a tick cut, or a
+        // reply still arriving, from leaving a reading between them.
+        for (qsizetype at = w - length_ + 1; at < w + length_; ++at)
+            if (((openStart_ && at < 0) || (openEnd_ && at + length_ > n_)) && rival(w, at, 0) && fitsAt(at))
+                return true;
+        return strayedRival(w);
+    }
+
+    bool wholeRival(qsizetype w, qsizetype other) const { return other != w && !beforeAnsweredWrite(w, other); }
+    bool contested(qsizetype other) const
+    {
+        return std::any_of(whole_.cbegin(), whole_.cend(),
+                           [&](qsizetype o) { return o != other && std::abs(o - other) < length_; });
+    }
+
+    // Rule of the strays inside: the bytes without up to `strays_` strays among a reply's first
+    // marked bytes, starting here or a little before (where no other reading stands), must read
+    // alike. Keeps a stray before the marks, which leaves a reading out of step with its marks in
+    // place, from being taken for the reply.
+    bool strayedRival(qsizetype w)
+    {
+        const QByteArrayView read = all_.sliced(w, length_);
+        for (int k = 1; k <= strays_; ++k) {
+            for (qsizetype at = std::max<qsizetype>(w - marked_, 0); at <= w + marked_ && at < w + length_; ++at) {
+                const qsizetype end = std::min<qsizetype>(at + length_ + k, n_);
+                if ((end < at + length_ + k && !openEnd_) || end - at <= k || !rival(w, at, k) || afterWrite(w, at))
+                    continue;
+                // Where another reading stands no stray-shifted reply does, unless that reading is in
+                // doubt itself (another overlaps it): a stray that begins one (an engine cluster's 0xFF)
+                // never hides the reply it fell into.
+                const bool taken = std::any_of(whole_.cbegin(), whole_.cend(), [&](qsizetype other) {
+                    return wholeRival(w, other) && !contested(other) && at < other + length_ && other < at + length_ + k;
+                });
+                if (!taken && readsOtherwise(at, end, k, read))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Every choice of k bytes among the first marked + k - 1 of the window at..end, in order: does
+    // the window without them fit and read otherwise than `read`?
+    bool readsOtherwise(qsizetype at, qsizetype end, int k, QByteArrayView read)
+    {
+        const qsizetype region = std::min<qsizetype>(at + marked_ + k - 1, end);
+        for (int i = 0; i < k; ++i)
+            out_[size_t(i)] = at + i;
+        for (bool more = out_[size_t(k - 1)] < region; more;) {
+            qsizetype m = 0;
+            for (qsizetype b = at, o = 0; b < end; ++b) {
+                if (o < k && b == out_[size_t(o)])
+                    ++o;
+                else
+                    without_[size_t(m++)] = bytes_[b];
+            }
+            const QByteArrayView v(without_.data(), m);
+            if (reader_.fits({v, 0}, last_) && !readAlike(v, read))
+                return true;
+            // The next choice: the last position that can still move moves, those after it follow.
+            int i = k - 1;
+            while (i >= 0 && out_[size_t(i)] + 1 > region - (k - i))
+                --i;
+            more = i >= 0;
+            if (more) {
+                ++out_[size_t(i)];
+                for (int j = i + 1; j < k; ++j)
+                    out_[size_t(j)] = out_[size_t(j - 1)] + 1;
+            }
+        }
+        return false;
+    }
+
+    const QByteArray& bytes_;
+    const QByteArrayView all_;
+    const BlockReader& reader_;
+    const QByteArray& last_;
+    const int length_;
+    const int marked_;
+    const qsizetype n_;
+    const bool openEnd_;
+    const bool openStart_;
+    const qsizetype from_;
+    const qsizetype written_;
+    const bool answered_;
+    QList<qsizetype> whole_;
+    int strays_ = 0;
+    qsizetype ended_ = -1;   // where the next reply may begin at the earliest
+    qsizetype latest_ = -1;  // and at the latest, but for strays
+    std::array<char, MaxTurnReplyLength> without_{};
+    std::array<qsizetype, MaxStraysInAReply> out_{};
+};
+
+} // namespace
+
+TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
+                     bool openStart, qsizetype from, qsizetype written, bool answered)
+{
+    return TurnReader(bytes, reader, last, openEnd, openStart, from, written, answered).read();
 }
 
 SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
@@ -278,6 +374,7 @@ void SerialLink::dropInput()
         waiting_ = false;
         answered_ = false;
         markWrite();
+        aboutToWrite_ = true;
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
@@ -308,8 +405,7 @@ void SerialLink::onArrived()
             if (!startOpen_)
                 before_.clear();
         }
-        turn_.append(got);
-        turnTimes_.insert(turnTimes_.size(), got.size(), came);
+        takeIn(got, came);
         lastArrivalMs_ = turnNowMs();
     }
     // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
@@ -317,6 +413,62 @@ void SerialLink::onArrived()
         readTurnSoFar(false);
     else
         quiet_->start(TurnQuietMs);
+}
+
+void SerialLink::takeIn(const QByteArray& got, qint64 came)
+{
+    // Bytes a flush dropped came before these: they count among the line's bytes, and what came
+    // on either side of them is not side by side.
+    const quint64 dropped = port().droppedUnread();
+    if (dropped != droppedSeen_) {
+        linePos_ += dropped - droppedSeen_;
+        droppedSeen_ = dropped;
+        history_.clear();
+        historyAt_ = linePos_;
+    }
+    turn_.append(got);
+    turnTimes_.insert(turnTimes_.size(), got.size(), came);
+    for (qsizetype i = 0; i < got.size(); ++i)
+        turnAt_.append(linePos_ + quint64(i));
+    linePos_ += quint64(got.size());
+    history_.append(got);
+    constexpr qsizetype keep = 4 * MaxTurnReplyLength;
+    if (history_.size() > 2 * keep) {
+        historyAt_ += quint64(history_.size() - keep);
+        history_.remove(0, history_.size() - keep);
+    }
+}
+
+const QByteArray& SerialLink::lineTrailer()
+{
+    // Another opening may lead to another unit, with another trailer.
+    if (lastEndOpening_ != port().openings()) {
+        trailer_.clear();
+        trailerSeen_.clear();
+        trailerRepeats_ = 0;
+        lastEnd_ = LinkBlock::OffTheLine;
+        lastEndOpening_ = port().openings();
+    }
+    return trailer_;
+}
+
+bool SerialLink::trails(quint64 at)
+{
+    lineTrailer();
+    const quint64 from = lastEnd_;
+    lastEnd_ = at == LinkBlock::OffTheLine ? at : at + quint64(reader_.length);
+    // What came between must be known byte for byte: no flush dropped any of it.
+    if (from == LinkBlock::OffTheLine || at == LinkBlock::OffTheLine || at < from || at - from > quint64(MaxTrailer)
+        || from < historyAt_ || at > historyAt_ + quint64(history_.size())) {
+        trailerRepeats_ = 0;
+        return false;
+    }
+    const QByteArray between = history_.mid(qsizetype(from - historyAt_), qsizetype(at - from));
+    trailerRepeats_ = between == trailerSeen_ ? trailerRepeats_ + 1 : 1;
+    trailerSeen_ = between;
+    if (trailerRepeats_ >= TrailerRepeats)
+        trailer_ = between;
+    return between == trailer_;
 }
 
 void SerialLink::readQuietLine()
@@ -367,6 +519,7 @@ void SerialLink::emptyTurn()
 {
     turn_.clear();
     turnTimes_.clear();
+    turnAt_.clear();
 }
 
 void SerialLink::takeFront(qsizetype n)
@@ -374,6 +527,7 @@ void SerialLink::takeFront(qsizetype n)
     n = std::min(n, turn_.size());
     turn_.remove(0, n);
     turnTimes_.remove(0, n);
+    turnAt_.remove(0, n);
 }
 
 void SerialLink::clearTurn()
@@ -386,6 +540,9 @@ void SerialLink::clearTurn()
     answered_ = false;
     // Nothing was asked of this opening yet.
     wrote_ = false;
+    aboutToWrite_ = false;
+    repliedSinceWrite_ = false;
+    answeredBeforeWrite_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
     lastArrivalMs_ = turnNowMs();
@@ -427,15 +584,41 @@ void SerialLink::readTurnSoFar(bool told)
     const qsizetype from = before_.size();
     const QByteArray all = from > 0 ? before_ + turn_ : turn_;
     const QByteArray& last = lastReply();
-    // Where the device's last write stands among the bytes: what came before it begins no reply to it.
+    // Where the device's last write stands among the bytes, and whether the frame before it was
+    // answered.
     const qint64 firstRead = qint64(bytesRead_) - all.size();
     const qsizetype written =
         wrote_ && qint64(writeMark_) >= firstRead ? qsizetype(qint64(writeMark_) - firstRead) : NoWrite;
-    const TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written);
-    // Whole certain replies and nothing else: once the line shows that no byte came with them,
-    // they are clean.
-    const bool wholeOnly =
-        !r.replies.isEmpty() && r.unsure.isEmpty() && turn_.size() == r.replies.size() * length;
+    const TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_);
+    // Whole certain replies, each with the line's own trailer after it, and nothing else: once the
+    // line shows that no byte came with them, they are clean. A stray anywhere would leave a byte
+    // over, so none can have shifted them.
+    const QByteArray& trailer = lineTrailer();
+    // The turn may begin with the trailer of the reply handed over last, carried while the line
+    // could still bring more.
+    const qsizetype lead = !trailer.isEmpty() && lastEnd_ != LinkBlock::OffTheLine
+                                   && turnAt_.value(0, LinkBlock::OffTheLine) == lastEnd_ && turn_.startsWith(trailer)
+                               ? trailer.size()
+                               : 0;
+    const auto tiled = [&](QByteArrayView after, qsizetype skip, bool lastTrailerComing) {
+        const qsizetype unit = length + after.size();
+        const qsizetype m = r.replies.size();
+        const qsizetype size = turn_.size() - skip;
+        if (m == 0 || !r.unsure.isEmpty()
+            || (lastTrailerComing ? size < (m - 1) * unit + length || size >= m * unit : size != m * unit))
+            return false;
+        for (qsizetype i = 0; i < m; ++i) {
+            const qsizetype at = from + skip + i * unit;
+            const qsizetype came = std::min<qsizetype>(after.size(), all.size() - at - length);
+            if (r.replies[i] != at || !after.startsWith(QByteArrayView(all).sliced(at + length, came)))
+                return false;
+        }
+        return true;
+    };
+    // Replies with nothing at all after them are alone too, whatever trailer the line brought before.
+    const bool wholeOnly = tiled(trailer, lead, false) || tiled({}, 0, false);
+    // The last one's trailer may still be on its way: it waits for the line as the replies do.
+    const bool trailerComing = !wholeOnly && open && !told && !trailer.isEmpty() && tiled(trailer, lead, true);
     // Replies held for that: the line settles them once it has been quiet, or once the next turn
     // shows whether it begins with a reply. Until the line is quiet or the turn ends, they wait
     // while the next turn holds too few bytes to show it (an adapter hands a reply over in
@@ -448,12 +631,15 @@ void SerialLink::readTurnSoFar(bool told)
                                                        && !r.growing.contains(from)));
     const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
     const QList<Reply> settledReplies = settled ? std::exchange(settling_, {}) : QList<Reply>{};
-    // Each reply counts from its own first byte.
-    // Bytes a flush dropped unread count among the line's bytes, as if they came before the turn.
-    const quint64 lineAt = quint64(firstRead) + port().droppedUnread();
+    // Each reply counts from its own first byte, and stands where its bytes came.
     const auto replyAt = [&](qsizetype at) {
-        return Reply{all.mid(at, length), turnTimes_.value(at - from, -1), lineAt + quint64(at)};
+        return Reply{all.mid(at, length), turnTimes_.value(at - from, -1), turnAt_.value(at - from, LinkBlock::OffTheLine)};
     };
+    if (trailerComing && turn_.size() < 4 * length) {
+        readWhenQuiet();
+        handOver(settledReplies, settledClean);
+        return;
+    }
     if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
@@ -461,6 +647,7 @@ void SerialLink::readTurnSoFar(bool told)
             for (const qsizetype at : r.replies)
                 settling_.append(replyAt(at));
             lastReply_ = settling_.last().bytes;
+            noteAnswers(settling_);
             doubtfulTurns_ = 0;
             emptyTurn();
             before_.clear();
@@ -521,12 +708,13 @@ void SerialLink::readTurnSoFar(bool told)
     // with the bytes between it and the last reply handed over.
     const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
                                    : std::max({r.readTo, carriedTold, from});
-    // A doubtful carried reading the cut passes is told too, also where the turn has grown so long
-    // that the wait moved into the carried bytes.
+    // A doubtful reading the cut passes is told too, carried or not, also where the turn has grown
+    // so long that the wait moved into the carried bytes: a reply the line left in doubt is never
+    // dropped unseen.
     if (!tellTurn) {
         qsizetype passed = from + toTell.size();
         for (const qsizetype at : r.unsure)
-            if (at < carriedEnd && at < cut)
+            if (at < cut)
                 passed = std::max(passed, at + length);
         if (passed > from + toTell.size())
             toTell = all.mid(from, passed - from);
@@ -567,6 +755,7 @@ void SerialLink::readTurnSoFar(bool told)
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
         answered_ = true;
+        noteAnswers(replies);
     } else if (!toTell.isEmpty() && answersUnread(toTell) && ++doubtfulTurns_ >= TurnsToForgetLast) {
         // A second of answers without a certain reply: the last one may have been a misreading
         // itself. Strays alone on a silent line say nothing of it, and the unit keeps its type.
@@ -603,9 +792,11 @@ void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const 
     const auto ago = [now](qint64 at) { return at < 0 ? 0 : std::max<qint64>(now - at, 0); };
     reading_ = true;
     for (const Reply& reply : settled)
-        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came), reply.at});
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came), reply.at,
+                 trails(reply.at)});
     for (const Reply& reply : replies)
-        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at});
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at,
+                 trails(reply.at)});
     if (!told.isEmpty())
         deliver({CommPort::comEvReceive, told, toldAs});
     reading_ = false;
@@ -826,15 +1017,28 @@ qint64 SerialLink::bytesWaiting() const
 
 double SerialLink::msWaiting() const { return lineMs(bytesWaiting()); }
 
+void SerialLink::noteAnswers(const QList<Reply>& replies)
+{
+    // A reply carried past the write answered the frame before it.
+    for (const Reply& reply : replies)
+        repliedSinceWrite_ = repliedSinceWrite_ || (reply.at != LinkBlock::OffTheLine && reply.at >= writeAt_);
+}
+
 void SerialLink::markWrite()
 {
+    answeredBeforeWrite_ = repliedSinceWrite_;
+    repliedSinceWrite_ = false;
     writeMark_ = bytesRead_;
+    writeAt_ = linePos_;
     wrote_ = true;
 }
 
 void SerialLink::noteWritten(qint64 bytes)
 {
-    markWrite();
+    // A tick drops its input and then writes: one write, marked already unless bytes came between.
+    if (!aboutToWrite_ || writeMark_ != bytesRead_)
+        markWrite();
+    aboutToWrite_ = false;
     bytesWritten_ += quint64(bytes);
     const qint64 now = lineClock_.elapsed();
     const double carried = double(now - modelAt_) * LineBytesPerMs;
@@ -891,6 +1095,10 @@ void SerialLink::reset()
     clearTurn();
     lastReply_.clear();
     doubtfulTurns_ = 0;
+    lastEnd_ = LinkBlock::OffTheLine;
+    trailer_.clear();
+    trailerSeen_.clear();
+    trailerRepeats_ = 0;
     if (quiet_)
         quiet_->stop();
     // A closed control is back on its design port number, so a sender that opens it on

@@ -106,7 +106,8 @@ struct BlockReader {
 // starts, in order. A reading that fits is certain when no other reading that fits and
 // reads otherwise shares bytes with it: none whole, none cut by the turn's start, and none
 // made by taking strays out among the first `marked` bytes of a reply starting near it (as
-// many as the turn holds bytes beyond whole replies, two at most). openEnd: the line was
+// many as the turn holds bytes beyond whole replies, two at most), where no other reading
+// stands that no third one puts in doubt. openEnd: the line was
 // quiet less than QuietLineMs, so the turn's end may have cut a reply: readings cut by it
 // count too, and one byte of a reply with a stray inside may still be to come. openStart: the
 // turn may begin inside a reply, so readings cut by its start count. Where a reply certainly
@@ -127,13 +128,17 @@ struct TurnReading {
 };
 // The longest reply a turn reader reads.
 constexpr int MaxTurnReplyLength = 64;
-// written: where the first byte that came after the device's last write stands (NoWrite: the
-// write came before them all, or none was made since the port opened). The device answers a write
-// only once it has it, so for a reading that begins there or later, no reading that begins before
-// it is a rival, and the bytes between it and the reading count as strays.
+// written: where the first byte that came after the device's last write stands (NoWrite: the write
+// came before them all, or none was made since the port opened); answered: the frame before that
+// write was answered already. The device answers a write only once it has it, and each frame once:
+// for a reading that begins at the write or later, no reading that begins before it is a rival where
+// the frame before was answered, and none with strays inside it otherwise. The write ends no reply
+// and says nothing of strays after it: a reply the unit began before it goes on after it, and a
+// reading after strays that follow it is a rival as ever.
 constexpr qsizetype NoWrite = -1;
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
-                     bool openStart = true, qsizetype from = 0, qsizetype written = NoWrite);
+                     bool openStart = true, qsizetype from = 0, qsizetype written = NoWrite,
+                     bool answered = false);
 
 // What a reader hands to its device: a block with its check. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
@@ -143,17 +148,22 @@ struct LinkBlock {
     int event = 0;   // CommPort::comEvReceive
     QByteArray bytes;
     BlockCheck check = BlockCheck::TooShort;
-    // A certain reply that the line showed came alone: its turn held whole replies only, and the
-    // line was quiet QuietLineMs after them or went on with a reply. No byte of it can be shifted.
+    // A certain reply that the line showed came alone: its turn held whole replies only, each with
+    // the line's own trailer after it (see trailed), and the line was quiet QuietLineMs after them
+    // or went on with a reply. No byte of it can be shifted.
     bool clean = false;
     // How long before it was handed over the reply came: when the link read its own first byte,
     // or, where the program was held up before that read, the link's last look before it.
     qint64 cameMsAgo = 0;
-    // Where its first byte stands among every byte the port brought, read or dropped unread: the
-    // bytes between two replies of one opening are at least what came between them, strays and
-    // all. OffTheLine: not known.
+    // Where its first byte stands among every byte the port brought, read or dropped unread, counted
+    // where its bytes came. OffTheLine: not known.
     static constexpr quint64 OffTheLine = ~quint64(0);
     quint64 at = OffTheLine;
+    // Nothing came between it and the reply handed over before it on this opening but the line's
+    // own constant trailer (what came between the replies before, alike several times in a row;
+    // none on a line that brings none): the two are replies as the line brought them, side by side.
+    // Bytes a flush dropped between them, or a reading out of step on either side, leave it false.
+    bool trailed = false;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
 };
@@ -281,6 +291,13 @@ private:
     void noteWritten(qint64 bytes);
     // The device writes now (or is about to): every byte read so far came before it.
     void markWrite();
+    // Takes in bytes read from the port: where each stands among the line's bytes.
+    void takeIn(const QByteArray& got, qint64 came);
+    // Whether nothing but the line's trailer came between the reply handed over before and this one;
+    // learns the trailer.
+    bool trails(quint64 at);
+    // The line's own trailer as learnt on this opening (none at first).
+    const QByteArray& lineTrailer();
     void deliver(const LinkBlock& block);
     void setUpForReader(CommPort& port) const;
     BlockCheck judge(const QByteArray& block) const;
@@ -293,6 +310,8 @@ private:
         qint64 came = -1;
         quint64 at = LinkBlock::OffTheLine;
     };
+    // Certain replies read: those that came after the device's last write answered it.
+    void noteAnswers(const QList<Reply>& replies);
     // Hands over replies held for their verdict, then those just read, then what is told.
     void handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies = {},
                   bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
@@ -332,6 +351,22 @@ private:
     // When each byte of turn_ came: a reply counts from its own first byte, never from bytes
     // before it that a line without pauses keeps in the turn.
     QList<qint64> turnTimes_;
+    // Where each byte of turn_ stands among the line's bytes (see LinkBlock::at).
+    QList<quint64> turnAt_;
+    quint64 linePos_ = 0;        // line bytes so far, read or dropped unread
+    quint64 droppedSeen_ = 0;    // the port's count of dropped bytes, as taken into linePos_
+    // The line's last bytes read with no byte dropped among them; history_[0] stood at historyAt_.
+    QByteArray history_;
+    quint64 historyAt_ = 0;
+    quint64 lastEnd_ = LinkBlock::OffTheLine;   // where the last reply handed over ended
+    quint64 lastEndOpening_ = 0;
+    QByteArray trailer_;         // the line's own constant trailer, as learnt on this opening
+    QByteArray trailerSeen_;     // what came between the last replies, and how often in a row
+    int trailerRepeats_ = 0;
+    quint64 writeAt_ = 0;                // linePos_ at the device's last write
+    bool repliedSinceWrite_ = false;     // a certain reply came since the device last wrote
+    bool answeredBeforeWrite_ = false;   // the frame before the last write was answered
+    bool aboutToWrite_ = false;          // the device dropped its input to write next
     qint64 lookedAt_ = -1;       // the link's last look at the port
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn

@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo, b.at);
+            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo, b.trailed);
     });
 }
 
@@ -137,8 +137,8 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
     port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
-                          quint64 at) {
-        MSComm1_OnComm(event, block, check, clean, cameMsAgo, at);
+                          bool trailed) {
+        MSComm1_OnComm(event, block, check, clean, cameMsAgo, trailed);
     };
     reset();
 }
@@ -263,14 +263,14 @@ void YokeLink::endRecovery()
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
-                              quint64 at)
+                              bool trailed)
 {
-    onComm(event, block, check, clean, cameMsAgo, at);
+    onComm(event, block, check, clean, cameMsAgo, trailed);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, quint64 at)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed)
 {
     // No line event comes (the port tells of neither a break nor a framing error: both read as
     // strays). Bytes that may hold a reply out of step: nothing of them is believed.
@@ -292,7 +292,7 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool
         return;
     }
     view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
-    decode(block, clean, cameMsAgo, at);
+    decode(block, clean, cameMsAgo, trailed);
 }
 
 int16_t YokeLink::position(int raw, int16_t centre, float scale) const
@@ -321,17 +321,13 @@ int32_t forceBothShow(int32_t a, int32_t b)
 // Bytes after the marks cannot be told from bytes trailing the reply, so where the turn held
 // a byte beyond whole replies a stray among them may have shifted what the switches and
 // forces read: such a reply changes them only as far as the reply just before it shows the
-// same, and only where no more than a trailer came between the two. A line that brings more
-// is noisy: strays land anywhere, twice alike as often as not, and such a reply changes no
-// switch and shows no force above the one shown. A clean reply acts at once. Positions and the
-// unit type stand before the marks, whose framing the link makes certain.
-void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo, quint64 at)
+// same, and only where the two came side by side as the line brings its replies, with nothing
+// between them but the line's own trailer. Otherwise (strays between them, or either read out of
+// step) it changes no switch and shows no force above the one shown. A clean reply acts at once.
+// Positions and the unit type stand before the marks, whose framing the link makes certain.
+void YokeLink::decode(const QByteArray& r, bool clean, qint64 cameMsAgo, bool trailed)
 {
-    const quint64 opening = port.opening();
-    const bool follows = at != LinkBlock::OffTheLine && ReadAt != LinkBlock::OffTheLine && ReadOpening == opening
-                         && at >= ReadAt + YokeReplyLen && at - (ReadAt + YokeReplyLen) <= quint64(YokeTrailerMax);
-    ReadAt = at;
-    ReadOpening = opening;
+    const bool follows = trailed;
 
     YokeType = uint8_t(code(r, 4));
 
@@ -415,8 +411,6 @@ void YokeLink::reset()
     SwitchesShown.clear();
     SwitchesRead.fill(-1);
     ForcesRead.fill(0);
-    ReadAt = LinkBlock::OffTheLine;
-    ReadOpening = 0;
     SoundReplies = 0;
     SafeStateDue = false;
     Muted = false;

@@ -43,8 +43,9 @@ public:
     virtual bool lost() const = 0;
 
     // Event code (CommPort::comEvReceive) with the block and how it was read; clean: a reply no
-    // stray can have shifted; at: where it stands among the line's bytes (LinkBlock).
-    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, quint64 at)>
+    // stray can have shifted; trailed: it came right after the reply before, with nothing between
+    // them but the line's own trailer (LinkBlock).
+    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed)>
         onBlock;
 };
 
@@ -72,9 +73,6 @@ constexpr int YokeReplyLen = 25;
 constexpr int YokeSwitchesShownMax = 16;
 constexpr int YokeFrameLen = 13;
 constexpr int YokeMaxValue = 16383;
-// The most bytes a yoke's line may put after each of its replies (a CR, a CR and a LF) and still
-// be taken as carrying nothing else: more between two replies is noise.
-constexpr int YokeTrailerMax = 2;
 
 // A reply is in step when its marks stand where they belong ("P" at 9, "S" at 12).
 BlockCheck checkYokeReply(const QByteArray& block);
@@ -133,9 +131,6 @@ public:
     std::array<int8_t, 16> SwitchesRead{};
     // Roll and pitch force as the last sound reply read them.
     std::array<int32_t, 2> ForcesRead{};
-    // Where the last sound reply stood among the line's bytes, and the port's opening it came in.
-    quint64 ReadAt = LinkBlock::OffTheLine;
-    quint64 ReadOpening = 0;
     // Sound replies since the program started (the loops' reply watchdogs).
     uint32_t SoundReplies = 0;
     // The safe frames of a way out could not be written: the recovery's opening sends them.
@@ -190,10 +185,10 @@ public:
     bool SendSerial();
     // The receive event; check: how the link read the block (WellFormed: certain); clean: no
     // stray can have shifted it (a reply alone on a quiet line), so all of it acts at once.
-    // cameMsAgo: how long ago the reply came; at: where it stands among the line's bytes (see
-    // LinkBlock).
+    // cameMsAgo: how long ago the reply came; trailed: nothing but the line's trailer came between
+    // it and the reply before (see LinkBlock).
     void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed,
-                        bool clean = true, qint64 cameMsAgo = 0, quint64 at = LinkBlock::OffTheLine);
+                        bool clean = true, qint64 cameMsAgo = 0, bool trailed = false);
     // One recovery step. A step that finds the port opened by someone else (Run, the
     // set-up) ends the recovery there.
     void RecoverCommPort();
@@ -258,8 +253,8 @@ private:
         }
     }
     void packFailed();
-    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, quint64 at);
-    void decode(const QByteArray& r, bool clean, qint64 cameMsAgo, quint64 at);
+    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed);
+    void decode(const QByteArray& r, bool clean, qint64 cameMsAgo, bool trailed);
     int16_t position(int raw, int16_t centre, float scale) const;
 };
 

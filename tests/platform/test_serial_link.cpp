@@ -350,7 +350,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64, quint64) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64, bool) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -463,8 +463,8 @@ TEST_F(SerialLinkTurns, EachCertainReplyIsHandedOverAndATurnWithoutOneIsTold)
         {"replies with noise around them", "x<abc>y<abd>\r", {"<abc>", "<abd>"},
          {BlockCheck::WellFormed, BlockCheck::WellFormed}},
         {"a garbled reply alone", "<abc)", {"<abc)"}, {BlockCheck::OutOfStep}},
-        // Read once the line is quiet, and let go: they never become certain.
-        {"readings that share bytes", "<a<a>a>", {}, {}},
+        // Read once the line is quiet: they never become certain, and are told.
+        {"readings that share bytes", "<a<a>a>", {"<a<a>a>"}, {BlockCheck::Doubtful}},
         {"less than a reply", "<ab", {}, {}},
     };
     for (const Case& c : cases) {
@@ -890,10 +890,12 @@ TEST_F(SerialLinkOnItsClock, EachReplyCountsFromItsOwnFirstByte)
     EXPECT_EQ(handed[1].came, firstByte[reply(201)]);
 }
 
-// At a port just opened, strays before the write leave readings beside the first reply that
-// would begin among them: the device answers a write only once it has it, so none of those is a
-// rival, and the reply is read as on a clean line. What comes after the write is read as it stands:
-// a reading a stray after the write leaves as likely as the reply keeps both in doubt.
+// At a port just opened, strays before the write leave readings beside the first reply that would
+// put them inside it: the device answers a write only once it has it, so none of those is a rival,
+// and the reply is read as on a clean line. A reply begun before the write (or the opening) is a
+// rival as it stands: where one fits across the write, or across two replies at once while no type
+// is known, nothing is handed over. What comes after the write is read as it stands: a reading a
+// stray after the write leaves as likely as the reply keeps both in doubt.
 TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBeforeIt)
 {
     SimYoke yoke;
@@ -917,10 +919,12 @@ TEST_F(SerialLinkOnItsClock, TheFirstReplyAfterAnOpeningIsReadThoughStraysComeBe
         {"strays before the write", strays, reply, {reply}},
         {"a stray just before the write", strays.left(1), reply, {reply}},
         {"strays before the write and after the reply", strays, reply + strays, {reply}},
-        {"marks in its positions, strays before the write", strays, marks, {marks}},
+        // The last stray and the reply read one byte early as a reply begun before the write.
+        {"marks in its positions, strays before the write", strays, marks, {}},
         {"marks in its positions, a stray after the write", {}, strays.left(1) + marks, {}},
-        {"two replies at once", {}, first + second, {first, second}},
-        {"two replies at once, strays before the write", strays, first + second, {first, second}},
+        // Read from the first one's eleventh byte on, after the rest of a reply begun before.
+        {"two replies at once", {}, first + second, {}},
+        {"two replies at once, strays before the write", strays, first + second, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1054,10 +1058,12 @@ TEST_F(SerialLinkOnItsClock, AReadingAfterStraysIsNoSurerThanAReplyWithStraysIns
                                             << " strays before the reply");
             readBy(reader);
             if (known) {
+                // A reply of its type whose positions hold no marks.
+                const QByteArray plain = SimYoke().replyBlock();
                 link->dropInput();
-                arrive(reply);
+                arrive(plain);
                 quiet();
-                ASSERT_EQ(handedOver(reply), 1);
+                ASSERT_EQ(handedOver(plain), 1);
                 now += YokeTickMs;
             }
             got.clear();
@@ -1264,8 +1270,18 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
              y.rawRoll = 100 + k % 800;
              y.rawPitch = 100 + (k / 800) % 800;
              y.switchLow = k % 7;
-             QByteArray r = y.replyBlock();
-             return r;
+             // Now and then positions and switches that hold the marks' characters and the type, so
+             // that a reading a byte early or late keeps its marks in place.
+             if (k % 4 == 1) {
+                 y.rawRoll = (((k / 4) % 100) << 8) | 'P';
+                 y.rawPitch = (((k / 400) % 100) << 8) | 'S';
+             } else if (k % 4 == 2) {
+                 y.rawRoll = (((k / 4) % 100) << 8) | 'P';
+                 y.rawPitch = ('P' << 8) | ((k / 400) % 0x80);
+                 y.switchHigh = 'S';
+                 y.switchLow = 3;
+             }
+             return y.replyBlock();
          },
          {3, 6, 7, 9, 10}},
         {"I/O module", iomReportReader(),
@@ -1394,8 +1410,10 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
             return lineFree + 1 + upTo(3);
         };
         for (int tick = 0; tick < Ticks; ++tick) {
+            // The next tick, or a quiet line first where the program was late.
+            const qint64 nextTick = tickAt + YokeTickMs + (upTo(9) == 0 ? QuietLineMs + upTo(60) : 0);
             // What this tick's write brings back.
-            const int kind = upTo(19);
+            const int kind = upTo(21);
             if (kind < 12) {
                 const QByteArray before = upTo(5) == 0 ? QByteArray(1, strayBytes[upTo(5)]) : QByteArray();
                 const QByteArray after = upTo(3) == 0 ? QByteArray("\r") : upTo(6) == 0 ? QByteArray(1, strayBytes[upTo(5)]) : QByteArray();
@@ -1410,9 +1428,20 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
                     lineFree = std::max(lineFree, tickAt + 1 + upTo(38));
                     put(lineFree, QByteArray(1, strayBytes[upTo(5)]));
                 }
+            } else if (kind < 19 && lineFree < nextTick - 8 && nextTick == tickAt + YokeTickMs) {
+                // A reply late: its first bytes just before the next write, the rest after it, up to
+                // two strays before that rest or none.
+                const QByteArray r = u.reply(k++);
+                const qsizetype c = 1 + upTo(length - 2);
+                QByteArray strays;
+                for (int n = upTo(2); n > 0; --n)
+                    strays.append(strayBytes[upTo(5)]);
+                const qint64 at = nextTick - 1 - upTo(6);
+                put(at, r.left(c));
+                put(nextTick + 1, strays + r.mid(c));
+                sent[r] = {at, nextTick + 1, strays.isEmpty(), true};
+                lineFree = nextTick + 2;
             }
-            // The next tick, or a quiet line first where the program was late.
-            const qint64 nextTick = tickAt + YokeTickMs + (upTo(9) == 0 ? QuietLineMs + upTo(60) : 0);
             while (!line.isEmpty() && line.firstKey() < nextTick) {
                 const qint64 at = line.firstKey();
                 const QByteArray bytes = line.take(at);
@@ -1488,6 +1517,200 @@ TEST_F(SerialLinkTurns, AReplyOfAnotherTypeThanTheLastIsNoneUntilThePortOpensAga
     ASSERT_EQ(fresh.size(), 1);
     EXPECT_EQ(fresh[0].bytes, "<xbc>");
     EXPECT_TRUE(fresh[0].wellFormed());
+}
+
+
+// A write shows only where the answer to it may begin at the earliest. A reply the unit began
+// before it (one a tick cut, a reply late) goes on after it, and strays may come between the write
+// and the answer: the reading that begins at the write is then no surer than the reply, and nothing
+// read out of step is handed over, with the unit's type known or not. Every reply sent is handed
+// over or told, never lost.
+TEST_F(SerialLinkOnItsClock, AReadingAtTheWriteIsNoSurerThanAReplyBegunBeforeItOrOneAfterStrays)
+{
+    // A reply whose rest, read from its eleventh byte on with the next reply's first bytes, reads
+    // as a reply of its type too.
+    const QByteArray late = QByteArray::fromHex("2021220324252600502900532c032e2f103150103453363738");
+    const QByteArray next = QByteArray::fromHex("4041420344454601504900534c4d4e4f505152535455565758");
+    // A reply whose bytes read one byte later still hold the marks: its pitch's high byte is "P",
+    // its switches' high byte "S".
+    SimYoke yoke;
+    yoke.rawRoll = 0x150;
+    yoke.rawPitch = 0x5000;
+    yoke.switchHigh = 'S';
+    const QByteArray marks = yoke.replyBlock();
+    const QByteArray strays(3, char(0x55));
+    struct Case {
+        const char* name;
+        bool known;   // a reply of the type handed over first, its frame answered
+        QByteArray beforeTheWrite;   // the start of a late reply, after a frame left unanswered
+        QByteArray afterIt;
+        QList<QByteArray> sent;
+    };
+    const QList<Case> cases{
+        {"a reply the write cuts after its 10th byte, then the next", true, late.left(10), late.mid(10) + next,
+         {late, next}},
+        {"the same, no type known", false, late.left(10), late.mid(10) + next, {late, next}},
+        {"the same, a stray after the write", true, late.left(10), strays.left(1) + late.mid(10) + next,
+         {late, next}},
+        {"one byte of a reply before the write, strays before it", false, strays + marks.left(1),
+         marks.mid(1) + marks, {marks}},
+        {"the same, its type known", true, strays + marks.left(1), marks.mid(1) + marks, {marks}},
+        {"six bytes before the write, strays after it", false, marks.left(6), strays + strays + marks.mid(6) + marks,
+         {marks}},
+    };
+    const BlockReader reader = yokeReplyReader();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readBy(reader);
+        if (c.known) {
+            got.clear();
+            tick(SimYoke().replyBlock());
+            ASSERT_EQ(handedOver(SimYoke().replyBlock()), 1);
+        }
+        got.clear();
+        // The frame whose reply is late: its first bytes come just before the next write.
+        link->dropInput();
+        now += 20;
+        arrive(c.beforeTheWrite);
+        now += 2;
+        link->dropInput();
+        now += 1;
+        arrive(c.afterIt);
+        quiet();
+        link->endTurn();
+        link->dropInput();
+        for (const LinkBlock& b : got) {
+            if (!b.wellFormed())
+                continue;
+            const bool asSent = std::any_of(c.sent.begin(), c.sent.end(), [&](const QByteArray& s) {
+                for (int i = 0; i < YokeReplyLen; ++i)
+                    if (!((reader.unread >> i) & 1u) && b.bytes[i] != s[i])
+                        return false;
+                return true;
+            });
+            EXPECT_TRUE(asSent) << "read out of step: " << b.bytes.toHex().toStdString();
+        }
+        // The reply after the late one is read or told.
+        EXPECT_TRUE(handedOver(c.sent.last()) >= 1 || told(c.sent.last().left(12)));
+    }
+}
+
+// Where the frame before the write was answered, bytes between that answer and the write begin no
+// reply: a stray there keeps no reply waiting, though with the reply it reads as a reply of its type.
+TEST_F(SerialLinkOnItsClock, StraysAfterAnAnsweredFrameKeepNoReplyWaiting)
+{
+    SimYoke yoke;
+    yoke.rawRoll = 0x250;   // "P" in its low byte
+    yoke.rawPitch = 0x253;  // "S"
+    QByteArray marks = yoke.replyBlock();
+    marks[2] = char(yoke.type);   // read a byte early: its type
+    const QByteArray plain = SimYoke().replyBlock();
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "the frame before answered" : "the frame before unanswered");
+        readBy(yokeReplyReader());
+        tick(plain);
+        ASSERT_EQ(handedOver(plain), 1);
+        got.clear();
+        if (!answered) {
+            link->dropInput();
+            now += YokeTickMs;
+        }
+        arrive(QByteArray(3, char(0x55)));
+        now += 3;
+        link->dropInput();
+        now += 1;
+        arrive(marks);
+        quiet();
+        link->endTurn();
+        // Unanswered, the last stray and the reply read as a reply begun before the write.
+        EXPECT_EQ(handedOver(marks), answered ? 1 : 0);
+    }
+}
+
+// The engine cluster's reply after three strays that follow the write, a stray inside it: the
+// reading that begins with the strays is never handed over; the reply is read or told.
+TEST_F(SerialLinkOnItsClock, AnEngineClusterReplyAfterStraysThatFollowTheWriteIsNeverReadFromTheStrays)
+{
+    const QByteArray reply = EcUnit::versionReply("42");
+    QByteArray strayed = reply;
+    strayed.insert(2, char(0x5b));
+    for (const bool quietBefore : {false, true}) {
+        SCOPED_TRACE(quietBefore ? "the line quiet before the write" : "a stray just before the write");
+        readBy(ecReplyReader());
+        tick(reply);
+        ASSERT_EQ(handedOver(reply), 1);
+        got.clear();
+        if (!quietBefore)
+            arrive(QByteArray(1, char(0xff)));
+        now += 3;
+        link->dropInput();
+        now += 1;
+        arrive(QByteArray::fromHex("ff5b5b") + strayed);
+        quiet();
+        link->endTurn();
+        link->dropInput();
+        for (const LinkBlock& b : got)
+            EXPECT_FALSE(b.wellFormed() && b.bytes != reply) << "read from the strays: " << b.bytes.toHex().toStdString();
+        EXPECT_TRUE(handedOver(reply) == 1 || told(strayed.left(ECReplyLen))) << "the reply neither read nor told";
+    }
+}
+
+// Replies side by side as the line brings them, with nothing between them but its own constant
+// trailer (none, a CR, CR LF, CR LF NUL), are trailed, once that trailer came three times in a
+// row; a stray between two replies, bytes a flush dropped between them, or a reading a byte off
+// leaves the later one untrailed. Each reply stands where its bytes came, also where a flush
+// dropped bytes after it before it was handed over.
+TEST_F(SerialLinkOnItsClock, RepliesSideBySideBehindTheLinesOwnTrailerAreTrailed)
+{
+    SimYoke yoke;
+    const QByteArray reply = yoke.replyBlock();
+    for (const QByteArray& trailer :
+         {QByteArray(), QByteArray("\r"), QByteArray("\r\n"), QByteArray("\r\n\0", 3)}) {
+        SCOPED_TRACE(trailer.toHex().toStdString());
+        readBy(yokeReplyReader());
+        const auto trailed = [&](const QByteArray& bytes) {
+            got.clear();
+            tick(bytes);
+            for (const LinkBlock& b : got)
+                if (b.wellFormed())
+                    return b.trailed;
+            ADD_FAILURE() << "no reply in " << bytes.toHex().toStdString();
+            return false;
+        };
+        QList<bool> learnt;
+        for (int i = 0; i < 5; ++i)
+            learnt.append(trailed(reply + trailer));
+        EXPECT_EQ(learnt, (trailer.isEmpty() ? QList<bool>{false, true, true, true, true}
+                                             : QList<bool>{false, false, false, true, true}));
+        EXPECT_FALSE(trailed(QByteArray(1, char(0x55)) + reply + trailer)) << "a stray before it";
+        EXPECT_TRUE(trailed(reply + trailer)) << "the trailer is kept through a stray";
+        EXPECT_TRUE(got.value(0).clean) << "alone behind the line's trailer";
+        EXPECT_TRUE(trailed(reply + QByteArray(1, char(0x55)) + trailer));
+        EXPECT_FALSE(trailed(reply + trailer)) << "a stray after the one before";
+        EXPECT_TRUE(trailed(reply + trailer));
+    }
+}
+
+TEST_F(SerialLinkOnItsClock, AReplyStandsWhereItsBytesCameWhateverAFlushDropsAfterIt)
+{
+    readBy(yokeReplyReader());
+    const QByteArray reply = SimYoke().replyBlock();
+    const quint64 before = link->bytesRead() + link->port().droppedUnread();
+    arrive(QByteArray(2, char(0x55)));
+    link->dropInput();
+    arrive(reply);
+    // Bytes come after the reply and a flush drops them unread, before the quiet line hands it over.
+    link->listen(nullptr, {});
+    ASSERT_TRUE(unit.write(QByteArray(3, char(0x55))));
+    ASSERT_TRUE(waitFor([&] { return link->port().InBufferCount() >= 3; }));
+    const quint64 dropped = link->port().droppedUnread();
+    link->port().setInBufferCount(0);
+    ASSERT_EQ(link->port().droppedUnread() - dropped, 3u);
+    link->listen(&context, [this](const LinkBlock& b) { got.append(b); });
+    quiet();
+    ASSERT_EQ(handedOver(reply), 1);
+    const auto it = std::find_if(got.begin(), got.end(), [](const LinkBlock& b) { return b.wellFormed(); });
+    EXPECT_EQ(it->at, before + 2);
 }
 
 } // namespace

@@ -67,8 +67,7 @@ public:
                 ++i;
         }
         for (const auto& [at, reply] : come)
-            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at),
-                    LinkBlock::OffTheLine);
+            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at), false);
         lookedAt_ = now;
     }
 

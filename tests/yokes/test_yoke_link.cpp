@@ -310,48 +310,57 @@ TEST_F(YokeLinkOnPty, RepliesThatCameBackToBackAreEachDecodedInTurn)
 }
 
 // A reply alone on a quiet line acts at once, its switches and forces too, the first since the
-// link's reset included. Where a byte came after it (a CR) a stray may have shifted those, so
-// they change only as far as the reply just before shows the same: a switch where both agree, a
-// force as far as both show it. Where more than a trailer came between the two, the line is
-// noisy, and two replies may have been shifted alike: nothing changes, and no force grows.
-TEST_F(YokeLinkOnPty, AReplyAloneActsAtOnceAndOneWithAByteAfterItWhereTheReplyBeforeAgrees)
+// link's reset included, and so does one behind the line's own trailer (a CR, CR LF, CR LF NUL
+// after every reply) once the line has shown it: nothing else came, so no stray can have shifted
+// it. Where strays came in its turn, a stray after the marks may have shifted the switches and
+// forces, so they change only as far as the reply just before shows the same, with nothing but the
+// trailer between the two: a switch where both agree, a force as far as both show it. Where strays
+// came between the two, two replies may have been shifted alike: nothing changes, no force grows.
+TEST_F(YokeLinkOnPty, AReplyAloneOrBehindTheLinesTrailerActsAtOnceAndOneAmongStraysWhereTheReplyBeforeAgrees)
 {
     struct Step {
         const char* name;
-        bool cr;
         int force;     // roll and pitch force the reply shows
         bool pressed;  // switch 0
         int forceAfter;
         bool pressedAfter;
         int strays = 0;   // before the reply, after the tick's write
+        int after = 0;    // after the reply's trailer
     };
-    const Step steps[] = {
-        {"the first reply, alone", false, 100, true, 100, true},
-        {"a release, alone", false, 0, false, 0, false},
-        {"a press with a CR after it", true, 100, true, 0, false},
-        {"the same again", true, 100, true, 100, true},
-        {"the other way, with a CR", true, -50, false, 0, true},
-        {"the same, alone", false, -50, false, -50, false},
-        {"less, with a CR", true, -20, false, -20, false},
-        {"a press with a CR, strays before it", true, 100, true, 0, false, 3},
-        {"the same again, strays before it", true, 100, true, 0, false, 3},
-        {"the same again, the CR alone before it", true, 100, true, 100, true},
-        {"a release with a CR, strays before it", true, 0, false, 0, true, 1},
-        {"the same again, strays before it", true, 0, false, 0, true, 2},
-        {"the same again, the CR alone before it", true, 0, false, 0, false},
-    };
-    for (const Step& s : steps) {
+    const auto send = [&](const Step& s, const QByteArray& trailer) {
         SCOPED_TRACE(s.name);
         const uint32_t heard = own.SoundReplies;
         const int sent = s.force < 0 ? 0x8000 | (s.force + 32767) : s.force;   // as the yoke sends a force
         const QByteArray r = yokeReply(500, 500, sent, sent, 3, 0, s.pressed ? 0x01 : 0);
-        ASSERT_TRUE(unit.write(QByteArray(s.strays, '\x55') + (s.cr ? r + '\r' : r)));
+        ASSERT_TRUE(unit.write(QByteArray(s.strays, '\x55') + r + trailer + QByteArray(s.after, '\x55')));
         ASSERT_TRUE(waitFor([&] { return own.SoundReplies > heard; }));
         EXPECT_EQ(YokeState.Yoke1.RollForce, s.forceAfter);
         EXPECT_EQ(YokeState.Yoke1.PitchForce, s.forceAfter);
         EXPECT_EQ(own.SwitchState[0], s.pressedAfter ? 1 : 0);
         // The tick's write ends the turn.
         onPty.dropInput();
+    };
+    const Step steps[] = {
+        {"a press", 100, true, 100, true},
+        {"a release", 0, false, 0, false},
+        {"a press, a stray before it", 100, true, 0, false, 1},
+        {"the same again, a stray after its trailer", 100, true, 100, true, 0, 1},
+        {"a release, a stray before it", 0, false, 0, true, 1},
+        {"the same again, a stray after its trailer", 0, false, 0, false, 0, 1},
+        {"a press, strays before it", 100, true, 0, false, 3},
+        {"the same again, strays before it", 100, true, 0, false, 3},
+        {"the same again, alone", 100, true, 100, true},
+        {"the other way, alone", -50, false, -50, false},
+        {"less, a stray before it", -20, false, -20, false, 1},
+        {"more, a stray after its trailer", -50, false, -20, false, 0, 1},
+    };
+    for (const QByteArray& trailer : {QByteArray(), QByteArray("\r"), QByteArray("\r\n"), QByteArray("\r\n\0", 3)}) {
+        SCOPED_TRACE(trailer.toHex().toStdString());
+        // The line shows its trailer three times in a row before it counts as the line's own.
+        for (int i = 0; i < 4; ++i)
+            send({"released", 0, false, 0, false}, trailer);
+        for (const Step& s : steps)
+            send(s, trailer);
     }
 }
 

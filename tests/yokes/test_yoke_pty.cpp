@@ -607,6 +607,10 @@ INSTANTIATE_TEST_SUITE_P(
                             true},
                     Misread{"FromRunAStrayBeforeByte7OfEveryReply",
                             [](SimYoke& y) { y.onReply = [](QByteArray& r) { r.insert(6, '\x55'); }; }, true, false},
+                    // Strays after every write, before the reply: the reading that begins among
+                    // them, a byte before the reply, keeps its marks in place.
+                    Misread{"FromRunThreeStraysAfterEveryWrite",
+                            [](SimYoke& y) { y.line().extraInAnswers(1, 0, QByteArray(3, '\x55')); }, true, false},
                     Misread{"FromRunAStrayUpToTheMarksOfEveryReply",
                             [](SimYoke& y) {
                                 y.onReply = [n = 0](QByteArray& r) mutable { r.insert(n++ % 12, '\x55'); };
@@ -840,6 +844,49 @@ protected:
     QByteArray lastSent;
 };
 
+// How late the machine let the program tick and the yoke read its frames, for the program's own
+// ticks: a round where either ran late may have cost a press the reply that showed it.
+struct TickWatch {
+    TickWatch(frmConfigY1& w, SimYoke& yoke, std::function<void()> atEachTick = {})
+        : w_(w), yoke_(yoke), shown_(w.clock.ticked), line_(LinkOf(SerialDevice::Yoke1)),
+          written_(line_.bytesWritten())
+    {
+        w.clock.ticked = [this, atEachTick] {
+            shown_();
+            if (line_.bytesWritten() == written_)
+                return;   // not a tick that wrote
+            written_ = line_.bytesWritten();
+            if (wroteAt >= 0)
+                tickedLate = std::max(tickedLate, std::abs(yoke_.line().now() - wroteAt - YokeTickMs));
+            wroteAt = yoke_.line().now();
+            if (atEachTick)
+                atEachTick();
+        };
+        yoke.onFrame = [this](const SimYoke::Frame&) {
+            if (wroteAt >= 0)
+                answeredLate = std::max(answeredLate, yoke_.line().now() - wroteAt);
+        };
+    }
+    ~TickWatch()
+    {
+        w_.clock.ticked = shown_;
+        yoke_.onFrame = {};
+    }
+    void restart() { answeredLate = tickedLate = 0; }
+    bool late(qint64 slackMs) const { return answeredLate > slackMs || tickedLate > slackMs; }
+
+    qint64 wroteAt = -1;       // when the last tick wrote, on the yoke's clock
+    qint64 answeredLate = 0;   // how long after a tick's write the yoke read its frame, at most
+    qint64 tickedLate = 0;     // how far from the tick's period a write came after the one before
+
+private:
+    frmConfigY1& w_;
+    SimYoke& yoke_;
+    std::function<void()> shown_;
+    const SerialLink& line_;
+    quint64 written_;
+};
+
 QList<int> repeated(const QList<int>& pattern, int times)
 {
     QList<int> all;
@@ -881,26 +928,33 @@ protected:
 };
 
 // Switch 0 enables the autopilot, switch 1 sets the parking brake: how often X-Plane hears
-// each act, however briefly the press lasted. A press is a tap on a clean line; with a CR
-// after every reply it is held for 0.4 s (ten replies), since a stray could shift one reply.
+// each act, however briefly the press lasted. A press is a tap on a clean line and on a line that
+// puts its own trailer after every reply (once it has shown it three times); with a trailer that
+// changes now and then, it is held for 0.4 s (ten replies), since a stray could shift one reply.
 TEST_F(YokePtyByHand, EveryPressActsOnce)
 {
     struct Case {
         const char* name;
-        bool cr;
+        QByteArray trailer;
+        int every;   // replies the trailer comes after: every one, every other
         QList<int> words;
         int presses;
     };
+    const QList<int> learn(4, 0);
     const Case cases[] = {
-        {"a clean line, a press seen in one reply", false, repeated({0x03, 0, 0, 0}, 15), 15},
-        {"a clean line, press and release alternating every reply", false, repeated({0x03, 0}, 36), 36},
-        {"a CR after every reply, a press held for 0.4 s", true,
+        {"a clean line, a press seen in one reply", {}, 0, repeated({0x03, 0, 0, 0}, 15), 15},
+        {"a clean line, press and release alternating every reply", {}, 0, repeated({0x03, 0}, 36), 36},
+        {"a CR after every reply, a press seen in one reply", "\r", 1, learn + repeated({0x03, 0, 0}, 12), 12},
+        {"CR LF after every reply, a press seen in one reply", "\r\n", 1, learn + repeated({0x03, 0, 0}, 12), 12},
+        {"CR LF NUL after every reply, a press seen in one reply", QByteArray("\r\n\0", 3), 1,
+         learn + repeated({0x03, 0, 0}, 12), 12},
+        {"a CR after every other reply, a press held for 0.4 s", "\r", 2,
          repeated(QList<int>(10, 0x03) + QList<int>(10, 0), 3), 3},
     };
     startRunning();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        yoke.line().extraInAnswers(c.cr ? 1 : 0, YokeReplyLen);
+        yoke.line().extraInAnswers(c.every, YokeReplyLen, c.trailer);
         xp.clear();
         words = c.words;
         while (!words.isEmpty())
@@ -979,32 +1033,11 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
     constexpr int JudgedRounds = 3;
     constexpr int Rounds = 20;
     constexpr qint64 SlackMs = 8;
-    const SerialLink& line = LinkOf(SerialDevice::Yoke1);
-    quint64 written = line.bytesWritten();
-    qint64 wroteAt = -1;       // when the last tick wrote, on the yoke's clock
-    qint64 answeredLate = 0;   // how long after a tick's write the yoke read its frame, at most
-    qint64 tickedLate = 0;     // how far from the tick's period a write came after the one before
     std::function<void()> atTick;
-    const auto shown = w->clock.ticked;
-    const auto restore = qScopeGuard([&] {
-        w->clock.ticked = shown;
-        yoke.onFrame = {};
-    });
-    w->clock.ticked = [&] {
-        shown();
-        if (line.bytesWritten() == written)
-            return;   // not a tick that wrote
-        written = line.bytesWritten();
-        if (wroteAt >= 0)
-            tickedLate = std::max(tickedLate, std::abs(yoke.line().now() - wroteAt - YokeTickMs));
-        wroteAt = yoke.line().now();
+    TickWatch watch(*w, yoke, [&] {
         if (atTick)
             std::exchange(atTick, {})();
-    };
-    yoke.onFrame = [&](const SimYoke::Frame&) {
-        if (wroteAt >= 0)
-            answeredLate = std::max(answeredLate, yoke.line().now() - wroteAt);
-    };
+    });
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
@@ -1024,8 +1057,7 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
             ASSERT_TRUE(waitFor([&] { return started; }));
             ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
             xp.clear();
-            answeredLate = 0;
-            tickedLate = 0;
+            watch.restart();
             words = c.words;
             // Three replies more: the last press reaches a tick, and its release too.
             const int until = sent + int(c.words.size()) + 3;
@@ -1037,7 +1069,7 @@ TEST_P(YokeBehindAnAdapter, EveryPressActsOnce)
             EXPECT_LE(ap, c.presses) << "autopilot enabled";
             EXPECT_LE(on, c.presses) << "parking brake on";
             EXPECT_LE(off, c.presses) << "parking brake off";
-            if (answeredLate + yoke.line().latestHandOverMs() > SlackMs || tickedLate > SlackMs)
+            if (watch.answeredLate + yoke.line().latestHandOverMs() > SlackMs || watch.tickedLate > SlackMs)
                 continue;
             ++judged;
             EXPECT_EQ(ap, c.presses) << "autopilot enabled";
@@ -1062,37 +1094,16 @@ INSTANTIATE_TEST_SUITE_P(Adapters, YokeBehindAnAdapter, testing::ValuesIn(adapte
 TEST_F(YokePtySwitchWords, AHeldTrimStepsOncePerTickBehindAnAdapter)
 {
     T.Yoke1.TrimSwitchSpeed = 2;
-    const SerialLink& line = LinkOf(SerialDevice::Yoke1);
-    quint64 written = line.bytesWritten();
     int ticks = 0;
     int stepped = 0;
     int16_t trimAt = 0;
-    qint64 wroteAt = -1;       // when the last tick wrote, on the yoke's clock
-    qint64 answeredLate = 0;   // how long after a tick's write the yoke read its frame, at most
-    qint64 tickedLate = 0;     // how far from the tick's period a write came after the one before
-    const auto shown = w->clock.ticked;
-    const auto restore = qScopeGuard([&] {
-        w->clock.ticked = shown;
-        yoke.onFrame = {};
-    });
-    yoke.onFrame = [&](const SimYoke::Frame&) {
-        if (wroteAt >= 0)
-            answeredLate = std::max(answeredLate, yoke.line().now() - wroteAt);
-    };
-    w->clock.ticked = [&] {
-        shown();
-        if (line.bytesWritten() == written)
-            return;   // not a tick that wrote
-        written = line.bytesWritten();
-        if (wroteAt >= 0)
-            tickedLate = std::max(tickedLate, std::abs(yoke.line().now() - wroteAt - YokeTickMs));
-        wroteAt = yoke.line().now();
+    TickWatch watch(*w, yoke, [&] {
         ++ticks;
         const int step = (Yoke1Loop().TrimValue - trimAt) / 2;
         trimAt = Yoke1Loop().TrimValue;
         EXPECT_LE(step, 1) << "the trim stepped " << step << " times in one tick";
         stepped += step;
-    };
+    });
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
@@ -1104,14 +1115,13 @@ TEST_F(YokePtySwitchWords, AHeldTrimStepsOncePerTickBehindAnAdapter)
     for (int round = 0; round < Rounds && !judged; ++round) {
         yoke.line().latencyTimer(AdapterLatencyMs, SerialLink::bytesPerMs());
         xp.clear();
-        answeredLate = 0;
-        tickedLate = 0;
+        watch.restart();
         const int from = sent;
         words = repeated({0x05, 0x04}, 30) + QList<int>{0x04, 0, 0, 0};
         ASSERT_TRUE(waitFor([&] { return sent >= from + 64; }, 20000));
         waitFor([&] { return drefs("autopilot/servos_on", 1) >= 30; }, 1000);
         EXPECT_LE(drefs("autopilot/servos_on", 1), 30) << "a press of switch 0 acted twice";
-        if (answeredLate + yoke.line().latestHandOverMs() > SlackMs || tickedLate > SlackMs)
+        if (watch.answeredLate + yoke.line().latestHandOverMs() > SlackMs || watch.tickedLate > SlackMs)
             continue;
         judged = true;
         EXPECT_EQ(drefs("autopilot/servos_on", 1), 30) << "every press of switch 0";
@@ -1121,10 +1131,49 @@ TEST_F(YokePtySwitchWords, AHeldTrimStepsOncePerTickBehindAnAdapter)
         GTEST_SKIP() << "the machine held the ticks or the adapter's hand-overs up in every round: every press is not judged";
 }
 
+// A line that puts CR LF after every reply and now and then a stray (every 150-250 ms, replies
+// at line speed, so some land inside them): a press shown in three replies in a row acts once,
+// since a stray costs at most one of them and the others came alone behind the line's trailer.
+TEST_F(YokePtySwitchWords, AThreeReplyPressActsOnceThroughAStrayEvery200ms)
+{
+    constexpr int Presses = 8;
+    constexpr qint64 SlackMs = 8;
+    TickWatch watch(*w, yoke);
+    yoke.line().extraInAnswers(1, YokeReplyLen, "\r\n");
+    yoke.line().latencyTimer(1, SerialLink::bytesPerMs());
+    yoke.line().straysEvery(150, 250);
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
+    bool judged = false;
+    for (int round = 0; round < 4 && !judged; ++round) {
+        ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
+        xp.clear();
+        watch.restart();
+        words = QList<int>(4, 0) + repeated({0x03, 0x03, 0x03, 0, 0, 0}, Presses);
+        const int until = sent + int(words.size()) + 3;
+        ASSERT_TRUE(waitFor([&] { return sent >= until; }, 20000));
+        const auto expected = std::tuple{Presses, Presses, Presses};
+        waitFor([&] { return heard() == expected; }, 1000);
+        const auto [ap, on, off] = heard();
+        EXPECT_LE(ap, Presses) << "autopilot enabled";
+        EXPECT_LE(on, Presses) << "parking brake on";
+        if (watch.late(SlackMs) || yoke.line().latestHandOverMs() > SlackMs)
+            continue;
+        judged = true;
+        EXPECT_EQ(ap, Presses) << "autopilot enabled";
+        EXPECT_EQ(on, Presses) << "parking brake on";
+        EXPECT_EQ(off, Presses) << "parking brake off";
+    }
+    EXPECT_GT(yoke.line().straysSent(), 3);
+    if (!judged)
+        GTEST_SKIP() << "the machine held the ticks or the yoke's answers up in every round: every press is not judged";
+}
+
 // The program held up at any time after a write, the yoke answering that write meanwhile:
 // what came during the stall is read before silence is judged, and counts from the program's
-// last look at the port, the write's tick. A stall of 800 ms costs the yoke no force: it answers
-// the frames that go after it. One that ends a second after the write leaves the yoke without
+// last look at the port, the write's tick. A hold-up until 800 ms after the write costs the yoke
+// no force: it answers the frames that go after it. One that ends a second after the write leaves the yoke without
 // force at once, though it answers: its force comes back only through a fresh start-up. The
 // first to look after the stall is the silence check (the tick's timer started again at the
 // stall's end) or the tick (both long due, the tick first). After an 800 ms stall the yoke's
@@ -1174,7 +1223,9 @@ TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
                 yoke.line().poll();
                 if (yoke.frames().size() == before)
                     yoke.line().answerUnasked(yoke.replyBlock());
-                const qint64 until = c.pastTheSecond ? wroteAt + YokeSecondMs : yokeNowMs() + 800;
+                // Both counted from the write, the program's last look before the hold-up: a stall
+                // that a busy machine started late is no longer hold-up.
+                const qint64 until = wroteAt + (c.pastTheSecond ? YokeSecondMs : 800);
                 while (yokeNowMs() < until)
                     QThread::msleep(1);
                 endedAt = yokeNowMs();

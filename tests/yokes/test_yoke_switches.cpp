@@ -218,7 +218,7 @@ TEST_F(YokeSwitchTicks, EveryStateTheRepliesShowedSinceTheLastTickActsInTurn)
     const auto reply = [](int word) { return yokeReply(500, 500, 0, 0, 3, word >> 8, word & 0xFF); };
     const auto read = [&](const QList<int>& words) {
         for (const int w : words)
-            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, LinkBlock::OffTheLine);
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false);
     };
     assign(0, SwitchToggleAPMaster);
     assign(7, SwitchParkingBrake);
@@ -249,14 +249,14 @@ TEST_F(YokeSwitchTicks, AHeldSwitchActsOncePerTickWhateverChangesBesideIt)
     assign(2, SwitchTrimUp);
     assign(3, SwitchCenterRollRight);
     T.Yoke1.TrimSwitchSpeed = 20;
-    port.onBlock(CommPort::comEvReceive, reply(0), BlockCheck::WellFormed, true, 0, LinkBlock::OffTheLine);
+    port.onBlock(CommPort::comEvReceive, reply(0), BlockCheck::WellFormed, true, 0, false);
     ticks(2);
     const int16_t trimFrom = loop.TrimValue;
     loop.RollCentreOffset = 0;
     const int held = 0x04 | 0x08;
     for (int t = 0; t < 5; ++t) {
         for (const int w : {held | 0x01, held})
-            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, LinkBlock::OffTheLine);
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false);
         ticks(1);
     }
     EXPECT_EQ((loop.TrimValue - trimFrom) / 20, 5) << "a trim step per tick";
