@@ -14,13 +14,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     installWidgetDialogs();
     wireCore();
-    programEnd = [] { QCoreApplication::quit(); };
+    // The program ends whatever windows are shown: a quit would first ask every window to
+    // close, and a device window answers by hiding, which calls the quit off.
+    programEnd = [] { QCoreApplication::exit(0); };
     // A "No" to a simulator link's "Continue?" leaves the program the way Exit does.
     simlinkHooks.endProgram = [] {
         if (auto* start = Forms::existing<frmMain>())
             start->Exit_Click();
         else
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
     };
     // The last window closed ends the program without Exit: the yokes still get their safe frames.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { sendYokesSafeState(); });

@@ -53,8 +53,10 @@ void quitOnTerminationRequests(std::function<void()> safeStop)
             safeStop();
         madeSafe = 1;
         // The main loop is the only one running, with no box waiting for an answer.
+        // Not a quit: that would ask every window to close first, and one that answers by
+        // hiding would call it off.
         if (QThread::currentThread()->loopLevel() == 1 && openMsgBoxCount() == 0) {
-            QCoreApplication::quit();
+            QCoreApplication::exit(0);
             return;
         }
         // A box's own loop would only end the box, and the code after it would go on as if

@@ -392,6 +392,8 @@ void frmMain::CmdConfigure_Click()
 
 void frmMain::Exit_Click()
 {
+    if (!FrmMainConfigure::unsavedChangesMayGo())
+        return;
     ClearAllRREF();
     CloseAllPorts();
     CloseSerialPorts();

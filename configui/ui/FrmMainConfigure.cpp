@@ -450,6 +450,7 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 
     CmdClose = button("CmdClose", QStringLiteral("Close"));
     connect(CmdClose, &QPushButton::clicked, this, &FrmMainConfigure::CmdClose_Click);
+    setWayOut(CmdClose);
     lockedDuringSearch_ << CmdClose;
 
     Timer1 = new QTimer(this);
@@ -821,11 +822,16 @@ void FrmMainConfigure::cmdGotoIOM2_Click()
 
 void FrmMainConfigure::cmdGotoFFB_Click() { Forms::show<frmStatusFFB>(); }
 
+bool FrmMainConfigure::unsavedChangesMayGo()
+{
+    return !Forms::isLoaded<FrmMainConfigure>() || T.ConfigChanged == 0 || MsgBoxYesNo(UnsavedQuestion, DefaultAnswer::No);
+}
+
 void FrmMainConfigure::CmdClose_Click()
 {
     if (search_.running())
         return;
-    if (T.ConfigChanged != 0 && !MsgBoxYesNo(UnsavedQuestion, DefaultAnswer::No))
+    if (!unsavedChangesMayGo())
         return;
     CloseSerialPorts();
     Timer1->stop();

@@ -47,6 +47,11 @@ public:
 
     BusSearch& search() { return search_; }
 
+    // Whether what this window changed and did not save may be lost: nothing is unsaved (or
+    // the window is not loaded), or the user answered Yes to its question. Asked by Close and
+    // before the program ends; No changes nothing.
+    static bool unsavedChangesMayGo();
+
 public slots:
     void Timer1_Timer();
 

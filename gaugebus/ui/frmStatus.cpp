@@ -27,7 +27,6 @@
 #include "yokes/ui/frmConfigY1.h"
 #include "yokes/ui/frmConfigY2.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +142,10 @@ frmStatus::frmStatus() : MSComm1(SerialControl(SerialDevice::Bus))
     grid->addWidget(CmdExit, r, 3);
 
     setFirstFocus(cmdRun);
+    // The program's main window: closed from the window system (title bar, task bar, Alt+F4)
+    // it leaves the program as Exit does, so no unit is driven on behind device windows that
+    // cannot stop it, shown or hidden.
+    setWayOut(CmdExit);
     connect(CmdConfig, &QPushButton::clicked, this, &frmStatus::CmdConfig_Click);
     connect(cmdDumpKVC, &QPushButton::clicked, this, &frmStatus::cmdDumpKVC_Click);
     connect(CmdExit, &QPushButton::clicked, this, &frmStatus::cmdExit_Click);
@@ -339,6 +342,8 @@ void frmStatus::DumpKVC(const QString& reason, int code, double value)
 
 void frmStatus::cmdExit_Click()
 {
+    if (!FrmMainConfigure::unsavedChangesMayGo())
+        return;
     cmdStop_Click();
     CloseSerialPorts();
     Forms::unload<frmStatus>();
@@ -348,16 +353,6 @@ void frmStatus::cmdExit_Click()
     CloseUDP();
     if (programEnd)
         programEnd();
-}
-
-void frmStatus::closeEvent(QCloseEvent* e)
-{
-    if (!isFormLoaded()) {
-        KForm::closeEvent(e);
-        return;
-    }
-    cmdExit_Click();
-    e->accept();
 }
 
 void frmStatus::CmdHide_Click()

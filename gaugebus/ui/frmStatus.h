@@ -40,12 +40,6 @@ public:
 
     void DumpKVC(const QString& reason, int code, double value);
 
-protected:
-    // The program's main window: closed from the window system (title bar, task bar, Alt+F4)
-    // it leaves the program as Exit does, so no unit is driven on behind device windows that
-    // cannot stop it, shown or hidden.
-    void closeEvent(QCloseEvent* e) override;
-
 public slots:
     void cmdExit_Click();
     void cmdRun_Click();

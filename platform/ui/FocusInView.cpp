@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
@@ -50,6 +51,17 @@ public:
           v_(area->verticalScrollBar())
     {
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+        // A view made smaller, or content grown, after the control was brought into view (the
+        // window manager's answer to a resize may land late, and the margins given up follow
+        // the view) would leave it cut; unless the user has scrolled away from it since.
+        for (QScrollBar* bar : {h_.data(), v_.data()}) {
+            connect(bar, &QScrollBar::rangeChanged, this, [this] { keepInView(); });
+            connect(bar, &QScrollBar::valueChanged, this, [this] {
+                if (!scrolling_)
+                    kept_ = false;
+            });
+        }
+        viewport_->installEventFilter(this);
     }
 
 protected:
@@ -58,6 +70,8 @@ protected:
         // A key that moved within the control (a tab, a line) has been handled by now.
         if (o == focused_ && e->type() == QEvent::KeyRelease)
             bringIntoView();
+        if (o == viewport_ && e->type() == QEvent::Resize)
+            keepInView();
         return false;
     }
 
@@ -67,6 +81,7 @@ private:
         if (focused_)
             focused_->removeEventFilter(this);
         focused_ = nullptr;
+        kept_ = false;
         if (!now || !content_ || !content_->isAncestorOf(now))
             return;
         focused_ = now;
@@ -79,10 +94,19 @@ private:
         QTimer::singleShot(0, this, [this] { bringIntoView(); });
     }
 
+    void keepInView()
+    {
+        if (kept_)
+            bringIntoView();
+    }
+
     void bringIntoView()
     {
+        kept_ = false;
         if (!focused_ || !focused_->hasFocus() || !content_ || !viewport_ || !h_ || !v_)
             return;
+        const QScopedValueRollback<bool> ours(scrolling_, true);
+        kept_ = true;
         const QPoint at = focused_->mapTo(content_, QPoint(0, 0));
         const std::optional<QRect> inUse = ui::partInUse(focused_);
         const QRect part = inUse.value_or(QRect()).intersected(focused_->rect()).translated(at);
@@ -96,6 +120,8 @@ private:
     QPointer<QScrollBar> h_;
     QPointer<QScrollBar> v_;
     QPointer<QWidget> focused_;
+    bool kept_ = false;       // the focused control was brought into view and is to stay there
+    bool scrolling_ = false;  // the scroll bars move for the focus, not for the user
 };
 
 }  // namespace

@@ -439,9 +439,9 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 
 void KForm::closeEvent(QCloseEvent* e)
 {
-    if (hide_ && loaded_) {
-        e->ignore();
-        hide_->click();
+    if (wayOut_ && loaded_) {
+        wayOut_->click();
+        e->setAccepted(!loaded_);
         return;
     }
     if (loaded_) {

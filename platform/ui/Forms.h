@@ -32,12 +32,16 @@ public:
     // "Close" or "Cancel" of the window; nullptr when it has none.
     void setEscapeButton(QAbstractButton* b) { escape_ = b; }
     QAbstractButton* escapeButton() const;
-    // The Hide button of a window whose device runs on while it is out of sight: a close
-    // from the window system (title bar, task bar, Alt+F4) clicks it, as Escape does, and
-    // leaves the window loaded. Only the program unloads such a window.
+    // The window's own way out: a close from the window system (title bar, task bar, Alt+F4)
+    // clicks it, its question included, and the window goes only where that unloads it (a
+    // question answered No keeps it as it was).
+    void setWayOut(QAbstractButton* b) { wayOut_ = b; }
+    // The Hide button of a window whose device runs on while it is out of sight: its way out,
+    // which Escape clicks too, and which leaves the window loaded. Only the program unloads
+    // such a window.
     void setHideButton(QAbstractButton* b)
     {
-        hide_ = b;
+        wayOut_ = b;
         escape_ = b;
     }
     // Every window is a dialog of the window it is opened from by default: the window manager
@@ -58,7 +62,7 @@ public:
 
 protected:
     // Closing the window unloads it: hidden, Form_Unload run, members kept; a window with a
-    // Hide button only hides.
+    // way out of its own takes that.
     void closeEvent(QCloseEvent* e) override;
     // However a window goes (closed, unloaded, hidden by its own button), its dialogs pass on
     // to its opener.
@@ -72,7 +76,7 @@ private:
     void arrangeFocus();
     QPointer<QWidget> firstFocus_;
     QPointer<QAbstractButton> escape_;
-    QPointer<QAbstractButton> hide_;
+    QPointer<QAbstractButton> wayOut_;
     bool loaded_ = false;
     enum class Standing { Dialog, Beside, Alone };
     Standing standing_ = Standing::Dialog;

@@ -3,6 +3,8 @@
 
 #include "StartTestKit.h"
 
+#include "iomodules/IomTable.h"
+
 #include "peers/EcUnit.h"
 #include "peers/IomModule.h"
 #include "peers/SimUnit.h"
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -23,6 +26,7 @@
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -313,18 +317,212 @@ protected:
         const QList<::Window> w = windowList(DefaultRootWindow(x()), "_NET_ACTIVE_WINDOW");
         return w.isEmpty() ? 0 : w.first();
     }
-    // Closes the window as a task bar does.
-    static void closeAsTheUserDoes(::Window w)
+    static QString nameOf(::Window w)
+    {
+        char* name = nullptr;
+        QString out;
+        if (XFetchName(x(), w, &name) && name) {
+            out = QString::fromLatin1(name);
+            XFree(name);
+        }
+        return out;
+    }
+    QString windowNames() const
+    {
+        QStringList out;
+        for (const ::Window w : programWindows())
+            out << QStringLiteral("\"%1\"%2").arg(nameOf(w), minimised(w) ? QStringLiteral(" minimised") : QString());
+        return out.join(QStringLiteral(", "));
+    }
+    static bool minimised(::Window w)
+    {
+        const QList<::Window> state = windowList(w, "WM_STATE");
+        return !state.isEmpty() && state.first() == IconicState;
+    }
+    // Asks the window manager, as a task bar does, to do `what` to the window.
+    static void askTheWindowManager(::Window w, const char* what, long first, long second)
     {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = w;
-        e.xclient.message_type = XInternAtom(x(), "_NET_CLOSE_WINDOW", False);
+        e.xclient.message_type = XInternAtom(x(), what, False);
         e.xclient.format = 32;
-        e.xclient.data.l[0] = CurrentTime;
-        e.xclient.data.l[1] = 2;
+        e.xclient.data.l[0] = first;
+        e.xclient.data.l[1] = second;
         XSendEvent(x(), DefaultRootWindow(x()), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
         XFlush(x());
+    }
+    // Brings the window to the front and gives it the focus.
+    static void activate(::Window w) { askTheWindowManager(w, "_NET_ACTIVE_WINDOW", 2, CurrentTime); }
+    static void closeAsTheUserDoes(::Window w) { askTheWindowManager(w, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+
+    // How the program went once it was told to end: on this process's clock from the word,
+    // when each unit last heard from it and when it had ended; and the longest this process
+    // went without a turn of its loop, which would make those times late.
+    struct Ending {
+        bool ended = false;
+        qint64 endedAt = 0, lastEc = 0, lastModule = 0, longestGap = 0;
+        // Whether the times say something: this process kept up with the program.
+        bool timed() const { return longestGap <= 250 || std::max({lastEc, lastModule, endedAt}) < 1000; }
+    };
+    Ending endTheProgram(EcUnit& ec, IomModule& module, const std::function<void()>& word)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        Ending out;
+        qint64 lastTurn = 0;
+        ec.onFrame = [&](const EcUnit::Frame&) { out.lastEc = clock.elapsed(); };
+        module.onCommand = [&](const IomModule::Command&) { out.lastModule = clock.elapsed(); };
+        word();
+        out.ended = waitFor(
+            [&] {
+                out.longestGap = std::max(out.longestGap, clock.elapsed() - lastTurn);
+                lastTurn = clock.elapsed();
+                out.endedAt = clock.elapsed();
+                return program.state() == QProcess::NotRunning;
+            },
+            30000);
+        ec.onFrame = nullptr;
+        module.onCommand = nullptr;
+        return out;
+    }
+
+    // The scenes of a run: the engine cluster and I/O module 1 driven, and one of their windows
+    // shown, shown and minimised, or none.
+    struct Scene {
+        const char* name;
+        int tabs;             // from Run to the scene's Show button; 0: none shown
+        const char* caption;  // the start of the window it shows
+        bool minimised;
+    };
+    static constexpr Scene Scenes[] = {
+        {"no device window shown", 0, nullptr, false},
+        {"the engine cluster's window shown", 5, "Engine Cluster Control", false},
+        {"the engine cluster's window shown and minimised", 5, "Engine Cluster Control", true},
+        {"I/O module 1's window shown", 6, "Stand Alone IO Module", false},
+        {"I/O module 1's window shown and minimised", 6, "Stand Alone IO Module", true},
+    };
+
+    // Starts the program on the yoke, the cluster and the module, all driven, with the scene's
+    // window shown by its Show button, reached by Tab from Run as the pilot can, and minimised
+    // as the pilot does. `more` adds to the configuration.
+    void startScene(const Scene& scene, SimYoke& yoke, EcUnit& ec, IomModule& module,
+                    const std::function<void()>& more = {})
+    {
+        startWithYoke(
+            yoke,
+            [&] {
+                mapComPort(4, ec.slavePath());
+                mapComPort(5, module.slavePath());
+                T.ComPortEC = 4;
+                T.ComPortIOM1 = 5;
+                T.ECNeedleFunction[0] = 4;
+                if (more)
+                    more();
+            },
+            QStringLiteral("xcb"));
+        seen = 0;
+        boxesDone.clear();   // a new program's windows may take the numbers of the last one's
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+        const int frames = int(ec.frames().size());
+        const int polls = module.pollCount();
+        ASSERT_TRUE(waitFor([&] { return int(ec.frames().size()) > frames && module.pollCount() > polls; }, 30000))
+            << "the engine cluster and the I/O module are driven";
+        QList<::Window> shown;
+        ASSERT_TRUE(waitFor([&] { return (shown = programWindows()).size() == 1; }, 30000))
+            << programWindows().size() << " windows of the program on the screen";
+        runWindow = shown.first();
+        if (scene.tabs == 0)
+            return;
+        const ::Window run = runWindow;
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == run; }, 30000));
+        QList<KeySym> keys(scene.tabs, XK_Tab);
+        keys << XK_space;
+        type(keys);
+        ::Window device = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const ::Window w : programWindows())
+                    if (w != run)
+                        device = w;
+                return device != 0;
+            },
+            30000))
+            << "no window shown by " << scene.tabs << " Tabs from Run";
+        ASSERT_TRUE(nameOf(device).startsWith(QLatin1String(scene.caption))) << nameOf(device).toStdString();
+        // Shown, it comes to the front and takes the focus; only then is it the pilot's to minimise.
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == device; }, 30000)) << "the window never had the focus";
+        if (scene.minimised) {
+            XIconifyWindow(x(), device, DefaultScreen(x()));
+            XFlush(x());
+            ASSERT_TRUE(waitFor([&] { return minimised(device); }, 30000)) << "not minimised";
+        }
+    }
+
+    // Waits for the program's box that begins with `text` (as its log shows it) to be on the
+    // screen, and gives it the focus.
+    void waitForBox(const char* text)
+    {
+        ASSERT_TRUE(waitFor([&] { return said.indexOf(text, seen) >= 0; }, 30000)) << said.mid(seen).constData();
+        seen = said.indexOf(text, seen) + 1;
+        ::Window box = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (const ::Window w : programWindows())
+                    if (nameOf(w) == MsgBoxTitle && !boxesDone.contains(w))
+                        box = w;
+                return box != 0;
+            },
+            30000))
+            << "the box is not on the screen, only " << windowNames().toStdString();
+        boxesDone << box;
+        activate(box);
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == box; }, 30000)) << "the box never had the focus";
+    }
+
+    ::Window runWindow = 0;        // the scene's run window
+    qsizetype seen = 0;            // how much of the program's log the boxes waited for have read
+    QList<::Window> boxesDone;     // the boxes waited for
+
+    // Every unit stops within a second of the word, the yoke left without force, and the
+    // program ends within that second; a scene this process could not time goes to `untimed`.
+    void expectEveryUnitStopped(const Ending& end, const SimYoke& yoke, QStringList& untimed)
+    {
+        ASSERT_TRUE(end.ended) << "the program runs on";
+        expectEndedWithoutForce(yoke);
+        if (!end.timed()) {
+            untimed << QStringLiteral("%1 ms without a turn").arg(end.longestGap);
+            return;
+        }
+        EXPECT_LT(end.endedAt, 1000) << "the program ended late";
+        EXPECT_LT(end.lastEc, 1000) << "the engine cluster driven on";
+        EXPECT_LT(end.lastModule, 1000) << "the I/O module driven on";
+    }
+
+    // Each scene in turn, on the configuration `more` adds to: `lead` brings the run to where
+    // `word` ends it (the word is what is timed), and the end is judged. Where this process
+    // could not time a scene, the test says so.
+    void endEachScene(const std::vector<Scene>& scenes, const std::function<void()>& more,
+                      const std::function<void(IomModule&)>& lead, const std::function<void()>& word)
+    {
+        QStringList untimed;
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(scene.name);
+            SimYoke yoke;
+            EcUnit ec;
+            IomModule module;
+            ASSERT_TRUE(yoke.isValid() && ec.isValid() && module.isValid());
+            startScene(scene, yoke, ec, module, more);
+            if (lead && !HasFatalFailure())
+                lead(module);
+            if (HasFatalFailure())
+                return;
+            expectEveryUnitStopped(endTheProgram(ec, module, word), yoke, untimed);
+            if (HasFatalFailure())
+                return;
+        }
+        if (!untimed.isEmpty())
+            GTEST_SKIP() << "the end could not be timed: " << untimed.join(", ").toStdString();
     }
 };
 
@@ -334,69 +532,59 @@ protected:
 // that is closed too, with no window at all.
 TEST_F(ProgramUnderAWindowManager, ClosingTheRunWindowDuringARunStopsEveryUnitAndEndsTheProgram)
 {
-    QStringList untimed;
-    for (const bool ecShown : {true, false}) {
-        SCOPED_TRACE(ecShown ? "engine-cluster window shown" : "device windows not shown");
-        SimYoke yoke;
-        EcUnit ec;
-        IomModule module;
-        ASSERT_TRUE(yoke.isValid() && ec.isValid() && module.isValid());
-        startWithYoke(
-            yoke,
-            [&] {
-                mapComPort(4, ec.slavePath());
-                mapComPort(5, module.slavePath());
-                T.ComPortEC = 4;
-                T.ComPortIOM1 = 5;
-                T.ECNeedleFunction[0] = 4;
-            },
-            QStringLiteral("xcb"));
-        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
-        const int frames = int(ec.frames().size());
-        const int polls = module.pollCount();
-        ASSERT_TRUE(waitFor([&] { return int(ec.frames().size()) > frames && module.pollCount() > polls; }, 30000))
-            << "the engine cluster and the I/O module are driven";
-        QList<::Window> shown;
-        ASSERT_TRUE(waitFor([&] { return (shown = programWindows()).size() == 1; }, 30000))
-            << programWindows().size() << " windows of the program on the screen";
-        const ::Window run = shown.first();
-        if (ecShown) {
-            // Show EC, reached from Run (the first focus) by Tab past Stop, Hide, the port list's
-            // Show and the interval slider, as the pilot can.
-            ASSERT_TRUE(waitFor([&] { return activeWindow() == run; }, 30000));
-            type({XK_Tab, XK_Tab, XK_Tab, XK_Tab, XK_Tab, XK_space});
-            ASSERT_TRUE(waitFor([&] { return programWindows().size() == 2; }, 30000))
-                << "Show EC was not reached from Run by five Tabs";
-        }
+    endEachScene({Scenes[1], Scenes[0]}, {}, {}, [&] { closeAsTheUserDoes(runWindow); });
+}
 
-        // When each unit last heard from the program, on this process's clock; and the longest
-        // this process went without a turn of its loop, which would make those times late.
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastEc = 0, lastModule = 0, lastTurn = 0, longestGap = 0;
-        ec.onFrame = [&](const EcUnit::Frame&) { lastEc = clock.elapsed(); };
-        module.onCommand = [&](const IomModule::Command&) { lastModule = clock.elapsed(); };
-        closeAsTheUserDoes(run);
-        const bool ended = waitFor(
-            [&] {
-                longestGap = std::max(longestGap, clock.elapsed() - lastTurn);
-                lastTurn = clock.elapsed();
-                return program.state() == QProcess::NotRunning;
-            },
-            30000);
-        ec.onFrame = nullptr;
-        module.onCommand = nullptr;
-        ASSERT_TRUE(ended) << "the program runs on";
-        expectEndedWithoutForce(yoke);
-        if (longestGap > 250 && std::max(lastEc, lastModule) >= 1000) {
-            untimed << QStringLiteral("%1 ms without a turn").arg(longestGap);
-            continue;
-        }
-        EXPECT_LT(lastEc, 1000) << "the engine cluster driven after the close";
-        EXPECT_LT(lastModule, 1000) << "the I/O module driven after the close";
-    }
-    if (!untimed.isEmpty())
-        GTEST_SKIP() << "the units' last frames could not be timed: " << untimed.join(", ").toStdString();
+// The ways the program ends itself during a run, whatever device windows are shown.
+class ProgramEndsUnderAWindowManager : public ProgramUnderAWindowManager {};
+
+// A shutdown asks the program to terminate during a run: a device window shown, even
+// minimised, answers the window system's close by hiding, and must not keep the program.
+TEST_F(ProgramEndsUnderAWindowManager, ATerminationRequestEndsTheRunWhateverDeviceWindowsAreShown)
+{
+    endEachScene({std::begin(Scenes), std::end(Scenes)}, {}, {},
+                 [&] { ::kill(pid_t(program.processId()), SIGTERM); });
+}
+
+// A switch of I/O module 1 puts a value X-Plane's function cannot take; the simulator link
+// asks whether to go on, and the pilot answers No, which ends the program: it ends whatever
+// device windows are shown.
+TEST_F(ProgramEndsUnderAWindowManager, NoToTheSimulatorLinksQuestionEndsTheRunWhateverDeviceWindowsAreShown)
+{
+    // Switch A1 sets function 30 to the whole of its range, 1, which goes to X-Plane as a byte
+    // in thousandths: no byte holds it.
+    auto switchToAByte = [] {
+        FunctionEntry& f = T.FunctionTable[30];
+        f.FunctionShortName = QStringLiteral("Byte");
+        f.FunctionNumber = 30;
+        f.FunctionMinimum = 0;
+        f.FunctionMaximum = 1;
+        f.FunctionDataType = 0;
+        f.FunctionXPIndex1 = 7;
+        f.FunctionXPValue1 = 0;
+        f.FunctionMultiplier = 1;
+        f.FunctionDivisor = 1000;
+        IomRow& row = T.IomTable[size_t(*appendIomRow())];
+        row.IomOwner = 1000;
+        row.IomKind = 1;
+        row.IomIndex = 0;
+        row.IomFunction = 30;
+        row.IomSeqNr = 1;
+        row.IomOnValue = 100;
+        row.IomOffValue = 0;
+    };
+    endEachScene({std::begin(Scenes), std::end(Scenes)}, switchToAByte,
+                 [&](IomModule& module) {
+                     module.inputs[0] = true;
+                     waitForBox("[MsgBoxYesNo] Error at putting function:30");
+                     if (HasFatalFailure())
+                         return;
+                     type({XK_n});
+                     // No writes the dump, which says so; the program ends once that is read.
+                     waitForBox("[MsgBox] A dump is generated");
+                     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("KVCDumpFile.txt")));
+                 },
+                 [&] { type({XK_Return}); });
 }
 
 } // namespace

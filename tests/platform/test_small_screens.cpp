@@ -423,6 +423,49 @@ TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
     });
 }
 
+// A size that lands after the focus was brought into view (a window manager answers a resize
+// in its own time) keeps the focused control whole in view; but not once the user has scrolled
+// away from it.
+TEST_F(SmallScreens, TheFocusedControlStaysInViewWhenTheViewChangesAfterIt)
+{
+    ScriptedBoxes boxes;
+    auto* w = Forms::show<frmStatus>();
+    ASSERT_TRUE(layout::placed(w));
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    w->resize(w->width() * 2 / 3, w->height() / 2);
+    layout::settle(w);
+    const QSize small = w->size();
+    QScrollArea* area = windowArea(w);
+    ASSERT_NE(area, nullptr);
+    struct Change {
+        const char* name;
+        QSize by;
+    };
+    const Change changes[] = {{"5 px smaller", {-5, -5}}, {"40 px smaller", {-40, -40}}, {"20 px wider, shorter", {20, -20}}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        w->resize(small);
+        layout::settle(w);
+        // The last control, at the far corner of what scrolls.
+        w->findChild<QWidget*>(QStringLiteral("cmdRun"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        layout::settle(w);
+        ASSERT_EQ(w->focusWidget()->objectName(), QStringLiteral("CmdExit"));
+        ASSERT_EQ(focusOutOfView(w).toStdString(), "");
+        ASSERT_TRUE(area->verticalScrollBar()->value() > 0) << "the view does not scroll: nothing to judge";
+
+        w->resize(small + c.by);
+        layout::settle(w);
+        EXPECT_EQ(focusOutOfView(w).toStdString(), "");
+
+        // Scrolled back to the start by the user, the view stays where the user put it.
+        area->verticalScrollBar()->setValue(0);
+        w->resize(small);
+        layout::settle(w);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+    }
+}
+
 // A window opens again at what its controls then want, unless the user gave it a size of
 // their own; one left partly beyond the screen's edge comes back within it.
 TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScreen)

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <vector>
+
 namespace {
 
 using Commands = QList<std::pair<int, int>>;
@@ -216,8 +218,9 @@ TEST_F(DualNeedleDialog, AfterSavingAnUnboundNeedle2NoNeedleShowsAFunction)
 
 TEST_F(DualNeedleDialog, ControlsSendTheirCommands)
 {
+    // The list's own array ends with the call: the step keeps a copy.
     auto press = [](std::initializer_list<const char*> names) {
-        return [names](DualNeedleDialog& t) {
+        return [names = std::vector<const char*>(names)](DualNeedleDialog& t) {
             for (const char* n : names)
                 t.click(n);
         };

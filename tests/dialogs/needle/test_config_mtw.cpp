@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <vector>
+
 namespace {
 
 using Commands = QList<std::pair<int, int>>;
@@ -64,8 +66,9 @@ TEST_F(TrimWheelDialog, ControlsSendTheirCommands)
             t.click("cmdSetDeadband");
         };
     };
+    // The list's own array ends with the call: the step keeps a copy.
     auto wheel = [](std::initializer_list<int> positions) {
-        return [positions](TrimWheelDialog& t) {
+        return [positions = std::vector<int>(positions)](TrimWheelDialog& t) {
             for (int s : positions)
                 t.c<QSlider>("SliderWheelPosition")->setValue(s);
         };
