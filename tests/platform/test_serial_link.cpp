@@ -1657,8 +1657,8 @@ TEST_F(SerialLinkOnItsClock, AnEngineClusterReplyAfterStraysThatFollowTheWriteIs
 
 // Replies side by side as the line brings them, with nothing between them but its own constant
 // trailer (none, a CR, CR LF, CR LF NUL), are trailed, once that trailer came three times in a
-// row; a stray between two replies, bytes a flush dropped between them, or a reading a byte off
-// leaves the later one untrailed. Each reply stands where its bytes came, also where a flush
+// row; a stray between two replies, a byte a flush dropped between them, or an opening of the port
+// between them leaves the later one untrailed. Each reply stands where its bytes came, also where a flush
 // dropped bytes after it before it was handed over.
 TEST_F(SerialLinkOnItsClock, RepliesSideBySideBehindTheLinesOwnTrailerAreTrailed)
 {
@@ -1688,6 +1688,18 @@ TEST_F(SerialLinkOnItsClock, RepliesSideBySideBehindTheLinesOwnTrailerAreTrailed
         EXPECT_TRUE(trailed(reply + QByteArray(1, char(0x55)) + trailer));
         EXPECT_FALSE(trailed(reply + trailer)) << "a stray after the one before";
         EXPECT_TRUE(trailed(reply + trailer));
+        // A byte a flush dropped unread between two replies: they were not side by side.
+        link->listen(nullptr, {});
+        ASSERT_TRUE(unit.write(QByteArray(1, char(0x55))));
+        ASSERT_TRUE(waitFor([&] { return link->port().InBufferCount() >= 1; }));
+        link->port().setInBufferCount(0);
+        link->listen(&context, [this](const LinkBlock& b) { got.append(b); });
+        EXPECT_FALSE(trailed(reply + trailer)) << "a byte dropped between them";
+        EXPECT_TRUE(trailed(reply + trailer));
+        // Another opening may lead to another unit.
+        ASSERT_TRUE(link->closePort());
+        ASSERT_TRUE(link->openPort());
+        EXPECT_FALSE(trailed(reply + trailer)) << "the port opened again between them";
     }
 }
 
