@@ -66,7 +66,7 @@ public:
                 whole_.append(at);
         if (!whole_.isEmpty())
             r.readTo = std::max(whole_.last() + length_, from_);
-        r.growing = growing(r.readTo);
+        r.growing = growing(lastClusterEnd());
         strays_ = straysToLookFor();
         // Where a reply certainly ended (or a turn that cannot begin inside a reply begins).
         ended_ = openStart_ ? -1 : 0;
@@ -106,6 +106,18 @@ private:
             if (!(i < 32 && (reader_.unread >> i) & 1u) && (i >= a.size() || i >= b.size() || a[i] != b[i]))
                 return false;
         return true;
+    }
+
+    // Where the first of the last readings that overlap one another ends: any of them may be the
+    // reply, so the bytes past the first may begin the next one.
+    qsizetype lastClusterEnd() const
+    {
+        if (whole_.isEmpty())
+            return from_;
+        qsizetype first = whole_.last();
+        for (qsizetype i = whole_.size() - 1; i > 0 && whole_[i - 1] + length_ > whole_[i]; --i)
+            first = whole_[i - 1];
+        return std::max(first + length_, from_);
     }
 
     // A reply may still be arriving: a reading cut by the turn's end that fits, or bytes after the
@@ -541,7 +553,8 @@ void SerialLink::clearTurn()
     // Nothing was asked of this opening yet.
     wrote_ = false;
     aboutToWrite_ = false;
-    repliedSinceWrite_ = false;
+    repliesSinceWrite_ = 0;
+    toldSinceWrite_ = false;
     answeredBeforeWrite_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
@@ -797,8 +810,10 @@ void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const 
     for (const Reply& reply : replies)
         deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at,
                  trails(reply.at)});
-    if (!told.isEmpty())
+    if (!told.isEmpty()) {
+        toldSinceWrite_ = toldSinceWrite_ || answersUnread(told);
         deliver({CommPort::comEvReceive, told, toldAs});
+    }
     reading_ = false;
 }
 
@@ -1021,13 +1036,18 @@ void SerialLink::noteAnswers(const QList<Reply>& replies)
 {
     // A reply carried past the write answered the frame before it.
     for (const Reply& reply : replies)
-        repliedSinceWrite_ = repliedSinceWrite_ || (reply.at != LinkBlock::OffTheLine && reply.at >= writeAt_);
+        if (reply.at != LinkBlock::OffTheLine && reply.at >= writeAt_)
+            ++repliesSinceWrite_;
 }
 
 void SerialLink::markWrite()
 {
-    answeredBeforeWrite_ = repliedSinceWrite_;
-    repliedSinceWrite_ = false;
+    // A second reply after the answer, or bytes told or still waiting that read as one: the unit
+    // answered more than once, or the answer was a late one to an earlier frame, so the bytes before
+    // this write may begin its answer after all.
+    answeredBeforeWrite_ = repliesSinceWrite_ == 1 && !toldSinceWrite_ && !answersUnread(before_ + turn_);
+    repliesSinceWrite_ = 0;
+    toldSinceWrite_ = false;
     writeMark_ = bytesRead_;
     writeAt_ = linePos_;
     wrote_ = true;

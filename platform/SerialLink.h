@@ -130,9 +130,10 @@ struct TurnReading {
 constexpr int MaxTurnReplyLength = 64;
 // written: where the first byte that came after the device's last write stands (NoWrite: the write
 // came before them all, or none was made since the port opened); answered: the frame before that
-// write was answered already. The device answers a write only once it has it, and each frame once:
-// for a reading that begins at the write or later, no reading that begins before it is a rival where
-// the frame before was answered, and none with strays inside it otherwise. The write ends no reply
+// write was answered already, by one reply and nothing else that reads as one. The device answers a
+// write only once it has it, and each frame once: for a reading that begins at the write or later, no
+// reading that begins before it is a rival where the frame before was answered, and none with strays
+// inside it otherwise. The write ends no reply
 // and says nothing of strays after it: a reply the unit began before it goes on after it, and a
 // reading after strays that follow it is a rival as ever.
 constexpr qsizetype NoWrite = -1;
@@ -364,8 +365,9 @@ private:
     QByteArray trailerSeen_;     // what came between the last replies, and how often in a row
     int trailerRepeats_ = 0;
     quint64 writeAt_ = 0;                // linePos_ at the device's last write
-    bool repliedSinceWrite_ = false;     // a certain reply came since the device last wrote
-    bool answeredBeforeWrite_ = false;   // the frame before the last write was answered
+    int repliesSinceWrite_ = 0;          // certain replies that came since the device last wrote
+    bool toldSinceWrite_ = false;        // and bytes told since then that read as a whole reply
+    bool answeredBeforeWrite_ = false;   // the frame before the last write was answered, once
     bool aboutToWrite_ = false;          // the device dropped its input to write next
     qint64 lookedAt_ = -1;       // the link's last look at the port
     QByteArray before_;          // startOpen_: bytes that came just before turn_, unread as a reply

@@ -1281,7 +1281,14 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
                  y.switchHigh = 'S';
                  y.switchLow = 3;
              }
-             return y.replyBlock();
+             QByteArray r = y.replyBlock();
+             // Bytes nobody reads may hold anything, the type too: a reading a byte off then
+             // reads the type where it looks for it.
+             if (k % 4 == 1)
+                 r[2] = char(y.type);
+             else if (k % 4 == 2)
+                 r[4] = char(y.type);
+             return r;
          },
          {3, 6, 7, 9, 10}},
         {"I/O module", iomReportReader(),
@@ -1595,8 +1602,9 @@ TEST_F(SerialLinkOnItsClock, AReadingAtTheWriteIsNoSurerThanAReplyBegunBeforeItO
     }
 }
 
-// Where the frame before the write was answered, bytes between that answer and the write begin no
-// reply: a stray there keeps no reply waiting, though with the reply it reads as a reply of its type.
+// A stray before the write that reads with the reply after it as a reply of its type: no rival
+// where the frame before was answered by one reply, but one where it was not answered, or where a
+// second reply came after the answer (the unit answered twice, or late), told or still waiting.
 TEST_F(SerialLinkOnItsClock, StraysAfterAnAnsweredFrameKeepNoReplyWaiting)
 {
     SimYoke yoke;
@@ -1605,15 +1613,43 @@ TEST_F(SerialLinkOnItsClock, StraysAfterAnAnsweredFrameKeepNoReplyWaiting)
     QByteArray marks = yoke.replyBlock();
     marks[2] = char(yoke.type);   // read a byte early: its type
     const QByteArray plain = SimYoke().replyBlock();
-    for (const bool answered : {true, false}) {
-        SCOPED_TRACE(answered ? "the frame before answered" : "the frame before unanswered");
+    SimYoke other;
+    other.switchLow = 5;
+    const QByteArray second = other.replyBlock();
+    enum class Before { AnsweredOnce, Unanswered, AnsweredTwice, SecondStillWaiting };
+    const struct {
+        const char* name;
+        Before before;
+        bool handed;
+    } cases[] = {
+        {"the frame before answered", Before::AnsweredOnce, true},
+        {"the frame before unanswered", Before::Unanswered, false},
+        {"two replies after the write before", Before::AnsweredTwice, false},
+        {"a second reply still waiting at the write", Before::SecondStillWaiting, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         readBy(yokeReplyReader());
         tick(plain);
         ASSERT_EQ(handedOver(plain), 1);
         got.clear();
-        if (!answered) {
+        switch (c.before) {
+        case Before::AnsweredOnce:
+            break;
+        case Before::Unanswered:
             link->dropInput();
             now += YokeTickMs;
+            break;
+        case Before::AnsweredTwice:
+            now -= YokeTickMs;
+            arrive(second);
+            quiet();
+            now += YokeTickMs;
+            break;
+        case Before::SecondStillWaiting:
+            now -= YokeTickMs;
+            arrive(second);
+            break;
         }
         arrive(QByteArray(3, char(0x55)));
         now += 3;
@@ -1622,9 +1658,45 @@ TEST_F(SerialLinkOnItsClock, StraysAfterAnAnsweredFrameKeepNoReplyWaiting)
         arrive(marks);
         quiet();
         link->endTurn();
-        // Unanswered, the last stray and the reply read as a reply begun before the write.
-        EXPECT_EQ(handedOver(marks), answered ? 1 : 0);
+        // Otherwise the last stray and the reply read as a reply begun before the write.
+        EXPECT_EQ(handedOver(marks), c.handed ? 1 : 0);
     }
+}
+
+// Two readings in doubt, a byte apart, carried from the turn before, the later ending with the first
+// byte of the next reply, which the tick cuts: that reply is carried into the next turn and read or
+// told whole, never told in pieces on either side of the write.
+TEST_F(SerialLinkOnItsClock, AReplyBegunInsideTheLaterOfTwoReadingsInDoubtIsCarriedWhole)
+{
+    SimYoke y;
+    y.rawPitch = ('P' << 8) | 0x12;
+    y.switchHigh = 'S';
+    QByteArray shifted = y.replyBlock();
+    shifted[4] = char(y.type);   // read a byte late, its marks and type in place
+    SimYoke n;
+    n.switchLow = 6;
+    const QByteArray next = n.replyBlock();
+    readBy(yokeReplyReader());
+    tick(SimYoke().replyBlock());
+    got.clear();
+    // The first of them begins late in a turn: the tick carries it.
+    link->dropInput();
+    now += 30;
+    arrive(shifted.left(10));
+    now += 3;
+    link->endTurn();
+    link->dropInput();
+    now += 2;
+    arrive(shifted.mid(10) + next.left(1));
+    now += 3;
+    link->endTurn();
+    link->dropInput();
+    now += 2;
+    arrive(next.mid(1));
+    quiet();
+    link->endTurn();
+    EXPECT_EQ(handedOver(shifted.mid(1) + next.left(1)), 0);
+    EXPECT_TRUE(handedOver(next) == 1 || told(next)) << "the reply the tick cut went unseen";
 }
 
 // The engine cluster's reply after three strays that follow the write, a stray inside it: the
