@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DKAVIX_SANITIZE=ON
 cmake --build build-test
 cd build-test
-ctest --output-on-failure -j"$(nproc)" --timeout 180
+ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -362,9 +363,26 @@ protected:
     struct Ending {
         bool ended = false;
         qint64 endedAt = 0, lastEc = 0, lastModule = 0, longestGap = 0;
-        // Whether the times say something: this process kept up with the program.
-        bool timed() const { return longestGap <= 250 || std::max({lastEc, lastModule, endedAt}) < 1000; }
+        qint64 programWithheld = 0;   // how long the machine kept the program waiting to run meanwhile
+        // Whether the times say something: this process kept up with the program, and the machine
+        // let the program run.
+        bool timed() const
+        {
+            return (longestGap <= 250 && programWithheld <= 250) || std::max({lastEc, lastModule, endedAt}) < 1000;
+        }
     };
+    // How long the machine has kept the program's main thread waiting to run, from the kernel's
+    // scheduler statistics; -1 where it does not say (or the program is gone).
+    qint64 programWaitedMs() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/schedstat").arg(program.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        bool ok = false;
+        const long long waitedNs = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
+        return ok ? qint64(waitedNs / 1'000'000) : -1;
+    }
     Ending endTheProgram(EcUnit& ec, IomModule& module, const std::function<void()>& word)
     {
         QElapsedTimer clock;
@@ -373,12 +391,16 @@ protected:
         qint64 lastTurn = 0;
         ec.onFrame = [&](const EcUnit::Frame&) { out.lastEc = clock.elapsed(); };
         module.onCommand = [&](const IomModule::Command&) { out.lastModule = clock.elapsed(); };
+        const qint64 waitedBefore = programWaitedMs();
         word();
         out.ended = waitFor(
             [&] {
                 out.longestGap = std::max(out.longestGap, clock.elapsed() - lastTurn);
                 lastTurn = clock.elapsed();
                 out.endedAt = clock.elapsed();
+                // The last count before the program is gone.
+                if (const qint64 waited = programWaitedMs(); waited >= 0 && waitedBefore >= 0)
+                    out.programWithheld = waited - waitedBefore;
                 return program.state() == QProcess::NotRunning;
             },
             30000);
@@ -491,7 +513,7 @@ protected:
         ASSERT_TRUE(end.ended) << "the program runs on";
         expectEndedWithoutForce(yoke);
         if (!end.timed()) {
-            untimed << QStringLiteral("%1 ms without a turn").arg(end.longestGap);
+            untimed << QStringLiteral("%1 ms without a turn, the program kept waiting %2 ms").arg(end.longestGap).arg(end.programWithheld);
             return;
         }
         EXPECT_LT(end.endedAt, 1000) << "the program ended late";
