@@ -495,10 +495,9 @@ TEST_F(IomRun, ReportsHandedOverByAnAdaptersLatencyTimerAreRead)
     constexpr int Polls = 200;
     // The first reports of a round may still come as the round before sent them.
     constexpr int Skip = 3;
-    // A machine that held the adapter's hand-overs up longer than the margin the quiet line
-    // leaves above an adapter's latency made another line, with pauses inside a report that
-    // the program takes for a quiet line: such a round is run again.
-    constexpr qint64 HandOverSlackMs = QuietLineMs - AdapterLatencyMs;
+    // A machine that held the adapter's hand-overs up much longer than a USB frame made
+    // another line: such a round is run again.
+    constexpr qint64 HandOverSlackMs = 30;
     QStringList unjudged;
     int rounds = 0;
     for (const auto& row : rows) {
