@@ -338,6 +338,10 @@ void SerialLink::listen(QObject* context, std::function<void(const LinkBlock&)> 
     context_ = context;
     handler_ = std::move(handler);
     port();
+    // Bytes that waited while nobody listened are read once the line is quiet, as they would have
+    // been: the quiet timer may have run out meanwhile.
+    if (turns_.fits && handler_ && context_ && (!turn_.isEmpty() || !settling_.isEmpty()))
+        readWhenQuiet();
 }
 
 void SerialLink::deliver(const LinkBlock& block)

@@ -1790,6 +1790,8 @@ TEST_F(SerialLinkOnItsClock, AReplyStandsWhereItsBytesCameWhateverAFlushDropsAft
     const quint64 dropped = link->port().droppedUnread();
     link->port().setInBufferCount(0);
     ASSERT_EQ(link->port().droppedUnread() - dropped, 3u);
+    // The quiet timer runs out while nobody listens; the reply waits for the next listener.
+    settle(3 * QuietLineMs);
     link->listen(&context, [this](const LinkBlock& b) { got.append(b); });
     quiet();
     ASSERT_EQ(handedOver(reply), 1);
