@@ -24,6 +24,7 @@ public:
         written += bytes.size();
         return true;
     }
+    bool writeAtOnce(const QByteArray& bytes) override { return write(bytes); }
     void dropInput() override {}
     void takeReplies() override {}
     bool replyMayFollow() override { return false; }

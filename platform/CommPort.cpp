@@ -10,6 +10,8 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -305,6 +307,27 @@ void CommPort::Output(const QByteArray& bytes)
     }
     // Put the bytes on the line now rather than on the next event loop pass.
     serial_->flush();
+}
+
+bool CommPort::outputAtOnce(const QByteArray& bytes) const
+{
+    if (!serial_->isOpen())
+        return false;
+    const int fd = int(serial_->handle());
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{fd, POLLOUT, 0};
+            if (::poll(&out, 1, 100) <= 0)
+                return false;
+        } else if (!(n < 0 && errno == EINTR)) {
+            return false;
+        }
+    }
+    return ::tcdrain(fd) == 0;
 }
 
 bool CommPort::CDHolding() const

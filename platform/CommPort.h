@@ -71,6 +71,10 @@ public:
     // Reads now what the driver holds for the port (the event loop would read it later).
     void fetch();
     void Output(const QByteArray& bytes);
+    // Writes straight to the open device and waits until the bytes have left, with nothing of
+    // Qt's but the device's handle: for the process's last moment, when Qt may be gone already.
+    // False where the port is closed or the write fails.
+    bool outputAtOnce(const QByteArray& bytes) const;
 
     // Carrier detect; false on a device without modem lines.
     bool CDHolding() const;

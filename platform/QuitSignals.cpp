@@ -1,10 +1,9 @@
 #include "platform/QuitSignals.h"
 
-#include "platform/MsgBox.h"
+#include "platform/ProgramEnd.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -17,16 +16,13 @@ int wakeFds[2] = {-1, -1};
 
 const int Requests[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Set once the safe stop has run: until then no request may end the process.
-volatile sig_atomic_t madeSafe = 0;
-
 void onRequest(int request)
 {
     // Only async-signal-safe calls here: the event loop does the rest. A request that
     // comes while the first is being served waits for the safe stop (closing a terminal
     // sends two SIGHUPs within a millisecond); once it has run, one ends the program at
     // once, as the request's own action would.
-    if (madeSafe) {
+    if (safeStopHasRun()) {
         std::signal(request, SIG_DFL);
         std::raise(request);
         return;
@@ -37,32 +33,18 @@ void onRequest(int request)
 
 } // namespace
 
-void quitOnTerminationRequests(std::function<void()> safeStop)
+void quitOnTerminationRequests()
 {
     if (wakeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0)
         return;
     auto* notifier = new QSocketNotifier(wakeFds[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, safeStop = std::move(safeStop)] {
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
         char bytes[64];
         while (::read(wakeFds[0], bytes, sizeof bytes) > 0) {
         }
         notifier->setEnabled(false);
-        // The devices are made safe first, whatever ends the program after: nothing that
-        // follows (a further request, the way out of the event loop) can come before it.
-        if (safeStop)
-            safeStop();
-        madeSafe = 1;
-        // The main loop is the only one running, with no box waiting for an answer.
-        // Not a quit: that would ask every window to close first, and one that answers by
-        // hiding would call it off.
-        if (QThread::currentThread()->loopLevel() == 1 && openMsgBoxCount() == 0) {
-            QCoreApplication::exit(0);
-            return;
-        }
-        // A box's own loop would only end the box, and the code after it would go on as if
-        // it had been answered: no answer is made up, and we go.
-        std::fflush(nullptr);
-        ::_exit(0);
+        // A request cannot be asked: no box, no answer made up.
+        endProgram(0);
     });
     struct sigaction sa {};
     sa.sa_handler = onRequest;

@@ -5,6 +5,10 @@
 // Processes pending events once.
 void DoEvents();
 
+// How many handlers are running events of their own right now (in DoEvents or a wait): each
+// goes on once its events are done.
+int eventsRunByHandlers();
+
 enum class WaitEnd { Flag, Counter, Deadline };
 
 // Processes events (sleeping between them, never spinning) until done() is true,

@@ -54,6 +54,8 @@ bool CommPortYokePort::write(const QByteArray& bytes)
     return true;
 }
 
+bool CommPortYokePort::writeAtOnce(const QByteArray& bytes) { return link_.port().outputAtOnce(bytes); }
+
 void CommPortYokePort::dropInput() { link_.dropInput(); }
 
 void CommPortYokePort::takeReplies() { link_.endTurn(); }

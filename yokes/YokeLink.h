@@ -29,6 +29,9 @@ public:
     virtual bool open() = 0;    // false when it fails
     virtual bool close() = 0;   // false when it fails
     virtual bool write(const QByteArray& bytes) = 0;   // false when it fails
+    // Writes at the process's last moment, through nothing that may be gone by then (the
+    // link, its listeners, Qt's event loop); false when it fails.
+    virtual bool writeAtOnce(const QByteArray& bytes) = 0;
     // Drops what came and was not handed over, unseen (the replies come so far are
     // handed over first).
     virtual void dropInput() = 0;
@@ -59,6 +62,7 @@ public:
     bool open() override;
     bool close() override;
     bool write(const QByteArray& bytes) override;
+    bool writeAtOnce(const QByteArray& bytes) override;
     void dropInput() override;
     void takeReplies() override;
     bool replyMayFollow() override;
@@ -154,12 +158,16 @@ public:
     template <class A, class B, class C, class D>
     void ComposeCmd(uint8_t address, int icmd, A&& v1, B&& v2, C&& v3, D&& v4)
     {
-        const QByteArray f = frameOf(address, icmd, std::forward<A>(v1), std::forward<B>(v2), std::forward<C>(v3),
-                                     std::forward<D>(v4));
-        if (!f.isEmpty()) {
-            forgetFramesOfEarlierOpening();
-            PendingOutput.append(f);
-        }
+        ComposeFrames(frameOf(address, icmd, std::forward<A>(v1), std::forward<B>(v2), std::forward<C>(v3),
+                              std::forward<D>(v4)));
+    }
+    // Appends frames already packed to PendingOutput.
+    void ComposeFrames(const QByteArray& frames)
+    {
+        if (frames.isEmpty())
+            return;
+        forgetFramesOfEarlierOpening();
+        PendingOutput.append(frames);
     }
     // A configuration frame from outside the loop (deadbands, standby time): it
     // waits in the line's queue, behind the configuration frames before it,

@@ -83,25 +83,32 @@ void sendSafeState(YokeLink& link)
         return;
     }
     link.PendingOutput.clear();
-    const YokeCalibration& c = link.cal;
-    const int roll = std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh());
-    const int pitch = std::clamp<int>(c.ElevCentre, c.pitchLow(), c.pitchHigh());
-    link.ComposeCmd(link.GaugeIDYoke, YokeCmdSetPoints, roll, 0, pitch, 0);
-    if (link.Yoke == 1) {
-        link.ComposeCmd(link.GaugeIDYoke, YokeCmdPitchPower, 2, 0, 0, 0);
-        link.ComposeCmd(link.GaugeIDYoke, YokeCmdRollPower, 2, 0, 0, 0);
-    } else {
-        link.ComposeCmd(link.GaugeIDYoke, YokeCmdForceLimits, 0, 0, 0, 0);
-    }
+    link.ComposeFrames(safeStateFrames(link));
     const bool muted = std::exchange(link.Muted, false);
     link.SafeStateDue = !link.SendSerial();
     link.Muted = muted;
 }
 
-void sendYokesSafeState()
+QByteArray safeStateFrames(const YokeLink& link)
 {
-    sendSafeState(YokeLinkOf(1));
-    sendSafeState(YokeLinkOf(2));
+    const YokeCalibration& c = link.cal;
+    auto frame = [&link](int command, std::array<double, 4> v) { return packYokeFrame(link.GaugeIDYoke, command, v); };
+    QByteArray out = frame(YokeCmdSetPoints, {double(std::clamp<int>(c.AilCentre, c.rollLow(), c.rollHigh())), 0,
+                                              double(std::clamp<int>(c.ElevCentre, c.pitchLow(), c.pitchHigh())), 0});
+    if (link.Yoke == 1)
+        out += frame(YokeCmdPitchPower, {2, 0, 0, 0}) + frame(YokeCmdRollPower, {2, 0, 0, 0});
+    else
+        out += frame(YokeCmdForceLimits, {0, 0, 0, 0});
+    return out;
+}
+
+void sendYokesSafeStateAtOnce()
+{
+    for (const int yoke : {1, 2}) {
+        YokeLink& link = YokeLinkOf(yoke);
+        if (link.port.isOpen())
+            link.port.writeAtOnce(safeStateFrames(link));
+    }
 }
 
 void stopYokes()

@@ -2,6 +2,7 @@
 // What both yokes share beyond the link: the three start-up frames and the safe
 // frames every way out leaves a yoke with.
 
+#include <QByteArray>
 #include <array>
 #include <cstdint>
 
@@ -29,8 +30,12 @@ int startPitchTarget(const YokeLink& link, const YokeSettings& s);
 // opened for them (the recovery ends there); if it will not open, they go when the
 // recovery opens it. Nothing when the port was closed otherwise.
 void sendSafeState(YokeLink& link);
-// Both yokes (called before the serial ports close and when the program quits).
-void sendYokesSafeState();
+// The frames sendSafeState writes.
+QByteArray safeStateFrames(const YokeLink& link);
+// Both yokes' safe frames, written at the process's last moment (exit() called from below,
+// as when the display goes away), through nothing but the open ports: the links, the loops
+// and Qt may be gone already.
+void sendYokesSafeStateAtOnce();
 // Both yokes' loops stop, so no tick composes again, and both yokes get their safe frames
 // (a request to terminate the program).
 void stopYokes();

@@ -1,6 +1,7 @@
 // The program as its own process: a request to terminate it (a shutdown, a closed
 // terminal) is a way out like any other, and the yokes are left without force.
 
+#include "ProgramEnds.h"
 #include "StartTestKit.h"
 
 #include "iomodules/IomTable.h"
@@ -123,10 +124,45 @@ protected:
         EXPECT_EQ(program.exitCode(), 0);
         auto lastCommands = [&](int n) { return commands(yoke).mid(qMax(0, int(commands(yoke).size()) - n)); };
         ASSERT_TRUE(waitFor([&] { return lastCommands(3) == QList<int>({11, 14, 13}); }));
-        const SimYoke::Frame& centre = yoke.frames()[yoke.frames().size() - 3];
-        EXPECT_EQ(centre.values[1], 0);   // roll force
-        EXPECT_EQ(centre.values[3], 0);   // pitch force
-        EXPECT_EQ(yoke.frames().last().values[0], 2);   // motor to standby
+        expectYoke1LeftWithoutForce(yoke.frames());
+    }
+
+    // Yoke 1's last frames are its centres with force 0 and both motors to standby; yoke 2's
+    // its centres and force limits of 0.
+    static void expectBothYokesWithoutForce(const SimYoke& yoke, const SimYoke& yoke2)
+    {
+        auto last = [](const SimYoke& y, int n) { return commands(y).mid(qMax(0, int(commands(y).size()) - n)); };
+        ASSERT_TRUE(waitFor([&] { return last(yoke, 3) == QList<int>({11, 14, 13}); })) << "yoke 1 ended with "
+            << SimYoke::describe(yoke.frames().last()).toStdString();
+        expectYoke1LeftWithoutForce(yoke.frames());
+        EXPECT_EQ(yoke.frames()[yoke.frames().size() - 2].values[0], 2);
+        ASSERT_TRUE(waitFor([&] { return last(yoke2, 2) == QList<int>({11, 10}); })) << "yoke 2 ended with "
+            << SimYoke::describe(yoke2.frames().last()).toStdString();
+        EXPECT_EQ(yoke2.frames().last().values, (std::array<int, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(yoke2.frames()[yoke2.frames().size() - 2].values[1], 0);
+    }
+
+    // Starts the program with yoke 1 and yoke 2 both started up.
+    void startWithBothYokes(SimYoke& yoke, SimYoke& yoke2, const QString& platform = QStringLiteral("offscreen"))
+    {
+        startWithYoke(
+            yoke,
+            [&] {
+                mapComPort(6, yoke2.slavePath());
+                T.ComPortYoke2 = 6;
+                T.Yoke2.CalibrationSaved = {100, 900, 100, 900, 0};
+                T.Yoke2.MaxForceCentreAil = 100;
+                T.Yoke2.MaxForceCentreElev = 100;
+            },
+            platform);
+        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
+        // Yoke 2 has had its start-up, maximum forces included.
+        ASSERT_TRUE(waitFor([&] {
+            for (const SimYoke::Frame& f : yoke2.frames())
+                if (f.command == 10 && f.values[0] > 0)
+                    return true;
+            return false;
+        }));
     }
 
     QProcess program;
@@ -173,21 +209,9 @@ TEST_F(ProgramProcess, RequestsInQuickSuccessionLeaveBothYokesWithoutForce)
         SimYoke yoke2;
         ASSERT_TRUE(yoke.isValid());
         ASSERT_TRUE(yoke2.isValid());
-        startWithYoke(yoke, [&] {
-            mapComPort(6, yoke2.slavePath());
-            T.ComPortYoke2 = 6;
-            T.Yoke2.CalibrationSaved = {100, 900, 100, 900, 0};
-            T.Yoke2.MaxForceCentreAil = 100;
-            T.Yoke2.MaxForceCentreElev = 100;
-        });
-        ASSERT_TRUE(waitForForce(yoke)) << "frames seen: " << commands(yoke).size();
-        // Yoke 2 has had its start-up, maximum forces included.
-        ASSERT_TRUE(waitFor([&] {
-            for (const SimYoke::Frame& f : yoke2.frames())
-                if (f.command == 10 && f.values[0] > 0)
-                    return true;
-            return false;
-        }));
+        startWithBothYokes(yoke, yoke2);
+        if (HasFatalFailure())
+            return;
 
         const pid_t pid = pid_t(program.processId());
         for (size_t i = 0; i < b.requests.size(); ++i) {
@@ -200,18 +224,7 @@ TEST_F(ProgramProcess, RequestsInQuickSuccessionLeaveBothYokesWithoutForce)
         if (program.exitStatus() == QProcess::NormalExit) {
             EXPECT_EQ(program.exitCode(), 0);
         }
-        auto last = [](const SimYoke& y, int n) { return commands(y).mid(qMax(0, int(commands(y).size()) - n)); };
-        ASSERT_TRUE(waitFor([&] { return last(yoke, 3) == QList<int>({11, 14, 13}); })) << "yoke 1 ended with "
-            << SimYoke::describe(yoke.frames().last()).toStdString();
-        const qsizetype n = yoke.frames().size();
-        EXPECT_EQ(yoke.frames()[n - 3].values[1], 0);
-        EXPECT_EQ(yoke.frames()[n - 3].values[3], 0);
-        EXPECT_EQ(yoke.frames()[n - 2].values[0], 2);
-        EXPECT_EQ(yoke.frames()[n - 1].values[0], 2);
-        ASSERT_TRUE(waitFor([&] { return last(yoke2, 2) == QList<int>({11, 10}); })) << "yoke 2 ended with "
-            << SimYoke::describe(yoke2.frames().last()).toStdString();
-        EXPECT_EQ(yoke2.frames().last().values, (std::array<int, 4>{0, 0, 0, 0}));
-        EXPECT_EQ(yoke2.frames()[yoke2.frames().size() - 2].values[1], 0);
+        expectBothYokesWithoutForce(yoke, yoke2);
     }
 }
 
@@ -371,18 +384,7 @@ protected:
             return (longestGap <= 250 && programWithheld <= 250) || std::max({lastEc, lastModule, endedAt}) < 1000;
         }
     };
-    // How long the machine has kept the program's main thread waiting to run, from the kernel's
-    // scheduler statistics; -1 where it does not say (or the program is gone).
-    qint64 programWaitedMs() const
-    {
-        QFile stat(QStringLiteral("/proc/%1/schedstat").arg(program.processId()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QList<QByteArray> fields = stat.readAll().split(' ');
-        bool ok = false;
-        const long long waitedNs = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
-        return ok ? qint64(waitedNs / 1'000'000) : -1;
-    }
+    qint64 programWaitedMs() const { return waitedToRunMs(program.processId()); }
     Ending endTheProgram(EcUnit& ec, IomModule& module, const std::function<void()>& word)
     {
         QElapsedTimer clock;
@@ -555,6 +557,25 @@ protected:
 TEST_F(ProgramUnderAWindowManager, ClosingTheRunWindowDuringARunStopsEveryUnitAndEndsTheProgram)
 {
     endEachScene({Scenes[1], Scenes[0]}, {}, {}, [&] { closeAsTheUserDoes(runWindow); });
+}
+
+// The display goes away during a run (the desktop session ends, the X server fails; here the
+// server drops the program's connection, as xkill makes it): the program cannot go on, and
+// both yokes get their safe frames before it ends.
+TEST_F(ProgramUnderAWindowManager, LosingTheDisplayLeavesBothYokesWithoutForce)
+{
+    SimYoke yoke;
+    SimYoke yoke2;
+    ASSERT_TRUE(yoke.isValid() && yoke2.isValid());
+    startWithBothYokes(yoke, yoke2, QStringLiteral("xcb"));
+    if (HasFatalFailure())
+        return;
+    QList<::Window> shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = programWindows()).isEmpty(); }, 30000)) << "no window of the program";
+    XKillClient(x(), shown.first());
+    XFlush(x());
+    ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30000)) << "the program runs on";
+    expectBothYokesWithoutForce(yoke, yoke2);
 }
 
 // The ways the program ends itself during a run, whatever device windows are shown.

@@ -1,3 +1,4 @@
+#include "ProgramEnds.h"
 #include "RunTestKit.h"
 #include "RunWindowKit.h"
 
@@ -570,15 +571,7 @@ TEST_F(RunWindowTest, ClosingTheRunWindowDuringARunEndsTheProgramAsExitDoes)
         settle(500);
         for (size_t i = 0; i < std::size(traffic); ++i)
             EXPECT_EQ(traffic[i](), closed[i]) << "unit " << i << " driven after the close";
-        // The yoke's last frames leave it without force: centres with force 0, motors to standby.
-        const QList<SimYoke::Frame>& f = yoke.frames();
-        ASSERT_GE(f.size(), 3);
-        EXPECT_EQ(f[f.size() - 3].command, 11);
-        EXPECT_EQ(f[f.size() - 3].values[1], 0);
-        EXPECT_EQ(f[f.size() - 3].values[3], 0);
-        EXPECT_EQ(f[f.size() - 2].command, 14);
-        EXPECT_EQ(f[f.size() - 1].command, 13);
-        EXPECT_EQ(f.last().values[0], 2);
+        expectYoke1LeftWithoutForce(yoke.frames());
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
         Forms::destroyAll();
     }

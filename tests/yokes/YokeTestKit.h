@@ -51,6 +51,7 @@ public:
             onWrite();
         return true;
     }
+    bool writeAtOnce(const QByteArray& bytes) override { return write(bytes); }
     void dropInput() override { ++drops; }
     // Hands over the replies come so far, as the link does at the loop's look: one read more
     // than HeldUpAfterMs after the look before found the program held up, and counts from that
