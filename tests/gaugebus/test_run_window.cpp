@@ -109,6 +109,10 @@ struct StandAloneUnits {
         T.ComPortYoke1 = 8;
         T.ECNeedleFunction[0] = 4;
         T.Yoke1.CalibrationSaved = {100, 900, 100, 900, 0};
+        // Once started, the yoke puts its positions to X-Plane: as datarefs without a name
+        // each would ask whether to go on.
+        for (int f = 280; f <= 297; ++f)
+            T.FunctionTable[size_t(f)].FunctionDataType = 4;
         return true;
     }
 };
