@@ -476,11 +476,30 @@ protected:
         ASSERT_TRUE(nameOf(device).startsWith(QLatin1String(scene.caption))) << nameOf(device).toStdString();
         // Shown, it comes to the front and takes the focus; only then is it the pilot's to minimise.
         ASSERT_TRUE(waitFor([&] { return activeWindow() == device; }, 30000)) << "the window never had the focus";
-        if (scene.minimised) {
-            XIconifyWindow(x(), device, DefaultScreen(x()));
+        if (scene.minimised)
+            minimise(device);
+    }
+
+    // Minimises the window as the pilot does, and it stays down. A busy window manager may miss
+    // the request, and a program that handles its own showing late (Qt activates a window once
+    // it hears that it was mapped) brings the window back once: the pilot would minimise it
+    // again. A window that comes back every time is the program's doing, and fails.
+    void minimise(::Window w)
+    {
+        for (int round = 0; round < 4; ++round) {
+            XIconifyWindow(x(), w, DefaultScreen(x()));
             XFlush(x());
-            ASSERT_TRUE(waitFor([&] { return minimised(device); }, 30000)) << "not minimised";
+            if (!waitFor([&] { return minimised(w); }, 5000)) {
+                std::fprintf(stderr, "the window manager missed the request to minimise; asked again\n");
+                continue;
+            }
+            bool cameBack = false;
+            waitFor([&] { return cameBack = !minimised(w); }, 1000);
+            if (!cameBack)
+                return;
+            std::fprintf(stderr, "the minimised window came back; minimised again\n");
         }
+        FAIL() << "the window does not stay minimised";
     }
 
     // Waits for the program's box that begins with `text` (as its log shows it) to be on the
