@@ -466,6 +466,69 @@ TEST_F(SmallScreens, TheFocusedControlStaysInViewWhenTheViewChangesAfterIt)
     }
 }
 
+// A window only activated again (another window was active in between, or a window opened
+// from it closed) keeps the view the user scrolled it to, away from its focused control.
+TEST_F(SmallScreens, AWindowActivatedAgainKeepsTheViewTheUserLeft)
+{
+    struct Way {
+        const char* name;
+        std::function<void(KForm*)> elsewhereAndBack;
+    };
+    const Way ways[] = {
+        {"another window activated, then this one", [](KForm* w) {
+             QWidget other;
+             other.setWindowTitle(QStringLiteral("another program window"));
+             other.resize(200, 100);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+             w->activateWindow();
+             ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+         }},
+        {"a window opened from it closed", [](KForm* w) {
+             auto* file = Forms::show<SaveConfig>();
+             ASSERT_TRUE(waitFor([file] { return file->isActiveWindow(); }));
+             file->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+             ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedBoxes boxes;
+        auto* w = Forms::show<FrmMainConfigure>();
+        ASSERT_TRUE(layout::placed(w));
+        ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+        w->resize(w->width() * 2 / 3, w->height() / 2);
+        layout::settle(w);
+        QScrollArea* area = windowArea(w);
+        ASSERT_NE(area, nullptr);
+        // The last control, at the far end of what scrolls.
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        layout::settle(w);
+        QWidget* focused = w->focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_EQ(focusOutOfView(w).toStdString(), "");
+        QScrollBar* bar = area->verticalScrollBar();
+        ASSERT_GT(bar->value(), 0) << "the view does not scroll: nothing to judge";
+
+        // The user scrolls back to the start, away from the focused control.
+        bar->setValue(0);
+        layout::settle(w);
+        ASSERT_NE(focusOutOfView(w).toStdString(), "");
+
+        way.elsewhereAndBack(w);
+        layout::settle(w);
+        EXPECT_EQ(w->focusWidget(), focused);
+        EXPECT_EQ(bar->value(), 0);
+
+        // Nor does a resize after it bring the focus back.
+        w->resize(w->width() - 20, w->height() - 20);
+        layout::settle(w);
+        EXPECT_EQ(bar->value(), 0);
+        Forms::destroyAll();
+    }
+}
+
 // A window opens again at what its controls then want, unless the user gave it a size of
 // their own; one left partly beyond the screen's edge comes back within it.
 TEST_F(SmallScreens, AWindowOpensAgainAtItsContentOrAtTheUsersSizeWithinTheScreen)
