@@ -62,6 +62,8 @@ public:
             });
         }
         viewport_->installEventFilter(this);
+        window_ = area->window();
+        window_->installEventFilter(this);
     }
 
 protected:
@@ -72,6 +74,9 @@ protected:
             bringIntoView();
         if (o == viewport_ && e->type() == QEvent::Resize)
             keepInView();
+        // Closed (not minimised), the window opens again on its first focus, brought into view.
+        if (o == window_ && e->type() == QEvent::Hide && !e->spontaneous())
+            left_ = nullptr;
         return false;
     }
 
@@ -130,6 +135,7 @@ private:
 
     QPointer<QWidget> content_;
     QPointer<QWidget> viewport_;
+    QPointer<QWidget> window_;
     QPointer<QScrollBar> h_;
     QPointer<QScrollBar> v_;
     QPointer<QWidget> focused_;
