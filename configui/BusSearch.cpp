@@ -63,6 +63,13 @@ bool BusSearch::waitSent(const QByteArray& frame)
     return end == WaitEnd::Flag && !cancelled_;
 }
 
+void BusSearch::cancel()
+{
+    cancelled_ = true;
+    if (running_ && SendPending == 1 && OutString == asking_)
+        SendPending = 0;
+}
+
 bool BusSearch::run(const Hooks& hooks)
 {
     running_ = true;
@@ -75,6 +82,7 @@ bool BusSearch::run(const Hooks& hooks)
         ReplyReceived = 0;
         InString.clear();
         const QByteArray frame = *GaugeFrames::identifyFrame(id);
+        asking_ = frame;
         SetPendingFrame(frame);
         T.GaugeRecord[id].GaugeStatus = 1;
 

@@ -40,8 +40,9 @@ public:
     // "->250": the ID being asked finishes, then 251..255 follow.
     void jumpTo250() { IdCounter = 250; }
 
-    // Ends a running search at its next step (the window was closed).
-    void cancel() { cancelled_ = true; }
+    // Ends a running search at its next step (the window was closed); the frame of the ID
+    // being asked is not written if it is still waiting for the sender.
+    void cancel();
     bool running() const { return running_; }
 
     // Records the reply in InString as the answer to askedId; returns the progress line.
@@ -54,4 +55,5 @@ private:
 
     bool running_ = false;
     bool cancelled_ = false;
+    QByteArray asking_;   // the frame of the ID being asked
 };

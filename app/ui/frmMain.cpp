@@ -160,6 +160,8 @@ frmMain::frmMain(QWidget* parent) : KForm(parent)
     connect(butOK, &QPushButton::clicked, this, &frmMain::butOK_Click);
     connect(CmdConfigure, &QPushButton::clicked, this, &frmMain::CmdConfigure_Click);
     connect(Exit, &QPushButton::clicked, this, &frmMain::Exit_Click);
+    // Closed by the window system, the program ends as Exit ends it, question included.
+    setWayOut(Exit);
     connect(FileBox, &QListWidget::itemClicked, this, &frmMain::FileBox_Click);
     connect(WaitForAutostart, &QTimer::timeout, this, &frmMain::WaitForAutostart_Timer);
     connect(TimerWaitForFS, &QTimer::timeout, this, &frmMain::TimerWaitForFS_Timer);

@@ -450,7 +450,14 @@ FrmMainConfigure::FrmMainConfigure(QWidget* parent) : KForm(parent)
 
     CmdClose = button("CmdClose", QStringLiteral("Close"));
     connect(CmdClose, &QPushButton::clicked, this, &FrmMainConfigure::CmdClose_Click);
-    setWayOut(CmdClose);
+    // Close is locked while a search runs, but a close from the window system cannot be: it
+    // ends the search and goes as Close does.
+    setWayOut([this] {
+        if (search_.running())
+            leave();
+        else
+            CmdClose->click();
+    });
     lockedDuringSearch_ << CmdClose;
 
     Timer1 = new QTimer(this);
@@ -831,8 +838,15 @@ void FrmMainConfigure::CmdClose_Click()
 {
     if (search_.running())
         return;
+    leave();
+}
+
+void FrmMainConfigure::leave()
+{
     if (!unsavedChangesMayGo())
         return;
+    // Nothing more of a search still waiting goes out; it ends at its next step.
+    search_.cancel();
     CloseSerialPorts();
     Timer1->stop();
     if (ConfigFromRunWindow != 0)

@@ -98,6 +98,8 @@ private:
     // Shows the dialog of a unit on the bus; the unit dialogs plug in here.
     void showUnitDialog(UnitDialog dialog);
     void setSearchRunning(bool running);
+    // Close's steps, question first; also the way out from the window system, search or not.
+    void leave();
 
     std::array<ComRow, RowCount> com_{};
     QLineEdit* boxRemoteIP = nullptr;

@@ -215,8 +215,9 @@ void frmTestEC::buildControls()
     CmdExit = named(new QPushButton(QStringLiteral("Exit"), c), QStringLiteral("CmdExit"));
     connect(CmdReset, &QPushButton::clicked, this, &frmTestEC::CmdReset_Click);
     connect(CmdExit, &QPushButton::clicked, this, &frmTestEC::CmdExit_Click);
-    // Its way out is called Exit; Escape takes it like every tool's Close.
+    // Its way out is called Exit; Escape and the window system take it like every tool's Close.
     setEscapeButton(CmdExit);
+    setWayOut(CmdExit);
 
     auto* right = new QVBoxLayout;
     right->addWidget(type);

@@ -62,6 +62,8 @@ public:
             });
         }
         viewport_->installEventFilter(this);
+        window_ = area->window();
+        window_->installEventFilter(this);
     }
 
 protected:
@@ -72,20 +74,36 @@ protected:
             bringIntoView();
         if (o == viewport_ && e->type() == QEvent::Resize)
             keepInView();
+        // Closed (not minimised), the window opens again on its first focus, brought into view.
+        if (o == window_ && e->type() == QEvent::Hide && !e->spontaneous())
+            left_ = nullptr;
         return false;
     }
 
 private:
     void focusMoved(QWidget* now)
     {
-        if (focused_)
+        const bool inside = now && content_ && content_->isAncestorOf(now);
+        if (focused_) {
             focused_->removeEventFilter(this);
+            // Focus that leaves a window still shown only went to another window or program;
+            // a window hidden is left for good, and opens again on its first focus.
+            if (!inside && focused_->isVisible()) {
+                left_ = focused_;
+                leftKept_ = kept_;
+            }
+        }
         focused_ = nullptr;
         kept_ = false;
-        if (!now || !content_ || !content_->isAncestorOf(now))
+        if (!inside)
             return;
         focused_ = now;
         now->installEventFilter(this);
+        // The window activated again gets its focus back: the view stays where the user left it.
+        if (std::exchange(left_, nullptr) == now) {
+            kept_ = leftKept_;
+            return;
+        }
         // A click lands on what the pointer shows; scrolling then would move it away.
         if (QGuiApplication::mouseButtons() != Qt::NoButton)
             return;
@@ -117,9 +135,12 @@ private:
 
     QPointer<QWidget> content_;
     QPointer<QWidget> viewport_;
+    QPointer<QWidget> window_;
     QPointer<QScrollBar> h_;
     QPointer<QScrollBar> v_;
     QPointer<QWidget> focused_;
+    QPointer<QWidget> left_;  // the focused control when the window lost the activation
+    bool leftKept_ = false;
     bool kept_ = false;       // the focused control was brought into view and is to stay there
     bool scrolling_ = false;  // the scroll bars move for the focus, not for the user
 };

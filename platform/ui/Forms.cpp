@@ -395,6 +395,11 @@ QAbstractButton* KForm::escapeButton() const
 {
     if (escape_)
         return shownOnSomePage(escape_, this) && escape_->isEnabled() ? escape_.data() : nullptr;
+    return closeButton();
+}
+
+QAbstractButton* KForm::closeButton() const
+{
     QAbstractButton* best = nullptr;
     std::pair<int, int> bestRank;
     for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -439,8 +444,12 @@ QWidget* replaceContent(QWidget* window, QPointer<QWidget>& content)
 
 void KForm::closeEvent(QCloseEvent* e)
 {
-    if (wayOut_ && loaded_) {
-        wayOut_->click();
+    QAbstractButton* close = loaded_ && !wayOut_ ? closeButton() : nullptr;
+    if (loaded_ && (wayOut_ || close)) {
+        if (wayOut_)
+            wayOut_();
+        else
+            close->click();
         e->setAccepted(!loaded_);
         return;
     }

@@ -34,14 +34,23 @@ public:
     QAbstractButton* escapeButton() const;
     // The window's own way out: a close from the window system (title bar, task bar, Alt+F4)
     // clicks it, its question included, and the window goes only where that unloads it (a
-    // question answered No keeps it as it was).
-    void setWayOut(QAbstractButton* b) { wayOut_ = b; }
+    // question answered No keeps it as it was). Without one set, the way out is the window's
+    // own Close or Cancel, the one Escape finds.
+    void setWayOut(QAbstractButton* b)
+    {
+        wayOut_ = [b = QPointer<QAbstractButton>(b)] {
+            if (b) b->click();
+        };
+    }
+    // A way out that can do more than its button at times (one that is locked while the window
+    // waits for something the close is to end).
+    void setWayOut(std::function<void()> handler) { wayOut_ = std::move(handler); }
     // The Hide button of a window whose device runs on while it is out of sight: its way out,
     // which Escape clicks too, and which leaves the window loaded. Only the program unloads
     // such a window.
     void setHideButton(QAbstractButton* b)
     {
-        wayOut_ = b;
+        setWayOut(b);
         escape_ = b;
     }
     // Every window is a dialog of the window it is opened from by default: the window manager
@@ -75,8 +84,10 @@ private:
     // Tab order as the layouts place the controls, top to bottom; then the first focus.
     void arrangeFocus();
     QPointer<QWidget> firstFocus_;
+    // The window's own Close or Cancel: the nearest to the window of those enabled and shown.
+    QAbstractButton* closeButton() const;
     QPointer<QAbstractButton> escape_;
-    QPointer<QAbstractButton> wayOut_;
+    std::function<void()> wayOut_;
     bool loaded_ = false;
     enum class Standing { Dialog, Beside, Alone };
     Standing standing_ = Standing::Dialog;

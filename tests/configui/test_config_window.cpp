@@ -15,6 +15,7 @@
 #include "configui/ui/FrmMainConfigure.h"
 #include "configui/ui/frmTestGauges.h"
 #include "devices/GaugeFrames.h"
+#include "gaugebus/BusClock.h"
 #include "gaugebus/Serial.h"
 #include "gaugebus/ui/frmStatus.h"
 #include "peers/FakeXPlane.h"
@@ -42,6 +43,7 @@
 #include <QTimer>
 
 #include <QUdpSocket>
+#include <QWindow>
 #include <map>
 #include <memory>
 
@@ -798,6 +800,75 @@ TEST_F(BusSearchWindow, APortThatDoesNotOpenStillEndsTheSearch)
     for (int id = 1; id <= 255; ++id)
         ASSERT_EQ(T.GaugeRecord[id].GaugeStatus, 1) << id;
     EXPECT_TRUE(child<QPushButton>(w, "CmdClose")->isEnabled());
+}
+
+// Close is locked while the search runs; a close from the window system (title bar, Alt+F4)
+// cannot be, and is never lost: it ends the search and goes as Close does, its question
+// included, and No lets the search go on. The frame of the ID being asked, still waiting for
+// the sender when the close came, never goes out.
+TEST_F(BusSearchWindow, ACloseFromTheWindowSystemEndsTheSearchAsCloseDoes)
+{
+    const QString question = QStringLiteral("Updates are not saved; Continue anyway?");
+    struct Case {
+        const char* name;
+        bool changed;
+        bool yes;
+    };
+    const Case cases[] = {{"nothing changed", false, true}, {"changed, Yes", true, true}, {"changed, No", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBoxes boxes;
+        BusUnits bus;
+        ASSERT_TRUE(bus.isValid());
+        bus.addUnit(4, {1, 1, 1, {}});
+        for (GaugeEntry& g : T.GaugeRecord)
+            g = GaugeEntry{};
+        FrmMainConfigure* w = openOnBus(bus.slavePath());
+        T.ConfigChanged = c.changed ? 1 : 0;
+        if (c.changed)
+            boxes.queueYesNo(c.yes);
+        QTimer& sender = busClock().configSender();
+        ASSERT_TRUE(sender.isActive());
+        bool closed = false;
+        onProgress(w, [&](int id) {
+            if (id != 10)
+                return;
+            // ID 10's frame waits for the sender while the close comes.
+            sender.stop();
+            QTimer::singleShot(0, w, [&] {
+                w->windowHandle()->close();
+                closed = true;
+                sender.start();
+            });
+        });
+        jumpAt(w, 20);
+        click(w, "Cmdsearch");
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(boxes.texts().count(question), c.changed ? 1 : 0) << boxes.texts().join(" | ").toStdString();
+
+        if (!c.yes) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(T.ConfigChanged, 1);
+            ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 25 * 6; }));
+            EXPECT_EQ(bus.line().received(), identifyFrames({{1, 20}, {251, 255}}));
+            EXPECT_EQ(T.GaugeRecord[4].GaugeStatus, 2);
+            EXPECT_TRUE(child<QPushButton>(w, "CmdClose")->isEnabled());
+        } else {
+            EXPECT_FALSE(Forms::isLoaded<FrmMainConfigure>());
+            EXPECT_FALSE(w->isVisible());
+            ASSERT_NE(Forms::existing<frmMain>(), nullptr);
+            EXPECT_TRUE(Forms::existing<frmMain>()->isVisible()) << "back to the window it was opened from";
+            Forms::unload<frmMain>();   // its countdown would run the cockpit
+            EXPECT_EQ(child<QProgressBar>(w, "ProgressBar1")->value(), 10);
+            EXPECT_EQ(T.GaugeRecord[11].GaugeStatus, 0);
+            ASSERT_TRUE(waitFor([&] { return bus.line().received().size() >= 9 * 6; }));
+            settle(100);
+            EXPECT_EQ(bus.line().received(), identifyFrames({{1, 9}}));
+            EXPECT_FALSE(SerialControl(SerialDevice::Bus).PortOpen());
+        }
+        CloseSerialPorts();
+        Forms::destroyAll();
+    }
 }
 
 TEST_F(BusSearchWindow, ClosingTheWindowEndsTheSearchAndNothingRunsOnIt)

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -371,33 +373,47 @@ TEST_F(FunctionEditor, SearchMovesTheSelectionWithoutShowing)
     EXPECT_EQ(text("ShortName"), QStringLiteral("Version"));
 }
 
+// Closed by its Close or from the window system (title bar, Alt+F4), alike.
 TEST_F(FunctionEditor, CloseAsksWhileUpdatesAreUnsaved)
 {
-    open();
-    click("CmdClose");
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Close", [this] { click("CmdClose"); }},
+        {"the window system", [this] { w->windowHandle()->close(); }},
+    };
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        boxes.clear();
+        open();
+        close();
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
 
-    open();
-    list->setCurrentRow(60);
-    fillBoxes();
-    click("CmdSave");
-    boxes.queueYesNo(false);
-    click("CmdClose");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved yet; Continue?")});
-    EXPECT_TRUE(Forms::isLoaded<GetOffsetlist>());
-    click("CmdClose");  // Yes
-    EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
+        open();
+        list->setCurrentRow(60);
+        fillBoxes();
+        click("CmdSave");
+        auto* commands = child<QListWidget>(w, "ListXplaneCmnds");
+        ASSERT_GT(commands->count(), 0);
+        boxes.queueYesNo(false);
+        close();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved yet; Continue?")});
+        EXPECT_TRUE(Forms::isLoaded<GetOffsetlist>());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GT(commands->count(), 0) << "No changes nothing";
+        close();  // Yes
+        EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
+        EXPECT_EQ(commands->count(), 0) << "the command list goes with the window";
 
-    open();  // the pending flag survives unload and load
-    EXPECT_EQ(w->UpdatesPending, 1);
-    EXPECT_TRUE(text("ShortName").isEmpty());
-    click("cmdSaveConfig");
-    EXPECT_EQ(w->UpdatesPending, 0);
-    boxes.clear();
-    click("CmdClose");
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
+        open();  // the pending flag survives unload and load
+        EXPECT_EQ(w->UpdatesPending, 1);
+        EXPECT_TRUE(text("ShortName").isEmpty());
+        click("cmdSaveConfig");
+        EXPECT_EQ(w->UpdatesPending, 0);
+        boxes.clear();
+        close();
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_FALSE(Forms::isLoaded<GetOffsetlist>());
+    }
 }
 
 TEST_F(FunctionEditor, TestButtonsOpenTheTestToolOnTheStoredFunction)

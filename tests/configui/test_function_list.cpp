@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <functional>
 
 #include "LayoutChecks.h"
 #include "WaitFor.h"
@@ -216,29 +218,40 @@ TEST_F(FunctionList, UpdateChangesOnlyTheFunctionShown)
     EXPECT_EQ(T.FunctionTable[60].FunctionFullName, QStringLiteral("#0:sim/b_on\r\n#1:sim/b_off\r\n"));
 }
 
+// Closed by its Close or from the window system (title bar, Alt+F4), alike.
 TEST_F(FunctionList, CloseAsksAfterAnUnsavedUpdate)
 {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Close", [this] { click("CmdClose"); }},
+        {"the window system", [this] { w->windowHandle()->close(); }},
+    };
     defineSome();
-    open();
-    clickLine(QStringLiteral("051"));
-    click("CmdSave");
-    boxes.queueYesNo(false);
-    click("CmdClose");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved yet; Continue?")});
-    EXPECT_TRUE(Forms::isLoaded<frmListFunctions>());
-    click("CmdClose");
-    EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        boxes.clear();
+        open();
+        clickLine(QStringLiteral("051"));
+        click("CmdSave");
+        boxes.queueYesNo(false);
+        close();
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Updates are not saved yet; Continue?")});
+        EXPECT_TRUE(Forms::isLoaded<frmListFunctions>());
+        EXPECT_TRUE(w->isVisible());
+        close();
+        EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+        EXPECT_FALSE(w->isVisible());
 
-    open();
-    clickLine(QStringLiteral("051"));
-    click("CmdSave");
-    click("CmdFile");
-    EXPECT_TRUE(Forms::isLoaded<SaveConfig>());
-    Forms::unload<SaveConfig>();
-    boxes.clear();
-    click("CmdClose");
-    EXPECT_TRUE(boxes.texts().isEmpty());
-    EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+        open();
+        clickLine(QStringLiteral("051"));
+        click("CmdSave");
+        click("CmdFile");
+        EXPECT_TRUE(Forms::isLoaded<SaveConfig>());
+        Forms::unload<SaveConfig>();
+        boxes.clear();
+        close();
+        EXPECT_TRUE(boxes.texts().isEmpty());
+        EXPECT_FALSE(Forms::isLoaded<frmListFunctions>());
+    }
 }
 
 TEST_F(FunctionList, ConfigurationWindowOpensTheFunctionWindows)

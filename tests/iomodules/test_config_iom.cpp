@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMap>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -348,8 +349,13 @@ TEST_F(ConfigIomDialog, StandAloneModuleOpensOnItsInputs)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
+// Closed by its Close or from the window system (title bar, Alt+F4), alike.
 TEST_F(ConfigIomDialog, CloseCompactsTheTable)
 {
+    const std::pair<const char*, std::function<void(ConfigIOM*)>> ways[] = {
+        {"Close", [](ConfigIOM* d) { d->CmdClose->click(); }},
+        {"the window system", [](ConfigIOM* d) { d->windowHandle()->close(); }},
+    };
     struct Case {
         const char* what;
         std::vector<int> owners;   // rows 1..n
@@ -360,8 +366,9 @@ TEST_F(ConfigIomDialog, CloseCompactsTheTable)
         {"nothing deleted", {12, 13, 14}, {1, 2, 3}},
         {"everything deleted", {0, 0}, {}},
     };
+    for (const auto& [way, close] : ways)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(way) + ", " + c.what);
         ScriptedBoxes boxes;
         resetTables();
         for (size_t i = 0; i < c.owners.size(); ++i) {
@@ -371,8 +378,11 @@ TEST_F(ConfigIomDialog, CloseCompactsTheTable)
         }
         ConfigIOM* d = openBus();
         ASSERT_NE(d, nullptr);
-        d->CmdClose->click();
+        ASSERT_TRUE(Forms::isLoaded<frmStatusIOM>());
+        ASSERT_TRUE(Forms::isLoaded<frmstatusIOM2>());
+        close(d);
         EXPECT_FALSE(d->isFormLoaded());
+        EXPECT_FALSE(d->isVisible());
         EXPECT_FALSE(Forms::isLoaded<frmStatusIOM>());
         EXPECT_FALSE(Forms::isLoaded<frmstatusIOM2>());
         const int n = int(c.kept.size());

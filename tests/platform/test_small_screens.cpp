@@ -161,6 +161,25 @@ protected:
         layout::saveScreenshot(w, shot(what));
         return w;
     }
+    // Shows the window, placed and active, made smaller than its controls so its view
+    // scrolls; none when the window system never placed or activated it.
+    template <class W>
+    static W* showScrolling()
+    {
+        W* w = Forms::show<W>();
+        if (!layout::placed(w) || !waitFor([w] { return w->isActiveWindow(); }))
+            return nullptr;
+        w->resize(w->width() * 2 / 3, w->height() / 2);
+        layout::settle(w);
+        return w;
+    }
+    // The last control of the window's Tab chain, at the far end of what scrolls, focused.
+    static QWidget* focusLast(KForm* w)
+    {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        layout::settle(w);
+        return w->focusWidget();
+    }
 };
 
 // The buttons of a window, on every page of its tabs, that cannot be brought whole into
@@ -429,11 +448,8 @@ TEST_F(SmallScreens, TheFocusedControlIsAlwaysInView)
 TEST_F(SmallScreens, TheFocusedControlStaysInViewWhenTheViewChangesAfterIt)
 {
     ScriptedBoxes boxes;
-    auto* w = Forms::show<frmStatus>();
-    ASSERT_TRUE(layout::placed(w));
-    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
-    w->resize(w->width() * 2 / 3, w->height() / 2);
-    layout::settle(w);
+    auto* w = showScrolling<frmStatus>();
+    ASSERT_NE(w, nullptr);
     const QSize small = w->size();
     QScrollArea* area = windowArea(w);
     ASSERT_NE(area, nullptr);
@@ -464,6 +480,116 @@ TEST_F(SmallScreens, TheFocusedControlStaysInViewWhenTheViewChangesAfterIt)
         layout::settle(w);
         EXPECT_EQ(area->verticalScrollBar()->value(), 0);
     }
+}
+
+// A window only activated again (another window was active in between, or a window opened
+// from it closed) keeps the view the user scrolled it to, away from its focused control.
+TEST_F(SmallScreens, AWindowActivatedAgainKeepsTheViewTheUserLeft)
+{
+    struct Way {
+        const char* name;
+        std::function<void(KForm*)> elsewhereAndBack;
+    };
+    const Way ways[] = {
+        {"another window activated, then this one", [](KForm* w) {
+             QWidget other;
+             other.setWindowTitle(QStringLiteral("another program window"));
+             other.resize(200, 100);
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+             w->activateWindow();
+             ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+         }},
+        {"a window opened from it closed", [](KForm* w) {
+             auto* file = Forms::show<SaveConfig>();
+             ASSERT_TRUE(waitFor([file] { return file->isActiveWindow(); }));
+             file->findChild<QPushButton*>(QStringLiteral("CmdClose"))->click();
+             ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ScriptedBoxes boxes;
+        auto* w = showScrolling<FrmMainConfigure>();
+        ASSERT_NE(w, nullptr);
+        QWidget* focused = focusLast(w);
+        ASSERT_NE(focused, nullptr);
+        ASSERT_EQ(focusOutOfView(w).toStdString(), "");
+        QScrollBar* bar = windowArea(w)->verticalScrollBar();
+        ASSERT_GT(bar->value(), 0) << "the view does not scroll: nothing to judge";
+
+        // The user scrolls back to the start, away from the focused control.
+        bar->setValue(0);
+        layout::settle(w);
+        ASSERT_NE(focusOutOfView(w).toStdString(), "");
+
+        way.elsewhereAndBack(w);
+        layout::settle(w);
+        EXPECT_EQ(w->focusWidget(), focused);
+        EXPECT_EQ(bar->value(), 0);
+
+        // Nor does a resize after it bring the focus back.
+        w->resize(w->width() - 20, w->height() - 20);
+        layout::settle(w);
+        EXPECT_EQ(bar->value(), 0);
+        Forms::destroyAll();
+    }
+}
+
+// Restored from the task bar, a window minimised keeps the view the user left too.
+TEST_F(SmallScreens, UnderAWindowManagerARestoredWindowKeepsTheViewTheUserLeft)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server with a window manager";
+    ScriptedBoxes boxes;
+    auto* w = showScrolling<FrmMainConfigure>();
+    ASSERT_NE(w, nullptr);
+    QWidget* focused = focusLast(w);
+    QScrollBar* bar = windowArea(w)->verticalScrollBar();
+    ASSERT_GT(bar->value(), 0) << "the view does not scroll: nothing to judge";
+    bar->setValue(0);
+    layout::settle(w);
+
+    w->showMinimized();
+    if (!waitFor([w] { return !w->isActiveWindow(); }))
+        GTEST_SKIP() << "the minimised window stayed active: nothing to judge";
+    w->showNormal();
+    w->activateWindow();
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    layout::settle(w);
+    EXPECT_EQ(w->focusWidget(), focused);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// Closed while another window was active, a window opens again on its first focus in view,
+// wherever the user had scrolled it to.
+TEST_F(SmallScreens, AWindowClosedWhileAnotherWasActiveOpensAgainOnItsFirstFocusInView)
+{
+    ScriptedBoxes boxes;
+    // Made smaller by the user: the window opens again at that size.
+    auto* w = showScrolling<FrmMainConfigure>();
+    ASSERT_NE(w, nullptr);
+    QWidget* first = w->focusWidget();
+    ASSERT_NE(first, nullptr);
+    QScrollBar* bar = windowArea(w)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    layout::settle(w);
+    if (focusOutOfView(w).isEmpty())
+        GTEST_SKIP() << "the first focus shows at the far end of the view too: nothing to judge";
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+    Forms::unload<FrmMainConfigure>();
+    Forms::show<FrmMainConfigure>();
+    ASSERT_TRUE(layout::placed(w));
+    ASSERT_TRUE(waitFor([w] { return w->isActiveWindow(); }));
+    layout::settle(w);
+    ASSERT_EQ(w->focusWidget(), first);
+    EXPECT_EQ(focusOutOfView(w).toStdString(), "");
 }
 
 // A window opens again at what its controls then want, unless the user gave it a size of

@@ -4,6 +4,7 @@
 #include "../dialogs/DialogTestKit.h"
 #include "LayoutChecks.h"
 
+#include "app/General.h"
 #include "app/ui/frmMain.h"
 #include "config/ui/SaveConfig.h"
 #include "configui/ui/GetOffsetlist.h"
@@ -15,7 +16,10 @@
 #include "configui/ui/frmConfigUnknown.h"
 #include "dialogs/UnitDialogRow.h"
 #include "config/UnitTypes.h"
+#include "iomodules/ui/ConfigAnalogue.h"
 #include "iomodules/ui/ConfigIOM.h"
+#include "iomodules/ui/ConfigOutput.h"
+#include "iomodules/ui/ConfigSwitch.h"
 #include "iomodules/ui/frmStatusEC.h"
 #include "iomodules/ui/frmStatusIOM.h"
 #include "iomodules/ui/frmTestEC.h"
@@ -36,10 +40,12 @@
 #include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -69,6 +75,7 @@ protected:
         const char* name;
         std::function<KForm*(WindowHabits&)> open;
         const char* escapeButton;   // nullptr: the window has no Close or Cancel
+        const char* wayOut;         // what a close from the window system clicks
     };
     static KForm* unit(WindowHabits& t, int id, uint8_t type, UnitDialog d)
     {
@@ -78,23 +85,23 @@ protected:
     static const std::vector<Window>& windows()
     {
         static const std::vector<Window> all = {
-            {"configuration", [](WindowHabits&) { return Forms::show<FrmMainConfigure>(); }, "CmdClose"},
-            {"file dialog", [](WindowHabits&) { return Forms::show<SaveConfig>(); }, "CmdClose"},
-            {"function list", [](WindowHabits&) { return Forms::show<frmListFunctions>(); }, "CmdClose"},
-            {"function editor", [](WindowHabits&) { return Forms::show<GetOffsetlist>(); }, "CmdClose"},
-            {"function test", [](WindowHabits&) { return Forms::show<frmTestFunction>(); }, "CmdClose"},
+            {"configuration", [](WindowHabits&) { return Forms::show<FrmMainConfigure>(); }, "CmdClose", "CmdClose"},
+            {"file dialog", [](WindowHabits&) { return Forms::show<SaveConfig>(); }, "CmdClose", "CmdClose"},
+            {"function list", [](WindowHabits&) { return Forms::show<frmListFunctions>(); }, "CmdClose", "CmdClose"},
+            {"function editor", [](WindowHabits&) { return Forms::show<GetOffsetlist>(); }, "CmdClose", "CmdClose"},
+            {"function test", [](WindowHabits&) { return Forms::show<frmTestFunction>(); }, "CmdClose", "CmdClose"},
             // Its frames have Cancel buttons of their own; Escape is the window's Close.
-            {"plate editor", [](WindowHabits&) { return Forms::show<frmCalibrate>(); }, "CmdClose"},
-            {"gauge test", [](WindowHabits&) { return Forms::show<frmTestGauges>(); }, "CmdClose"},
-            {"UDP console", [](WindowHabits&) { return Forms::show<frmTestXplaneInterface>(); }, "CmdExit"},
-            {"port list", [](WindowHabits&) { return Forms::show<SimCom>(); }, "CmdClose"},
-            {"force profile", [](WindowHabits&) { return Forms::show<frmForceCurve>(); }, "CmdClose"},
-            {"single needle", [](WindowHabits& t) { return unit(t, 5, 1, UnitDialog::ConfigGaugeSN); }, "CmdClose"},
-            {"heading indicator", [](WindowHabits& t) { return unit(t, 6, 105, UnitDialog::ConfigDG); }, "CmdClose"},
-            {"I/O module", [](WindowHabits& t) { return unit(t, 12, 10, UnitDialog::ConfigIOM); }, "CmdClose"},
-            {"start", [](WindowHabits&) { return Forms::show<frmMain>(); }, nullptr},
-            {"run", [](WindowHabits&) { return Forms::show<frmStatus>(); }, nullptr},
-            {"engine cluster setup", [](WindowHabits&) { return Forms::show<frmTestEC>(); }, "CmdExit"},
+            {"plate editor", [](WindowHabits&) { return Forms::show<frmCalibrate>(); }, "CmdClose", "CmdClose"},
+            {"gauge test", [](WindowHabits&) { return Forms::show<frmTestGauges>(); }, "CmdClose", "CmdClose"},
+            {"UDP console", [](WindowHabits&) { return Forms::show<frmTestXplaneInterface>(); }, "CmdExit", "CmdExit"},
+            {"port list", [](WindowHabits&) { return Forms::show<SimCom>(); }, "CmdClose", "CmdClose"},
+            {"force profile", [](WindowHabits&) { return Forms::show<frmForceCurve>(); }, "CmdClose", "CmdClose"},
+            {"single needle", [](WindowHabits& t) { return unit(t, 5, 1, UnitDialog::ConfigGaugeSN); }, "CmdClose", "CmdClose"},
+            {"heading indicator", [](WindowHabits& t) { return unit(t, 6, 105, UnitDialog::ConfigDG); }, "CmdClose", "CmdClose"},
+            {"I/O module", [](WindowHabits& t) { return unit(t, 12, 10, UnitDialog::ConfigIOM); }, "CmdClose", "CmdClose"},
+            {"start", [](WindowHabits&) { return Forms::show<frmMain>(); }, nullptr, "Exit"},
+            {"run", [](WindowHabits&) { return Forms::show<frmStatus>(); }, nullptr, "CmdExit"},
+            {"engine cluster setup", [](WindowHabits&) { return Forms::show<frmTestEC>(); }, "CmdExit", "CmdExit"},
         };
         return all;
     }
@@ -238,6 +245,52 @@ TEST_F(WindowHabits, EscapeDoesWhatCloseOrCancelDoes)
             EXPECT_TRUE(w->isVisible());
         }
     });
+}
+
+// A close from the window system (title bar, task bar, Alt+F4) takes the window's own way out,
+// once: its Close, Cancel or Exit, with all that does, the program's end included.
+TEST_F(WindowHabits, ACloseFromTheWindowSystemTakesTheWindowsOwnWayOut)
+{
+    int ends = 0;
+    programEnd = [&ends] { ++ends; };
+    const auto noEnd = qScopeGuard([] { programEnd = {}; });
+    auto expectWayOutTaken = [](KForm* w, QAbstractButton* wayOut) {
+        ASSERT_NE(wayOut, nullptr);
+        // The window manager closes a window it has shown.
+        ASSERT_TRUE(waitFor([w] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+        int clicks = 0;
+        QObject::connect(wayOut, &QAbstractButton::clicked, w, [&clicks] { ++clicks; });
+        w->windowHandle()->close();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_FALSE(w->isVisible());
+    };
+    forEachWindow([&](const Window& c, KForm* w) {
+        const int endsBefore = ends;
+        expectWayOutTaken(w, findControl<QAbstractButton>(w, c.wayOut));
+        // Only the windows without a Close (the start and run windows) end the program.
+        EXPECT_EQ(ends - endsBefore, c.escapeButton ? 0 : 1);
+    });
+    forEachUnitDialog([&](KForm* d) { expectWayOutTaken(d, d->escapeButton()); });
+
+    // Windows opened from the I/O module's dialog, and the dialog of a unit of no known type.
+    const std::pair<const char*, std::function<KForm*()>> more[] = {
+        {"switch point", [this] { static_cast<ConfigIOM*>(unit(*this, 12, 10, UnitDialog::ConfigIOM))->IOMSwitch_Click(0); return Forms::existing<ConfigSwitch>(); }},
+        {"output point", [this] { static_cast<ConfigIOM*>(unit(*this, 12, 10, UnitDialog::ConfigIOM))->BoxDout_Click(0); return Forms::existing<ConfigOutput>(); }},
+        {"analogue point", [this] { static_cast<ConfigIOM*>(unit(*this, 12, 10, UnitDialog::ConfigIOM))->AInput_Click(0); return Forms::existing<ConfigAnalogue>(); }},
+        {"pin-out", [this] { static_cast<ConfigIOM*>(unit(*this, 12, 10, UnitDialog::ConfigIOM))->cmdShowPCB_Click(); return Forms::existing<frmConnectorPinsIOM>(); }},
+        {"unknown unit", [this] { return unit(*this, 12, 141, UnitDialog::frmConfigUnknown); }},
+    };
+    for (const auto& [name, open] : more) {
+        SCOPED_TRACE(name);
+        ScriptedBoxes boxes;
+        KForm* w = open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        expectWayOutTaken(w, w->escapeButton());
+        Forms::destroyAll();
+        resetTables();
+        InitConstants();
+    }
 }
 
 // The same dialog closed both ways puts the same frames on the bus and leaves the same
