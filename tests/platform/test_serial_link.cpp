@@ -4,6 +4,7 @@
 #include "support/ScriptedBoxes.h"
 #include "support/LinkOnItsClock.h"
 #include "support/TempDirFixture.h"
+#include "support/UnitReplies.h"
 #include "support/WaitFor.h"
 #include "peers/SimUnit.h"
 #include "iomodules/EngineCluster.h"
@@ -1118,67 +1119,10 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
 // Seeded, so a failure repeats; the last events are shown with it.
 TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOverTwice)
 {
-    struct Unit {
-        const char* name;
-        BlockReader reader;
-        std::function<QByteArray(int k)> reply;   // a reply of its own for every k
-        // The positions that must read as sent: a yoke's after its marks are the switches' and
-        // forces', which act only on what two replies in a row show.
-        QList<int> read;
-    };
-    QList<int> iomRead;
-    for (int i = 0; i < IomReplyLen; ++i)
-        if (i != 1 && i != 2 && i != 4 && i != 11)
-            iomRead.append(i);
-    const QList<Unit> units{
-        {"yoke", yokeReplyReader(),
-         [](int k) {
-             SimYoke y;
-             y.rawRoll = 100 + k % 800;
-             y.rawPitch = 100 + (k / 800) % 800;
-             y.switchLow = k % 7;
-             // Now and then positions and switches that hold the marks' characters and the type, so
-             // that a reading a byte early or late keeps its marks in place.
-             if (k % 4 == 1) {
-                 y.rawRoll = (((k / 4) % 100) << 8) | 'P';
-                 y.rawPitch = (((k / 400) % 100) << 8) | 'S';
-             } else if (k % 4 == 2) {
-                 y.rawRoll = (((k / 4) % 100) << 8) | 'P';
-                 y.rawPitch = ('P' << 8) | ((k / 400) % 0x80);
-                 y.switchHigh = 'S';
-                 y.switchLow = 3;
-             }
-             QByteArray r = y.replyBlock();
-             // Bytes nobody reads may hold anything, the type too: a reading a byte off then
-             // reads the type where it looks for it.
-             if (k % 4 == 1)
-                 r[2] = char(y.type);
-             else if (k % 4 == 2)
-                 r[4] = char(y.type);
-             return r;
-         },
-         {3, 6, 7, 9, 10}},
-        {"I/O module", iomReportReader(),
-         [](int k) {
-             std::array<bool, 48> inputs{};
-             inputs[size_t(k % 48)] = true;
-             return IomModule::report(inputs, {k % 1024, (k / 1024) % 1024, 3, 4, 5, 6, 7, 8}, 1);
-         },
-         iomRead},
-        {"engine cluster", ecReplyReader(),
-         [](int k) {
-             QByteArray r = EcUnit::versionReply("00");
-             r[14] = char(0x20 + k % 90);
-             r[15] = char(0x20 + (k / 90) % 90);
-             // Read by nobody: it tells two replies apart that read alike.
-             r[1] = char(0x20 + (k / 8100) % 90);
-             return r;
-         },
-         {0, 14, 15}},
-    };
+    const QList<UnitReplies> units = unitsReadByTurns();
     const QByteArray strayBytes("\x00\xff\x50\x53\x55\x0d", 6);
     constexpr int Ticks = 6000;
-    for (const Unit& u : units) {
+    for (const UnitReplies& u : units) {
         SCOPED_TRACE(u.name);
         readBy(u.reader);
         got.clear();
