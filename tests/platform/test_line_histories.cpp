@@ -30,7 +30,8 @@ const QByteArray StrayBytes("\x00\xff\x50\x53\x55\x0d", 6);
 // - a WellFormed reading reads as a reply sent, in the positions that must read as sent;
 // - one read out of step (unlike every reply sent in a position the device reads) is never clean,
 //   nor trailed beside another reading out of step;
-// - every reply sent is handed over (the reading that stands where it came, or its very bytes) or
+// - every reply sent is handed over (the reading that stands where it came, one a stray or two off
+//   that reads as it wherever the device reads, or its very bytes) or
 //   told (Doubtful or OutOfStep bytes holding a reply's length of it as it came, from its first
 //   byte, a stray inside it too), at the latest at the second tick
 //   after one that found the line quiet since its last byte, counting ticks the link had a
@@ -48,7 +49,8 @@ protected:
         qint64 first = -1;
         qint64 last = -1;
         int ticksSinceQuiet = -1;
-        bool done = false;        // handed over or told (or found lost)
+        bool done = false;        // handed over or told
+        bool overdue = false;     // not by its time
     };
     // Bytes that come at once, and where replies begin and end among them.
     struct Piece {
@@ -268,11 +270,9 @@ protected:
                 ++s.ticksSinceQuiet;
             else if (quiet && s.last >= 0 && s.last <= lastArrival_)
                 s.ticksSinceQuiet = 0;
-            if (s.ticksSinceQuiet >= 2) {
-                s.done = true;
-                fail(QStringLiteral("neither handed over nor told: %1").arg(describe(s)));
-                it = pending_.erase(it);
-                continue;
+            if (s.ticksSinceQuiet >= 2 && !s.overdue) {
+                s.overdue = true;
+                fail(QStringLiteral("neither handed over nor told by the second tick after a quiet line: %1").arg(describe(s)));
             }
             ++it;
         }
@@ -288,9 +288,15 @@ protected:
             quiet();
             tickAt(std::max(now, tickAt_ + YokeTickMs));
         }
-        for (const int i : std::as_const(pending_))
-            if (!sent_[i].done)
+        for (const int i : std::as_const(pending_)) {
+            if (sent_[i].done)
+                continue;
+            // Overdue ones were failed already: how many never came is told with the faults.
+            if (sent_[i].overdue)
+                ++kinds_[QStringLiteral("of which never handed over nor told")];
+            else
                 fail(QStringLiteral("neither handed over nor told at the end: %1").arg(describe(sent_[i])));
+        }
         if (failures_ > 0) {
             QStringList kinds;
             for (auto it = kinds_.cbegin(); it != kinds_.cend(); ++it)
@@ -301,8 +307,8 @@ protected:
 
     QString describe(const Sent& s) const
     {
-        return QStringLiteral("%1 (%2), came %3..%4 ms")
-            .arg(QString::fromLatin1(s.onLine.toHex()), s.how)
+        return QStringLiteral("%1%2, came %3..%4 ms")
+            .arg(QString::fromLatin1(s.onLine.toHex()), s.how.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(s.how))
             .arg(s.first)
             .arg(s.last);
     }
@@ -323,10 +329,18 @@ protected:
     }
     void fail(const QString& fault)
     {
-        const QString kind = fault.section(QLatin1Char(':'), 0, 0);
-        ++kinds_[kind];
-        if (++failures_ <= 3)
+        // The first two of each kind, with what the line did before.
+        ++failures_;
+        if (++kinds_[fault.section(QLatin1Char(':'), 0, 0)] <= 2)
             ADD_FAILURE() << fault.toStdString() << "\n" << events_.join('\n').toStdString();
+    }
+
+    void account(int i)
+    {
+        Sent& s = sent_[i];
+        if (s.overdue && !s.done)
+            ++kinds_[QStringLiteral("of which handed over or told later")];
+        s.done = true;
     }
 
     void check()
@@ -339,17 +353,22 @@ protected:
                 if (b.check == BlockCheck::Doubtful || b.check == BlockCheck::OutOfStep)
                     for (const int i : std::as_const(pending_))
                         if (b.bytes.contains(sent_[i].onLine.left(unit_->reader.length)))
-                            sent_[i].done = true;
+                            account(i);
                 continue;
             }
             note(QStringLiteral("handed %1%2%3").arg(hex, b.clean ? QStringLiteral(" clean") : QString(),
                                                      b.trailed ? QStringLiteral(" trailed") : QString()));
             const QByteArray read = project(b.bytes, unit_->read);
             const bool inStep = asDevice_.contains(project(b.bytes, devices_));
-            if (const auto it = byAt_.constFind(b.at); it != byAt_.cend() && project(sent_[*it].reply, unit_->read) == read)
-                sent_[*it].done = true;
+            // The reading that stands where a reply came and reads as it where it must, or one a stray
+            // or two off that reads as it wherever the device reads.
+            for (quint64 at = b.at - std::min<quint64>(b.at, 2); b.at != LinkBlock::OffTheLine && at <= b.at + 2; ++at)
+                if (const auto it = byAt_.constFind(at); it != byAt_.cend()
+                    && (at == b.at ? project(sent_[*it].reply, unit_->read) == read
+                                   : project(sent_[*it].reply, devices_) == project(b.bytes, devices_)))
+                    account(*it);
             for (auto it = byBytes_.constFind(b.bytes); it != byBytes_.cend() && it.key() == b.bytes; ++it)
-                sent_[*it].done = true;
+                account(*it);
             if (!asRead_.contains(read))
                 fail(QStringLiteral("handed over a reading out of step: %1").arg(hex));
             else if (!inStep && b.clean)
@@ -427,8 +446,8 @@ TEST_F(LineHistories, APauseBeforeAReplysLastBytesMakesNoReadingOutOfStepCertain
 }
 
 // Runs of replies that each begin a few ms after the tick's write and end right after the next
-// write, half of them with positions that keep the marks in place a byte late, now and then a stray
-// after them; replies as usual between the runs.
+// write, every one or half of them with positions that keep the marks in place a byte late, now and
+// then a stray after them; replies as usual between the runs.
 TEST_F(LineHistories, RepliesEndingAfterTheNextWriteAreReadAsTheyCame)
 {
     for (const UnitReplies& u : unitsReadByTurns()) {
@@ -436,16 +455,19 @@ TEST_F(LineHistories, RepliesEndingAfterTheNextWriteAreReadAsTheyCame)
         begin(u, 20261219u);
         const int length = u.reader.length;
         int run = 0;
+        bool allLate = false;   // every reply of the run keeps its marks in place a byte late
         int across = 0;
         for (int t = 0; t < Ticks; ++t) {
             const qint64 next = tickAt_ + YokeTickMs;
-            if (run == 0 && oneIn(5))
+            if (run == 0 && oneIn(5)) {
                 run = 3 + upTo(5);
+                allLate = oneIn(2);
+            }
             const bool inRun = run > 0;
             if (inRun) {
                 --run;
                 ++across;
-                const QByteArray r = oneIn(2) ? u.late(nextK()) : u.reply(nextK());
+                const QByteArray r = allLate || oneIn(2) ? u.late(nextK()) : u.reply(nextK());
                 const qint64 start = std::max(tickAt_ + 2 + upTo(3), lineFree_ + 1);
                 const qint64 end = next + 1 + upTo(1);
                 // Pieces no further apart than an adapter's latency, the last 1-3 bytes after the write.
