@@ -31,11 +31,11 @@ const QByteArray StrayBytes("\x00\xff\x50\x53\x55\x0d", 6);
 // - one read out of step (unlike every reply sent in a position the device reads) is never clean,
 //   nor trailed beside another reading out of step;
 // - every reply sent is handed over (the reading that stands where it came, one a stray or two off
-//   that reads as it wherever the device reads, or its very bytes) or
-//   told (Doubtful or OutOfStep bytes holding a reply's length of it as it came, from its first
-//   byte, a stray inside it too), at the latest at the second tick
-//   after one that found the line quiet since its last byte, counting ticks the link had a
-//   listener at.
+//   that reads as it wherever the device reads, or its very bytes) or told (Doubtful or OutOfStep
+//   bytes holding a reply's length of it as it came, from its first byte, a stray inside it too),
+//   at the latest at the second tick after one that found the line quiet since its last byte,
+//   counting the ticks the link had a listener at. One told later still fails; how many were told
+//   later and how many never is shown with the faults.
 // Seeded, so a failure repeats; the last events on the line are shown with it.
 class LineHistories : public SerialLinkOnItsClock {
 protected:
