@@ -66,6 +66,7 @@ void Yoke2Loop::ProcessTimer_Timer()
         if (StartPhase == 1) {
             RollForceCmd = PitchForceCmd = 0;
             startedOn = link.session();
+            answerLooks = 0;
         }
         // As yoke 1: a yoke without a usable calibration runs without force.
         const int mode = link.cal.valid() ? YokeState.Yoke2Mode : int(ModeOff);
@@ -76,9 +77,16 @@ void Yoke2Loop::ProcessTimer_Timer()
         // is there again, and it has no regular tick to carry them.
         link.SendSerial();
         if (StartPhase == 4) {
+            // A stopped yoke gets no tick after this one: an answer the link holds for its next turn
+            // gets that tick first, so a bad reply to the last start frame starts its recovery.
+            if (!running && answerLooks < YokeAnswerLooks && link.answerHeld()) {
+                ++answerLooks;
+                return;
+            }
             if (!running)
                 timerOn = false;
             StartPhase = 0;
+            answerLooks = 0;
         }
     }
 }
@@ -94,6 +102,7 @@ void Yoke2Loop::reset()
     StartPhase = 0;
     RollPosCmd = RollForceCmd = PitchPosCmd = PitchForceCmd = 0;
     startedOn = 0;
+    answerLooks = 0;
     stopped = false;
     running = false;
     timerOn = false;

@@ -24,6 +24,8 @@ public:
     // Stop was the last word: until the next Run (its window's, or the status window's
     // for both yokes) a start-up carries zero maximum forces.
     bool stopped = false;
+    // Ticks the start-up's end has waited for the answer to its last frames (a stopped yoke).
+    int answerLooks = 0;
     // Runs the 40 ms tick and the one-second tick; the tick's timer follows timerOn, and
     // stays on while a recovery is half done so that it always completes.
     YokeClock clock;

@@ -439,6 +439,7 @@ void YokeLoop::startupPhase()
 {
     if (StartPhase <= 3) {
         if (StartPhase == 1) {
+            AnswerLooks = 0;
             Ramp = 0;
             RollForceCmd = 0;
             PitchForceCmd = 0;
@@ -449,9 +450,16 @@ void YokeLoop::startupPhase()
         ++StartPhase;
         return;
     }
+    // A stopped yoke gets no tick after this one: an answer the link holds for its next turn gets
+    // that tick first, so a bad reply to the last start frame starts its recovery.
+    if (!running && AnswerLooks < YokeAnswerLooks && link.answerHeld()) {
+        ++AnswerLooks;
+        return;
+    }
     if (!running)
         timerOn = false;
     StartPhase = 0;
+    AnswerLooks = 0;
     RampCount = 100;
     Ramp = 0;
 }

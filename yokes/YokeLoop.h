@@ -63,6 +63,8 @@ void resetYokeRandom();
 struct YokeLoopFields {
     // ---- run fields -------------------------------------------------------------
     int16_t StartPhase = 0;
+    // Ticks the start-up's end has waited for the answer to its last frames (a stopped yoke).
+    int16_t AnswerLooks = 0;
     int16_t RampCount = 0;
     float Ramp = 0;
     int16_t RollStandbyCountdown = 0;

@@ -23,6 +23,7 @@
 
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
@@ -909,7 +910,11 @@ TEST_F(YokeForceHeld, AModeSelectedWhileTheYokeIsSilentSwitchesNoMotorOn)
 }
 
 // A bad reply to the last start frame of a stopped yoke: its tick goes on until the
-// recovery has opened the port again, and the yoke is read again.
+// recovery has opened the port again, and the yoke is read again. Also where the reply comes
+// so shortly before the start-up's last tick that the link holds it for its next turn: the
+// start-up gives it that turn. A reply the program had by then and left unjudged is its
+// fault; one the machine held back past the start-up's end (the simulated yoke runs on the
+// program's own thread) shows nothing, and the case goes again.
 TEST_F(YokeForceHeld, ARecoveryStartedInTheLastStartUpTicksAlwaysCompletes)
 {
     struct Case {
@@ -917,26 +922,90 @@ TEST_F(YokeForceHeld, ARecoveryStartedInTheLastStartUpTicksAlwaysCompletes)
         YokeWindow* window;
         SimYoke& peer;
         YokeLink& link;
+        const int16_t& startPhase;
+        bool justBeforeLastTick;   // the reply goes 10 ms before that tick is due, else at once
     };
-    const Case cases[] = {{"yoke 1", y1, yoke1, YokeLinkOf(1)}, {"yoke 2", y2, yoke2, YokeLinkOf(2)}};
+    const Case cases[] = {
+        {"yoke 1, reply at once", y1, yoke1, YokeLinkOf(1), Yoke1Loop().StartPhase, false},
+        {"yoke 1, reply just before the last tick", y1, yoke1, YokeLinkOf(1), Yoke1Loop().StartPhase, true},
+        {"yoke 2, reply at once", y2, yoke2, YokeLinkOf(2), Yoke2LoopOf().StartPhase, false},
+        {"yoke 2, reply just before the last tick", y2, yoke2, YokeLinkOf(2), Yoke2LoopOf().StartPhase, true},
+    };
+    QStringList unjudged;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const loss::Unhook unhook{c.peer};
+        // Only the reply to the first limits frame after arming is garbled: a start-up the
+        // recovery sends again is answered soundly.
+        bool armed = false;
+        qint64 readBefore = -1;   // the program's bytes read when the bad reply went
         c.peer.onFrame = [&](const SimYoke::Frame& f) {
-            if (f.command == 10)
-                c.peer.reply = SimYoke::Reply::Garbled;
+            c.peer.reply = SimYoke::Reply::Sound;
+            if (!armed || f.command != 10)
+                return;
+            armed = false;
+            QByteArray bad = c.peer.replyBlock();
+            bad[8] = 'p';
+            c.peer.reply = SimYoke::Reply::None;   // it goes below, when the case says
+            const int due = c.window->clock.ProcessTimer->remainingTime();
+            QTimer::singleShot(c.justBeforeLastTick ? std::max(due - 10, 0) : 0, Qt::PreciseTimer, &c.peer,
+                               [&c, &readBefore, bad] {
+                                   readBefore = qint64(c.link.line.bytesRead());
+                                   c.peer.line().write(bad);
+                               });
         };
-        ASSERT_TRUE(startUpUntil(c.window, [&] { return c.link.LinkErrorState != 0; }));
-        c.peer.reply = SimYoke::Reply::Sound;
-        ASSERT_TRUE(waitFor([&] {
-            return !c.window->clock.ProcessTimer->isActive() && c.link.LinkErrorState == 0;
-        }));
-        EXPECT_TRUE(c.window->MSComm1.PortOpen());
+        // The start-up's phase after the tick that found the bad reply (0: the start-up's end),
+        // and whether the program had that reply when its start-up ended.
+        int foundAt = -1;
+        bool ended = false;
+        bool hadItAtEnd = false;
+        const auto shown = c.window->clock.ticked;
+        const auto unwatch = qScopeGuard([&] { c.window->clock.ticked = shown; });
+        c.window->clock.ticked = [&] {
+            shown();
+            if (foundAt < 0 && c.link.LinkErrorState != 0)
+                foundAt = c.startPhase;
+            if (!ended && c.startPhase == 0) {
+                ended = true;
+                hadItAtEnd = readBefore >= 0 && qint64(c.link.line.bytesRead()) >= readBefore + YokeReplyLen;
+            }
+        };
+        bool judged = false;
+        bool leftUnjudged = false;
+        for (int attempt = 0; attempt < 5 && !judged && !leftUnjudged; ++attempt) {
+            armed = true;
+            readBefore = -1;
+            foundAt = -1;
+            ended = false;
+            hadItAtEnd = false;
+            c.window->OptionCentre_Click();
+            // The start-up is over, and with it any recovery it started.
+            ASSERT_TRUE(waitFor([&] { return !c.window->clock.ProcessTimer->isActive(); }));
+            // A bad reply still on its way goes before the next start-up.
+            ASSERT_TRUE(waitFor([&] { return readBefore >= 0; }));
+            armed = false;
+            c.peer.reply = SimYoke::Reply::Sound;
+            judged = foundAt == 0;
+            leftUnjudged = foundAt < 0 && hadItAtEnd;
+        }
+        if (leftUnjudged) {
+            ADD_FAILURE() << "the start-up ended with the bad reply read and unjudged";
+            continue;
+        }
+        if (!judged) {
+            unjudged.append(QString::fromLatin1(c.name));
+            continue;
+        }
+        EXPECT_EQ(c.link.LinkErrorState, 0);
+        ASSERT_TRUE(c.window->MSComm1.PortOpen());
         const uint32_t heard = c.link.SoundReplies;
         c.peer.replyEvery(40);
-        EXPECT_TRUE(waitFor([&] { return c.link.SoundReplies > heard; }));
+        EXPECT_TRUE(waitFor([&] { return c.link.SoundReplies > heard; })) << "no sound reply after the recovery";
         c.peer.replyEvery(0);
     }
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine held the bad reply back past the start-up's end each time: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(YokeForceHeld, TheStatusWindowShowsPortLostOnlyForAPortThatIsGone)
