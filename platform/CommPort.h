@@ -70,6 +70,8 @@ public:
     QByteArray Input();
     // Reads now what the driver holds for the port (the event loop would read it later).
     void fetch();
+    // Bytes the driver holds for the open port, not yet read (0 where it can't tell).
+    int driverHolds() const;
     void Output(const QByteArray& bytes);
     // Writes straight to the open device and waits until the bytes have left, with nothing of
     // Qt's but the device's handle: for the process's last moment, when Qt may be gone already.
@@ -97,8 +99,6 @@ private:
     void readIncoming();
     void raiseEvents();
     void dropBuffered();
-    // Bytes the driver holds for the open port, not yet read (0 where it can't tell).
-    int driverHolds() const;
     void onSerialError(int error);
 
     QSerialPort* serial_ = nullptr;

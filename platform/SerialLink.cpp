@@ -346,9 +346,11 @@ void SerialLink::listen(QObject* context, std::function<void(const LinkBlock&)> 
 
 void SerialLink::deliver(const LinkBlock& block)
 {
-    if (handler_ && context_)
+    if (listened())
         handler_(block);
 }
+
+bool SerialLink::listened() const { return handler_ && context_; }
 
 // A reader by length cuts its blocks here: the port raises its receive event once a
 // block's length has come, however long the line paused meanwhile. The port tells of no line
@@ -381,8 +383,8 @@ void SerialLink::dropInput()
     if (turns_.fits) {
         endTurn();
         // What waits for the line to be quiet long enough goes on into the next turn; the rest
-        // came just before it.
-        if (!waiting_) {
+        // came just before it. Without a listener, all of it waits for the next one.
+        if (!waiting_ && listened()) {
             leaveBefore(turn_);
             emptyTurn();
         }
@@ -399,7 +401,9 @@ void SerialLink::dropInput()
 
 void SerialLink::onArrived()
 {
-    if (!turns_.fits || !handler_ || !context_)
+    // Bytes are taken in whether or not anybody listens: a listener that comes later reads them as
+    // they came, and no flush drops them unseen.
+    if (!turns_.fits)
         return;
     CommPort& p = port();
     forgetTurnOfEarlierOpening();
@@ -423,6 +427,12 @@ void SerialLink::onArrived()
         }
         takeIn(got, came);
         lastArrivalMs_ = turnNowMs();
+    }
+    if (!listened()) {
+        // A listener long gone: what waits for the next one stays bounded.
+        if (turn_.size() > 16 * reader_.length)
+            keepLast(8 * reader_.length);
+        return;
     }
     // A line that never pauses (a unit answering unasked, back to back) is read as it fills.
     if (turn_.size() >= 4 * reader_.length && !reading_)
@@ -462,15 +472,22 @@ const QByteArray& SerialLink::lineTrailer()
         trailer_.clear();
         trailerSeen_.clear();
         trailerRepeats_ = 0;
+        replyEnds_.clear();
         lastEnd_ = LinkBlock::OffTheLine;
         lastEndOpening_ = port().openings();
     }
     return trailer_;
 }
 
-bool SerialLink::trails(quint64 at)
+bool SerialLink::trails(quint64 at, const QByteArray& reply)
 {
     lineTrailer();
+    for (const char end : QByteArrayView(reply).last(std::min<qsizetype>(MaxStraysInAReply, reply.size())))
+        if (!replyEnds_.contains(end))
+            replyEnds_.append(end);
+    // A trailer learnt before a reply showed it ends the same way was never the line's own.
+    if (!trailer_.isEmpty() && replyEnds_.contains(trailer_.front()))
+        trailer_.clear();
     const quint64 from = lastEnd_;
     lastEnd_ = at == LinkBlock::OffTheLine ? at : at + quint64(reader_.length);
     // What came between must be known byte for byte: no flush dropped any of it.
@@ -480,6 +497,13 @@ bool SerialLink::trails(quint64 at)
         return false;
     }
     const QByteArray between = history_.mid(qsizetype(from - historyAt_), qsizetype(at - from));
+    // A reading a stray or two early leaves its reply's own last bytes after it: bytes that begin
+    // as replies end are never the line's trailer, nor do they set two readings side by side.
+    if (!between.isEmpty() && replyEnds_.contains(between.front())) {
+        trailerRepeats_ = 0;
+        trailerSeen_.clear();
+        return false;
+    }
     trailerRepeats_ = between == trailerSeen_ ? trailerRepeats_ + 1 : 1;
     trailerSeen_ = between;
     if (trailerRepeats_ >= TrailerRepeats)
@@ -755,13 +779,11 @@ void SerialLink::readTurnSoFar(bool told)
     const bool flooded = !tellTurn && turn_.size() > 4 * length;
     if (flooded) {
         const qsizetype at0 = std::max(cut, from);
-        const qsizetype dropped = std::min(turn_.size() - (2 * length - 1), carried_);
-        qsizetype tellTo = -1;
-        for (const QList<qsizetype>* readings : {&r.replies, &r.unsure, &r.growing})
-            for (const qsizetype at : *readings)
-                if (at >= at0 && at < at0 + dropped)
-                    tellTo = std::max(tellTo, at + length);
-        if (tellTo > 0) {
+        // Every byte it drops is told, with a reply's length after them: a reply begun among them
+        // (strays inside it may leave it no reading that fits) is told whole.
+        const qsizetype dropped = turn_.size() - (2 * length - 1);
+        const qsizetype tellTo = std::min<qsizetype>(at0 + dropped + length + MaxStraysInAReply - 1, all.size());
+        if (dropped > 0) {
             const qsizetype tellFrom = toTell.isEmpty() ? at0 : from;
             toTell = all.mid(tellFrom, std::min(tellTo, all.size()) - tellFrom);
         }
@@ -810,10 +832,10 @@ void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const 
     reading_ = true;
     for (const Reply& reply : settled)
         deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came), reply.at,
-                 trails(reply.at)});
+                 trails(reply.at, reply.bytes)});
     for (const Reply& reply : replies)
         deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at,
-                 trails(reply.at)});
+                 trails(reply.at, reply.bytes)});
     if (!told.isEmpty()) {
         toldSinceWrite_ = toldSinceWrite_ || answersUnread(told);
         deliver({CommPort::comEvReceive, told, toldAs});
@@ -1123,6 +1145,7 @@ void SerialLink::reset()
     trailer_.clear();
     trailerSeen_.clear();
     trailerRepeats_ = 0;
+    replyEnds_.clear();
     if (quiet_)
         quiet_->stop();
     // A closed control is back on its design port number, so a sender that opens it on

@@ -296,10 +296,11 @@ private:
     void takeIn(const QByteArray& got, qint64 came);
     // Whether nothing but the line's trailer came between the reply handed over before and this one;
     // learns the trailer.
-    bool trails(quint64 at);
+    bool trails(quint64 at, const QByteArray& reply);
     // The line's own trailer as learnt on this opening (none at first).
     const QByteArray& lineTrailer();
     void deliver(const LinkBlock& block);
+    bool listened() const;
     void setUpForReader(CommPort& port) const;
     BlockCheck judge(const QByteArray& block) const;
     void onArrived();
@@ -364,6 +365,7 @@ private:
     QByteArray trailer_;         // the line's own constant trailer, as learnt on this opening
     QByteArray trailerSeen_;     // what came between the last replies, and how often in a row
     int trailerRepeats_ = 0;
+    QByteArray replyEnds_;       // every byte the replies handed over on this opening ended with
     quint64 writeAt_ = 0;                // linePos_ at the device's last write
     int repliesSinceWrite_ = 0;          // certain replies that came since the device last wrote
     bool toldSinceWrite_ = false;        // and bytes told since then that read as a whole reply

@@ -1572,11 +1572,7 @@ TEST_F(SerialLinkOnItsClock, RepliesSideBySideBehindTheLinesOwnTrailerAreTrailed
         EXPECT_FALSE(trailed(reply + trailer)) << "a stray after the one before";
         EXPECT_TRUE(trailed(reply + trailer));
         // A byte a flush dropped unread between two replies: they were not side by side.
-        link->listen(nullptr, {});
-        ASSERT_TRUE(unit.write(QByteArray(1, char(0x55))));
-        ASSERT_TRUE(waitFor([&] { return link->port().InBufferCount() >= 1; }));
-        link->port().setInBufferCount(0);
-        link->listen(&context, [this](const LinkBlock& b) { got.append(b); });
+        droppedUnread(QByteArray(1, char(0x55)));
         EXPECT_FALSE(trailed(reply + trailer)) << "a byte dropped between them";
         EXPECT_TRUE(trailed(reply + trailer));
         // Another opening may lead to another unit.
@@ -1595,13 +1591,11 @@ TEST_F(SerialLinkOnItsClock, AReplyStandsWhereItsBytesCameWhateverAFlushDropsAft
     link->dropInput();
     arrive(reply);
     // Bytes come after the reply and a flush drops them unread, before the quiet line hands it over.
-    link->listen(nullptr, {});
-    ASSERT_TRUE(unit.write(QByteArray(3, char(0x55))));
-    ASSERT_TRUE(waitFor([&] { return link->port().InBufferCount() >= 3; }));
     const quint64 dropped = link->port().droppedUnread();
-    link->port().setInBufferCount(0);
+    droppedUnread(QByteArray(3, char(0x55)));
     ASSERT_EQ(link->port().droppedUnread() - dropped, 3u);
     // The quiet timer runs out while nobody listens; the reply waits for the next listener.
+    link->listen(nullptr, {});
     settle(3 * QuietLineMs);
     link->listen(&context, [this](const LinkBlock& b) { got.append(b); });
     quiet();

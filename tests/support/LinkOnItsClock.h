@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 
@@ -122,6 +123,18 @@ protected:
         const quint64 until = link->bytesRead() + quint64(bytes.size());
         ASSERT_TRUE(unit.write(bytes));
         ASSERT_TRUE(waitFor([&] { return link->bytesRead() >= until; }));
+    }
+    // Bytes come and a flush drops them before the link read them.
+    void droppedUnread(const QByteArray& bytes)
+    {
+        ASSERT_TRUE(unit.write(bytes));
+        QElapsedTimer waited;
+        waited.start();
+        // No event runs meanwhile: the link cannot read them.
+        while (link->port().driverHolds() < bytes.size() && waited.elapsed() < 10000)
+            QThread::msleep(1);
+        ASSERT_EQ(link->port().driverHolds(), bytes.size());
+        link->port().setInBufferCount(0);
     }
     // The line stays quiet: whatever waits for that is read.
     void quiet()
