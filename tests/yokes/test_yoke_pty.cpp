@@ -462,6 +462,12 @@ struct Misread {
     bool readOn = true;
     // Frames the yoke is watched for once the noise is on.
     int frames = 60;
+    // The noise leaves every reply handed over or told: the yoke keeps its force and its port.
+    bool keepsThePort = false;
+    // What the yoke's replies carry: its raw positions and switches 8-15 (pressed, with no function).
+    int rawRoll = 592;
+    int rawPitch = 595;
+    int switchHigh = 0;
 };
 
 void PrintTo(const Misread& m, std::ostream* os) { *os << m.name; }
@@ -470,23 +476,35 @@ class YokeOutOfStep : public YokePty, public testing::WithParamInterface<Misread
 
 TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
 {
-    yoke.rawRoll = 592;
-    yoke.rawPitch = 595;
+    const Misread& m = GetParam();
+    yoke.rawRoll = m.rawRoll;
+    yoke.rawPitch = m.rawPitch;
+    yoke.switchHigh = m.switchHigh;
     T.Yoke1.SwitchFunction[0] = SwitchToggleAPMaster;
     T.Yoke1.SwitchFunction[2] = SwitchParkingBrake;
     T.Yoke1.SwitchFunction[4] = SwitchTrimUp;
     const YokeCalibration& cal = YokeState.Yoke1Cal;
-    const int16_t roll = int16_t(std::nearbyint(float(yoke.rawRoll - cal.AilCentre) * cal.AilScale));
-    const int16_t pitch = int16_t(std::nearbyint(float(yoke.rawPitch - cal.ElevCentre) * cal.ElevScale));
+    const auto position = [](int raw, int16_t centre, float scale) {
+        return int16_t(std::clamp(std::nearbyint(float(raw - centre) * scale), -511.0f, 511.0f));
+    };
+    const int16_t roll = position(yoke.rawRoll, cal.AilCentre, cal.AilScale);
+    const int16_t pitch = position(yoke.rawPitch, cal.ElevCentre, cal.ElevScale);
     YokeLink& link = YokeLinkOf(1);
     QStringList misread;
+    // A switch the yoke holds may act a reply or two late, but once on it stays on; no other acts.
+    std::array<bool, 16> seenOn{};
     const auto shown = w->clock.ticked;
     w->clock.ticked = [&] {
         shown();
         if (link.SoundReplies == 0)
             return;
-        const bool released = std::all_of(link.SwitchState.cbegin(), link.SwitchState.cend(), [](uint8_t s) { return s == 0; });
-        if (link.YokeType != 3 || !released || YokeState.Yoke1.Roll != roll || YokeState.Yoke1.Pitch != pitch
+        bool asPressed = true;
+        for (size_t i = 0; i < seenOn.size(); ++i) {
+            const bool held = (m.switchHigh << 8) >> i & 1;
+            asPressed = asPressed && (held ? !seenOn[i] || link.SwitchState[i] : !link.SwitchState[i]);
+            seenOn[i] = seenOn[i] || link.SwitchState[i];
+        }
+        if (link.YokeType != 3 || !asPressed || YokeState.Yoke1.Roll != roll || YokeState.Yoke1.Pitch != pitch
             || YokeState.Yoke1.RollForce != 0 || YokeState.Yoke1.PitchForce != 0)
             misread.append(QStringLiteral("type %1 roll %2 pitch %3 forces %4 %5 from %6")
                                .arg(link.YokeType)
@@ -496,7 +514,6 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
                                .arg(YokeState.Yoke1.PitchForce)
                                .arg(QString::fromLatin1(link.ReplyText.toHex(' '))));
     };
-    const Misread& m = GetParam();
     if (m.beforeRun)
         m.attack(yoke);
     w->OptionCentre_Click();
@@ -508,8 +525,19 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
     }
     const int from = int(yoke.frames().size());
     const uint32_t heard = link.SoundReplies;
+    const quint64 openings = w->MSComm1.openings();
     ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= from + m.frames; }, 30000 + 100 * m.frames));
     w->clock.ticked = shown;
+    // A reading whose rival lacks a byte can wait a turn for it, no longer.
+    if (yoke.line().longestPauseMs() >= 2 * YokeTickMs)
+        GTEST_SKIP() << "the machine held a reply's last byte past the next two ticks";
+    if (m.keepsThePort) {
+        EXPECT_EQ(w->MSComm1.openings(), openings) << "the recovery cycled the port";
+        for (int i = from; i < yoke.frames().size(); ++i) {
+            const SimYoke::Frame& f = yoke.frames()[i];
+            EXPECT_FALSE((f.command == 13 || f.command == 14) && f.values[0] == 2) << "a motor to standby at " << i;
+        }
+    }
     EXPECT_TRUE(misread.isEmpty()) << misread.first().toStdString() << " (" << misread.size() << " ticks)";
     if (m.readOn) {
         EXPECT_GT(link.SoundReplies, heard + 10) << "the yoke is read on";
@@ -533,14 +561,18 @@ TEST_P(YokeOutOfStep, NothingMisreadReachesXPlaneTheSwitchesOrTheForce)
     };
     const QSet<QByteArray> rolls{ratio(float(roll) / 512), ratio(0.0f)};
     const QSet<QByteArray> pitches{ratio(-float(pitch) / 512), ratio(0.0f), ratio(-0.0f)};
+    QStringList uncarried;
     for (const FakeXPlane::Datagram& d : xp.datagramsOfKind("DREF")) {
-        if (d.bytes.contains("yoke_roll_ratio"))
-            EXPECT_TRUE(rolls.contains(d.bytes.mid(5, 4))) << "a roll no reply carried";
-        else if (d.bytes.contains("yoke_pitch_ratio"))
-            EXPECT_TRUE(pitches.contains(d.bytes.mid(5, 4))) << "a pitch no reply carried";
-        else
-            ADD_FAILURE() << d.bytes.mid(9).constData();
+        const bool isRoll = d.bytes.contains("yoke_roll_ratio");
+        const bool isPitch = d.bytes.contains("yoke_pitch_ratio");
+        if (!(isRoll && rolls.contains(d.bytes.mid(5, 4))) && !(isPitch && pitches.contains(d.bytes.mid(5, 4)))) {
+            float v = 0;
+            std::memcpy(&v, d.bytes.constData() + 5, 4);
+            uncarried.append(QStringLiteral("%1 %2").arg(QLatin1String(d.bytes.mid(9).constData())).arg(v));
+        }
     }
+    EXPECT_TRUE(uncarried.isEmpty()) << "no reply carried " << uncarried.first().toStdString() << " ("
+                                     << uncarried.size() << " datagrams)";
     if (m.readOn) {
         ASSERT_TRUE(sawDref("yoke_roll_ratio", float(roll) / 512));
         ASSERT_TRUE(sawDref("yoke_pitch_ratio", -float(pitch) / 512));
@@ -578,6 +610,31 @@ INSTANTIATE_TEST_SUITE_P(
                                     r.append('\r');
                                 };
                             }},
+                    // The reply's own last byte is a CR too: after a reading a byte early it looks
+                    // like the line's trailer.
+                    Misread{"RepliesEndingInACrWithACrAfterThemAndAStrayAfterTheMarksOfEveryFifth",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    r[YokeReplyLen - 1] = '\r';
+                                    if (++n % 5 == 0)
+                                        r.insert(13, '\x15');
+                                    r.append('\r');
+                                };
+                            },
+                            false, true, 60, true},
+                    // The same line, where the CR after a reply with a stray is lost: the reply's
+                    // own last byte then stands where the line puts its trailer.
+                    Misread{"RepliesEndingInACrWithACrAfterThemSaveAfterAStrayAfterTheMarksOfEveryFifth",
+                            [](SimYoke& y) {
+                                y.onReply = [n = 0](QByteArray& r) mutable {
+                                    r[YokeReplyLen - 1] = '\r';
+                                    if (++n % 5 == 0)
+                                        r.insert(13, '\x15');
+                                    else
+                                        r.append('\r');
+                                };
+                            },
+                            false, true, 60, true},
                     Misread{"TwoStraysAmongThePositionsOfEveryFifthReply",
                             [](SimYoke& y) {
                                 y.onReply = [n = 0](QByteArray& r) mutable {
@@ -662,6 +719,43 @@ std::vector<Misread> straysBehindAnAdapter()
 }
 
 INSTANTIATE_TEST_SUITE_P(BehindAnAdapter, YokeOutOfStep, testing::ValuesIn(straysBehindAnAdapter()),
+                         [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
+
+// Replies whose last byte comes after the line has gone quiet, or only after the next write: the
+// reading that a byte before it completes is whole first, and is no surer for that. A stray
+// before byte 0-6 of every other reply, its last byte 30 ms late, leaves one a byte early with the
+// marks in place (and, from byte 4 on, the yoke's type); replies begun 3 ms after their frame and
+// ended by the next write leave one that begins with the last byte of the reply before, or (at
+// a pitch whose high byte is "P" and switches 8-15 reading "S") one a byte late.
+std::vector<Misread> repliesEndingLate()
+{
+    std::vector<Misread> rows;
+    for (int at = 0; at <= 6; ++at)
+        rows.push_back({"AStrayBeforeByte" + std::to_string(at) + "OfEveryOtherReplyItsLastByte30msLate",
+                        [at](SimYoke& y) { y.line().extraInAnswers(2, at, "\x55", 30); }, false, true, 60, true});
+    rows.push_back({"FromRunAStrayBeforeByte2OfEveryReplyItsLastByte30msLate",
+                    [](SimYoke& y) { y.line().extraInAnswers(1, 2, "\x55", 30); }, true, false});
+    const auto endedByTheNextWrite = [](SimYoke& y) {
+        y.line().answerAfter(3);
+        y.line().lastBytesWhenAskedNext(1);
+    };
+    for (const bool late : {false, true}) {
+        const std::string marks = late ? "MarksAByteLate" : "MarksAByteEarly";
+        Misread running{"RepliesEndedByTheNextWrite_" + marks, endedByTheNextWrite, false, true, 60, true};
+        Misread fromRun{"FromRunRepliesEndedByTheNextWrite_" + marks, endedByTheNextWrite, true, false};
+        for (Misread* m : {&running, &fromRun}) {
+            if (late) {
+                m->rawRoll = 0x150;
+                m->rawPitch = 0x5000;
+                m->switchHigh = 'S';
+            }
+            rows.push_back(*m);
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingLate, YokeOutOfStep, testing::ValuesIn(repliesEndingLate()),
                          [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
 
 // A line of nothing but mark characters is no yoke: lost within a second of its last

@@ -64,6 +64,9 @@ void SimUnit::take(const QByteArray& chunk)
 {
     if (chunk.isEmpty())
         return;
+    // Asked again: what the last answer held back goes first.
+    if (!untilAsked_.isEmpty())
+        pty_.write(std::exchange(untilAsked_, {}));
     const qint64 t = clock_.elapsed();
     for (qsizetype i = 0; i < chunk.size(); ++i)
         readTimes_.append(t);
@@ -187,12 +190,14 @@ void SimUnit::handOver()
     }
 }
 
-void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra)
+void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra, int lastByteAfterMs)
 {
     extraEvery_ = std::max(0, every);
     extraAt_ = std::max(0, atByte);
     extra_ = extra;
+    extraLastByteMs_ = std::max(0, lastByteAfterMs);
     answers_ = 0;
+    longestPause_ = 0;
 }
 
 void SimUnit::answer(const QByteArray& given)
@@ -209,8 +214,18 @@ void SimUnit::answer(const QByteArray& given)
 void SimUnit::answerNow(const QByteArray& given)
 {
     QByteArray bytes = given;
-    if (extraEvery_ > 0 && ++answers_ % extraEvery_ == 0)
+    bool extra = false;
+    if (extraEvery_ > 0 && ++answers_ % extraEvery_ == 0) {
         bytes.insert(std::min<qsizetype>(extraAt_, bytes.size()), extra_);
+        extra = true;
+    }
+    if (lastWhenAsked_ > 0) {
+        const qsizetype now = std::max<qsizetype>(bytes.size() - lastWhenAsked_, 0);
+        untilAsked_.append(bytes.mid(now));
+        bytes.truncate(now);
+        if (bytes.isEmpty())
+            return;
+    }
     if (adapter_) {
         const double byteMs = 1.0 / adapterBytesPerMs_;
         lineFreeAt_ = std::max(lineFreeAt_, double(clock_.elapsed()));
@@ -233,16 +248,28 @@ void SimUnit::answerNow(const QByteArray& given)
             pty_.write(std::exchange(afterPause_, {}));
         return;
     }
+    if (extra && extraLastByteMs_ > 0) {
+        writeWithPause(bytes, bytes.size() - 1, extraLastByteMs_);
+        return;
+    }
     if ((pauseMs_ <= 0 && !restWithNext_) || bytes.size() <= pauseAt_) {
         pty_.write(bytes);
         return;
     }
-    pty_.write(bytes.left(pauseAt_));
-    afterPause_ = bytes.mid(pauseAt_);
-    if (restWithNext_)
+    if (restWithNext_) {
+        pty_.write(bytes.left(pauseAt_));
+        afterPause_ = bytes.mid(pauseAt_);
         return;
+    }
+    writeWithPause(bytes, pauseAt_, pauseMs_);
+}
+
+void SimUnit::writeWithPause(const QByteArray& bytes, qsizetype at, int ms)
+{
+    pty_.write(bytes.left(at));
+    afterPause_ = bytes.mid(at);
     const qint64 from = clock_.elapsed();
-    QTimer::singleShot(pauseMs_, this, [this, from] {
+    QTimer::singleShot(ms, this, [this, from] {
         pty_.write(std::exchange(afterPause_, {}));
         longestPause_ = std::max(longestPause_, clock_.elapsed() - from);
     });

@@ -51,7 +51,7 @@ public:
     void straysEvery(int minMs, int maxMs, char stray = char(0x55), unsigned seed = 1);
     int straysSent() const { return straysSent_; }
     // The longest pause inside an answer as it went on the line (a busy machine stretches
-    // them) since pauseInAnswers.
+    // them) since pauseInAnswers or extraInAnswers.
     qint64 longestPauseMs() const { return longestPause_; }
     // Answers as a USB adapter with a latency timer hands them over: the unit's bytes go on
     // the line one after the other at `bytesPerMs`, and every `everyMs` the adapter passes on
@@ -64,8 +64,12 @@ public:
     // How late the adapter's hand-overs came at most (a busy machine delays them).
     qint64 latestHandOverMs() const { return latestHandOver_; }
     // A noisy line: every `every`-th answer carries `extra` more at byte `atByte` (0: a
-    // stray byte before it; its length or more: a trailing byte after it). 0 ends it.
-    void extraInAnswers(int every, int atByte, const QByteArray& extra = QByteArray(1, '\r'));
+    // stray byte before it; its length or more: a trailing byte after it), and its last byte goes
+    // `lastByteAfterMs` after the rest (0: with it; answers given meanwhile follow it). 0 ends it.
+    void extraInAnswers(int every, int atByte, const QByteArray& extra = QByteArray(1, '\r'), int lastByteAfterMs = 0);
+    // Answers that end only after the next write: each answer's last `bytes` go when the unit
+    // next reads anything (its next frame), at once, ahead of its answer to it (0 ends it).
+    void lastBytesWhenAskedNext(int bytes) { lastWhenAsked_ = std::max(bytes, 0); }
     // An answer the unit gives of its own accord, shaped as the options above shape answers.
     void answerUnasked(const QByteArray& bytes) { answer(bytes); }
 
@@ -101,6 +105,7 @@ private:
     void take(const QByteArray& chunk);
     void answer(const QByteArray& bytes);
     void answerNow(const QByteArray& bytes);
+    void writeWithPause(const QByteArray& bytes, qsizetype at, int ms);
     void nextStray();
 
     void handOver();
@@ -129,5 +134,8 @@ private:
     int extraEvery_ = 0;
     int extraAt_ = 0;
     QByteArray extra_;
+    int extraLastByteMs_ = 0;
+    int lastWhenAsked_ = 0;
+    QByteArray untilAsked_;
     int answers_ = 0;
 };
