@@ -82,6 +82,7 @@ void SimUnit::pauseInAnswers(int atByte, int pauseMs)
     pauseMs_ = pauseMs;
     restWithNext_ = false;
     longestPause_ = 0;
+    ++pauseEpoch_;
 }
 
 void SimUnit::restWithNextAnswer(int atByte)
@@ -198,6 +199,7 @@ void SimUnit::extraInAnswers(int every, int atByte, const QByteArray& extra, int
     extraLastByteMs_ = std::max(0, lastByteAfterMs);
     answers_ = 0;
     longestPause_ = 0;
+    ++pauseEpoch_;
 }
 
 void SimUnit::answer(const QByteArray& given)
@@ -269,9 +271,11 @@ void SimUnit::writeWithPause(const QByteArray& bytes, qsizetype at, int ms)
     pty_.write(bytes.left(at));
     afterPause_ = bytes.mid(at);
     const qint64 from = clock_.elapsed();
-    QTimer::singleShot(ms, this, [this, from] {
+    QTimer::singleShot(ms, this, [this, from, epoch = pauseEpoch_] {
         pty_.write(std::exchange(afterPause_, {}));
-        longestPause_ = std::max(longestPause_, clock_.elapsed() - from);
+        // A pause begun before the count started again is none of its business.
+        if (epoch == pauseEpoch_)
+            longestPause_ = std::max(longestPause_, clock_.elapsed() - from);
     });
 }
 

@@ -101,6 +101,7 @@ private:
     QElapsedTimer clock_;
     QList<qint64> readTimes_;
     qint64 longestPause_ = 0;
+    int pauseEpoch_ = 0;
 
     void take(const QByteArray& chunk);
     void answer(const QByteArray& bytes);
