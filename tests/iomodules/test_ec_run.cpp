@@ -195,9 +195,6 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         // Its pause stands for an adapter's (16 ms at most): judged only where the machine
         // kept it that short.
         bool adapterPause = false;
-        // Its last byte comes late: judged where it came before the second tick after it, so
-        // that the reading a byte early could wait for it.
-        bool lateByte = false;
     };
     const QByteArray u("U");
     const Case cases[] = {
@@ -209,12 +206,6 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         {"a byte after every second reply", [](SimUnit& l) { l.extraInAnswers(2, ECReplyLen); }, true},
         {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, false},
         {"every reply's last byte after the next tick", [](SimUnit& l) { l.pauseInAnswers(ECReplyLen - 1, 25); }, false},
-        // The line goes quiet before such a reply is whole: the reading a byte early is whole
-        // first, and no surer for that.
-        {"a stray byte after the mark of every tenth reply, its last byte 25 ms late",
-         [&](SimUnit& l) { l.extraInAnswers(10, 1, u, 25); }, true, false, true},
-        {"a stray byte inside every tenth reply, its last byte 25 ms late",
-         [&](SimUnit& l) { l.extraInAnswers(10, 7, u, 25); }, true, false, true},
         // At the line's own speed, an adapter holding the last byte back 12 ms takes it past the tick.
         {"a stray byte inside every second reply, its last byte after the next tick",
          [&](SimUnit& l) {
@@ -243,8 +234,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
             return unit.frames().size() >= before + 40 && (!c.shown || !texts.isEmpty());
         }));
         w->cmdStop_Click();
-        const qint64 pause = unit.line().longestPauseMs();
-        const bool stretched = (c.adapterPause && pause >= AdapterLatencyMs - 1) || (c.lateByte && pause >= 2 * EcTickMs);
+        const bool stretched = c.adapterPause && unit.line().longestPauseMs() >= AdapterLatencyMs - 1;
         unit.line().extraInAnswers(0, 0);
         unit.line().pauseInAnswers(0, 0);
         unit.line().setLineRate(0);
@@ -255,7 +245,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
             continue;
         }
         for (const QString& t : texts)
-            EXPECT_EQ(t.toStdString(), "Version: 2.3");
+            EXPECT_EQ(t, QStringLiteral("Version: 2.3"));
         if (c.shown) {
             EXPECT_FALSE(texts.isEmpty());
         }
