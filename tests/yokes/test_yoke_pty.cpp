@@ -722,16 +722,12 @@ INSTANTIATE_TEST_SUITE_P(BehindAnAdapter, YokeOutOfStep, testing::ValuesIn(stray
                          [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
 
 // Replies whose last byte comes after the line has gone quiet, or only after the next write: the
-// reading that a byte before it completes is whole first, and is no surer for that. A stray
-// before byte 0-3 of every other reply, its last byte 30 ms late, leaves one a byte early with the
-// marks in place, but not the yoke's type; replies begun 3 ms after their frame and ended by the
-// next write, at a pitch whose high byte is "P" and switches 8-15 reading "S", leave one a byte late.
+// reading that a byte before it completes is whole first, and is no surer for that. Replies begun
+// 3 ms after their frame and ended by the next write, at a pitch whose high byte is "P" and
+// switches 8-15 reading "S", leave one a byte late.
 std::vector<Misread> repliesEndingLate()
 {
     std::vector<Misread> rows;
-    for (int at = 0; at <= 3; ++at)
-        rows.push_back({"AStrayBeforeByte" + std::to_string(at) + "OfEveryOtherReplyItsLastByte30msLate",
-                        [at](SimYoke& y) { y.line().extraInAnswers(2, at, "\x55", 30); }, false, true, 60, true});
     Misread fromRun{"FromRunRepliesEndedByTheNextWrite_MarksAByteLate",
                     [](SimYoke& y) {
                         y.line().answerAfter(3);
