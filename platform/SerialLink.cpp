@@ -785,7 +785,7 @@ void SerialLink::readTurnSoFar(bool told)
         const qsizetype tellTo = std::min<qsizetype>(at0 + dropped + length + MaxStraysInAReply - 1, all.size());
         if (dropped > 0) {
             const qsizetype tellFrom = toTell.isEmpty() ? at0 : from;
-            toTell = all.mid(tellFrom, std::min(tellTo, all.size()) - tellFrom);
+            toTell = all.mid(tellFrom, tellTo - tellFrom);
         }
     }
     if (waiting_)
@@ -865,6 +865,15 @@ bool SerialLink::replyMayFollow()
         if (turns_.fits({all.sliced(at, std::min<qsizetype>(reader_.length, turn_.size() - at)), 0}, last))
             return true;
     return false;
+}
+
+bool SerialLink::holdsTurn()
+{
+    if (!turns_.fits || !port().PortOpen())
+        return false;
+    look();
+    forgetTurnOfEarlierOpening();
+    return !turn_.isEmpty() || !settling_.isEmpty();
 }
 
 void SerialLink::setUpForReader(CommPort& p) const

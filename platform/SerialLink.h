@@ -234,6 +234,9 @@ public:
     void endTurn();
     // Turn readers: bytes wait that can still become a reply (the line is read first).
     bool replyMayFollow();
+    // Turn readers: bytes read are neither handed over nor told yet, but wait for the line or the
+    // next turn (the line is read first).
+    bool holdsTurn();
     // Turn readers: every byte read from the port so far.
     quint64 bytesRead() const { return bytesRead_; }
     // Every byte written to the port so far.

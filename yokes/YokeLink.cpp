@@ -202,9 +202,6 @@ bool YokeLink::SendSerial()
     if (!port.isOpen())
         return false;
     port.dropInput();
-    readAtWrite_ = line.bytesRead();
-    wroteAt_ = yokeNowMs();
-    readSinceWrite_ = 0;
     // The waiting configuration frames last: each carries the settings as they
     // were when composed, never older than what a start-up frame before it carries.
     if (!port.write(line.withHeld(PendingOutput, 0)))
@@ -265,11 +262,7 @@ void YokeLink::endRecovery()
         reopenForRecovery();
 }
 
-bool YokeLink::answerHeld() const
-{
-    const quint64 read = line.bytesRead();
-    return read > readAtWrite_ && read - readAtWrite_ > readSinceWrite_;
-}
+bool YokeLink::answerHeld() const { return line.holdsTurn(); }
 
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
@@ -283,9 +276,6 @@ void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck che
 
 void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed)
 {
-    // A reply that came before the last write and waited for its verdict answers an earlier frame.
-    if (event == CommPort::comEvReceive && (check != BlockCheck::WellFormed || yokeNowMs() - cameMsAgo > wroteAt_))
-        readSinceWrite_ += quint64(block.size());
     // No line event comes (the port tells of neither a break nor a framing error: both read as
     // strays). Bytes that may hold a reply out of step: nothing of them is believed.
     if (event != CommPort::comEvReceive || check == BlockCheck::Doubtful)
@@ -434,9 +424,6 @@ void YokeLink::reset()
     session_ = 0;
     sessionOpening_ = 0;
     closedOn_ = 0;
-    readAtWrite_ = line.bytesRead();
-    wroteAt_ = 0;
-    readSinceWrite_ = 0;
     view = YokeView{};
 }
 

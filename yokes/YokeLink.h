@@ -224,9 +224,8 @@ public:
     bool recovering() const { return LinkErrorState == 1 || LinkErrorState == 2; }
     // The one-second tick's part: the reply rate.
     void showReplyRate();
-    // Bytes came since the last write that nothing handed over or told since accounts for: the line
-    // holds them for its next turn (they came too shortly before the look), which only a tick
-    // brings. A loop that stops ticking gives them that tick first.
+    // The line holds bytes for its next turn (they came too shortly before the look), which only a
+    // tick brings. A loop that stops ticking gives them that tick first.
     bool answerHeld() const;
 
     // The message shown before the program ends on a frame that cannot be built.
@@ -258,11 +257,6 @@ private:
     quint64 session_ = 0;
     quint64 sessionOpening_ = 0;   // the port's opening the session belongs to
     quint64 closedOn_ = 0;                 // the opening the recovery closed
-    // The line's bytes read when the last write went, when it went, and the bytes of what the
-    // line handed over or told since that came after it.
-    quint64 readAtWrite_ = 0;
-    qint64 wroteAt_ = 0;
-    quint64 readSinceWrite_ = 0;
     template <class X>
     static void writeBack(X&& x, double v)
     {
