@@ -67,7 +67,8 @@ public:
         if (!whole_.isEmpty())
             r.readTo = std::max(whole_.last() + length_, from_);
         r.growing = growing(lastClusterEnd());
-        strays_ = straysToLookFor();
+        strays_ = straysToLookFor(openEnd_);
+        closedStrays_ = straysToLookFor(false);
         // Where a reply certainly ended (or a turn that cannot begin inside a reply begins).
         ended_ = openStart_ ? -1 : 0;
         latest_ = ended_;
@@ -134,7 +135,7 @@ private:
     // Bytes beyond whole replies, over readings side by side (overlapping ones are one reading too
     // many, not bytes to spare), and one more where the turn's end may have cut a reply: that many
     // may have come inside one reply.
-    int straysToLookFor() const
+    int straysToLookFor(bool openEnd) const
     {
         qsizetype apart = 0;
         for (qsizetype end = 0; const qsizetype w : whole_) {
@@ -143,7 +144,7 @@ private:
                 end = w + length_;
             }
         }
-        const qsizetype spare = n_ - apart * length_ + (openEnd_ ? 1 : 0);
+        const qsizetype spare = n_ - apart * length_ + (openEnd ? 1 : 0);
         return int(std::min<qsizetype>(spare, MaxStraysInAReply));
     }
 
@@ -212,7 +213,9 @@ private:
         for (int k = 1; k <= strays_; ++k) {
             for (qsizetype at = std::max<qsizetype>(w - marked_, 0); at <= w + marked_ && at < w + length_; ++at) {
                 const qsizetype end = std::min<qsizetype>(at + length_ + k, n_);
-                if ((end < at + length_ + k && !openEnd_) || end - at <= k || !rival(w, at, k) || afterWrite(w, at))
+                const bool cut = end < at + length_ + k;
+                if ((cut && !openEnd_) || end - at <= k || !rival(w, at, k) || afterWrite(w, at)
+                    || (!cut && k > closedStrays_ && !followable(end)))
                     continue;
                 // Where another reading stands no stray-shifted reply does, unless that reading is in
                 // doubt itself (another overlaps it): a stray that begins one (an engine cluster's 0xFF)
@@ -224,6 +227,20 @@ private:
                     return true;
             }
         }
+        return false;
+    }
+
+    // Rule of what follows: the stray the turn's end may add is one only where that end cut a reply,
+    // so a rival using it that ended at `end` leaves at most two strays after it or a reply beginning
+    // there. Keeps a unit whose replies show few marks (an engine cluster's 0xFF) from holding a reply
+    // in doubt against the next one's first byte.
+    bool followable(qsizetype end) const
+    {
+        if (n_ - end <= MaxStraysInAReply)
+            return true;
+        for (qsizetype p = end; p <= end + MaxStraysInAReply; ++p)
+            if (fitsAt(p))
+                return true;
         return false;
     }
 
@@ -273,6 +290,7 @@ private:
     const bool answered_;
     QList<qsizetype> whole_;
     int strays_ = 0;
+    int closedStrays_ = 0;   // as many without the turn's end cutting a reply
     qsizetype ended_ = -1;   // where the next reply may begin at the earliest
     qsizetype latest_ = -1;  // and at the latest, but for strays
     std::array<char, MaxTurnReplyLength> without_{};
@@ -391,6 +409,7 @@ void SerialLink::dropInput()
         carried_ = turn_.size();
         waiting_ = false;
         answered_ = false;
+        turnEndedMs_ = turnNowMs();
         markWrite();
         aboutToWrite_ = true;
     }
@@ -438,7 +457,7 @@ void SerialLink::onArrived()
     if (turn_.size() >= 4 * reader_.length && !reading_)
         readTurnSoFar(false);
     else
-        quiet_->start(TurnQuietMs);
+        startQuiet(TurnQuietMs);
 }
 
 void SerialLink::takeIn(const QByteArray& got, qint64 came)
@@ -516,6 +535,10 @@ void SerialLink::readQuietLine()
     // Bytes handed over just now may not have raised their event yet: the line is not quiet.
     const quint64 read = bytesRead_;
     look();
+    // Held up, the program let the device's loop end no turn either: it gets its time again.
+    if (turnEndedMs_ >= 0 && quietDueMs_ >= 0 && lookedAt_ - quietDueMs_ > HeldUpAfterMs)
+        turnEndedMs_ = std::max(turnEndedMs_, lookedAt_);
+    quietDueMs_ = -1;
     if (bytesRead_ == read)
         readTurnSoFar(false);
 }
@@ -550,10 +573,22 @@ bool SerialLink::endOpen() const
     return lastArrivalMs_ >= 0 && turnNowMs() - lastArrivalMs_ < QuietLineMs;
 }
 
-void SerialLink::readWhenQuiet()
+void SerialLink::readWhenQuiet(bool forBytes)
 {
-    quiet_->start(int(std::clamp<qint64>(QuietLineMs - (turnNowMs() - lastArrivalMs_), 0, QuietLineMs)) + 1);
+    const qint64 now = turnNowMs();
+    qint64 due = QuietLineMs - (now - lastArrivalMs_);
+    if (forBytes && due <= 0 && loopEndsTurns())
+        due = LoopTurnsLapseMs - (now - turnEndedMs_);
+    startQuiet(int(std::clamp<qint64>(due, 0, LoopTurnsLapseMs)) + 1);
 }
+
+void SerialLink::startQuiet(int ms)
+{
+    quietDueMs_ = turnNowMs() + ms;
+    quiet_->start(ms);
+}
+
+bool SerialLink::loopEndsTurns() const { return turnEndedMs_ >= 0 && turnNowMs() - turnEndedMs_ < LoopTurnsLapseMs; }
 
 void SerialLink::emptyTurn()
 {
@@ -587,6 +622,7 @@ void SerialLink::clearTurn()
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
     lastArrivalMs_ = turnNowMs();
+    turnEndedMs_ = -1;
 }
 
 void SerialLink::leaveBefore(QByteArrayView gone)
@@ -614,7 +650,7 @@ void SerialLink::readTurnSoFar(bool told)
         return;
     if (reading_) {
         // A reply's handler waits (a box): this reading comes after it.
-        quiet_->start(TurnQuietMs);
+        startQuiet(TurnQuietMs);
         return;
     }
     quiet_->stop();
@@ -630,7 +666,11 @@ void SerialLink::readTurnSoFar(bool told)
     const qint64 firstRead = qint64(bytesRead_) - all.size();
     const qsizetype written =
         wrote_ && qint64(writeMark_) >= firstRead ? qsizetype(qint64(writeMark_) - firstRead) : NoWrite;
-    const TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_);
+    TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_);
+    // A quiet line shows only that no byte came for a while, never that a reply is whole: while the
+    // device's loop ends its turns, a reading that bytes still to come could put in doubt waits for
+    // them, into the next turn. One carried that the next turn's end still finds so is told.
+    const ForBytes due = !open && loopEndsTurns() ? awaitBytes(r, all, last, from, written) : ForBytes{};
     // Whole certain replies, each with the line's own trailer after it, and nothing else: once the
     // line shows that no byte came with them, they are clean. A stray anywhere would leave a byte
     // over, so none can have shifted them.
@@ -721,24 +761,63 @@ void SerialLink::readTurnSoFar(bool told)
             && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
             wait = floor;
     }
+    // A reading waits for bytes once it is whole: one that became whole only in this turn, though
+    // begun in the one before, still waits for the next.
+    for (const qsizetype at : due.whole)
+        if (at + length > floor && (wait < 0 || at < wait))
+            wait = at;
+    for (const qsizetype at : due.rest)
+        if (at >= floor && (wait < 0 || at < wait))
+            wait = at;
+    // Nothing certain after the floor: the turn waits whole, as on a line still busy, so that what
+    // it tells holds every reply whole.
+    if (!open && wait > floor
+        && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
+        wait = floor;
     // Replies still held come first: nothing of this turn goes before them.
     if (!settling_.isEmpty())
         wait = from;
     waiting_ = wait >= 0;
     QList<Reply> replies;
     qsizetype replyEnd = -1;   // where the last reply handed over ends
+    qsizetype firstHanded = -1;
     for (const qsizetype at : r.replies) {
         if (!waiting_ || at < wait) {
             replies.append(replyAt(at));
             replyEnd = at + length;
+            if (firstHanded < 0)
+                firstHanded = at;
         }
     }
+    // A doubtful reading is told with the bytes its reply may still hold after it, strays inside
+    // having pushed its end on, up to the next reading or what waits; they stay to be read again,
+    // since they may as well begin the next reply.
+    const auto toldEnd = [&](qsizetype at) {
+        qsizetype end = std::min<qsizetype>(at + length + MaxStraysInAReply, all.size());
+        for (const QList<qsizetype>* starts : {&r.replies, &r.unsure, &r.growing})
+            for (const qsizetype s : *starts)
+                if (s >= at + length && s < end)
+                    end = s;
+        if (waiting_ && wait >= at + length)
+            end = std::min(end, wait);
+        return std::max(end, at + length);
+    };
     // Readings carried from the turn before that wait no more and are not handed over are told,
     // as that turn's end would have told them: never dropped unseen.
     qsizetype carriedTold = from;
+    qsizetype carriedTellEnd = from;
     if ((!waiting_ || wait >= carriedEnd) && carried_ > 0) {
-        if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; }))
+        if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
             carriedTold = carried_ >= length ? carriedEnd : from;
+            // Told up to where they end, they are told with a reply's length after them (up to the
+            // next reply), which stays to be read: a reply begun among them is told whole.
+            if (carriedTold == carriedEnd) {
+                carriedTellEnd = std::min<qsizetype>(carriedEnd + length + MaxStraysInAReply - 1, all.size());
+                for (const qsizetype at : r.replies)
+                    if (at >= carriedEnd && at < carriedTellEnd)
+                        carriedTellEnd = at;
+            }
+        }
         for (const qsizetype at : r.unsure)
             if (at < carriedEnd)
                 carriedTold = std::max(carriedTold, at + length);
@@ -747,16 +826,26 @@ void SerialLink::readTurnSoFar(bool told)
     QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
     // What was read goes, doubtful readings too: they never become certain. What waits stays,
     // with the bytes between it and the last reply handed over.
-    const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}), std::max(wait, replyEnd))
+    // What waits keeps the bytes just before it too: strays inside its reply may have pushed its start
+    // back.
+    const qsizetype keptBefore = wait > floor ? MaxStraysInAReply : 0;
+    const qsizetype cut = waiting_ ? std::min(std::max({replyEnd, carriedTold, from}),
+                                              std::max(wait - keptBefore, replyEnd))
                                    : std::max({r.readTo, carriedTold, from});
     // A doubtful reading the cut passes is told too, carried or not, also where the turn has grown
     // so long that the wait moved into the carried bytes: a reply the line left in doubt is never
     // dropped unseen.
     if (!tellTurn) {
-        qsizetype passed = from + toTell.size();
+        qsizetype passed = std::max(from + toTell.size(), carriedTellEnd);
         for (const qsizetype at : r.unsure)
             if (at < cut)
-                passed = std::max(passed, at + length);
+                passed = std::max(passed, toldEnd(at));
+        // Bytes enough for a reply with strays inside that no reading fits: before the first reply
+        // handed over, and at the turn's end those its drop would take.
+        if (firstHanded - from >= length)
+            passed = std::max(passed, firstHanded);
+        if (told && !waiting_ && all.size() - std::max({cut, passed, replyEnd}) >= length)
+            passed = all.size();
         if (passed > from + toTell.size())
             toTell = all.mid(from, passed - from);
     }
@@ -789,7 +878,7 @@ void SerialLink::readTurnSoFar(bool told)
         }
     }
     if (waiting_)
-        readWhenQuiet();
+        readWhenQuiet(!due.whole.isEmpty() || !due.rest.isEmpty());
     if (!replies.isEmpty()) {
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
@@ -813,6 +902,32 @@ void SerialLink::readTurnSoFar(bool told)
         tellTurn && answersWrite && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
     handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
              garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
+}
+
+SerialLink::ForBytes SerialLink::awaitBytes(TurnReading& r, const QByteArray& all, const QByteArray& last,
+                                            qsizetype from, qsizetype written) const
+{
+    const int length = reader_.length;
+    ForBytes due;
+    const TurnReading ifMore = readTurn(all, turns_, last, true, startOpen_, from, written, answeredBeforeWrite_);
+    for (const qsizetype at : std::as_const(r.replies))
+        if (!ifMore.replies.contains(at))
+            due.whole.append(at);
+    for (const qsizetype at : std::as_const(due.whole)) {
+        r.replies.removeOne(at);
+        r.unsure.append(at);
+    }
+    // So does a reading past the certain ones that would fit once its rest came.
+    const qsizetype certainEnd = r.replies.isEmpty() ? from : r.replies.last() + length;
+    for (const qsizetype at : ifMore.growing)
+        if (at >= certainEnd && turns_.fits({QByteArrayView(all).sliced(at), 0}, last))
+            due.rest.append(at);
+    // Or a reply with strays inside whose rest is to come: bytes enough to show its marks but short
+    // of a reply, where no reading fits.
+    const qsizetype tail = all.size() - std::max(certainEnd, r.readTo);
+    if (due.rest.isEmpty() && turns_.marked > 0 && tail >= turns_.marked && tail < length)
+        due.rest.append(all.size() - tail);
+    return due;
 }
 
 bool SerialLink::answersUnread(QByteArrayView told) const

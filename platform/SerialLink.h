@@ -79,6 +79,9 @@ constexpr int QuietLineMs = AdapterLatencyMs + TurnQuietMs;
 // A device read by turns looks at its port every tick (40 ms at most): bytes read later than
 // this after the link's last look found the program held up, and may have come any time since.
 constexpr int HeldUpAfterMs = 80;
+// A device's loop drops its input every tick: where it did so this long ago no more, it stopped
+// (configuration time, a frame now and then), and a quiet line settles what waits for bytes.
+constexpr int LoopTurnsLapseMs = 2 * HeldUpAfterMs;
 // Tests run the turns' timing (when bytes came, whether the line is quiet) on a clock of their
 // own; an empty one gives back the link's.
 void setTurnClock(std::function<qint64()> now);
@@ -317,6 +320,15 @@ private:
     };
     // Certain replies read: those that came after the device's last write answered it.
     void noteAnswers(const QList<Reply>& replies);
+    // While the device's loop ends its turns: the readings of `r` that bytes still to come could put
+    // in doubt (moved among its unsure ones), and where bytes begin that would fit once their rest
+    // came.
+    struct ForBytes {
+        QList<qsizetype> whole;
+        QList<qsizetype> rest;
+    };
+    ForBytes awaitBytes(TurnReading& r, const QByteArray& all, const QByteArray& last, qsizetype from,
+                        qsizetype written) const;
     // Hands over replies held for their verdict, then those just read, then what is told.
     void handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies = {},
                   bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
@@ -334,8 +346,12 @@ private:
     qint64 turnNowMs() const;
     // Bytes came less than QuietLineMs ago: the turn's end may cut a reply.
     bool endOpen() const;
-    // Reads the turn again once the line has been quiet QuietLineMs.
-    void readWhenQuiet();
+    // Reads the turn again once the line has been quiet QuietLineMs, or, where a reading waits for
+    // bytes to come, once the device's loop has ended no turn for LoopTurnsLapseMs.
+    void readWhenQuiet(bool forBytes = false);
+    void startQuiet(int ms);
+    // The device dropped its input less than LoopTurnsLapseMs ago.
+    bool loopEndsTurns() const;
     void clearTurn();
     const QByteArray& lastReply();
     void forgetTurnOfEarlierOpening();
@@ -383,6 +399,8 @@ private:
     // what follows it is no reply.
     bool answered_ = false;
     qint64 lastArrivalMs_ = -1;  // when bytes last came, by the turn clock
+    qint64 turnEndedMs_ = -1;    // when the device last dropped its input
+    qint64 quietDueMs_ = -1;     // when the quiet timer is due
     QByteArray lastReply_;
     quint64 lastReplyOpening_ = 0;
     quint64 turnOpening_ = 0;

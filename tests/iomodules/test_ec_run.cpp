@@ -169,7 +169,8 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
-    // A reply shorter than 16 bytes waits for more until the tick drops the input, unseen.
+    // A reply shorter than 16 bytes waits for more, a tick at most, and goes with the next tick's
+    // drop, unseen: less than a reply's length is no reply to tell.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
     read = link.bytesRead();
     unit.line().write(shortReply);
@@ -178,6 +179,8 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     // A tick that finds the line still busy with the last frames sends nothing.
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
     settle(QuietLineMs + 4);
+    w->ProcessTimer_Timer();
+    ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
     w->ProcessTimer_Timer();
     EXPECT_FALSE(link.replyMayFollow());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
@@ -195,6 +198,9 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         // Its pause stands for an adapter's (16 ms at most): judged only where the machine
         // kept it that short.
         bool adapterPause = false;
+        // Its last byte comes late: judged where it came before the second tick after it, so
+        // that the reading a byte early could wait for it.
+        bool lateByte = false;
     };
     const QByteArray u("U");
     const Case cases[] = {
@@ -206,6 +212,12 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         {"a byte after every second reply", [](SimUnit& l) { l.extraInAnswers(2, ECReplyLen); }, true},
         {"a byte after every reply", [](SimUnit& l) { l.extraInAnswers(1, ECReplyLen); }, false},
         {"every reply's last byte after the next tick", [](SimUnit& l) { l.pauseInAnswers(ECReplyLen - 1, 25); }, false},
+        // The line goes quiet before such a reply is whole: the reading a byte early is whole
+        // first, and no surer for that.
+        {"a stray byte after the mark of every tenth reply, its last byte 25 ms late",
+         [&](SimUnit& l) { l.extraInAnswers(10, 1, u, 25); }, true, false, true},
+        {"a stray byte inside every tenth reply, its last byte 25 ms late",
+         [&](SimUnit& l) { l.extraInAnswers(10, 7, u, 25); }, true, false, true},
         // At the line's own speed, an adapter holding the last byte back 12 ms takes it past the tick.
         {"a stray byte inside every second reply, its last byte after the next tick",
          [&](SimUnit& l) {
@@ -234,7 +246,8 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
             return unit.frames().size() >= before + 40 && (!c.shown || !texts.isEmpty());
         }));
         w->cmdStop_Click();
-        const bool stretched = c.adapterPause && unit.line().longestPauseMs() >= AdapterLatencyMs - 1;
+        const qint64 pause = unit.line().longestPauseMs();
+        const bool stretched = (c.adapterPause && pause >= AdapterLatencyMs - 1) || (c.lateByte && pause >= 2 * EcTickMs);
         unit.line().extraInAnswers(0, 0);
         unit.line().pauseInAnswers(0, 0);
         unit.line().setLineRate(0);
@@ -245,7 +258,7 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
             continue;
         }
         for (const QString& t : texts)
-            EXPECT_EQ(t, QStringLiteral("Version: 2.3"));
+            EXPECT_EQ(t.toStdString(), "Version: 2.3");
         if (c.shown) {
             EXPECT_FALSE(texts.isEmpty());
         }

@@ -403,6 +403,48 @@ protected:
     std::unique_ptr<QObject> context_;
 };
 
+// A reply whose last byte (or last few) comes 21-40 ms after the rest, as an adapter or a busy
+// machine may bring it: half of them with a stray inside before the pause, the reply's positions
+// keeping the marks in place a byte early. A reading the stray leaves whole is no surer than the
+// reply still coming.
+TEST_F(LineHistories, APauseBeforeAReplysLastBytesMakesNoReadingOutOfStepCertain)
+{
+    for (const UnitReplies& u : unitsReadByTurns()) {
+        SCOPED_TRACE(u.name);
+        begin(u, 20261218u);
+        const int length = u.reader.length;
+        int paused = 0;
+        int strayed = 0;
+        for (int t = 0; t < Ticks; ++t) {
+            const qint64 next = nextTick();
+            if (lineFree_ < next - 10 && !oneIn(5)) {
+                Shape s;
+                QByteArray r = u.reply(nextK());
+                s.pieces = 1 + upTo(1);
+                if (oneIn(3)) {
+                    ++paused;
+                    s.tail = oneIn(2) ? 1 : 1 + upTo(2);
+                    s.pauseMs = QuietLineMs + 1 + upTo(19);
+                    s.how = QStringLiteral("its last %1 bytes %2 ms later").arg(s.tail).arg(s.pauseMs);
+                    if (oneIn(2)) {
+                        ++strayed;
+                        r = u.early(nextK());
+                        // A yoke's stray before its marks; the others' anywhere before the pause.
+                        s.strayAt = upTo(u.reader.marked > 0 ? 6 : length - 1 - s.tail);
+                        s.stray = s.strayAt == 0 ? strayBefore(r) : StrayBytes[upTo(5)];
+                        s.how += QStringLiteral(", a stray before byte %1").arg(s.strayAt);
+                    }
+                }
+                send(tickAt_ + 1 + upTo(12), r, s);
+            }
+            tickAt(next);
+        }
+        finish();
+        EXPECT_GT(paused, Ticks / 5);
+        EXPECT_GT(strayed, Ticks / 10);
+    }
+}
+
 // Runs of replies that each begin a few ms after the tick's write and end right after the next
 // write, every one or half of them with positions that keep the marks in place a byte late, now and
 // then a stray after them; replies as usual between the runs.

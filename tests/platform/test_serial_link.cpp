@@ -365,8 +365,9 @@ protected:
         const quint64 until = link.bytesRead() + quint64(bytes.size());
         EXPECT_TRUE(unit.write(bytes));
         EXPECT_TRUE(waitFor([&] { return link.bytesRead() >= until; }));
-        // The line quiet for an adapter's latency time: nothing of the turn is still to come.
-        settle(QuietLineMs + 4);
+        // The line quiet for longer than the device's loop takes to end a turn: it stopped (a frame
+        // now and then), and nothing of the turn is still to come.
+        settle(LoopTurnsLapseMs + QuietLineMs);
         link.endTurn();
         return std::exchange(got, {});
     }
@@ -1034,6 +1035,9 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
     now += 5;
     arrive(second.mid(10));
     quiet();
+    // A report's last byte may still be on its way while the line is quiet: the next one settles it.
+    const QByteArray after = IomModule::report({}, {9, 9, 9, 9, 9, 9, 9, 9}, 1);
+    tick(after);
     EXPECT_EQ(handedOver(second), 1);
     EXPECT_TRUE(handedOver(first) == 1 || told(first)) << "the carried report went unseen";
 
@@ -1050,6 +1054,7 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
     now += 5;
     arrive(second.mid(10));
     quiet();
+    tick(after);
     EXPECT_EQ(handedOver(second), 1) << "the report cut by the turn's end";
     EXPECT_TRUE(handedOver(idle) == 1 || told(idle)) << "the carried report went unseen";
 
@@ -1106,7 +1111,7 @@ TEST_F(SerialLinkOnItsClock, EveryCarriedReadingIsHandedOverOrTold)
     now += 13;
     arrive(hex("0405060708ff"));
     quiet();
-    link->endTurn();
+    tick(after);
     EXPECT_EQ(handedOver(hex("000a00010000000000004000100000001900030405060708ff")), 1);
     EXPECT_TRUE(handedOver(carried) == 1 || told(carried)) << "the carried report went unseen";
 }
@@ -1315,7 +1320,9 @@ TEST_F(SerialLinkOnItsClock, RandomLineHistoriesLoseNoCarriedReplyAndHandNoneOve
         EXPECT_EQ(failures, 0);
         // The histories reach what they are for.
         EXPECT_GT(cut, Ticks / 10);
-        EXPECT_GT(handedAt.size(), Ticks / 2);
+        // Replies whose marks stay in place a byte off, at the end of a turn the next one leaves
+        // silent, are told: nothing after them showed their last byte was theirs.
+        EXPECT_GT(handedAt.size(), Ticks * 2 / 5);
     }
 }
 
@@ -1396,6 +1403,8 @@ TEST_F(SerialLinkOnItsClock, AReadingAtTheWriteIsNoSurerThanAReplyBegunBeforeItO
         arrive(c.afterIt);
         quiet();
         link->endTurn();
+        link->dropInput();
+        // A reading its rest may still complete waits for it, a turn at most.
         link->dropInput();
         for (const LinkBlock& b : got) {
             if (!b.wellFormed())
@@ -1520,6 +1529,8 @@ TEST_F(SerialLinkOnItsClock, AnEngineClusterReplyAfterStraysThatFollowTheWriteIs
     for (const bool quietBefore : {false, true}) {
         SCOPED_TRACE(quietBefore ? "the line quiet before the write" : "a stray just before the write");
         readBy(ecReplyReader());
+        // A reply alone waits for the bytes after it: the next one.
+        tick(reply);
         tick(reply);
         ASSERT_EQ(handedOver(reply), 1);
         got.clear();

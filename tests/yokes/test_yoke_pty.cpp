@@ -722,22 +722,38 @@ INSTANTIATE_TEST_SUITE_P(BehindAnAdapter, YokeOutOfStep, testing::ValuesIn(stray
                          [](const testing::TestParamInfo<Misread>& i) { return i.param.name; });
 
 // Replies whose last byte comes after the line has gone quiet, or only after the next write: the
-// reading that a byte before it completes is whole first, and is no surer for that. Replies begun
-// 3 ms after their frame and ended by the next write, at a pitch whose high byte is "P" and
-// switches 8-15 reading "S", leave one a byte late.
+// reading that a byte before it completes is whole first, and is no surer for that. A stray
+// before byte 0-6 of every other reply, its last byte 30 ms late, leaves one a byte early with the
+// marks in place (and, from byte 4 on, the yoke's type); replies begun 3 ms after their frame and
+// ended by the next write leave one that begins with the last byte of the reply before, or (at
+// a pitch whose high byte is "P" and switches 8-15 reading "S") one a byte late.
 std::vector<Misread> repliesEndingLate()
 {
     std::vector<Misread> rows;
-    Misread fromRun{"FromRunRepliesEndedByTheNextWrite_MarksAByteLate",
-                    [](SimYoke& y) {
-                        y.line().answerAfter(3);
-                        y.line().lastBytesWhenAskedNext(1);
-                    },
-                    true, false};
-    fromRun.rawRoll = 0x150;
-    fromRun.rawPitch = 0x5000;
-    fromRun.switchHigh = 'S';
-    rows.push_back(fromRun);
+    for (int at = 0; at <= 6; ++at)
+        rows.push_back({"AStrayBeforeByte" + std::to_string(at) + "OfEveryOtherReplyItsLastByte30msLate",
+                        [at](SimYoke& y) { y.line().extraInAnswers(2, at, "\x55", 30); }, false, true, 60, true});
+    rows.push_back({"FromRunAStrayBeforeByte2OfEveryReplyItsLastByte30msLate",
+                    [](SimYoke& y) { y.line().extraInAnswers(1, 2, "\x55", 30); }, true, false});
+    const auto endedByTheNextWrite = [](SimYoke& y) {
+        y.line().answerAfter(3);
+        y.line().lastBytesWhenAskedNext(1);
+    };
+    for (const bool late : {false, true}) {
+        const std::string marks = late ? "MarksAByteLate" : "MarksAByteEarly";
+        Misread running{"RepliesEndedByTheNextWrite_" + marks, endedByTheNextWrite, false, true, 60, true};
+        Misread fromRun{"FromRunRepliesEndedByTheNextWrite_" + marks, endedByTheNextWrite, true, false};
+        // Where every reply keeps its marks a byte late, no byte shows where a reply ends even on a
+        // clean line, and nothing is certain: a running yoke is then only watched from Run.
+        if (!late)
+            rows.push_back(running);
+        if (late) {
+            fromRun.rawRoll = 0x150;
+            fromRun.rawPitch = 0x5000;
+            fromRun.switchHigh = 'S';
+        }
+        rows.push_back(fromRun);
+    }
     return rows;
 }
 
