@@ -90,12 +90,13 @@ TEST_F(SerialLinkOnItsClock, APauseBeforeAReplysLastByteMakesNoReadingCertain)
                 }
             }
             const auto readsAsReply = [&](const LinkBlock& b) { return b.wellFormed() && readAlike(b.bytes, reply); };
-            EXPECT_TRUE(std::count_if(got.cbegin(), got.cend(), readsAsReply) == 1 || told(sent)) << "the paused reply went unseen\n"
-                                                              << history(got).toStdString();
+            EXPECT_TRUE(std::count_if(got.cbegin(), got.cend(), readsAsReply) == 1 || told(sent))
+                << "the paused reply went unseen\n" << history(got).toStdString();
             // A byte after the write may begin the answer: a reply after the paused one's last byte
             // may be told.
-            if (!c.afterTheTick)
+            if (!c.afterTheTick) {
                 EXPECT_EQ(handedOver(next), 1) << history(got).toStdString();
+            }
         }
     }
 }
