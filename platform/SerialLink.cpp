@@ -780,13 +780,12 @@ void SerialLink::readTurnSoFar(bool told)
     waiting_ = wait >= 0;
     QList<Reply> replies;
     qsizetype replyEnd = -1;   // where the last reply handed over ends
-    qsizetype firstHanded = -1;
+    QList<qsizetype> handedAt;
     for (const qsizetype at : r.replies) {
         if (!waiting_ || at < wait) {
             replies.append(replyAt(at));
             replyEnd = at + length;
-            if (firstHanded < 0)
-                firstHanded = at;
+            handedAt.append(at);
         }
     }
     // A doubtful reading is told with the bytes its reply may still hold after it, strays inside
@@ -840,10 +839,13 @@ void SerialLink::readTurnSoFar(bool told)
         for (const qsizetype at : r.unsure)
             if (at < cut)
                 passed = std::max(passed, toldEnd(at));
-        // Bytes enough for a reply with strays inside that no reading fits: before the first reply
-        // handed over, and at the turn's end those its drop would take.
-        if (firstHanded - from >= length)
-            passed = std::max(passed, firstHanded);
+        // Bytes enough for a reply with strays inside that no reading fits: before a reply handed
+        // over, and at the turn's end those its drop would take.
+        for (qsizetype prevEnd = from; const qsizetype at : std::as_const(handedAt)) {
+            if (at - prevEnd >= length)
+                passed = std::max(passed, at);
+            prevEnd = at + length;
+        }
         if (told && !waiting_ && all.size() - std::max({cut, passed, replyEnd}) >= length)
             passed = all.size();
         if (passed > from + toTell.size())

@@ -627,4 +627,80 @@ TEST_F(LineHistories, ATrailerLikeAReplysOwnLastByteMakesNoReadingOutOfStepClean
     }
 }
 
+
+// Floods of four to eight replies back to back, whole turns of four replies' length or more read
+// while the line is still open, now and then a reply with a stray inside it (a reading in doubt) or
+// a stray between two.
+TEST_F(LineHistories, ALongTurnReadWhileTheLineIsOpenLosesNoReply)
+{
+    for (const UnitReplies& u : unitsReadByTurns()) {
+        SCOPED_TRACE(u.name);
+        begin(u, 20261222u);
+        const int length = u.reader.length;
+        int floods = 0;
+        for (int t = 0; t < Ticks; ++t) {
+            const qint64 next = nextTick();
+            if (lineFree_ < next - 10 && oneIn(3)) {
+                ++floods;
+                // The flood's bytes, then handed over in one to three reads.
+                const qint64 at = std::max(tickAt_ + 1 + upTo(10), lineFree_ + 1);
+                QByteArray bytes;
+                QList<std::pair<int, qsizetype>> starts;
+                QList<std::pair<int, qsizetype>> ends;
+                for (int n = 4 + upTo(4); n > 0; --n) {
+                    const int form = upTo(2);
+                    const QByteArray r = form == 0 ? u.reply(nextK()) : form == 1 ? u.early(nextK()) : u.late(nextK());
+                    QByteArray onLine = r;
+                    QString how = QStringLiteral("in a flood");
+                    if (oneIn(6))
+                        bytes.append(StrayBytes[upTo(5)]);
+                    if (oneIn(4)) {
+                        // Before its first byte (a stray of none of its own) or inside it.
+                        const qsizetype in = upTo(std::min(length - 1, u.reader.marked > 0 ? 7 : length - 1));
+                        if (in == 0)
+                            bytes.append(strayBefore(r));
+                        else
+                            onLine.insert(in, StrayBytes[upTo(5)]);
+                        how += QStringLiteral(", a stray before byte %1").arg(in);
+                    }
+                    const int i = int(sent_.size());
+                    sent_.append({r, onLine, how});
+                    starts.append({i, bytes.size()});
+                    bytes.append(onLine);
+                    ends.append({i, bytes.size() - 1});
+                }
+                QList<qsizetype> cuts;
+                for (int p = upTo(2); p > 0; --p)
+                    cuts.append(1 + upTo(int(bytes.size()) - 2));
+                std::sort(cuts.begin(), cuts.end());
+                cuts.append(bytes.size());
+                qsizetype from = 0;
+                qint64 when = at;
+                for (const qsizetype to : cuts) {
+                    if (to <= from)
+                        continue;
+                    QList<std::pair<int, qsizetype>> in;
+                    QList<int> out;
+                    for (const auto& [i, off] : starts)
+                        if (from <= off && off < to)
+                            in.append({i, off - from});
+                    for (const auto& [i, off] : ends)
+                        if (from <= off && off < to)
+                            out.append(i);
+                    when = put(when, bytes.mid(from, to - from), in, out) + 1 + upTo(9);
+                    from = to;
+                }
+            } else if (lineFree_ < next - 10 && !oneIn(4)) {
+                Shape s;
+                s.pieces = 1 + upTo(2);
+                send(tickAt_ + 1 + upTo(12), u.reply(nextK()), s);
+            }
+            tickAt(next);
+        }
+        finish();
+        EXPECT_GT(floods, Ticks / 5);
+    }
+}
+
+
 } // namespace
