@@ -69,6 +69,8 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // that nothing came with them (clean, see LinkBlock); a turn that ends first holds them, and the
 // line settles them: quiet QuietLineMs after them, or the next turn beginning with a reply,
 // makes them clean, anything else not. Either way they are handed over, at most a tick late.
+// While the device's loop ends its turns (LoopTurnsLapseMs), a quiet line settles nothing that bytes
+// still to come could put in doubt: such a reading waits into the next turn (see awaitBytes).
 constexpr int TurnQuietMs = 4;
 // A USB adapter holds bytes back up to its latency timer: a line quiet for less may still
 // be in the middle of a reply.
