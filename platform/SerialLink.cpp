@@ -398,6 +398,7 @@ BlockCheck SerialLink::judge(const QByteArray& block) const
 
 void SerialLink::dropInput()
 {
+    bool readOn = false;
     if (turns_.fits) {
         endTurn();
         // What waits for the line to be quiet long enough goes on into the next turn; the rest
@@ -412,10 +413,17 @@ void SerialLink::dropInput()
         turnEndedMs_ = turnNowMs();
         markWrite();
         aboutToWrite_ = true;
+        // A flush also drops bytes on their way that the port has not shown yet, uncounted (a
+        // pty's or an adapter's): bytes read on with what comes next must not lose what stood
+        // between, and what came before a flush is no part of what comes after it.
+        readOn = !turn_.isEmpty() || !settling_.isEmpty();
+        if (!readOn)
+            before_.clear();
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
-    port().setInBufferCount(0);
+    if (!readOn)
+        port().setInBufferCount(0);
 }
 
 void SerialLink::onArrived()

@@ -444,6 +444,62 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
         GTEST_SKIP() << "the machine never held a report's last byte as briefly as an adapter would";
 }
 
+// A stray inside every tenth report, whose last byte comes 25 ms after the rest: the line goes
+// quiet before the report is whole, and the reading a byte early (channel 7 at 1023 puts 255
+// where a report ends) is whole first. It is no surer for that: X-Plane gets only readings the
+// module reported, and switch A1, held on all along, never goes off, wherever the stray stands
+// up to the inputs or among them. A stray judged is one whose last byte came before the second
+// tick after it, so that the reading could wait for it.
+TEST_F(IomRun, AReportWhoseLastByteComesLateIsNeverReadOutOfStep)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
+    defineRef(31, 0, 1023);
+    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads
+    channel.IomOnValue = 0;
+    channel.IomOffValue = 0;
+    channel.IomSwitchType = 1023;
+    module.inputs[0] = true;
+    module.readings[7] = 1023;
+    int reading = 300;
+    module.readings[0] = reading;
+    QList<float> reported{float(reading)};
+    run(true);
+    ASSERT_TRUE(waitWrites(30, 1) && waitWrites(31, 1));
+    QStringList unjudged;
+    for (const int at : {2, 5, 9}) {
+        SCOPED_TRACE(testing::Message() << "a stray before byte " << at);
+        const qsizetype from30 = writes(30).size();
+        const qsizetype from31 = writes(31).size();
+        module.line().extraInAnswers(10, at, "\x41", 25);
+        for (int move = 0; move < 3; ++move) {
+            reading += 7;
+            module.readings[0] = reading;
+            reported << float(reading);
+            const int polls = module.pollCount();
+            ASSERT_TRUE(waitFor([&] { return module.pollCount() >= polls + 20; }));
+        }
+        const qint64 pause = module.line().longestPauseMs();
+        module.line().extraInAnswers(0, 0);
+        EXPECT_TRUE(waitFor([&] { return writes(31).last() == float(reading); })) << writes(31).last();
+        if (pause >= 2 * IomTickMs) {
+            unjudged.append(QStringLiteral("a stray before byte %1 (its last byte %2 ms late)").arg(at).arg(pause));
+            continue;
+        }
+        QList<float> uncarried;
+        for (const float v : writes(31).mid(from31))
+            if (!reported.contains(v))
+                uncarried << v;
+        EXPECT_TRUE(uncarried.isEmpty()) << "readings no report carried: " << testing::PrintToString(uncarried);
+        EXPECT_TRUE(writes(30).mid(from30).isEmpty()) << "A1 went off: " << testing::PrintToString(writes(30).mid(from30));
+    }
+    w->cmdStop_Click();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine held a late byte past the next two ticks: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
 {
     // A USB adapter hands each report over in two pieces, 16 ms apart.
