@@ -21,7 +21,21 @@ using namespace iomkit;
 
 namespace {
 
-class IomRun : public IomRunFixture {};
+class IomRun : public IomRunFixture {
+protected:
+    // Switch A1 held on (reference 30: On 10, Off 0), channel 0 sent as it reads (reference 31).
+    void holdA1AndSendChannel0()
+    {
+        defineRef(30, 0, 10);
+        absSwitch(0, 30, 100, 0);
+        defineRef(31, 0, 1023);
+        IomRow& channel = point(2, 0, 31);
+        channel.IomOnValue = 0;
+        channel.IomOffValue = 0;
+        channel.IomSwitchType = 1023;
+        module.inputs[0] = true;
+    }
+};
 
 QByteArray group(int cmd, int value) { return char(255) + *GaugeFrames::commandFrame(10, cmd, value); }
 
@@ -334,14 +348,7 @@ TEST_F(IomRun, MalformedReportsChangeNothing)
 // noisy ones still bring every reading.
 TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
 {
-    defineRef(30, 0, 10);
-    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
-    defineRef(31, 0, 1023);
-    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads
-    channel.IomOnValue = 0;
-    channel.IomOffValue = 0;
-    channel.IomSwitchType = 1023;
-    module.inputs[0] = true;
+    holdA1AndSendChannel0();
     int reading = 300;
     module.readings[0] = reading;
     QList<float> reported{float(reading)};
@@ -452,14 +459,7 @@ TEST_F(IomRun, ReportsReadOutOfStepNeverReachXPlane)
 // tick after it, so that the reading could wait for it.
 TEST_F(IomRun, AReportWhoseLastByteComesLateIsNeverReadOutOfStep)
 {
-    defineRef(30, 0, 10);
-    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
-    defineRef(31, 0, 1023);
-    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads
-    channel.IomOnValue = 0;
-    channel.IomOffValue = 0;
-    channel.IomSwitchType = 1023;
-    module.inputs[0] = true;
+    holdA1AndSendChannel0();
     module.readings[7] = 1023;
     int reading = 300;
     module.readings[0] = reading;
