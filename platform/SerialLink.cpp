@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -19,8 +18,6 @@ constexpr double LineBytesPerMs = 38400.0 / 11.0 / 1000.0;
 // Turns told without a certain reply, though the unit answered in them, after which the last
 // reply is forgotten.
 constexpr int TurnsToForgetLast = 25;
-// How many strays inside one reply are looked for.
-constexpr int MaxStraysInAReply = 2;
 // The longest trailer a line may put after each reply, and how often in a row the same bytes must
 // come between replies to be taken as the line's own.
 constexpr int MaxTrailer = 8;
@@ -40,270 +37,6 @@ qint64 SerialLink::turnNowMs() const { return turnClock() ? turnClock()() : line
 
 bool LinkBlock::received() const { return event == CommPort::comEvReceive; }
 
-namespace {
-
-// The reading rule, one named rule each, with the misreading it keeps out. A reading is certain
-// when no rival reads otherwise; each rule below either finds a rival or rules one out by what the
-// line itself showed, never by a guess.
-class TurnReader {
-public:
-    TurnReader(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-               bool openStart, qsizetype from, qsizetype written, bool answered)
-        : bytes_(bytes), all_(bytes), reader_(reader), last_(last), length_(reader.length),
-          marked_(reader.marked > 0 && reader.marked < reader.length ? reader.marked : reader.length),
-          n_(bytes.size()), openEnd_(openEnd), openStart_(openStart), from_(std::clamp<qsizetype>(from, 0, n_)),
-          written_(written), answered_(answered)
-    {
-        Q_ASSERT(length_ <= MaxTurnReplyLength);
-    }
-
-    TurnReading read()
-    {
-        TurnReading r;
-        r.readTo = from_;
-        for (qsizetype at = 0; at + length_ <= n_; ++at)
-            if (fitsAt(at))
-                whole_.append(at);
-        if (!whole_.isEmpty())
-            r.readTo = std::max(whole_.last() + length_, from_);
-        r.growing = growing(lastClusterEnd());
-        strays_ = straysToLookFor(openEnd_);
-        closedStrays_ = straysToLookFor(false);
-        // Where a reply certainly ended (or a turn that cannot begin inside a reply begins).
-        ended_ = openStart_ ? -1 : 0;
-        latest_ = ended_;
-        // A reply whose bytes after its marks are not checked may hide strays there: it may end
-        // that much later.
-        const qsizetype slack = marked_ < length_ ? MaxStraysInAReply : 0;
-        for (const qsizetype w : whole_) {
-            // Readings among the bytes that came before the turn were read with them.
-            if (w < from_)
-                continue;
-            if (doubtful(w)) {
-                r.unsure.append(w);
-            } else {
-                r.replies.append(w);
-                ended_ = w + length_;
-                latest_ = ended_ + slack;
-            }
-        }
-        return r;
-    }
-
-private:
-    // The reading that starts at `at` (before the turn or running past its end: cut).
-    bool fitsAt(qsizetype at) const
-    {
-        const qsizetype first = std::max<qsizetype>(at, 0);
-        const qsizetype to = std::min<qsizetype>(at + length_, n_);
-        return to > first && reader_.fits({all_.sliced(first, to - first), first - at}, last_);
-    }
-
-    // A reading cut short reads alike only where it has every byte the device reads: the rest may
-    // still come and read otherwise.
-    bool readAlike(QByteArrayView a, QByteArrayView b) const
-    {
-        for (qsizetype i = 0; i < length_; ++i)
-            if (!(i < 32 && (reader_.unread >> i) & 1u) && (i >= a.size() || i >= b.size() || a[i] != b[i]))
-                return false;
-        return true;
-    }
-
-    // Where the first of the last readings that overlap one another ends: any of them may be the
-    // reply, so the bytes past the first may begin the next one.
-    qsizetype lastClusterEnd() const
-    {
-        if (whole_.isEmpty())
-            return from_;
-        qsizetype first = whole_.last();
-        for (qsizetype i = whole_.size() - 1; i > 0 && whole_[i - 1] + length_ > whole_[i]; --i)
-            first = whole_[i - 1];
-        return std::max(first + length_, from_);
-    }
-
-    // A reply may still be arriving: a reading cut by the turn's end that fits, or bytes after the
-    // last reading too few to show the marks, which cannot tell whether they begin one.
-    QList<qsizetype> growing(qsizetype readTo) const
-    {
-        QList<qsizetype> g;
-        for (qsizetype at = std::max(n_ - length_ + 1, from_); openEnd_ && at < n_; ++at)
-            if (fitsAt(at) || (marked_ < length_ && at > n_ - marked_ && at >= readTo))
-                g.append(at);
-        return g;
-    }
-
-    // Bytes beyond whole replies, over readings side by side (overlapping ones are one reading too
-    // many, not bytes to spare), and one more where the turn's end may have cut a reply: that many
-    // may have come inside one reply.
-    int straysToLookFor(bool openEnd) const
-    {
-        qsizetype apart = 0;
-        for (qsizetype end = 0; const qsizetype w : whole_) {
-            if (w >= end) {
-                ++apart;
-                end = w + length_;
-            }
-        }
-        const qsizetype spare = n_ - apart * length_ + (openEnd ? 1 : 0);
-        return int(std::min<qsizetype>(spare, MaxStraysInAReply));
-    }
-
-    // Rule of the certain reply before: past it, the bytes up to a rival less than a reply's length
-    // on would all be strays, and a rival needing more of them (with those inside it) than a reply
-    // may hold is none; nor is one inside it. Keeps the start of the next reply, or a byte trailing
-    // a reply, from putting a certain reply in doubt. It holds only for a reading that needs no stray
-    // before it itself: one that would is a story of strays, and so is a rival needing a few more
-    // (a reading a byte late, whose marks strays inside the true reply left in place).
-    bool meetsRule(qsizetype w) const { return ended_ < 0 || (w >= ended_ && w <= latest_); }
-    bool mayBe(qsizetype at, int k) const
-    {
-        return ended_ < 0 || (at >= ended_ && (at - ended_ >= length_ || at - latest_ + k <= MaxStraysInAReply));
-    }
-
-    // Rules of the write. The write is only the earliest place its answer may begin: it ends no
-    // reply, and says nothing of strays after it. Where the frame before it was answered already,
-    // the bytes between that answer and the write are no reply's, so a reading beginning among them
-    // is no rival of one beginning at the write or after it. Otherwise a reply the unit began before
-    // the write (late, or cut by the tick) goes on after it and stays a rival as it stands; but the
-    // unit answers the write only once it has it, so strays before the write are never looked for
-    // inside the answer. Keeps strays before the write from holding the answer in doubt, and a
-    // reading at the write from being taken over a reply still arriving.
-    bool afterWrite(qsizetype w, qsizetype at) const { return written_ >= 0 && w >= written_ && at < written_; }
-    bool beforeAnsweredWrite(qsizetype w, qsizetype at) const { return answered_ && afterWrite(w, at); }
-
-    bool rival(qsizetype w, qsizetype at, int k) const
-    {
-        return !beforeAnsweredWrite(w, at) && (!meetsRule(w) || mayBe(at, k));
-    }
-
-    bool doubtful(qsizetype w)
-    {
-        // Inside a certain reply no reply begins.
-        if (ended_ >= 0 && w < ended_)
-            return true;
-        // Rule of the overlapping reading: another whole reading sharing bytes with it reads the
-        // same bytes otherwise. Keeps a reading a byte late, whose marks a reply's own positions
-        // hold, from being taken for the reply.
-        for (const qsizetype other : whole_)
-            if (wholeRival(w, other) && std::abs(other - w) < length_)
-                return true;
-        // Rule of the cut reading: a reply cut by the turn's start, or by its end while one may
-        // still be arriving, sharing bytes with it. Keeps the rest of a reply a tick cut, or a
-        // reply still arriving, from leaving a reading between them.
-        for (qsizetype at = w - length_ + 1; at < w + length_; ++at)
-            if (((openStart_ && at < 0) || (openEnd_ && at + length_ > n_)) && rival(w, at, 0) && fitsAt(at))
-                return true;
-        return strayedRival(w);
-    }
-
-    bool wholeRival(qsizetype w, qsizetype other) const { return other != w && !beforeAnsweredWrite(w, other); }
-    bool contested(qsizetype other) const
-    {
-        return std::any_of(whole_.cbegin(), whole_.cend(),
-                           [&](qsizetype o) { return o != other && std::abs(o - other) < length_; });
-    }
-
-    // Rule of the strays inside: the bytes without up to `strays_` strays among a reply's first
-    // marked bytes, starting here or a little before (where no other reading stands), must read
-    // alike. Keeps a stray before the marks, which leaves a reading out of step with its marks in
-    // place, from being taken for the reply.
-    bool strayedRival(qsizetype w)
-    {
-        const QByteArrayView read = all_.sliced(w, length_);
-        for (int k = 1; k <= strays_; ++k) {
-            for (qsizetype at = std::max<qsizetype>(w - marked_, 0); at <= w + marked_ && at < w + length_; ++at) {
-                const qsizetype end = std::min<qsizetype>(at + length_ + k, n_);
-                const bool cut = end < at + length_ + k;
-                if ((cut && !openEnd_) || end - at <= k || !rival(w, at, k) || afterWrite(w, at)
-                    || (!cut && k > closedStrays_ && !followable(end)))
-                    continue;
-                // Where another reading stands no stray-shifted reply does, unless that reading is in
-                // doubt itself (another overlaps it): a stray that begins one (an engine cluster's 0xFF)
-                // never hides the reply it fell into.
-                const bool taken = std::any_of(whole_.cbegin(), whole_.cend(), [&](qsizetype other) {
-                    return wholeRival(w, other) && !contested(other) && at < other + length_ && other < at + length_ + k;
-                });
-                if (!taken && readsOtherwise(at, end, k, read))
-                    return true;
-            }
-        }
-        return false;
-    }
-
-    // Rule of what follows: the stray the turn's end may add is one only where that end cut a reply,
-    // so a rival using it that ended at `end` leaves at most two strays after it or a reply beginning
-    // there. Keeps a unit whose replies show few marks (an engine cluster's 0xFF) from holding a reply
-    // in doubt against the next one's first byte.
-    bool followable(qsizetype end) const
-    {
-        if (n_ - end <= MaxStraysInAReply)
-            return true;
-        for (qsizetype p = end; p <= end + MaxStraysInAReply; ++p)
-            if (fitsAt(p))
-                return true;
-        return false;
-    }
-
-    // Every choice of k bytes among the first marked + k - 1 of the window at..end, in order: does
-    // the window without them fit and read otherwise than `read`?
-    bool readsOtherwise(qsizetype at, qsizetype end, int k, QByteArrayView read)
-    {
-        const qsizetype region = std::min<qsizetype>(at + marked_ + k - 1, end);
-        for (int i = 0; i < k; ++i)
-            out_[size_t(i)] = at + i;
-        for (bool more = out_[size_t(k - 1)] < region; more;) {
-            qsizetype m = 0;
-            for (qsizetype b = at, o = 0; b < end; ++b) {
-                if (o < k && b == out_[size_t(o)])
-                    ++o;
-                else
-                    without_[size_t(m++)] = bytes_[b];
-            }
-            const QByteArrayView v(without_.data(), m);
-            if (reader_.fits({v, 0}, last_) && !readAlike(v, read))
-                return true;
-            // The next choice: the last position that can still move moves, those after it follow.
-            int i = k - 1;
-            while (i >= 0 && out_[size_t(i)] + 1 > region - (k - i))
-                --i;
-            more = i >= 0;
-            if (more) {
-                ++out_[size_t(i)];
-                for (int j = i + 1; j < k; ++j)
-                    out_[size_t(j)] = out_[size_t(j - 1)] + 1;
-            }
-        }
-        return false;
-    }
-
-    const QByteArray& bytes_;
-    const QByteArrayView all_;
-    const BlockReader& reader_;
-    const QByteArray& last_;
-    const int length_;
-    const int marked_;
-    const qsizetype n_;
-    const bool openEnd_;
-    const bool openStart_;
-    const qsizetype from_;
-    const qsizetype written_;
-    const bool answered_;
-    QList<qsizetype> whole_;
-    int strays_ = 0;
-    int closedStrays_ = 0;   // as many without the turn's end cutting a reply
-    qsizetype ended_ = -1;   // where the next reply may begin at the earliest
-    qsizetype latest_ = -1;  // and at the latest, but for strays
-    std::array<char, MaxTurnReplyLength> without_{};
-    std::array<qsizetype, MaxStraysInAReply> out_{};
-};
-
-} // namespace
-
-TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-                     bool openStart, qsizetype from, qsizetype written, bool answered)
-{
-    return TurnReader(bytes, reader, last, openEnd, openStart, from, written, answered).read();
-}
 
 SerialLink::SerialLink(BlockReader reader, QString name, FrameProtocol protocol)
     : reader_(reader), name_(std::move(name))
@@ -409,7 +142,7 @@ void SerialLink::dropInput()
         }
         carried_ = turn_.size();
         waiting_ = false;
-        answered_ = false;
+        answerHanded_ = false;
         turnEndedMs_ = turnNowMs();
         markWrite();
         aboutToWrite_ = true;
@@ -440,7 +173,7 @@ void SerialLink::onArrived()
     lookedAt_ = now;
     // After a quiet line, bytes may be a reply again.
     if (!endOpen())
-        answered_ = false;
+        answerHanded_ = false;
     while (p.InBufferCount() > 0) {
         const QByteArray got = p.Input();
         bytesRead_ += quint64(got.size());
@@ -620,7 +353,7 @@ void SerialLink::clearTurn()
     before_.clear();
     carried_ = 0;
     waiting_ = false;
-    answered_ = false;
+    answerHanded_ = false;
     // Nothing was asked of this opening yet.
     wrote_ = false;
     aboutToWrite_ = false;
@@ -664,16 +397,21 @@ void SerialLink::readTurnSoFar(bool told)
     quiet_->stop();
     forgetTurnOfEarlierOpening();
     const int length = reader_.length;
-    const bool open = endOpen();
+    bool open = endOpen();
     // The bytes that came just before the turn are read with it where it may begin inside a reply.
     const qsizetype from = before_.size();
     const QByteArray all = from > 0 ? before_ + turn_ : turn_;
     const QByteArray& last = lastReply();
+    // A reply's rest may come after the next tick or two (an adapter holding it back, a busy unit):
+    // while the bytes that may begin it are recent, the tick ends no turn for it, and what it may
+    // still put in doubt waits with it.
+    if (told && restComing(all, last, from)) {
+        told = false;
+        open = true;
+    }
     // Where the device's last write stands among the bytes, and whether the frame before it was
     // answered.
-    const qint64 firstRead = qint64(bytesRead_) - all.size();
-    const qsizetype written =
-        wrote_ && qint64(writeMark_) >= firstRead ? qsizetype(qint64(writeMark_) - firstRead) : NoWrite;
+    const qsizetype written = writtenAmong(from);
     TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_);
     // A quiet line shows only that no byte came for a while, never that a reply is whole: while the
     // device's loop ends its turns, a reading that bytes still to come could put in doubt waits for
@@ -689,25 +427,11 @@ void SerialLink::readTurnSoFar(bool told)
                                    && turnAt_.value(0, LinkBlock::OffTheLine) == lastEnd_ && turn_.startsWith(trailer)
                                ? trailer.size()
                                : 0;
-    const auto tiled = [&](QByteArrayView after, qsizetype skip, bool lastTrailerComing) {
-        const qsizetype unit = length + after.size();
-        const qsizetype m = r.replies.size();
-        const qsizetype size = turn_.size() - skip;
-        if (m == 0 || !r.unsure.isEmpty()
-            || (lastTrailerComing ? size < (m - 1) * unit + length || size >= m * unit : size != m * unit))
-            return false;
-        for (qsizetype i = 0; i < m; ++i) {
-            const qsizetype at = from + skip + i * unit;
-            const qsizetype came = std::min<qsizetype>(after.size(), all.size() - at - length);
-            if (r.replies[i] != at || !after.startsWith(QByteArrayView(all).sliced(at + length, came)))
-                return false;
-        }
-        return true;
-    };
     // Replies with nothing at all after them are alone too, whatever trailer the line brought before.
-    const bool wholeOnly = tiled(trailer, lead, false) || tiled({}, 0, false);
+    const bool wholeOnly = tiled(r, all, from, trailer, lead, false) || tiled(r, all, from, {}, 0, false);
     // The last one's trailer may still be on its way: it waits for the line as the replies do.
-    const bool trailerComing = !wholeOnly && open && !told && !trailer.isEmpty() && tiled(trailer, lead, true);
+    const bool trailerComing =
+        !wholeOnly && open && !told && !trailer.isEmpty() && tiled(r, all, from, trailer, lead, true);
     // Replies held for that: the line settles them once it has been quiet, or once the next turn
     // shows whether it begins with a reply. Until the line is quiet or the turn ends, they wait
     // while the next turn holds too few bytes to show it (an adapter hands a reply over in
@@ -724,25 +448,15 @@ void SerialLink::readTurnSoFar(bool told)
     const auto replyAt = [&](qsizetype at) {
         return Reply{all.mid(at, length), turnTimes_.value(at - from, -1), turnAt_.value(at - from, LinkBlock::OffTheLine)};
     };
-    if (trailerComing && turn_.size() < 4 * length) {
-        readWhenQuiet();
-        handOver(settledReplies, settledClean);
-        return;
-    }
-    if (open && wholeOnly && (told || turn_.size() < 4 * length)) {
+    const bool holdWhole = open && wholeOnly && (told || turn_.size() < 4 * length);
+    if (holdWhole || (trailerComing && turn_.size() < 4 * length)) {
         if (told) {
             // The turn is over before the line could show whether more came with its replies:
             // they wait for that, a tick at most, and are read as they were.
+            QList<Reply> held;
             for (const qsizetype at : r.replies)
-                settling_.append(replyAt(at));
-            lastReply_ = settling_.last().bytes;
-            noteAnswers(settling_);
-            doubtfulTurns_ = 0;
-            emptyTurn();
-            before_.clear();
-            carried_ = 0;
-            waiting_ = false;
-            startOpen_ = false;
+                held.append(replyAt(at));
+            holdForVerdict(held);
         }
         readWhenQuiet();
         handOver(settledReplies, settledClean);
@@ -756,35 +470,7 @@ void SerialLink::readTurnSoFar(bool told)
     qsizetype floor = told ? carriedEnd : from;
     if (turn_.size() > 4 * length)
         floor = std::max(floor, from + turn_.size() - (2 * length - 1));
-    qsizetype wait = -1;
-    if (open) {
-        for (const qsizetype at : r.unsure)
-            if (at >= floor && (wait < 0 || at < wait))
-                wait = at;
-        for (const qsizetype at : r.growing)
-            if (at >= floor && (wait < 0 || at < wait))
-                wait = at;
-        // Nothing certain: the turn waits whole, since it is told only once it is whole.
-        if ((wait >= 0 || from + turn_.size() - floor >= length)
-            && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
-            wait = floor;
-    }
-    // A reading waits for bytes once it is whole: one that became whole only in this turn, though
-    // begun in the one before, still waits for the next.
-    for (const qsizetype at : due.whole)
-        if (at + length > floor && (wait < 0 || at < wait))
-            wait = at;
-    for (const qsizetype at : due.rest)
-        if (at >= floor && (wait < 0 || at < wait))
-            wait = at;
-    // Nothing certain after the floor: the turn waits whole, as on a line still busy, so that what
-    // it tells holds every reply whole.
-    if (!open && wait > floor
-        && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
-        wait = floor;
-    // Replies still held come first: nothing of this turn goes before them.
-    if (!settling_.isEmpty())
-        wait = from;
+    const qsizetype wait = waitFrom(r, due, floor, from, open);
     waiting_ = wait >= 0;
     QList<Reply> replies;
     qsizetype replyEnd = -1;   // where the last reply handed over ends
@@ -811,24 +497,7 @@ void SerialLink::readTurnSoFar(bool told)
     };
     // Readings carried from the turn before that wait no more and are not handed over are told,
     // as that turn's end would have told them: never dropped unseen.
-    qsizetype carriedTold = from;
-    qsizetype carriedTellEnd = from;
-    if ((!waiting_ || wait >= carriedEnd) && carried_ > 0) {
-        if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
-            carriedTold = carried_ >= length ? carriedEnd : from;
-            // Told up to where they end, they are told with a reply's length after them (up to the
-            // next reply), which stays to be read: a reply begun among them is told whole.
-            if (carriedTold == carriedEnd) {
-                carriedTellEnd = std::min<qsizetype>(carriedEnd + length + MaxStraysInAReply - 1, all.size());
-                for (const qsizetype at : r.replies)
-                    if (at >= carriedEnd && at < carriedTellEnd)
-                        carriedTellEnd = at;
-            }
-        }
-        for (const qsizetype at : r.unsure)
-            if (at < carriedEnd)
-                carriedTold = std::max(carriedTold, at + length);
-    }
+    const auto [carriedTold, carriedTellEnd] = tellCarried(r, all.size(), from, wait);
     const bool tellTurn = told && !waiting_ && replies.isEmpty() && turn_.size() >= length;
     QByteArray toTell = tellTurn ? turn_ : all.mid(from, carriedTold - from);
     // What was read goes, doubtful readings too: they never become certain. What waits stays,
@@ -859,20 +528,7 @@ void SerialLink::readTurnSoFar(bool told)
         if (passed > from + toTell.size())
             toTell = all.mid(from, passed - from);
     }
-    if (cut > from) {
-        if (cut == replyEnd) {
-            // What stays begins where a certain reply ended.
-            before_.clear();
-            startOpen_ = false;
-        } else {
-            // Bytes left behind a reading stand in the middle of the line's bytes.
-            const qsizetype first = std::max({cut - (length + MaxStraysInAReply - 1), replyEnd, qsizetype(0)});
-            before_ = all.mid(first, cut - first);
-            startOpen_ = true;
-        }
-        takeFront(cut - from);
-        carried_ = std::max<qsizetype>(carried_ - (cut - from), 0);
-    }
+    cutTurn(all, from, cut, replyEnd);
     // A turn that has grown long keeps only its last bytes (below): a carried reading among those
     // it drops is told with what is told anyway.
     const bool flooded = !tellTurn && turn_.size() > 4 * length;
@@ -892,7 +548,7 @@ void SerialLink::readTurnSoFar(bool told)
     if (!replies.isEmpty()) {
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
-        answered_ = true;
+        answerHanded_ = true;
         noteAnswers(replies);
     } else if (!toTell.isEmpty() && answersUnread(toTell) && ++doubtfulTurns_ >= TurnsToForgetLast) {
         // A second of answers without a certain reply: the last one may have been a misreading
@@ -907,11 +563,123 @@ void SerialLink::readTurnSoFar(bool told)
     // neither do bytes that followed a reply of the turn on a line that never paused (a burst),
     // nor bytes that waited from before the device's last write (strays a turn carried): a reply
     // answers the write, so every byte of a garbled one came after it.
-    const bool answersWrite = wrote_ && qint64(writeMark_) <= firstRead + from;
+    const bool answersWrite = wrote_ && written <= from;
     const bool garbled =
-        tellTurn && answersWrite && !answered_ && toTell.size() == length && r.unsure.isEmpty() && !open;
+        tellTurn && answersWrite && !answerHanded_ && toTell.size() == length && r.unsure.isEmpty() && !open;
     handOver(settledReplies, settledClean, replies, wholeOnly && !open, toTell,
              garbled ? BlockCheck::OutOfStep : BlockCheck::Doubtful);
+}
+
+bool SerialLink::tiled(const TurnReading& r, const QByteArray& all, qsizetype from, QByteArrayView after,
+                       qsizetype skip, bool lastTrailerComing) const
+{
+    const int length = reader_.length;
+    const qsizetype unit = length + after.size();
+    const qsizetype m = r.replies.size();
+    const qsizetype size = turn_.size() - skip;
+    if (m == 0 || !r.unsure.isEmpty()
+        || (lastTrailerComing ? size < (m - 1) * unit + length || size >= m * unit : size != m * unit))
+        return false;
+    for (qsizetype i = 0; i < m; ++i) {
+        const qsizetype at = from + skip + i * unit;
+        const qsizetype came = std::min<qsizetype>(after.size(), all.size() - at - length);
+        if (r.replies[i] != at || !after.startsWith(QByteArrayView(all).sliced(at + length, came)))
+            return false;
+    }
+    return true;
+}
+
+void SerialLink::holdForVerdict(const QList<Reply>& replies)
+{
+    settling_.append(replies);
+    lastReply_ = settling_.last().bytes;
+    noteAnswers(settling_);
+    doubtfulTurns_ = 0;
+    emptyTurn();
+    before_.clear();
+    carried_ = 0;
+    waiting_ = false;
+    startOpen_ = false;
+}
+
+qsizetype SerialLink::waitFrom(const TurnReading& r, const ForBytes& due, qsizetype floor, qsizetype from,
+                               bool open) const
+{
+    const int length = reader_.length;
+    qsizetype wait = -1;
+    if (open) {
+        for (const qsizetype at : r.unsure)
+            if (at >= floor && (wait < 0 || at < wait))
+                wait = at;
+        for (const qsizetype at : r.growing)
+            if (at >= floor && (wait < 0 || at < wait))
+                wait = at;
+        // Nothing certain: the turn waits whole, since it is told only once it is whole.
+        if ((wait >= 0 || from + turn_.size() - floor >= length)
+            && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
+            wait = floor;
+    }
+    // A reading waits for bytes once it is whole: one that became whole only in this turn, though
+    // begun in the one before, still waits for the next.
+    for (const qsizetype at : due.whole)
+        if (at + length > floor && (wait < 0 || at < wait))
+            wait = at;
+    for (const qsizetype at : due.rest)
+        if (at >= floor && (wait < 0 || at < wait))
+            wait = at;
+    // Nothing certain after the floor: the turn waits whole, as on a line still busy, so that what
+    // it tells holds every reply whole.
+    if (!open && wait > floor
+        && std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at >= floor; }))
+        wait = floor;
+    // Replies still held come first: nothing of this turn goes before them.
+    if (!settling_.isEmpty())
+        wait = from;
+    return wait;
+}
+
+void SerialLink::cutTurn(const QByteArray& all, qsizetype from, qsizetype cut, qsizetype replyEnd)
+{
+    if (cut <= from)
+        return;
+    const int length = reader_.length;
+    if (cut == replyEnd) {
+        // What stays begins where a certain reply ended.
+        before_.clear();
+        startOpen_ = false;
+    } else {
+        // Bytes left behind a reading stand in the middle of the line's bytes.
+        const qsizetype first = std::max({cut - (length + MaxStraysInAReply - 1), replyEnd, qsizetype(0)});
+        before_ = all.mid(first, cut - first);
+        startOpen_ = true;
+    }
+    takeFront(cut - from);
+    carried_ = std::max<qsizetype>(carried_ - (cut - from), 0);
+}
+
+SerialLink::CarriedTell SerialLink::tellCarried(const TurnReading& r, qsizetype size, qsizetype from,
+                                                qsizetype wait) const
+{
+    const int length = reader_.length;
+    const qsizetype carriedEnd = from + carried_;
+    CarriedTell t{from, from};
+    if ((waiting_ && wait < carriedEnd) || carried_ == 0)
+        return t;
+    if (std::none_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) { return at < carriedEnd; })) {
+        t.to = carried_ >= length ? carriedEnd : from;
+        // Told up to where they end, they are told with a reply's length after them (up to the
+        // next reply), which stays to be read: a reply begun among them is told whole.
+        if (t.to == carriedEnd) {
+            t.end = std::min<qsizetype>(carriedEnd + length + MaxStraysInAReply - 1, size);
+            for (const qsizetype at : r.replies)
+                if (at >= carriedEnd && at < t.end)
+                    t.end = at;
+        }
+    }
+    for (const qsizetype at : r.unsure)
+        if (at < carriedEnd)
+            t.to = std::max(t.to, at + length);
+    return t;
 }
 
 SerialLink::ForBytes SerialLink::awaitBytes(TurnReading& r, const QByteArray& all, const QByteArray& last,
@@ -938,6 +706,37 @@ SerialLink::ForBytes SerialLink::awaitBytes(TurnReading& r, const QByteArray& al
     if (due.rest.isEmpty() && turns_.marked > 0 && tail >= turns_.marked && tail < length)
         due.rest.append(all.size() - tail);
     return due;
+}
+
+bool SerialLink::restComing(const QByteArray& all, const QByteArray& last, qsizetype from)
+{
+    const int length = reader_.length;
+    // Bounded: nothing waits past the loop's lapse, and a reading gets one turn more at most.
+    if (carried_ == 0 || turnNowMs() - turnTimes_.first() >= LoopTurnsLapseMs)
+        return false;
+    // A reading cut by the end, begun among the bytes carried (one begun in this turn waits for
+    // its rest as ever), among fewer than a reply's bytes after every reading a reply long: those
+    // are read whatever comes.
+    std::optional<qsizetype> tail;
+    for (qsizetype at = std::max<qsizetype>(from, all.size() - length + 1); at < from + carried_; ++at) {
+        if (!turns_.fits({QByteArrayView(all).sliced(at), 0}, last))
+            continue;
+        if (!tail) {
+            const TurnReading r = readTurn(all, turns_, last, false, startOpen_, from);
+            tail = std::max(r.readTo, from);
+            for (const qsizetype u : r.unsure)
+                tail = std::max(*tail, u + length);
+        }
+        // Bytes a reply long that no reading fits are told as they are.
+        if (at < *tail || all.size() - *tail >= length)
+            continue;
+        const quint64 place = turnAt_.value(at - from, LinkBlock::OffTheLine);
+        if (place == restAwaited_)
+            return false;
+        restAwaited_ = place;
+        return true;
+    }
+    return false;
 }
 
 bool SerialLink::answersUnread(QByteArrayView told) const
@@ -1208,15 +1007,28 @@ void SerialLink::markWrite()
     answeredBeforeWrite_ = repliesSinceWrite_ == 1 && !toldSinceWrite_ && !answersUnread(before_ + turn_);
     repliesSinceWrite_ = 0;
     toldSinceWrite_ = false;
-    writeMark_ = bytesRead_;
     writeAt_ = linePos_;
     wrote_ = true;
+}
+
+qsizetype SerialLink::writtenAmong(qsizetype from) const
+{
+    if (!wrote_)
+        return NoWrite;
+    // Among turn_'s bytes or after them all.
+    const auto after = std::lower_bound(turnAt_.cbegin(), turnAt_.cend(), writeAt_);
+    if (after != turnAt_.cbegin())
+        return from + (after - turnAt_.cbegin());
+    // Before them: among the `from` bytes that came just ahead of them, or before those too.
+    const quint64 first = turnAt_.isEmpty() ? linePos_ : turnAt_.front();
+    const quint64 ahead = first - std::min(writeAt_, first);
+    return ahead <= quint64(from) ? from - qsizetype(ahead) : NoWrite;
 }
 
 void SerialLink::noteWritten(qint64 bytes)
 {
     // A tick drops its input and then writes: one write, marked already unless bytes came between.
-    if (!aboutToWrite_ || writeMark_ != bytesRead_)
+    if (!aboutToWrite_ || writeAt_ != linePos_)
         markWrite();
     aboutToWrite_ = false;
     bytesWritten_ += quint64(bytes);

@@ -8,6 +8,8 @@
 // while the run loop owns the line, and watches how much still waits for the
 // line, so that a run loop never queues more than the line can carry.
 
+#include "platform/TurnReading.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QElapsedTimer>
@@ -28,23 +30,6 @@ inline const QString LinkSettings = QStringLiteral("38400,N,8,2");
 // How long a configuration-time send waits for the frames before it to leave.
 constexpr int ComposeWaitMs = 1000;
 
-// Doubtful: bytes that may hold a reply read out of step (see ReplyFits).
-enum class BlockCheck { TooShort, OutOfStep, WellFormed, Doubtful };
-
-// Part of one reply as it would stand in a turn's bytes: its positions first ..
-// first + bytes.size() - 1 (0-based); a whole reply has them all, a reply cut by the
-// turn's start or end only some.
-struct ReplyPart {
-    QByteArrayView bytes;
-    qsizetype first = 0;
-    bool has(qsizetype pos) const { return pos >= first && pos < first + bytes.size(); }
-    uint8_t at(qsizetype pos) const { return uint8_t(bytes[pos - first]); }
-};
-// Could `part` be (part of) one of the unit's replies, by everything its protocol
-// guarantees? `last`: the last reply handed over since the port opened (empty: none
-// yet). A part too small to tell says false: it shows no reply.
-using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
-
 // How a unit's bytes are cut into blocks: one every `length` bytes, however the line
 // spreads them out (a USB adapter hands a reply over in pieces, with pauses as long as
 // its latency timer between them); the check judges each block (none: a block of its
@@ -63,9 +48,11 @@ using ReplyFits = bool (*)(const ReplyPart& part, const QByteArray& last);
 // reading left in doubt by that waits until the line has been quiet that long, or, when the
 // turn ends first, goes on into the next turn (once), where the rest of it comes; it is read
 // again once the line has been quiet or that turn ends, and handed over or told then, never
-// dropped unseen; bytes ahead of it go with it, and may so go on once more. Bytes a turn ends
-// with that wait for nothing came just before the next turn, and are read with it where it may
-// begin inside a reply. A turn of whole certain replies only waits for the quiet line to show
+// dropped unseen; bytes ahead of it go with it, and may so go on once more; one cut by the end
+// that went on already goes on once more while its bytes are recent (restComing), since a reply's
+// rest may come after the next tick or two. The device's drop flushes the port only where nothing
+// goes on: a flush drops bytes on their way unseen and uncounted, so nothing before it is read
+// with what comes after it. A turn of whole certain replies only waits for the quiet line to show
 // that nothing came with them (clean, see LinkBlock); a turn that ends first holds them, and the
 // line settles them: quiet QuietLineMs after them, or the next turn beginning with a reply,
 // makes them clean, anything else not. Either way they are handed over, at most a tick late.
@@ -87,64 +74,7 @@ constexpr int LoopTurnsLapseMs = 2 * HeldUpAfterMs;
 // Tests run the turns' timing (when bytes came, whether the line is quiet) on a clock of their
 // own; an empty one gives back the link's.
 void setTurnClock(std::function<qint64()> now);
-struct BlockReader {
-    int length = 0;
-    BlockCheck (*check)(const QByteArray& block) = nullptr;
-    // Read by turns (see above); how far into a reply a stray byte may leave the marks in
-    // place (0: the whole reply); the positions the device never reads (bit i: position i),
-    // where two readings may differ and still read alike.
-    ReplyFits fits = nullptr;
-    int marked = 0;
-    quint32 unread = 0;
 
-    static BlockReader byLength(int length, BlockCheck (*check)(const QByteArray&) = nullptr)
-    {
-        return {length, check, nullptr, 0, 0};
-    }
-    static BlockReader byTurn(int length, ReplyFits fits, int marked = 0, quint32 unread = 0)
-    {
-        return {length, nullptr, fits, marked, unread};
-    }
-};
-
-// How a turn's bytes read by a turn reader: where each reply whose framing is certain
-// starts, in order. A reading that fits is certain when no other reading that fits and
-// reads otherwise shares bytes with it: none whole, none cut by the turn's start, and none
-// made by taking strays out among the first `marked` bytes of a reply starting near it (as
-// many as the turn holds bytes beyond whole replies, two at most), where no other reading
-// stands that no third one puts in doubt. openEnd: the line was
-// quiet less than QuietLineMs, so the turn's end may have cut a reply: readings cut by it
-// count too, and one byte of a reply with a stray inside may still be to come. openStart: the
-// turn may begin inside a reply, so readings cut by its start count. Where a reply certainly
-// ended, or a turn that cannot begin inside one begins, the bytes from there up to a reading
-// less than a reply's length on would all be strays: a rival needing more of them (with those
-// inside it) than a reply may hold is none, so the start of the next reply after a whole one
-// leaves it certain; but a reading that would itself need more has all its rivals. Bytes
-// before `from` came just before the turn: they are read for rivals only, and no reading
-// starting among them is given. Doubtful readings give nothing.
-struct TurnReading {
-    QList<qsizetype> replies;
-    qsizetype readTo = 0;         // the end of the last reading that fits, certain or not
-    QList<qsizetype> unsure;      // where the doubtful readings start
-    // openEnd: where the readings cut by the end that fit start, and where bytes after the last
-    // reading start that are too few to show a reply's marks
-    QList<qsizetype> growing;
-    bool doubtful() const { return !unsure.isEmpty(); }
-};
-// The longest reply a turn reader reads.
-constexpr int MaxTurnReplyLength = 64;
-// written: where the first byte that came after the device's last write stands (NoWrite: the write
-// came before them all, or none was made since the port opened); answered: the frame before that
-// write was answered already, by one reply and nothing else that reads as one. The device answers a
-// write only once it has it, and each frame once: for a reading that begins at the write or later, no
-// reading that begins before it is a rival where the frame before was answered, and none with strays
-// inside it otherwise. The write ends no reply
-// and says nothing of strays after it: a reply the unit began before it goes on after it, and a
-// reading after strays that follow it is a rival as ever.
-constexpr qsizetype NoWrite = -1;
-TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
-                     bool openStart = true, qsizetype from = 0, qsizetype written = NoWrite,
-                     bool answered = false);
 
 // What a reader hands to its device: a block with its check. A turn
 // reader hands over each certain reply (WellFormed); at a turn's end without one, the
@@ -325,6 +255,12 @@ private:
     // While the device's loop ends its turns: the readings of `r` that bytes still to come could put
     // in doubt (moved among its unsure ones), and where bytes begin that would fit once their rest
     // came.
+    // Carried bytes told: up to `to` as read, up to `end` with the bytes after them kept.
+    struct CarriedTell {
+        qsizetype to;
+        qsizetype end;
+    };
+    CarriedTell tellCarried(const TurnReading& r, qsizetype size, qsizetype from, qsizetype wait) const;
     struct ForBytes {
         QList<qsizetype> whole;
         QList<qsizetype> rest;
@@ -367,6 +303,22 @@ private:
     int doubtfulTurns_ = 0;   // turns since the last reply told without one, the unit answering
     // Told bytes hold a whole reading that fits while no reply is known: the unit answered.
     bool answersUnread(QByteArrayView told) const;
+    // Whether the turn holds its certain replies and nothing else, `after` after each (the last
+    // one's may still be coming), past `skip` bytes.
+    bool tiled(const TurnReading& r, const QByteArray& all, qsizetype from, QByteArrayView after, qsizetype skip,
+               bool lastTrailerComing) const;
+    // Whole replies of a turn that ended before the line showed what came with them.
+    void holdForVerdict(const QList<Reply>& replies);
+    // Where the bytes that wait for more begin (-1: none), none of them before `floor`.
+    qsizetype waitFrom(const TurnReading& r, const ForBytes& due, qsizetype floor, qsizetype from, bool open) const;
+    // The turn's bytes up to `cut` are read; what stays may begin inside a reply unless a
+    // certain one ended there.
+    void cutTurn(const QByteArray& all, qsizetype from, qsizetype cut, qsizetype replyEnd);
+    // Where the device's last write stands among a turn's bytes read with the `from` before it
+    // (see readTurn's written).
+    qsizetype writtenAmong(qsizetype from) const;
+    // Whether the turn ends in bytes that may begin a reply, recent enough to wait for its rest.
+    bool restComing(const QByteArray& all, const QByteArray& last, qsizetype from);
     QByteArray turn_;
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.
@@ -377,6 +329,7 @@ private:
     // Where each byte of turn_ stands among the line's bytes (see LinkBlock::at).
     QList<quint64> turnAt_;
     quint64 linePos_ = 0;        // line bytes so far, read or dropped unread
+    quint64 restAwaited_ = LinkBlock::OffTheLine;   // where the reading begins that a tick's end waited for
     quint64 droppedSeen_ = 0;    // the port's count of dropped bytes, as taken into linePos_
     // The line's last bytes read with no byte dropped among them; history_[0] stood at historyAt_.
     QByteArray history_;
@@ -399,7 +352,7 @@ private:
     bool startOpen_ = true;      // turn_ may begin inside a reply
     // A reply was handed over since the device last wrote, and the line has not been quiet since:
     // what follows it is no reply.
-    bool answered_ = false;
+    bool answerHanded_ = false;
     qint64 lastArrivalMs_ = -1;  // when bytes last came, by the turn clock
     qint64 turnEndedMs_ = -1;    // when the device last dropped its input
     qint64 quietDueMs_ = -1;     // when the quiet timer is due
@@ -407,7 +360,6 @@ private:
     quint64 lastReplyOpening_ = 0;
     quint64 turnOpening_ = 0;
     quint64 bytesRead_ = 0;
-    quint64 writeMark_ = 0;      // bytesRead_ at the device's last write
     bool wrote_ = false;         // the device wrote since the port opened
     quint64 bytesWritten_ = 0;
     bool reading_ = false;

@@ -169,8 +169,8 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
     w->ProcessTimer_Timer();
     EXPECT_EQ(w->boxUnitReply->text(), QStringLiteral("Version: 4.1"));
-    // A reply shorter than 16 bytes waits for more, a tick at most, and goes with the next tick's
-    // drop, unseen: less than a reply's length is no reply to tell.
+    // A reply shorter than 16 bytes waits for more, two ticks at most (its rest may come after the
+    // next tick), and then goes unseen: less than a reply's length is no reply to tell.
     const QByteArray shortReply = QByteArray::fromHex("ff0102030405060708");
     read = link.bytesRead();
     unit.line().write(shortReply);
@@ -179,9 +179,10 @@ TEST_F(EcRun, ReplyEventsAndTheVersionBox)
     // A tick that finds the line still busy with the last frames sends nothing.
     ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
     settle(QuietLineMs + 4);
-    w->ProcessTimer_Timer();
-    ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
-    w->ProcessTimer_Timer();
+    for (int tick = 0; tick < 3; ++tick) {
+        ASSERT_TRUE(waitFor([&] { return !link.lineBehind(EcTickMs); }));
+        w->ProcessTimer_Timer();
+    }
     EXPECT_FALSE(link.replyMayFollow());
     EXPECT_EQ(ECInString, QByteArray(16, 'x'));
 }

@@ -610,6 +610,8 @@ TEST_F(SerialLinkOnItsClock, AReplyTheTickReadsBeforeTheLineIsQuietIsSettledByWh
         EXPECT_TRUE(got[0].wellFormed());
         EXPECT_EQ(got[0].clean, c.clean);
         quiet();
+        // A half reply left waits for its rest while it is recent: it ages first.
+        now += LoopTurnsLapseMs;
         link->dropInput();
         link->dropInput();
         EXPECT_EQ(handedOver(first), 1);

@@ -1,6 +1,7 @@
 #include "support/LinkOnItsClock.h"
 
 #include "peers/SimYoke.h"
+#include "support/UnitReplies.h"
 #include "yokes/YokeLink.h"
 
 #include <QList>
@@ -96,6 +97,51 @@ TEST_F(SerialLinkOnItsClock, APauseBeforeAReplysLastByteMakesNoReadingCertain)
             // may be told.
             if (!c.afterTheTick) {
                 EXPECT_EQ(handedOver(next), 1) << history(got).toStdString();
+            }
+        }
+    }
+}
+
+// An adapter or a busy unit may hold a reply's rest back past the next two ticks: its first bytes
+// wait for it, and the reply is handed over or told once whole. What follows it is read as ever.
+TEST_F(SerialLinkOnItsClock, AReplyAcrossTwoTicksIsHandedOverOrTold)
+{
+    for (const UnitReplies& u : unitsReadByTurns()) {
+        for (const int ticksBetween : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << u.name << ", " << ticksBetween << " ticks between its halves");
+            readBy(u.reader);
+            got.clear();
+            tick(u.reply(4));
+            tick(u.reply(8));
+            const QByteArray split = u.reply(12);
+            const qsizetype half = split.size() / 2;
+            link->dropInput();
+            now += 3;
+            arrive(split.left(half));
+            quiet();
+            for (int t = 0; t < ticksBetween; ++t) {
+                now += YokeTickMs;
+                link->dropInput();
+                quiet();
+            }
+            arrive(split.mid(half));
+            quiet();
+            now += YokeTickMs;
+            tick(u.reply(16));
+            // The last reply before a silent tick may be told: one more follows.
+            tick(u.reply(20));
+            link->dropInput();
+            EXPECT_TRUE(handedOver(split) == 1 || told(split)) << "the split reply went unseen\n"
+                                                              << history(got).toStdString();
+            // The reply before may be left in doubt by the first half's bytes after it.
+            EXPECT_TRUE(handedOver(u.reply(8)) == 1 || told(u.reply(8))) << history(got).toStdString();
+            EXPECT_EQ(handedOver(u.reply(16)), 1) << history(got).toStdString();
+            for (const LinkBlock& b : got) {
+                if (b.wellFormed()) {
+                    EXPECT_TRUE(b.bytes == u.reply(4) || b.bytes == u.reply(8) || b.bytes == split || b.bytes == u.reply(16)
+                                || b.bytes == u.reply(20))
+                        << "handed over a reading no reply carried: " << b.bytes.toHex(' ').toStdString();
+                }
             }
         }
     }
