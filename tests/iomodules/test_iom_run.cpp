@@ -521,14 +521,7 @@ TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
 // report, and X-Plane gets only readings the module reported, in the order it reported them.
 TEST_F(IomRun, ReportsHandedOverByAnAdaptersLatencyTimerAreRead)
 {
-    defineRef(30, 0, 10);
-    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
-    defineRef(31, 0, 1023);
-    IomRow& channel = point(2, 0, 31);   // channel 0 as it reads, every change sent
-    channel.IomOnValue = 0;
-    channel.IomOffValue = 0;
-    channel.IomSwitchType = 1023;
-    module.inputs[0] = true;
+    holdA1AndSendChannel0();
     module.readings[7] = 1023;   // the end byte stands in the data too
     // Each report carries a channel-0 reading of its own, counting up from the round's first;
     // rounds take turns between two ranges, so the reports the round before still sends are
