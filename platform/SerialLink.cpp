@@ -135,7 +135,8 @@ void SerialLink::dropInput()
     if (turns_.fits) {
         endTurn();
         // What waits for the line to be quiet long enough goes on into the next turn; the rest
-        // came just before it. Without a listener, all of it waits for the next one.
+        // came just before it (read with it only where no flush comes between, below). Without a
+        // listener, all of it waits for the next one.
         if (!waiting_ && listened()) {
             leaveBefore(turn_);
             emptyTurn();
