@@ -222,9 +222,10 @@ TEST_F(YokePty, RepliesThatCameBackToBackAreEachTakenAndTheLineStaysOpen)
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
     // Stop writes its three safe frames at once; the yoke answers them in one go.
     const uint32_t before = YokeLinkOf(1).SoundReplies;
+    // A tick's frame may still be on its way to the yoke: it counts among them.
     const int sent = int(yoke.frames().size());
     w->cmdStop_Click();
-    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() == sent + 3; }));
+    ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= sent + 3; }));
     ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).SoundReplies >= before + 3; }));
     EXPECT_EQ(YokeLinkOf(1).LinkErrorState, 0);
     EXPECT_EQ(YokeLinkOf(1).view.textOf("ReceivedMessage"), "Correct");
