@@ -183,9 +183,11 @@ private:
                     continue;
                 // Where another reading stands no stray-shifted reply does, unless that reading is in
                 // doubt itself (another overlaps it): a stray that begins one (an engine cluster's 0xFF)
-                // never hides the reply it fell into.
+                // never hides the reply it fell into. Nor does one that could not follow this reading
+                // as the same unit's reply (another type, where none is known yet).
                 const bool taken = std::any_of(whole_.cbegin(), whole_.cend(), [&](qsizetype other) {
-                    return wholeRival(w, other) && !contested(other) && at < other + length_ && other < at + length_ + k;
+                    return wholeRival(w, other) && !contested(other) && at < other + length_ && other < at + length_ + k
+                           && reader_.fits({all_.sliced(other, length_), 0}, read.toByteArray());
                 });
                 if (!taken && readsOtherwise(at, end, k, read))
                     return true;

@@ -447,6 +447,20 @@ TEST(YokeTurns, NothingIsReadButTheYokesOwnReplyEvenWhereItsPositionsHoldTheMark
                 }
             }
         }
+        // Two replies in one turn, a stray inside each before its last mark: a reading a stray
+        // shifts in one is no surer for the other's.
+        for (const char x : {'\x55', 'P', 'S'}) {
+            for (int a = 1; a < 12; ++a) {
+                for (int b = 1; b < 12; ++b) {
+                    QByteArray first = r;
+                    first.insert(a, x);
+                    QByteArray second = r;
+                    second.insert(b, x);
+                    shapes.append({QStringLiteral("two replies, a stray inside at %1 and at %2: %3").arg(a).arg(b).arg(int(x)),
+                                   first + second, (a <= 3 ? 1 : 0) + (b <= 3 ? 1 : 0), false});
+                }
+            }
+        }
         for (int k = 1; k < 25; ++k) {
             shapes.append({QStringLiteral("the last %1 bytes of the reply before").arg(k), r.right(k) + r, 1, true});
             shapes.append({QStringLiteral("broken off after %1, then whole").arg(k), r.left(k) + r, 1, false});
