@@ -91,7 +91,7 @@ void SerialLink::listen(QObject* context, std::function<void(const LinkBlock&)> 
     port();
     // Bytes that waited while nobody listened are read once the line is quiet, as they would have
     // been: the quiet timer may have run out meanwhile.
-    if (turns_.fits && handler_ && context_ && (!turn_.isEmpty() || !settling_.isEmpty()))
+    if (turns_.fits && listened() && (!turn_.isEmpty() || !settling_.isEmpty()))
         readWhenQuiet();
 }
 
@@ -108,7 +108,7 @@ bool SerialLink::listened() const { return handler_ && context_; }
 // event (a break reads as a zero byte, a framing error as whatever byte the adapter made of it).
 void SerialLink::receive()
 {
-    if (!handler_ || !context_)
+    if (!listened())
         return;
     CommPort& p = port();
     const int ev = p.CommEvent();
@@ -132,12 +132,21 @@ BlockCheck SerialLink::judge(const QByteArray& block) const
 void SerialLink::dropInput()
 {
     bool readOn = false;
+    bool dropsBytes = false;
+    flushCut_ = false;
     if (turns_.fits) {
         endTurn();
         // What waits for the line to be quiet long enough goes on into the next turn; the rest
         // came just before it (read with it only where no flush comes between, below). Without a
         // listener, all of it waits for the next one.
         if (!waiting_ && listened()) {
+            // Bytes dropped unread as a reply may have begun one whose rest comes next; the line's
+            // own trailer right after the last reply begins none.
+            const bool trailerOnly = turn_ == lineTrailer() && turnAt_.value(0) == lastEnd_;
+            dropsBytes = !turn_.isEmpty() && !trailerOnly;
+            // Kept just before the next turn: the write reads them (an answer among them leaves the
+            // frame before answered more than once), and so does the next turn where no flush
+            // comes between.
             leaveBefore(turn_);
             emptyTurn();
         }
@@ -145,6 +154,7 @@ void SerialLink::dropInput()
         waiting_ = false;
         answerHanded_ = false;
         turnEndedMs_ = turnNowMs();
+        ++turnsEnded_;
         markWrite();
         aboutToWrite_ = true;
         // A flush also drops bytes on their way that the port has not shown yet, uncounted (a
@@ -156,8 +166,16 @@ void SerialLink::dropInput()
     }
     // Never a block: a stray byte or the start of a reply cut off by the tick costs no
     // more than the reply it belongs to.
-    if (!readOn)
+    if (!readOn) {
+        // The flush may drop the first bytes of a reply whose rest comes after it: those the turn
+        // held, those the port held, and on a line still busy those on their way, shown or not.
+        // What comes next may begin inside a reply.
+        const quint64 dropped = port().droppedUnread();
         port().setInBufferCount(0);
+        // A unit that pauses longer than its own turn inside a reply is beyond what the line can
+        // show: only the next turn is open so.
+        flushCut_ = dropsBytes || endOpen() || port().droppedUnread() != dropped;
+    }
 }
 
 void SerialLink::onArrived()
@@ -182,7 +200,8 @@ void SerialLink::onArrived()
         // of it.
         if (turn_.isEmpty()) {
             // Replies held for their verdict ended certainly: what comes next begins after them.
-            startOpen_ = settling_.isEmpty() && endOpen();
+            const bool cut = std::exchange(flushCut_, false);
+            startOpen_ = cut || (settling_.isEmpty() && endOpen());
             if (!startOpen_)
                 before_.clear();
         }
@@ -212,6 +231,11 @@ void SerialLink::takeIn(const QByteArray& got, qint64 came)
         droppedSeen_ = dropped;
         history_.clear();
         historyAt_ = linePos_;
+        // A reply may have begun among them.
+        if (turn_.isEmpty()) {
+            startOpen_ = true;
+            before_.clear();
+        }
     }
     turn_.append(got);
     turnTimes_.insert(turnTimes_.size(), got.size(), came);
@@ -230,14 +254,20 @@ const QByteArray& SerialLink::lineTrailer()
 {
     // Another opening may lead to another unit, with another trailer.
     if (lastEndOpening_ != port().openings()) {
-        trailer_.clear();
-        trailerSeen_.clear();
-        trailerRepeats_ = 0;
-        replyEnds_.clear();
-        lastEnd_ = LinkBlock::OffTheLine;
+        forgetLineHabits();
         lastEndOpening_ = port().openings();
     }
     return trailer_;
+}
+
+void SerialLink::forgetLineHabits()
+{
+    trailer_.clear();
+    trailerSeen_.clear();
+    trailerRepeats_ = 0;
+    replyEnds_.clear();
+    lastHanded_.clear();
+    lastEnd_ = LinkBlock::OffTheLine;
 }
 
 bool SerialLink::trails(quint64 at, const QByteArray& reply)
@@ -246,11 +276,9 @@ bool SerialLink::trails(quint64 at, const QByteArray& reply)
     for (const char end : QByteArrayView(reply).last(std::min<qsizetype>(MaxStraysInAReply, reply.size())))
         if (!replyEnds_.contains(end))
             replyEnds_.append(end);
-    // A trailer learnt before a reply showed it ends the same way was never the line's own.
-    if (!trailer_.isEmpty() && replyEnds_.contains(trailer_.front()))
-        trailer_.clear();
     const quint64 from = lastEnd_;
     lastEnd_ = at == LinkBlock::OffTheLine ? at : at + quint64(reader_.length);
+    const QByteArray before = std::exchange(lastHanded_, reply);
     // What came between must be known byte for byte: no flush dropped any of it.
     if (from == LinkBlock::OffTheLine || at == LinkBlock::OffTheLine || at < from || at - from > quint64(MaxTrailer)
         || from < historyAt_ || at > historyAt_ + quint64(history_.size())) {
@@ -258,9 +286,10 @@ bool SerialLink::trails(quint64 at, const QByteArray& reply)
         return false;
     }
     const QByteArray between = history_.mid(qsizetype(from - historyAt_), qsizetype(at - from));
-    // A reading a stray or two early leaves its reply's own last bytes after it: bytes that begin
-    // as replies end are never the line's trailer, nor do they set two readings side by side.
-    if (!between.isEmpty() && replyEnds_.contains(between.front())) {
+    // A reading a stray or two early leaves its reply's own last bytes after it, with the trailer:
+    // bytes that begin as replies end are the line's trailer only where they repeat the reply's own
+    // end before them, as a unit that sends its last bytes twice does.
+    if (!between.isEmpty() && replyEnds_.contains(between.front()) && !before.endsWith(between)) {
         trailerRepeats_ = 0;
         trailerSeen_.clear();
         return false;
@@ -269,7 +298,15 @@ bool SerialLink::trails(quint64 at, const QByteArray& reply)
     trailerSeen_ = between;
     if (trailerRepeats_ >= TrailerRepeats)
         trailer_ = between;
-    return between == trailer_;
+    // Nor do such bytes set two readings side by side: they may be what a stray after the marks of
+    // the reply before left over.
+    return between == trailer_ && !trailerLikeReplyEnd();
+}
+
+bool SerialLink::trailerLikeReplyEnd()
+{
+    const QByteArray& trailer = lineTrailer();
+    return !trailer.isEmpty() && replyEnds_.contains(trailer.front());
 }
 
 void SerialLink::readQuietLine()
@@ -351,6 +388,7 @@ void SerialLink::clearTurn()
 {
     emptyTurn();
     settling_.clear();
+    settlingNeedsNext_ = false;
     before_.clear();
     carried_ = 0;
     waiting_ = false;
@@ -363,6 +401,7 @@ void SerialLink::clearTurn()
     answeredBeforeWrite_ = false;
     // What comes at once may be the rest of a reply that began before.
     startOpen_ = true;
+    flushCut_ = false;
     lastArrivalMs_ = turnNowMs();
     turnEndedMs_ = -1;
 }
@@ -388,7 +427,7 @@ void SerialLink::keepLast(qsizetype keep)
 
 void SerialLink::readTurnSoFar(bool told)
 {
-    if (!turns_.fits || !handler_ || !context_)
+    if (!turns_.fits || !listened())
         return;
     if (reading_) {
         // A reply's handler waits (a box): this reading comes after it.
@@ -406,18 +445,33 @@ void SerialLink::readTurnSoFar(bool told)
     // A reply's rest may come after the next tick or two (an adapter holding it back, a busy unit):
     // while the bytes that may begin it are recent, the tick ends no turn for it, and what it may
     // still put in doubt waits with it.
-    if (told && restComing(all, last, from)) {
+    if (told && spareTurnForRest(all, last, from)) {
         told = false;
         open = true;
     }
     // Where the device's last write stands among the bytes, and whether the frame before it was
     // answered.
     const qsizetype written = writtenAmong(from);
-    TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_);
+    const bool paused = pausedAt(written, from);
+    TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_, paused);
     // A quiet line shows only that no byte came for a while, never that a reply is whole: while the
     // device's loop ends its turns, a reading that bytes still to come could put in doubt waits for
     // them, into the next turn. One carried that the next turn's end still finds so is told.
-    const ForBytes due = !open && loopEndsTurns() ? awaitBytes(r, all, last, from, written) : ForBytes{};
+    ForBytes due = !open && loopEndsTurns() ? awaitBytes(r, all, last, from, written, paused) : ForBytes{};
+    // A whole turn of the unit's silence settles what only bytes still to come could have put in
+    // doubt: a unit that pauses longer than its own turn inside a reply is beyond what the line can
+    // show. Such a reading is read by its own bytes, and said to be so.
+    const bool silentTurn = told && carried_ > 0 && turn_.size() == carried_;
+    QList<qsizetype> bySilence;
+    if (silentTurn) {
+        bySilence = std::exchange(due.whole, {});
+        due.rest.clear();
+    } else {
+        for (const qsizetype at : std::as_const(due.whole)) {
+            r.replies.removeOne(at);
+            r.unsure.append(at);
+        }
+    }
     // Whole certain replies, each with the line's own trailer after it, and nothing else: once the
     // line shows that no byte came with them, they are clean. A stray anywhere would leave a byte
     // over, so none can have shifted them.
@@ -429,35 +483,48 @@ void SerialLink::readTurnSoFar(bool told)
                                ? trailer.size()
                                : 0;
     // Replies with nothing at all after them are alone too, whatever trailer the line brought before.
-    const bool wholeOnly = tiled(r, all, from, trailer, lead, false) || tiled(r, all, from, {}, 0, false);
+    const bool bare = tiled(r, all, from, {}, 0, false);
+    // Behind a trailer that begins as the replies end, a reply's seeming trailer may be its own last
+    // bytes, left over by a stray after its marks (the trailer itself lost): such a reply is alone
+    // only where it ends as the trailer does, as every reply of that unit does; and only the next
+    // bytes show whether the trailer was its own, whatever the quiet line says.
+    const bool likeEnd = trailerLikeReplyEnd();
+    const bool endsAsTrailer = !likeEnd || std::all_of(r.replies.cbegin(), r.replies.cend(), [&](qsizetype at) {
+        return QByteArrayView(all).sliced(at, length).endsWith(trailer);
+    });
+    const bool wholeOnly = bare || (endsAsTrailer && tiled(r, all, from, trailer, lead, false));
+    const bool nextShows = wholeOnly && !bare && likeEnd;
     // The last one's trailer may still be on its way: it waits for the line as the replies do.
     const bool trailerComing =
-        !wholeOnly && open && !told && !trailer.isEmpty() && tiled(r, all, from, trailer, lead, true);
+        !wholeOnly && open && !told && !trailer.isEmpty() && endsAsTrailer && tiled(r, all, from, trailer, lead, true);
     // Replies held for that: the line settles them once it has been quiet, or once the next turn
     // shows whether it begins with a reply. Until the line is quiet or the turn ends, they wait
     // while the next turn holds too few bytes to show it (an adapter hands a reply over in
     // pieces) or begins with a reading that may still become one.
     const bool beginsWithReply = !r.replies.isEmpty() && r.replies.first() == from;
     const bool settled = !settling_.isEmpty()
-                         && (turn_.isEmpty() ? !open
+                         && (turn_.isEmpty() ? (settlingNeedsNext_ ? (told && heldInTurn_ < turnsEnded_) || !loopEndsTurns() : !open)
                                              : beginsWithReply || told || !open
                                                    || (turn_.size() >= length && !r.unsure.contains(from)
                                                        && !r.growing.contains(from)));
-    const bool settledClean = settled && (beginsWithReply || turn_.isEmpty());
+    const bool settledClean = settled && (beginsWithReply || (turn_.isEmpty() && !settlingNeedsNext_));
     const QList<Reply> settledReplies = settled ? std::exchange(settling_, {}) : QList<Reply>{};
+    if (settled)
+        settlingNeedsNext_ = false;
     // Each reply counts from its own first byte, and stands where its bytes came.
     const auto replyAt = [&](qsizetype at) {
         return Reply{all.mid(at, length), turnTimes_.value(at - from, -1), turnAt_.value(at - from, LinkBlock::OffTheLine)};
     };
-    const bool holdWhole = open && wholeOnly && (told || turn_.size() < 4 * length);
+    const bool holdWhole = (open && wholeOnly && (told || turn_.size() < 4 * length))
+                           || (nextShows && turn_.size() < 4 * length);
     if (holdWhole || (trailerComing && turn_.size() < 4 * length)) {
-        if (told) {
+        if (told || nextShows) {
             // The turn is over before the line could show whether more came with its replies:
             // they wait for that, a tick at most, and are read as they were.
             QList<Reply> held;
             for (const qsizetype at : r.replies)
                 held.append(replyAt(at));
-            holdForVerdict(held);
+            holdForVerdict(held, nextShows);
         }
         readWhenQuiet();
         handOver(settledReplies, settledClean);
@@ -479,6 +546,7 @@ void SerialLink::readTurnSoFar(bool told)
     for (const qsizetype at : r.replies) {
         if (!waiting_ || at < wait) {
             replies.append(replyAt(at));
+            replies.last().bySilence = bySilence.contains(at);
             replyEnd = at + length;
             handedAt.append(at);
         }
@@ -545,7 +613,7 @@ void SerialLink::readTurnSoFar(bool told)
         }
     }
     if (waiting_)
-        readWhenQuiet(!due.whole.isEmpty() || !due.rest.isEmpty());
+        readWhenQuiet(!due.whole.isEmpty() || !due.rest.isEmpty() || settlingNeedsNext_);
     if (!replies.isEmpty()) {
         lastReply_ = replies.last().bytes;
         doubtfulTurns_ = 0;
@@ -590,8 +658,10 @@ bool SerialLink::tiled(const TurnReading& r, const QByteArray& all, qsizetype fr
     return true;
 }
 
-void SerialLink::holdForVerdict(const QList<Reply>& replies)
+void SerialLink::holdForVerdict(const QList<Reply>& replies, bool nextShows)
 {
+    settlingNeedsNext_ = settlingNeedsNext_ || nextShows;
+    heldInTurn_ = turnsEnded_;
     settling_.append(replies);
     lastReply_ = settling_.last().bytes;
     noteAnswers(settling_);
@@ -683,21 +753,19 @@ SerialLink::CarriedTell SerialLink::tellCarried(const TurnReading& r, qsizetype 
     return t;
 }
 
-SerialLink::ForBytes SerialLink::awaitBytes(TurnReading& r, const QByteArray& all, const QByteArray& last,
-                                            qsizetype from, qsizetype written) const
+SerialLink::ForBytes SerialLink::awaitBytes(const TurnReading& r, const QByteArray& all, const QByteArray& last,
+                                            qsizetype from, qsizetype written, bool paused) const
 {
     const int length = reader_.length;
     ForBytes due;
-    const TurnReading ifMore = readTurn(all, turns_, last, true, startOpen_, from, written, answeredBeforeWrite_);
+    const TurnReading ifMore = readTurn(all, turns_, last, true, startOpen_, from, written, answeredBeforeWrite_, paused);
     for (const qsizetype at : std::as_const(r.replies))
         if (!ifMore.replies.contains(at))
             due.whole.append(at);
-    for (const qsizetype at : std::as_const(due.whole)) {
-        r.replies.removeOne(at);
-        r.unsure.append(at);
-    }
     // So does a reading past the certain ones that would fit once its rest came.
-    const qsizetype certainEnd = r.replies.isEmpty() ? from : r.replies.last() + length;
+    const auto certain = std::find_if(r.replies.crbegin(), r.replies.crend(),
+                                      [&](qsizetype at) { return !due.whole.contains(at); });
+    const qsizetype certainEnd = certain == r.replies.crend() ? from : *certain + length;
     for (const qsizetype at : ifMore.growing)
         if (at >= certainEnd && turns_.fits({QByteArrayView(all).sliced(at), 0}, last))
             due.rest.append(at);
@@ -709,7 +777,7 @@ SerialLink::ForBytes SerialLink::awaitBytes(TurnReading& r, const QByteArray& al
     return due;
 }
 
-bool SerialLink::restComing(const QByteArray& all, const QByteArray& last, qsizetype from)
+bool SerialLink::spareTurnForRest(const QByteArray& all, const QByteArray& last, qsizetype from)
 {
     const int length = reader_.length;
     // Bounded: nothing waits past the loop's lapse, and a reading gets one turn more at most.
@@ -759,8 +827,8 @@ void SerialLink::handOver(const QList<Reply>& settled, bool settledClean, const 
         deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, settledClean, ago(reply.came), reply.at,
                  trails(reply.at, reply.bytes)});
     for (const Reply& reply : replies)
-        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean, ago(reply.came), reply.at,
-                 trails(reply.at, reply.bytes)});
+        deliver({CommPort::comEvReceive, reply.bytes, BlockCheck::WellFormed, clean && !reply.bySilence,
+                 ago(reply.came), reply.at, trails(reply.at, reply.bytes), reply.bySilence});
     if (!told.isEmpty()) {
         toldSinceWrite_ = toldSinceWrite_ || answersUnread(told);
         deliver({CommPort::comEvReceive, told, toldAs});
@@ -1012,6 +1080,12 @@ void SerialLink::markWrite()
     wrote_ = true;
 }
 
+bool SerialLink::pausedAt(qsizetype written, qsizetype from) const
+{
+    const qsizetype i = written - from;
+    return i > 0 && i < turnTimes_.size() && turnTimes_[i] - turnTimes_[i - 1] >= QuietLineMs;
+}
+
 qsizetype SerialLink::writtenAmong(qsizetype from) const
 {
     if (!wrote_)
@@ -1088,11 +1162,7 @@ void SerialLink::reset()
     clearTurn();
     lastReply_.clear();
     doubtfulTurns_ = 0;
-    lastEnd_ = LinkBlock::OffTheLine;
-    trailer_.clear();
-    trailerSeen_.clear();
-    trailerRepeats_ = 0;
-    replyEnds_.clear();
+    forgetLineHabits();
     if (quiet_)
         quiet_->stop();
     // A closed control is back on its design port number, so a sender that opens it on

@@ -49,7 +49,7 @@ constexpr int ComposeWaitMs = 1000;
 // turn ends first, goes on into the next turn (once), where the rest of it comes; it is read
 // again once the line has been quiet or that turn ends, and handed over or told then, never
 // dropped unseen; bytes ahead of it go with it, and may so go on once more; one cut by the end
-// that went on already goes on once more while its bytes are recent (restComing), since a reply's
+// that went on already goes on once more while its bytes are recent (spareTurnForRest), since a reply's
 // rest may come after the next tick or two. The device's drop flushes the port only where nothing
 // goes on: a flush drops bytes on their way unseen and uncounted, so nothing before it is read
 // with what comes after it. A turn of whole certain replies only waits for the quiet line to show
@@ -100,6 +100,9 @@ struct LinkBlock {
     // none on a line that brings none): the two are replies as the line brought them, side by side.
     // Bytes a flush dropped between them, or a reading out of step on either side, leave it false.
     bool trailed = false;
+    // Settled by the unit's silence for a whole turn of its own, not by bytes after it: read by its
+    // own bytes, as nothing can show whether more of it was still to come.
+    bool bySilence = false;
     bool received() const;
     bool wellFormed() const { return received() && check == BlockCheck::WellFormed; }
 };
@@ -155,13 +158,15 @@ public:
     // A failure was told since the port last opened.
     bool failureTold() const;
 
-    // The one way in: every block the reader cuts goes
-    // to `handler` while `context` lives. Nothing is read while nobody listens.
+    // The one way in: every block the reader cuts goes to `handler` while `context` lives. A turn
+    // reader takes bytes in while nobody listens and reads them once somebody does; a reader by
+    // length reads nothing meanwhile.
     void listen(QObject* context, std::function<void(const LinkBlock&)> handler);
     // The receive event of the control: reads and cuts what came.
     void receive();
-    // The device drops what came and was not handed over (a reply not yet whole, a stray
-    // or trailing byte): nobody sees it. A turn reader first ends the turn.
+    // The device drops what came and was not handed over (a stray or trailing byte). A turn reader
+    // first ends the turn: what it tells is seen, and what waits for more (a reply not yet whole,
+    // replies held for their verdict) goes on into the next turn, the port then not flushed.
     void dropInput();
     // Turn readers: the turn is over (the device is about to act on its replies); what
     // came is read now, as the quiet line would, and a turn without a certain reply is
@@ -237,6 +242,11 @@ private:
     bool trails(quint64 at, const QByteArray& reply);
     // The line's own trailer as learnt on this opening (none at first).
     const QByteArray& lineTrailer();
+    // Forgets what was learnt of the line on an opening: its trailer and how its replies end.
+    void forgetLineHabits();
+    // The trailer begins as the replies handed over on this opening end: a reading that a stray
+    // after its marks left a byte short of its reply ends in what looks like the trailer.
+    bool trailerLikeReplyEnd();
     void deliver(const LinkBlock& block);
     bool listened() const;
     void setUpForReader(CommPort& port) const;
@@ -249,24 +259,25 @@ private:
         QByteArray bytes;
         qint64 came = -1;
         quint64 at = LinkBlock::OffTheLine;
+        bool bySilence = false;
     };
     // Certain replies read: those that came after the device's last write answered it.
     void noteAnswers(const QList<Reply>& replies);
-    // While the device's loop ends its turns: the readings of `r` that bytes still to come could put
-    // in doubt (moved among its unsure ones), and where bytes begin that would fit once their rest
-    // came.
     // Carried bytes told: up to `to` as read, up to `end` with the bytes after them kept.
     struct CarriedTell {
         qsizetype to;
         qsizetype end;
     };
     CarriedTell tellCarried(const TurnReading& r, qsizetype size, qsizetype from, qsizetype wait) const;
+    // While the device's loop ends its turns: the readings of `r` that bytes still to come could put
+    // in doubt (whole), and where bytes begin that would fit once their rest came (rest). The caller
+    // moves the whole ones among the unsure, unless the unit's silence for a whole turn settles them.
     struct ForBytes {
         QList<qsizetype> whole;
         QList<qsizetype> rest;
     };
-    ForBytes awaitBytes(TurnReading& r, const QByteArray& all, const QByteArray& last, qsizetype from,
-                        qsizetype written) const;
+    ForBytes awaitBytes(const TurnReading& r, const QByteArray& all, const QByteArray& last, qsizetype from,
+                        qsizetype written, bool paused) const;
     // Hands over replies held for their verdict, then those just read, then what is told.
     void handOver(const QList<Reply>& settled, bool settledClean, const QList<Reply>& replies = {},
                   bool clean = false, const QByteArray& told = {}, BlockCheck toldAs = BlockCheck::Doubtful);
@@ -308,7 +319,8 @@ private:
     bool tiled(const TurnReading& r, const QByteArray& all, qsizetype from, QByteArrayView after, qsizetype skip,
                bool lastTrailerComing) const;
     // Whole replies of a turn that ended before the line showed what came with them.
-    void holdForVerdict(const QList<Reply>& replies);
+    // nextShows: only the next turn's first bytes, or its end, settle them.
+    void holdForVerdict(const QList<Reply>& replies, bool nextShows = false);
     // Where the bytes that wait for more begin (-1: none), none of them before `floor`.
     qsizetype waitFrom(const TurnReading& r, const ForBytes& due, qsizetype floor, qsizetype from, bool open) const;
     // The turn's bytes up to `cut` are read; what stays may begin inside a reply unless a
@@ -317,12 +329,17 @@ private:
     // Where the device's last write stands among a turn's bytes read with the `from` before it
     // (see readTurn's written).
     qsizetype writtenAmong(qsizetype from) const;
+    // The line was quiet a while when the bytes after the write (at `written`) began to come.
+    bool pausedAt(qsizetype written, qsizetype from) const;
     // Whether the turn ends in bytes that may begin a reply, recent enough to wait for its rest.
-    bool restComing(const QByteArray& all, const QByteArray& last, qsizetype from);
+    bool spareTurnForRest(const QByteArray& all, const QByteArray& last, qsizetype from);
     QByteArray turn_;
     // Whole certain replies read before the line could show that nothing came with them (a turn
     // ended first): handed over once it shows whether they are clean, before anything after them.
     QList<Reply> settling_;
+    bool settlingNeedsNext_ = false;   // see holdForVerdict
+    quint64 turnsEnded_ = 0;           // the device's drops so far
+    quint64 heldInTurn_ = 0;           // turnsEnded_ when settling_ was last held
     // When each byte of turn_ came: a reply counts from its own first byte, never from bytes
     // before it that a line without pauses keeps in the turn.
     QList<qint64> turnTimes_;
@@ -340,6 +357,7 @@ private:
     QByteArray trailerSeen_;     // what came between the last replies, and how often in a row
     int trailerRepeats_ = 0;
     QByteArray replyEnds_;       // every byte the replies handed over on this opening ended with
+    QByteArray lastHanded_;      // the last reply handed over on this opening
     quint64 writeAt_ = 0;                // linePos_ at the device's last write
     int repliesSinceWrite_ = 0;          // certain replies that came since the device last wrote
     bool toldSinceWrite_ = false;        // and bytes told since then that read as a whole reply
@@ -350,6 +368,7 @@ private:
     qsizetype carried_ = 0;      // bytes at turn_'s start that came in an earlier turn
     bool waiting_ = false;       // the last reading left a doubtful reading waiting
     bool startOpen_ = true;      // turn_ may begin inside a reply
+    bool flushCut_ = false;      // the device's last flush may have dropped the start of a reply
     // A reply was handed over since the device last wrote, and the line has not been quiet since:
     // what follows it is no reply.
     bool answerHanded_ = false;

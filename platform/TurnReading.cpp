@@ -12,11 +12,11 @@ namespace {
 class TurnReader {
 public:
     TurnReader(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-               bool openStart, qsizetype from, qsizetype written, bool answered)
+               bool openStart, qsizetype from, qsizetype written, bool answered, bool pausedAtWrite)
         : bytes_(bytes), all_(bytes), reader_(reader), last_(last), length_(reader.length),
           marked_(reader.marked > 0 && reader.marked < reader.length ? reader.marked : reader.length),
           n_(bytes.size()), openEnd_(openEnd), openStart_(openStart), from_(std::clamp<qsizetype>(from, 0, n_)),
-          written_(written), answeredBeforeWrite_(answered)
+          written_(written), answeredBeforeWrite_(answered), pausedAtWrite_(pausedAtWrite)
     {
         Q_ASSERT(length_ <= MaxTurnReplyLength);
     }
@@ -157,7 +157,18 @@ private:
         for (qsizetype at = w - length_ + 1; at < w + length_; ++at)
             if (((openStart_ && at < 0) || (openEnd_ && at + length_ > n_)) && rival(w, at, 0) && fitsAt(at))
                 return true;
+        if (answerMayBegin(w))
+            return true;
         return strayedRival(w);
+    }
+
+    // Rule of the paused write: a reading begun before the write that runs on after it to the turn's
+    // open end, where the line paused at the write, may hold the write's answer in its last bytes, too
+    // few to show a reply's marks: the unit may have stopped inside the reply it began. Keeps a
+    // reply's first part, a stray and the answer's first bytes from reading as one reply.
+    bool answerMayBegin(qsizetype w) const
+    {
+        return openEnd_ && pausedAtWrite_ && marked_ < length_ && written_ > w && written_ < n_ && w + length_ == n_;
     }
 
     bool wholeRival(qsizetype w, qsizetype other) const { return other != w && !beforeAnsweredWrite(w, other); }
@@ -254,6 +265,7 @@ private:
     const qsizetype from_;
     const qsizetype written_;
     const bool answeredBeforeWrite_;
+    const bool pausedAtWrite_;
     QList<qsizetype> whole_;
     int strays_ = 0;
     int closedStrays_ = 0;   // as many without the turn's end cutting a reply
@@ -266,7 +278,7 @@ private:
 } // namespace
 
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd,
-                     bool openStart, qsizetype from, qsizetype written, bool answered)
+                     bool openStart, qsizetype from, qsizetype written, bool answered, bool pausedAtWrite)
 {
-    return TurnReader(bytes, reader, last, openEnd, openStart, from, written, answered).read();
+    return TurnReader(bytes, reader, last, openEnd, openStart, from, written, answered, pausedAtWrite).read();
 }

@@ -61,7 +61,9 @@ struct BlockReader {
 // ended, or a turn that cannot begin inside one begins, the bytes from there up to a reading
 // less than a reply's length on would all be strays: a rival needing more of them (with those
 // inside it) than a reply may hold is none, so the start of the next reply after a whole one
-// leaves it certain; but a reading that would itself need more has all its rivals. Bytes
+// leaves it certain; but a reading that would itself need more has all its rivals. A reading that
+// could not follow the one in doubt as the same unit's reply (another type, while none is known)
+// hides no stray-shifted rival of it: it only adds doubt. Bytes
 // before `from` came just before the turn: they are read for rivals only, and no reading
 // starting among them is given. Doubtful readings give nothing.
 struct TurnReading {
@@ -82,8 +84,10 @@ constexpr int MaxTurnReplyLength = 64;
 // reading that begins before it is a rival where the frame before was answered, and none with strays
 // inside it otherwise. The write ends no reply
 // and says nothing of strays after it: a reply the unit began before it goes on after it, and a
-// reading after strays that follow it is a rival as ever.
+// reading after strays that follow it is a rival as ever. pausedAtWrite: the bytes after the write
+// came after the line had been quiet since those before it, so the unit may have stopped inside the
+// reply it began before the write, and its answer may begin among them.
 constexpr qsizetype NoWrite = -1;
 TurnReading readTurn(const QByteArray& bytes, const BlockReader& reader, const QByteArray& last, bool openEnd = false,
                      bool openStart = true, qsizetype from = 0, qsizetype written = NoWrite,
-                     bool answered = false);
+                     bool answered = false, bool pausedAtWrite = false);

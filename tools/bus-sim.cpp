@@ -156,9 +156,9 @@ struct AnswerShape {
     }
 };
 
-// A stand-alone I/O module: answers polls with input reports; lines on standard input
-// change what the reports carry.
-int runModule(QCoreApplication& app, int model, AnswerShape shape)
+// A stand-alone I/O module: answers polls (every one, or every k-th) with input reports;
+// lines on standard input change what the reports carry.
+int runModule(QCoreApplication& app, int model, int answerEvery, AnswerShape shape)
 {
     IomModule module;
     if (!module.isValid()) {
@@ -166,12 +166,13 @@ int runModule(QCoreApplication& app, int model, AnswerShape shape)
         return 1;
     }
     module.model = model;
+    module.answerEvery(answerEvery);
     shape.apply(module.line());
     std::printf("%s\n", qPrintable(module.slavePath()));
     std::fflush(stdout);
-    module.onCommand = [](const IomModule::Command& c) {
+    module.onCommand = [&module](const IomModule::Command& c) {
         std::printf("%s   [%s]%s\n", qPrintable(IomModule::describe(c)), c.raw.toHex(' ').constData(),
-                    c.command == 6 ? "  -> report" : "");
+                    c.command == 6 && module.answersNextPoll() ? "  -> report" : "");
         std::fflush(stdout);
     };
 
@@ -228,14 +229,18 @@ int runEngineCluster(const QString& version, const QString& when, QCoreApplicati
         return 1;
     }
     shape.apply(ec.line());
+    bool everyOk = false;
+    const int every = when.startsWith(QLatin1String("every:")) ? when.mid(6).toInt(&everyOk) : 0;
     if (when == QLatin1String("never"))
         ec.setReply(EcUnit::Reply::Never);
     else if (when == QLatin1String("once"))
         ec.setReply(EcUnit::Reply::Once);
     else if (when == QLatin1String("every"))
         ec.setReply(EcUnit::Reply::EveryFrame);
+    else if (everyOk && every >= 1 && every <= 1000)
+        ec.replyEvery(every);
     else {
-        std::fprintf(stderr, "bus-sim: --ec-reply wants never, once or every\n");
+        std::fprintf(stderr, "bus-sim: --ec-reply wants never, once, every or every:k (k 1..1000)\n");
         return 2;
     }
     ec.setVersion(v);
@@ -327,6 +332,11 @@ int main(int argc, char** argv)
                                              "an <channel 0..7> <reading 0..4095>,  reply normal|silent|short|long|badstart|badend."),
                               QStringLiteral("model"));
     cl.addOption(iomOpt);
+    QCommandLineOption iomEveryOpt(QStringLiteral("iom-answer-every"),
+                                   QStringLiteral("I/O module: answer only every k-th poll, the others not at all\n"
+                                                  "(default 1: every poll)."),
+                                   QStringLiteral("k"), QStringLiteral("1"));
+    cl.addOption(iomEveryOpt);
     QCommandLineOption ecOpt(QStringLiteral("engine-cluster"),
                              QStringLiteral("Be an engine-cluster unit: print every 40-byte frame decoded (needle\n"
                                             "words, displays, backlight and command bytes)."));
@@ -335,7 +345,8 @@ int main(int argc, char** argv)
                                     QStringLiteral("ab"), QStringLiteral("10"));
     QCommandLineOption ecReplyOpt(QStringLiteral("ec-reply"),
                                   QStringLiteral("When the engine cluster answers with its version block: never,\n"
-                                                 "once (after the first frame) or every (after every frame). Default once."),
+                                                 "once (after the first frame), every (after every frame) or every:k\n"
+                                                 "(after every k-th frame). Default once."),
                                   QStringLiteral("when"), QStringLiteral("once"));
     cl.addOption(ecOpt);
     cl.addOption(ecVersionOpt);
@@ -401,7 +412,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bus-sim: --iom wants a model number 0..255 and no --unit\n");
             return 2;
         }
-        return runModule(app, model, shape);
+        const int every = cl.value(iomEveryOpt).toInt(&ok);
+        if (!ok || every < 1 || every > 1000) {
+            std::fprintf(stderr, "bus-sim: --iom-answer-every wants k 1..1000\n");
+            return 2;
+        }
+        return runModule(app, model, every, shape);
     }
 
     BusUnits bus;

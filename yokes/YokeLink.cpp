@@ -34,7 +34,7 @@ CommPortYokePort::CommPortYokePort(SerialLink& link, QObject* parent) : QObject(
 {
     link_.listen(this, [this](const LinkBlock& b) {
         if (onBlock)
-            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo, b.trailed);
+            onBlock(b.event, b.bytes, b.check, b.clean, b.cameMsAgo, b.trailed, b.bySilence);
     });
 }
 
@@ -139,8 +139,8 @@ YokeLink::YokeLink(int yoke, YokePort& p, SerialLink* l)
       cal(yoke == 2 ? YokeState.Yoke2Cal : YokeState.Yoke1Cal)
 {
     port.onBlock = [this](int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
-                          bool trailed) {
-        MSComm1_OnComm(event, block, check, clean, cameMsAgo, trailed);
+                          bool trailed, bool bySilence) {
+        MSComm1_OnComm(event, block, check, clean, cameMsAgo, trailed, bySilence);
     };
     reset();
 }
@@ -267,14 +267,15 @@ bool YokeLink::answerHeld() const { return line.holdsTurn(); }
 bool YokeLink::holdsPortClosed() const { return recovering() && !RecoveryOpenFailed && !port.isOpen(); }
 
 void YokeLink::MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo,
-                              bool trailed)
+                              bool trailed, bool bySilence)
 {
-    onComm(event, block, check, clean, cameMsAgo, trailed);
+    onComm(event, block, check, clean, cameMsAgo, trailed, bySilence);
     if (changed)
         changed();
 }
 
-void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed)
+void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed,
+                      bool bySilence)
 {
     // No line event comes (the port tells of neither a break nor a framing error: both read as
     // strays). Bytes that may hold a reply out of step: nothing of them is believed.
@@ -296,6 +297,10 @@ void YokeLink::onComm(int event, const QByteArray& block, BlockCheck check, bool
         return;
     }
     view.setText(QStringLiteral("ReceivedMessage"), QStringLiteral("Correct"));
+    // A yoke answers every frame: a turn of its silence is a stalled line, and a reply only that
+    // silence settled may still miss its last bytes. Nothing of it acts; the next reply acts on its own.
+    if (bySilence)
+        return;
     decode(block, clean, cameMsAgo, trailed);
 }
 

@@ -32,8 +32,8 @@ public:
     // Writes at the process's last moment, through nothing that may be gone by then (the
     // link, its listeners, Qt's event loop); false when it fails.
     virtual bool writeAtOnce(const QByteArray& bytes) = 0;
-    // Drops what came and was not handed over, unseen (the replies come so far are
-    // handed over first).
+    // Ends the turn: the replies come so far are handed over, what may hold one is told, and
+    // what waits for more goes on into the next turn (see SerialLink::dropInput).
     virtual void dropInput() = 0;
     // Hands over now the replies come so far whose framing is certain (the program may
     // have been held up while they came).
@@ -47,8 +47,10 @@ public:
 
     // Event code (CommPort::comEvReceive) with the block and how it was read; clean: a reply no
     // stray can have shifted; trailed: it came right after the reply before, with nothing between
-    // them but the line's own trailer (LinkBlock).
-    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed)>
+    // them but the line's own trailer; bySilence: settled by the line's silence for a whole turn,
+    // not by what came after it (LinkBlock).
+    std::function<void(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed,
+                       bool bySilence)>
         onBlock;
 };
 
@@ -197,9 +199,9 @@ public:
     // The receive event; check: how the link read the block (WellFormed: certain); clean: no
     // stray can have shifted it (a reply alone on a quiet line), so all of it acts at once.
     // cameMsAgo: how long ago the reply came; trailed: nothing but the line's trailer came between
-    // it and the reply before (see LinkBlock).
+    // it and the reply before; bySilence: only the line's silence since settled it (see LinkBlock).
     void MSComm1_OnComm(int event, const QByteArray& block, BlockCheck check = BlockCheck::WellFormed,
-                        bool clean = true, qint64 cameMsAgo = 0, bool trailed = false);
+                        bool clean = true, qint64 cameMsAgo = 0, bool trailed = false, bool bySilence = false);
     // One recovery step. A step that finds the port opened by someone else (Run, the
     // set-up) ends the recovery there.
     void RecoverCommPort();
@@ -267,7 +269,8 @@ private:
         }
     }
     void packFailed();
-    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed);
+    void onComm(int event, const QByteArray& block, BlockCheck check, bool clean, qint64 cameMsAgo, bool trailed,
+                bool bySilence);
     void decode(const QByteArray& r, bool clean, qint64 cameMsAgo, bool trailed);
     int16_t position(int raw, int16_t centre, float scale) const;
 };

@@ -200,7 +200,8 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         // kept it that short.
         bool adapterPause = false;
         // Its last byte comes late: judged where it came before the second tick after it, so
-        // that the reading a byte early could wait for it.
+        // that the reading a byte early could wait for it, and where no whole turn of the unit's
+        // silence came before it (a pause beyond the unit's own turn, which the silence settles).
         bool lateByte = false;
     };
     const QByteArray u("U");
@@ -235,6 +236,11 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         Forms::destroy<frmStatusEC>();
         w = Forms::get<frmStatusEC>();
         ECVersion.clear();
+        bool silenced = false;
+        LinkOf(SerialDevice::EC).listen(w, [&](const LinkBlock& b) {
+            silenced = silenced || b.bySilence;
+            w->MSComm1_OnComm(b);
+        });
         unit.setVersion("23");
         unit.setReply(EcUnit::Reply::EveryFrame);
         c.line(unit.line());
@@ -248,7 +254,8 @@ TEST_F(EcRun, TheVersionShownIsAlwaysWhole)
         }));
         w->cmdStop_Click();
         const qint64 pause = unit.line().longestPauseMs();
-        const bool stretched = (c.adapterPause && pause >= AdapterLatencyMs - 1) || (c.lateByte && pause >= 2 * EcTickMs);
+        const bool stretched = (c.adapterPause && pause >= AdapterLatencyMs - 1)
+                               || (c.lateByte && (pause >= 2 * EcTickMs || silenced));
         unit.line().extraInAnswers(0, 0);
         unit.line().pauseInAnswers(0, 0);
         unit.line().setLineRate(0);
@@ -281,6 +288,91 @@ TEST_F(EcRun, TheVersionShowsWhenTheAdapterPausesInsideEveryReply)
     w->cmdRun_Click();
     EXPECT_TRUE(waitFor([&] { return w->boxUnitReply->text() == QStringLiteral("Version: 2.3"); }))
         << w->boxUnitReply->text().toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
+// However seldom the unit answers on a clean line (once, after every k-th frame, a reply in
+// two pieces 12 ms apart), each of its replies is read and its version shown, the last one
+// too, though the unit says nothing more after it. Each reply carries a version of its own.
+TEST_F(EcRun, EveryReplyIsReadHoweverSeldomTheUnitAnswers)
+{
+    struct Case {
+        const char* name;
+        int every;     // 0: once
+        int replies;
+        int splitAt;   // 0: whole
+    };
+    const Case cases[] = {
+        {"once", 0, 1, 0},
+        {"after every second frame", 2, 6, 0},
+        {"after every third frame", 3, 6, 0},
+        {"once, in two pieces 12 ms apart", 0, 1, 6},
+        {"after every second frame, in two pieces 12 ms apart", 2, 6, 6},
+        {"after every third frame, in two pieces 12 ms apart", 3, 6, 6},
+    };
+    // Frames after the last reply by which it must have been read: it is due by the end of the
+    // turn after its own.
+    constexpr int FramesAfter = 10;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      for (int attempt = 0;; ++attempt) {
+        Forms::destroy<frmStatusEC>();
+        w = Forms::get<frmStatusEC>();
+        ECVersion.clear();
+        QStringList read;
+        LinkOf(SerialDevice::EC).listen(w, [&](const LinkBlock& b) {
+            if (b.wellFormed())
+                read.append(QString::fromLatin1(b.bytes.mid(14, 2)));
+            w->MSComm1_OnComm(b);
+        });
+        QStringList shown;
+        QObject scope;
+        QObject::connect(w->boxUnitReply, &QLineEdit::textChanged, &scope, [&](const QString& t) { shown.append(t); });
+        QStringList sent;
+        qsizetype lastReplyFrame = -1;
+        unit.onReply = [&](QByteArray& r) {
+            sent.append(QStringLiteral("1%1").arg(sent.size() + 1));
+            r[14] = sent.last().toLatin1()[0];
+            r[15] = sent.last().toLatin1()[1];
+            if (sent.size() == c.replies) {
+                unit.setReply(EcUnit::Reply::Never);
+                lastReplyFrame = unit.frames().size();
+            }
+        };
+        unit.splitReplies(c.splitAt, c.splitAt > 0 ? 12 : 0);
+        if (c.every > 0)
+            unit.replyEvery(c.every);
+        else
+            unit.setReply(EcUnit::Reply::Once);
+        const quint64 dropped = LinkOf(SerialDevice::EC).port().droppedUnread();
+        w->cmdRun_Click();
+        const QString last = QStringLiteral("Version: 1.%1").arg(c.replies);
+        ASSERT_TRUE(waitFor([&] {
+            return (read.size() >= c.replies && w->boxUnitReply->text() == last)
+                   || (lastReplyFrame >= 0 && unit.frames().size() >= lastReplyFrame + FramesAfter);
+        }, 30000)) << "the unit never sent its replies";
+        w->cmdStop_Click();
+        unit.onReply = {};
+        unit.splitReplies(0, 0);
+        // A busy machine may hand a reply to the port only as the tick flushes it, which drops it
+        // unseen: that round cannot judge.
+        if (LinkOf(SerialDevice::EC).port().droppedUnread() != dropped && read.size() < sent.size()) {
+            if (attempt < 5)
+                continue;
+            GTEST_SKIP() << "every round lost a reply to a flush on this busy machine";
+        }
+        EXPECT_EQ(read.join(QLatin1Char(' ')).toStdString(), sent.join(QLatin1Char(' ')).toStdString()) << "the versions read";
+        EXPECT_EQ(w->boxUnitReply->text().toStdString(), last.toStdString());
+        // Only the versions sent, each in its turn.
+        int before = 0;
+        for (const QString& t : shown) {
+            EXPECT_TRUE(t.startsWith(QStringLiteral("Version: 1."))) << t.toStdString();
+            EXPECT_GT(t.mid(11).toInt(), before) << t.toStdString();
+            before = t.mid(11).toInt();
+        }
+        break;
+      }
+    }
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 

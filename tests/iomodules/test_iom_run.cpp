@@ -515,6 +515,75 @@ TEST_F(IomRun, SwitchEdgesReachXPlaneWhenTheAdapterPausesInsideEveryReport)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
 }
 
+// A module that answers only every k-th poll on a clean line: every report it sends reaches
+// X-Plane, the last one too, though the module says nothing more after it. Each report carries
+// a channel-0 reading of its own, and switch A1 goes on and off report by report.
+TEST_F(IomRun, EveryReportReachesXPlaneHoweverSeldomTheModuleAnswers)
+{
+    defineRef(30, 0, 10);
+    absSwitch(0, 30, 100, 0);   // A1: On 10, Off 0
+    defineRef(31, 0, 1023);
+    IomRow& channel = point(2, 0, 31);
+    channel.IomOnValue = 0;
+    channel.IomOffValue = 0;
+    channel.IomSwitchType = 1023;
+    constexpr int Reports = 8;
+    // Polls after the last report by which it must have been read: it is due by the end of the
+    // turn after its own.
+    constexpr int PollsAfter = 10;
+    int lastReportPoll = -1;
+    module.onCommand = [&](const IomModule::Command& c) {
+        if (c.command != 6 || !module.answersNextPoll())
+            return;
+        const int n = module.reportsSent();
+        module.readings[0] = 300 + 10 * n;
+        module.inputs[0] = n % 2 == 1;
+    };
+    module.reply = IomModule::Reply::Silent;
+    run(true);
+    // A switch's function writes when the switch changes: off before any report.
+    float a1Before = 0;
+    for (const int every : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << "a report every " << every << " polls");
+        xp->clear();
+        const int from = module.reportsSent();
+        QList<float> readings;
+        QList<float> a1;
+        for (int n = from; n < from + Reports; ++n) {
+            readings << float(300 + 10 * n);
+            const float on = n % 2 == 1 ? 10.0f : 0.0f;
+            if (on != a1Before)
+                a1 << on;
+            a1Before = on;
+        }
+        lastReportPoll = -1;
+        const auto silenceAfterTheLast = [&](const IomModule::Command& c) {
+            if (c.command == 6 && module.reportsSent() == from + Reports && lastReportPoll < 0) {
+                module.reply = IomModule::Reply::Silent;
+                lastReportPoll = module.pollCount() - 1;
+            }
+        };
+        const auto carry = module.onCommand;
+        module.onCommand = [&, carry](const IomModule::Command& c) {
+            silenceAfterTheLast(c);
+            carry(c);
+        };
+        module.answerEvery(every);
+        module.reply = IomModule::Reply::Normal;
+        ASSERT_TRUE(waitFor([&] {
+            return (writes(31).size() >= Reports && writes(30).size() >= a1.size())
+                   || (lastReportPoll >= 0 && module.pollCount() >= lastReportPoll + PollsAfter);
+        }, 30000)) << "the module never sent its reports";
+        module.onCommand = carry;
+        settle(30);
+        EXPECT_EQ(writes(31), readings) << "channel 0";
+        EXPECT_EQ(writes(30), a1) << "A1";
+    }
+    w->cmdStop_Click();
+    module.onCommand = {};
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+}
+
 // A USB adapter hands the module's reports over when its latency timer (16 ms) runs out, in
 // chunks that cut a report anywhere, often with the next poll's report following close
 // behind: on a clean line and with a stray before every report the loop reads nearly every

@@ -1,7 +1,8 @@
 // Random line histories whose faults lie in time as well as in bytes: a pause before a reply's last
 // bytes, replies that end after the next write, a link nobody listens to for a while, a trailer that
 // holds a reply's own last byte, long turns read while the line is still open. Whatever the line
-// does, nothing read out of step is taken for a reply, and every reply sent is handed over or told.
+// does, nothing read out of step is taken for a reply, and every reply sent is handed over or told;
+// one whole on a clean line is handed over, however seldom the unit answers.
 #include "platform/SerialLink.h"
 
 #include "platform/CommPort.h"
@@ -10,11 +11,13 @@
 #include "support/WaitFor.h"
 #include "yokes/YokeClock.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -35,7 +38,9 @@ const QByteArray StrayBytes("\x00\xff\x50\x53\x55\x0d", 6);
 //   bytes holding a reply's length of it as it came, from its first byte, a stray inside it too),
 //   at the latest at the second tick after one that found the line quiet since its last byte,
 //   counting the ticks the link had a listener at. One told later still fails; how many were told
-//   later and how many never is shown with the faults.
+//   later and how many never is shown with the faults;
+// - a reply picked to be judged so (toHand_) that came whole with nothing but whole replies from two
+//   turns before it to the turn after it is handed over, not merely told, by the end of that turn.
 // Seeded, so a failure repeats; the last events on the line are shown with it.
 class LineHistories : public SerialLinkOnItsClock {
 protected:
@@ -51,12 +56,16 @@ protected:
         int ticksSinceQuiet = -1;
         bool done = false;        // handed over or told
         bool overdue = false;     // not by its time
+        bool handed = false;      // handed over, not merely told
+        int firstTurn = -1;       // the turns its first and last bytes came in
+        int lastTurn = -1;
     };
     // Bytes that come at once, and where replies begin and end among them.
     struct Piece {
         QByteArray bytes;
         QList<std::pair<int, qsizetype>> starts;
         QList<int> ends;
+        bool foreign = false;     // bytes of no whole reply among them
     };
     // How a reply goes on the line.
     struct Shape {
@@ -95,6 +104,10 @@ protected:
         lastArrival_ = now - 1000;
         linePos_ = link->bytesRead() + link->port().droppedUnread();
         lastOutOfStep_ = false;
+        turns_ = 0;
+        foreignTurns_.clear();
+        toHand_.clear();
+        cutAtTick_.clear();
         devices_.clear();
         for (int i = 0; i < u.reader.length; ++i)
             if (u.devices(i))
@@ -113,10 +126,11 @@ protected:
     qint64 nextTick() { return tickAt_ + YokeTickMs + (oneIn(10) ? QuietLineMs + upTo(60) : 0); }
 
     qint64 put(qint64 at, const QByteArray& bytes, const QList<std::pair<int, qsizetype>>& starts = {},
-               const QList<int>& ends = {})
+               const QList<int>& ends = {}, bool foreign = false)
     {
         at = std::max(at, lineFree_);
         Piece& p = line_[at];
+        p.foreign = p.foreign || foreign;
         for (const auto& [i, off] : starts)
             p.starts.append({i, p.bytes.size() + off});
         p.ends.append(ends);
@@ -139,6 +153,7 @@ protected:
         const int i = int(sent_.size());
         sent_.append({reply, onLine, s.how});
         const QByteArray bytes = before + onLine + s.after;
+        const bool foreign = !before.isEmpty() || onLine.size() != reply.size() || !s.after.isEmpty();
         const qsizetype start = before.size();
         const qsizetype end = start + onLine.size() - 1;
         const qsizetype headEnd = s.tail > 0 ? end + 1 - s.tail : s.afterApart ? end + 1 : bytes.size();
@@ -164,7 +179,7 @@ protected:
                 starts.append({i, start - from});
             if (from <= end && end < to)
                 ends.append(i);
-            t = put(when, bytes.mid(from, to - from), starts, ends);
+            t = put(when, bytes.mid(from, to - from), starts, ends, foreign);
             if (!ends.isEmpty())
                 lastAt = t;
             from = to;
@@ -221,14 +236,19 @@ protected:
             for (const auto& [i, off] : p.starts) {
                 sent_[i].at = linePos_ + quint64(off);
                 sent_[i].first = at;
+                sent_[i].firstTurn = turns_;
                 byAt_[sent_[i].at] = i;
                 byBytes_.insert(sent_[i].reply, i);
                 asRead_.insert(project(sent_[i].reply, unit_->read));
                 asDevice_.insert(project(sent_[i].reply, devices_));
                 pending_.insert(i);
             }
-            for (const int i : p.ends)
+            for (const int i : p.ends) {
                 sent_[i].last = at;
+                sent_[i].lastTurn = turns_;
+            }
+            if (p.foreign)
+                foreignTurns_.insert(turns_);
             linePos_ += quint64(p.bytes.size());
             note(QStringLiteral("came %1").arg(QString::fromLatin1(p.bytes.toHex())));
             if (!come(p.bytes))
@@ -254,12 +274,16 @@ protected:
         note(quiet ? QStringLiteral("tick, the line quiet") : QStringLiteral("tick"));
         link->endTurn();
         check();
+        if (!cutAtTick_.isEmpty())
+            cutByTheFlush();
         link->dropInput();
         link->writeTick(QByteArray(8, char(0x01)));
+        ++turns_;
         settle(0);
         check();
         if (!listening_)
             return;
+        judgeHanded();
         for (auto it = pending_.begin(); it != pending_.end();) {
             Sent& s = sent_[*it];
             if (s.done) {
@@ -275,6 +299,60 @@ protected:
                 fail(QStringLiteral("neither handed over nor told by the second tick after a quiet line: %1").arg(describe(s)));
             }
             ++it;
+        }
+    }
+
+    // Bytes that come just before the write: the tick's flush drops them unread where the link holds
+    // nothing (its own flush would), otherwise the link reads them before the write.
+    void cutByTheFlush()
+    {
+        const QByteArray bytes = std::exchange(cutAtTick_, {});
+        CommPort& port = link->port();
+        if (link->holdsTurn()) {
+            note(QStringLiteral("came %1 just before the write").arg(QString::fromLatin1(bytes.toHex())));
+            if (!come(bytes))
+                fail(QStringLiteral("the bytes never reached the link"));
+        } else {
+            note(QStringLiteral("came %1, dropped by the flush").arg(QString::fromLatin1(bytes.toHex())));
+            const quint64 dropped = port.droppedUnread();
+            if (!unit.write(bytes))
+                fail(QStringLiteral("the bytes never reached the link"));
+            QElapsedTimer waited;
+            waited.start();
+            // No event runs meanwhile: the link cannot read them.
+            while (port.driverHolds() < bytes.size() && waited.elapsed() < 10000)
+                QThread::msleep(1);
+            port.setInBufferCount(0);
+            if (port.droppedUnread() - dropped != quint64(bytes.size()))
+                fail(QStringLiteral("the flush dropped %1 bytes, not %2").arg(port.droppedUnread() - dropped).arg(bytes.size()));
+        }
+        linePos_ += quint64(bytes.size());
+        foreignTurns_.insert(turns_);
+    }
+
+    // Whether no byte of anything but whole replies came from two turns before a reply's to the
+    // turn after its own.
+    bool cleanAround(const Sent& s) const
+    {
+        for (int t = s.firstTurn - 2; t <= s.lastTurn + 1; ++t)
+            if (foreignTurns_.contains(t))
+                return false;
+        return true;
+    }
+
+    // Replies judged for being handed over, at the end of the turn after the one they came in.
+    void judgeHanded()
+    {
+        for (auto it = toHand_.begin(); it != toHand_.end();) {
+            const Sent& s = sent_[*it];
+            if (s.lastTurn < 0 || turns_ < s.lastTurn + 2) {
+                ++it;
+                continue;
+            }
+            if (!s.handed && cleanAround(s))
+                fail(QStringLiteral("a reply on a clean line not handed over by the end of the turn after its own: %1%2")
+                         .arg(describe(s), s.done ? QStringLiteral(", told") : QString()));
+            it = toHand_.erase(it);
         }
     }
 
@@ -335,12 +413,13 @@ protected:
             ADD_FAILURE() << fault.toStdString() << "\n" << events_.join('\n').toStdString();
     }
 
-    void account(int i)
+    void account(int i, bool handed = false)
     {
         Sent& s = sent_[i];
         if (s.overdue && !s.done)
             ++kinds_[QStringLiteral("of which handed over or told later")];
         s.done = true;
+        s.handed = s.handed || handed;
     }
 
     void check()
@@ -366,9 +445,9 @@ protected:
                 if (const auto it = byAt_.constFind(at); it != byAt_.cend()
                     && (at == b.at ? project(sent_[*it].reply, unit_->read) == read
                                    : project(sent_[*it].reply, devices_) == project(b.bytes, devices_)))
-                    account(*it);
+                    account(*it, true);
             for (auto it = byBytes_.constFind(b.bytes); it != byBytes_.cend() && it.key() == b.bytes; ++it)
-                account(*it);
+                account(*it, true);
             if (!asRead_.contains(read))
                 fail(QStringLiteral("handed over a reading out of step: %1").arg(hex));
             else if (!inStep && b.clean)
@@ -400,6 +479,10 @@ protected:
     quint64 linePos_ = 0;
     bool lastOutOfStep_ = false;
     bool listening_ = false;
+    int turns_ = 0;               // the device's ticks so far: the turn bytes come in
+    QSet<int> foreignTurns_;      // turns that brought bytes of no whole reply
+    QSet<int> toHand_;            // replies to judge for being handed over
+    QByteArray cutAtTick_;        // bytes that come just before the next tick's write
     std::unique_ptr<QObject> context_;
 };
 
@@ -702,5 +785,78 @@ TEST_F(LineHistories, ALongTurnReadWhileTheLineIsOpenLosesNoReply)
     }
 }
 
+// Units that answer now and then: once and then not for a while, every 2nd to 4th frame, or that
+// stop in the middle of a reply and stay silent a few ticks; each reply anywhere in its turn, as
+// late as just before the next write; now and then a stray, or a reply begun just before the write
+// whose first byte the tick's flush drops. Besides what every history judges, each reply whole on a
+// clean line (nothing but whole replies from two turns before it to the turn after it) is handed
+// over, not merely told, by the end of the turn after the one it came in.
+TEST_F(LineHistories, EveryReplyOnACleanLineIsHandedOverByTheEndOfTheNextTurnHoweverSeldomTheUnitAnswers)
+{
+    for (const UnitReplies& u : unitsReadByTurns()) {
+        SCOPED_TRACE(u.name);
+        begin(u, 20261223u);
+        const int length = u.reader.length;
+        enum class Pattern { EveryKth, Once, StopsMidReply };
+        Pattern pattern = Pattern::EveryKth;
+        int every = 1;       // the first ticks answer every frame: the unit is known
+        int phaseLeft = 4;
+        int phaseTick = 0;
+        int lastBytesTurn = -10;   // the last turn the unit sent anything in
+        int judged = 0;
+        int stopped = 0;
+        int cut = 0;
+        for (int t = 0; t < Ticks; ++t) {
+            const qint64 next = nextTick();
+            if (phaseLeft == 0) {
+                const int draw = upTo(5);
+                pattern = draw < 3 ? Pattern::EveryKth : draw < 5 ? Pattern::Once : Pattern::StopsMidReply;
+                every = 2 + upTo(2);
+                phaseLeft = pattern == Pattern::EveryKth ? 4 + upTo(12) : pattern == Pattern::Once ? 3 + upTo(6) : 3 + upTo(2);
+                phaseTick = 0;
+            }
+            const bool answers = pattern == Pattern::EveryKth ? phaseTick % every == 0 : phaseTick == 0;
+            --phaseLeft;
+            ++phaseTick;
+            // A silent turn at least between two answers, once the unit is known.
+            if (answers && (t < 4 || turns_ >= lastBytesTurn + 2)) {
+                const QByteArray r = u.reply(nextK());
+                if (pattern == Pattern::StopsMidReply) {
+                    ++stopped;
+                    put(tickAt_ + 1 + upTo(20), r.left(1 + upTo(length - 2)), {}, {}, true);
+                    lastBytesTurn = turns_;
+                } else if (t >= 4 && oneIn(10)) {
+                    // Its first byte just before the next write, the rest after it.
+                    ++cut;
+                    asRead_.insert(project(r, u.read));
+                    asDevice_.insert(project(r, devices_));
+                    cutAtTick_ = r.left(1);
+                    put(next + 1 + upTo(4), r.mid(1), {}, {}, true);
+                    lastBytesTurn = turns_ + 1;
+                } else {
+                    // Its last piece before the next write.
+                    Shape s;
+                    s.pieces = 1 + upTo(2);
+                    const qint64 at = std::max(tickAt_ + 1 + upTo(int(next - tickAt_) - 2 - AdapterLatencyMs), lineFree_ + 1);
+                    if (at < next - AdapterLatencyMs) {
+                        if (t >= 4) {
+                            toHand_.insert(int(sent_.size()));
+                            ++judged;
+                        }
+                        send(at, r, s);
+                        lastBytesTurn = turns_;
+                    }
+                }
+            }
+            if (oneIn(12))
+                put(tickAt_ + 1 + upTo(int(next - tickAt_) - 2), QByteArray(1, StrayBytes[upTo(5)]), {}, {}, true);
+            tickAt(next);
+        }
+        finish();
+        EXPECT_GT(judged, Ticks / 8);
+        EXPECT_GT(stopped, Ticks / 100);
+        EXPECT_GT(cut, Ticks / 100);
+    }
+}
 
 } // namespace

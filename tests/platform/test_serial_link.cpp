@@ -286,7 +286,7 @@ TEST_F(SerialLinkReaders, YokePortWritesCountOnTheLinksLineBound)
     SerialLink link(BlockReader::byLength(YokeReplyLen), QStringLiteral("Test"));
     CommPortYokePort yoke(link);
     QList<QByteArray> replies;
-    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64, bool) {
+    yoke.onBlock = [&](int event, const QByteArray& b, BlockCheck, bool, qint64, bool, bool) {
         if (event == CommPort::comEvReceive)
             replies.append(b);
     };
@@ -1615,6 +1615,179 @@ TEST_F(SerialLinkOnItsClock, AReplyStandsWhereItsBytesCameWhateverAFlushDropsAft
     ASSERT_EQ(handedOver(reply), 1);
     const auto it = std::find_if(got.begin(), got.end(), [](const LinkBlock& b) { return b.wellFormed(); });
     EXPECT_EQ(it->at, before + 2);
+}
+
+// Directed histories on the link's clock, a tick every YokeTickMs, the unit known from three replies
+// a frame each: bytes come in a turn, so many ms after its tick, or just before a tick's write and
+// its flush drops them unread. Nothing is handed over that reads, wherever the device reads, unlike
+// every reply sent; each reply on a clean line is handed over, not merely told, by the end of the
+// turn after the one it came in.
+TEST_F(SerialLinkOnItsClock, AUnitStoppingMidReplyOrAnsweringNowAndThenIsReadOnlyAsItsRepliesCame)
+{
+    struct Came {
+        int turn;
+        int ms;            // after the turn's tick; -1: just before the next tick's write, flushed
+        QByteArray bytes;
+    };
+    struct History {
+        const char* name;
+        BlockReader reader;
+        QList<Came> line;
+        QList<QByteArray> sent;                   // the replies the unit sent
+        QList<std::pair<QByteArray, int>> due;    // a reply on a clean line and the tick it is due by
+        // A stray after a reply's marks cannot be told from a byte after the reply: a reading it
+        // shifts may be handed over, but never clean, so what stands after the marks acts only as
+        // far as the reply beside it shows the same.
+        bool strayAfterTheMarks = false;
+        int turns = 0;
+        History& come(int turn, int ms, const QByteArray& bytes)
+        {
+            line.append({turn, ms, bytes});
+            turns = std::max(turns, turn + 4);
+            return *this;
+        }
+        History& reply(int turn, int ms, const QByteArray& r, bool clean = true)
+        {
+            sent.append(r);
+            if (clean)
+                due.append({r, turn + 2});
+            return come(turn, ms, r);
+        }
+    };
+    const QList<UnitReplies> units = unitsReadByTurns();
+    const UnitReplies& yoke = units[0];
+    const UnitReplies& iom = units[1];
+    const UnitReplies& ec = units[2];
+    const auto known = [](const char* name, const UnitReplies& u) {
+        History h{name, u.reader};
+        for (int t = 0; t < 3; ++t)
+            h.reply(t, 3, u.reply(100 + 4 * t), false);
+        return h;
+    };
+    const QByteArray stray(1, char(0x55));
+    QList<History> histories;
+    {
+        // Its first 20 bytes hold both marks: with the stray and the next reply's first 4 bytes they
+        // read as the reply it never finished.
+        History h = known("a yoke stops after 20 bytes, a stray 9 ms later, the next reply across a tick", yoke);
+        const QByteArray stopped = yoke.reply(8);
+        const QByteArray next = yoke.reply(12);
+        h.come(3, 5, stopped.left(20)).come(3, 14, stray);
+        h.sent.append(next);
+        h.come(4, 6, next.left(4)).come(5, 6, next.mid(4));
+        histories.append(h);
+    }
+    {
+        History h = known("a yoke's first 12 bytes, then a stray before the rest after the tick", yoke);
+        SimYoke y;
+        y.switchHigh = 1;
+        y.switchLow = 2;
+        y.rollForce = 0x0304;
+        y.pitchForce = 0x0506;
+        const QByteArray r = y.replyBlock();
+        h.sent.append(r);
+        h.come(3, 4, r.left(12)).come(4, 6, stray + r.mid(12));
+        h.strayAfterTheMarks = true;
+        histories.append(h);
+    }
+    {
+        // Replies whose marks stand in place a byte late: each one's last 24 bytes and the next one's
+        // first read as a reply of its type.
+        History h = known("yoke replies begun just before the write, the first one's first byte flushed", yoke);
+        QList<QByteArray> late;
+        for (int i = 0; i < 5; ++i)
+            late.append(yoke.late(i));
+        h.sent.append(late);
+        h.come(3, -1, late[0].left(1));
+        for (int i = 0; i + 1 < late.size(); ++i) {
+            h.come(4 + i, 2, late[i].mid(1));
+            h.come(4 + i, YokeTickMs - 1, late[i + 1].left(1));
+        }
+        h.come(4 + int(late.size()) - 1, 2, late.last().mid(1));
+        histories.append(h);
+    }
+    {
+        History h = known("an engine cluster answering once", ec);
+        h.reply(7, 5, ec.reply(1));
+        histories.append(h);
+    }
+    {
+        // Its replies early and late in their turns, the latest ending 10 ms before the next write.
+        History h = known("an engine cluster answering every 2nd frame", ec);
+        const int ms[] = {3, 12, 30, 22, 8};
+        for (int i = 0; i < 5; ++i)
+            h.reply(5 + 2 * i, ms[i], ec.reply(1 + i));
+        histories.append(h);
+    }
+    {
+        History h = known("an I/O module answering every 3rd frame", iom);
+        const int ms[] = {4, 15, 25, 8};
+        for (int i = 0; i < 4; ++i)
+            h.reply(5 + 3 * i, ms[i], iom.reply(1 + i));
+        histories.append(h);
+    }
+    for (const History& h : histories) {
+        SCOPED_TRACE(h.name);
+        readBy(h.reader);
+        got.clear();
+        const auto shown = [&] {
+            QStringList s;
+            for (const LinkBlock& b : got)
+                s.append(QStringLiteral("%1 %2").arg(b.wellFormed() ? QStringLiteral("handed") : QStringLiteral("told"),
+                                                    QString::fromLatin1(b.bytes.toHex(' '))));
+            return s.join('\n').toStdString();
+        };
+        const qint64 start = now;
+        qint64 lastCame = -1;
+        // The line quiet on the way: the quiet timer reads what waits for that.
+        const auto goTo = [&](qint64 t) {
+            if (lastCame >= 0 && t - lastCame > QuietLineMs && now <= lastCame + QuietLineMs) {
+                now = lastCame + QuietLineMs + 1;
+                settle(3 * QuietLineMs);
+            }
+            now = std::max(now, t);
+        };
+        for (int turn = 0; turn <= h.turns; ++turn) {
+            goTo(start + qint64(turn) * YokeTickMs);
+            for (const Came& c : h.line)
+                if (c.turn == turn - 1 && c.ms < 0)
+                    droppedUnread(c.bytes);
+            link->dropInput();
+            link->writeTick(QByteArray(8, char(0x01)));
+            settle(0);
+            for (const auto& [r, by] : h.due)
+                if (by == turn)
+                    EXPECT_GE(handedOver(r), 1) << "not handed over by the end of the turn after its own: "
+                                                << r.toHex(' ').toStdString() << "\n" << shown();
+            QList<Came> turnBytes;
+            for (const Came& c : h.line)
+                if (c.turn == turn && c.ms >= 0)
+                    turnBytes.append(c);
+            std::stable_sort(turnBytes.begin(), turnBytes.end(), [](const Came& a, const Came& b) { return a.ms < b.ms; });
+            for (const Came& c : std::as_const(turnBytes)) {
+                goTo(start + qint64(turn) * YokeTickMs + c.ms);
+                arrive(c.bytes);
+                lastCame = now;
+            }
+        }
+        for (const LinkBlock& b : got) {
+            if (!b.wellFormed())
+                continue;
+            const bool asSent = std::any_of(h.sent.begin(), h.sent.end(), [&](const QByteArray& r) {
+                for (int i = 0; i < h.reader.length; ++i)
+                    if (!(i < 32 && (h.reader.unread >> i) & 1u) && b.bytes.at(i) != r.at(i))
+                        return false;
+                return true;
+            });
+            if (h.strayAfterTheMarks && !asSent) {
+                EXPECT_FALSE(b.clean) << "a reading a stray after the marks shifted acts alone: "
+                                                   << b.bytes.toHex(' ').toStdString() << "\n" << shown();
+                continue;
+            }
+            EXPECT_TRUE(asSent) << "handed over a reading no reply sent: " << b.bytes.toHex(' ').toStdString() << "\n"
+                                << shown();
+        }
+    }
 }
 
 } // namespace

@@ -68,7 +68,8 @@ public:
                 ++i;
         }
         for (const auto& [at, reply] : come)
-            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at), false);
+            onBlock(CommPort::comEvReceive, reply, BlockCheck::WellFormed, true, now - (heldUp ? lookedAt_ : at), false,
+                    false);
         lookedAt_ = now;
     }
 

@@ -797,15 +797,25 @@ TEST_F(YokePty, ALineOfMarksIsLostLikeASilentYoke)
 
 // The program itself held up (a frozen desktop) right after its yoke answered: the yoke was
 // asked nothing meanwhile, so it has the frames that go next, and a tick, to answer them. A
-// yoke that does not answer them is lost right after.
+// yoke that does not answer them is lost right after. The program's clocks leave out what a busy
+// machine withholds from it: a machine that stretched the stall past the safety second, or held
+// the program up through the grace, would rightly have it lose the yoke at its first look.
 TEST_F(YokePty, AStallOfTheProgramIsNoSilence)
 {
+    RunningTimeClock runningTime;
+    if (!runningTime.measures())
+        GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
     w->OptionCentre_Click();
     w->cmdRun_Click();
     ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1); }));
     for (const bool answers : {true, false}) {
         SCOPED_TRACE(answers ? "the yoke answers" : "the yoke is gone");
         ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }));
+        const qint64 withheldBefore = runningTime.withheldMs();
+        const auto withheld = [&] {
+            return testing::Message() << " (the machine withheld " << runningTime.withheldMs() - withheldBefore
+                                      << " ms from the program, left out of its clocks)";
+        };
         int step = 0;
         int stalledAt = 0;
         const auto shown = w->clock.ticked;
@@ -829,15 +839,16 @@ TEST_F(YokePty, AStallOfTheProgramIsNoSilence)
         w->clock.ticked = shown;
         if (answers) {
             ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
-            EXPECT_FALSE(Yoke1Loop().linkLost());
+            EXPECT_FALSE(Yoke1Loop().linkLost()) << withheld();
             for (int i = stalledAt; i < yoke.frames().size(); ++i)
-                EXPECT_FALSE(yoke.frames()[i].command == 14 && yoke.frames()[i].values[0] == 2) << "standby at " << i;
+                EXPECT_FALSE(yoke.frames()[i].command == 14 && yoke.frames()[i].values[0] == 2)
+                    << "standby at " << i << withheld();
         } else {
             ASSERT_TRUE(waitFor([&] { return Yoke1Loop().linkLost(); }));
             // The frame written before the stall, one more after it, then the safe frames.
             ASSERT_TRUE(waitFor([&] { return commands().mid(stalledAt).contains(13); }));
             const QList<int> after = commands().mid(stalledAt);
-            EXPECT_GE(after.indexOf(14), 3) << "lost before the yoke was asked after the stall";
+            EXPECT_GE(after.indexOf(14), 3) << "lost before the yoke was asked after the stall" << withheld();
             yoke.reply = SimYoke::Reply::Sound;
         }
     }
@@ -927,7 +938,10 @@ protected:
         yoke.onReply = [this](QByteArray& r) {
             r[19] = char(0x60 + ++sent % 32);
             r[13] = char(words.isEmpty() ? 0 : words.takeFirst());
+            r.replace(YokeReplyLen - ending.size(), ending.size(), ending);
             lastSent = r;
+            if (noise)
+                noise(r);
         };
     }
     // What X-Plane heard: the autopilot enabled, the parking brake set, and released.
@@ -939,6 +953,10 @@ protected:
     QList<int> words;
     int sent = 0;
     QByteArray lastSent;
+    // The reply's own last bytes (none: as the yoke makes them), in positions the program never reads.
+    QByteArray ending;
+    // What the line does to a reply on its way.
+    std::function<void(QByteArray&)> noise;
 };
 
 // How late the machine let the program tick and the yoke read its frames, for the program's own
@@ -1267,18 +1285,121 @@ TEST_F(YokePtySwitchWords, AThreeReplyPressActsOnceThroughAStrayEvery200ms)
         GTEST_SKIP() << "the machine held the ticks or the yoke's answers up in every round: every press is not judged";
 }
 
+// A line whose own trailer is what the replies end in: a NUL after replies whose last bytes are
+// NUL, a CR after replies that end in a CR. A press seen in one reply and one seen in two act once
+// each, as they do behind a CR after replies that end otherwise. With the program's own ticks; a
+// round is judged where the machine let the program tick and the yoke answer about on time.
+TEST_F(YokePtySwitchWords, EveryPressActsOnceBehindATrailerLikeTheRepliesOwnEnd)
+{
+    struct Case {
+        const char* name;
+        QByteArray ending;
+        QByteArray trailer;
+        QList<int> pattern;
+    };
+    const QByteArray nul(1, '\0');
+    // Each line follows the one before on the same opening: its trailer is learnt afresh.
+    const Case cases[] = {
+        {"a CR after replies ending otherwise, a press seen in two replies", {}, "\r", {0x03, 0x03, 0, 0}},
+        {"a NUL after replies ending in NULs, a press seen in one reply", nul, nul, {0x03, 0, 0}},
+        {"a NUL after replies ending in NULs, a press seen in two replies", nul, nul, {0x03, 0x03, 0, 0}},
+        {"a CR after replies ending in a CR, a press seen in one reply", "\r", "\r", {0x03, 0, 0}},
+        {"a CR after replies ending in a CR, a press seen in two replies", "\r", "\r", {0x03, 0x03, 0, 0}},
+    };
+    constexpr int Presses = 6;
+    constexpr int Rounds = 6;
+    constexpr qint64 SlackMs = 8;
+    TickWatch watch(*w, yoke);
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
+    QStringList unjudged;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ending = c.ending;
+        yoke.line().extraInAnswers(1, YokeReplyLen, c.trailer);
+        bool judged = false;
+        for (int round = 0; round < Rounds && !judged; ++round) {
+            ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
+            xp.clear();
+            watch.restart();
+            // Released long enough for the line to show its trailer, then the presses.
+            words = QList<int>(4, 0) + repeated(c.pattern, Presses);
+            const int until = sent + int(words.size()) + 3;
+            ASSERT_TRUE(waitFor([&] { return sent >= until; }, 20000));
+            const auto expected = std::tuple{Presses, Presses, Presses};
+            waitFor([&] { return heard() == expected; }, 1000);
+            const auto [ap, on, off] = heard();
+            // Never more than once, however late the machine ran.
+            EXPECT_LE(ap, Presses) << "autopilot enabled";
+            EXPECT_LE(on, Presses) << "parking brake on";
+            EXPECT_LE(off, Presses) << "parking brake off";
+            if (watch.late(SlackMs))
+                continue;
+            judged = true;
+            EXPECT_EQ(ap, Presses) << "autopilot enabled";
+            EXPECT_EQ(on, Presses) << "parking brake on";
+            EXPECT_EQ(off, Presses) << "parking brake off";
+        }
+        if (!judged)
+            unjudged.append(QLatin1String(c.name));
+    }
+    if (!unjudged.isEmpty())
+        GTEST_SKIP() << "the machine held the ticks or the yoke's answers up in every round: "
+                     << unjudged.join(QStringLiteral("; ")).toStdString();
+}
+
+// Behind the line's CR, learnt, with every reply ending in a CR too: a stray after the marks of
+// one reply in ten (a 0x03, which read as the switches would press switches 0 and 1) leaves a
+// reading a byte early that ends in what looks like the trailer. No switch acts but as a reply
+// showed it: X-Plane hears no more presses than the replies carried, nor a release inside a press.
+TEST_F(YokePtySwitchWords, AStrayAfterTheMarksBehindATrailerLikeTheRepliesOwnEndPressesNothing)
+{
+    constexpr int Presses = 12;
+    ending = "\r";
+    yoke.line().extraInAnswers(1, YokeReplyLen, "\r");
+    w->OptionCentre_Click();
+    w->cmdRun_Click();
+    ASSERT_TRUE(waitFor([&] { return sawFrame(13, 1) && Yoke1Loop().StartPhase == 0; }));
+    ASSERT_TRUE(waitFor([&] { return FFBParkingBrake == 0.0f; }));
+    xp.clear();
+    // Seven replies a press against ten a stray: the strays fall in every phase of a press.
+    words = QList<int>(4, 0) + repeated({0x03, 0x03, 0, 0, 0, 0, 0}, Presses);
+    const int from = sent + 4;
+    int strays = 0;
+    noise = [&](QByteArray& r) {
+        if (sent > from && (sent - from) % 10 == 0) {
+            r.insert(13, '\x03');
+            ++strays;
+        }
+    };
+    const int until = sent + int(words.size()) + 3;
+    ASSERT_TRUE(waitFor([&] { return sent >= until; }, 30000));
+    const auto expected = std::tuple{Presses, Presses, Presses};
+    waitFor([&] { return heard() == expected; }, 1000);
+    noise = {};
+    const auto [ap, on, off] = heard();
+    EXPECT_GE(strays, Presses * 7 / 10 - 1);
+    EXPECT_LE(ap, Presses) << "autopilot enabled";
+    EXPECT_LE(on, Presses) << "parking brake on";
+    EXPECT_LE(off, Presses) << "parking brake off";
+    if (on == 0)
+        GTEST_SKIP() << "no press was read at all: nothing to judge";
+}
+
 // The program held up at any time after a write, the yoke answering that write meanwhile:
 // what came during the stall is read before silence is judged, and counts from the program's
 // last look at the port, the write's tick. A hold-up until 800 ms after the write costs the yoke
-// no force: it answers the frames that go after it. One that ends a second after the write leaves the yoke without
-// force at once, though it answers: its force comes back only through a fresh start-up. The
-// first to look after the stall is the silence check (the tick's timer started again at the
-// stall's end) or the tick (both long due, the tick first). After an 800 ms stall the yoke's
-// answer must be read within the grace; a row where the machine withheld the processor
-// meanwhile goes again.
+// no force: it answers the frames that go after it, within the grace. One that ends a second
+// after the write leaves the yoke without force at once, though it answers: its force comes back
+// only through a fresh start-up. The first to look after the stall is the silence check (the
+// tick's timer started again at the stall's end) or the tick (both long due, the tick first).
+// What a busy machine withholds from the program is measured and left out of its clocks, so
+// each row's stall, and the grace after it, are what the program really had of them.
 TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
 {
-    if (threadWaitedMs() < 0)
+    RunningTimeClock runningTime;
+    if (!runningTime.measures())
         GTEST_SKIP() << "the kernel does not say how long the machine kept the program waiting";
     struct Case {
         int offsetMs;        // from the write to the stall
@@ -1296,88 +1417,71 @@ TEST_F(YokePty, AStallAfterAWriteCostsNoForceUnlessItOutlastsTheSecond)
     const auto isStandby = [](const SimYoke::Frame& f) {
         return (f.command == 13 || f.command == 14) && f.values[0] == 2;
     };
-    constexpr qint64 WithheldMs = 20;
-    QStringList unjudged;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offsetMs << " ms after the write, held "
                                         << (c.pastTheSecond ? "until a second after it" : "800 ms") << ", "
                                         << (c.silenceFirst ? "the silence check" : "the tick") << " first");
-        bool judged = false;
-        for (int attempt = 0; attempt < 4 && !judged; ++attempt) {
-            ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }, 15000));
-            bool stalled = false;
-            qsizetype stalledAt = -1;
-            qint64 wroteAt = 0;
-            qint64 endedAt = 0;
-            qint64 waitedAtEnd = 0;
-            QTimer stall;
-            stall.setSingleShot(true);
-            stall.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&stall, &QTimer::timeout, [&] {
-                // The yoke answers the write now, while the program is held up.
-                yoke.reply = SimYoke::Reply::Sound;
-                const qsizetype before = yoke.frames().size();
-                yoke.line().poll();
-                if (yoke.frames().size() == before)
-                    yoke.line().answerUnasked(yoke.replyBlock());
-                // Both counted from the write, the program's last look before the hold-up: a stall
-                // that a busy machine started late is no longer hold-up.
-                const qint64 until = wroteAt + (c.pastTheSecond ? YokeSecondMs : 800);
-                while (yokeNowMs() < until)
-                    QThread::msleep(1);
-                endedAt = yokeNowMs();
-                waitedAtEnd = threadWaitedMs();
-                stalled = true;
-                if (c.silenceFirst)
-                    w->clock.ProcessTimer->start();
-            });
-            const auto shown = w->clock.ticked;
-            w->clock.ticked = [&] {
-                shown();
-                if (stalledAt >= 0)
-                    return;
-                wroteAt = yokeNowMs();
-                stalledAt = yoke.frames().size();
-                yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
-                stall.start(c.offsetMs);
-            };
-            ASSERT_TRUE(waitFor([&] { return stalled; }));
-            w->clock.ticked = shown;
-            if (!c.pastTheSecond) {
-                // Until the answer to a frame written after the stall is read, or the yoke lost.
-                qint64 waitedBy = -1;
-                ASSERT_TRUE(waitFor([&] {
-                    const bool done = YokeLinkOf(1).LastSoundAt >= endedAt || Yoke1Loop().linkLost();
-                    if (done && waitedBy < 0)
-                        waitedBy = threadWaitedMs();
-                    return done;
-                }));
-                ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
-                if (waitedBy - waitedAtEnd > WithheldMs)
-                    continue;
-                judged = true;
-                EXPECT_FALSE(Yoke1Loop().linkLost());
-                for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i)
-                    EXPECT_FALSE(isStandby(yoke.frames()[i])) << "standby at " << i;
-                continue;
-            }
-            judged = true;
-            // The safe frames, then the start-up's limits before any force.
-            const auto limits = [](const SimYoke::Frame& f) { return f.command == 10; };
-            ASSERT_TRUE(waitFor([&] {
-                const qsizetype safeAt = firstFrame(stalledAt, isStandby);
-                return safeAt >= 0 && firstFrame(firstFrame(safeAt, limits), withForce) >= 0;
-            }, 15000));
-            const qsizetype safeAt = firstFrame(stalledAt, isStandby);
-            EXPECT_EQ(firstFrame(safeAt, withForce), firstFrame(firstFrame(safeAt, limits), withForce))
-                << "force before the start-up";
+        ASSERT_TRUE(waitFor([&] { return !Yoke1Loop().linkLost() && Yoke1Loop().StartPhase == 0; }, 15000));
+        const qint64 withheldBefore = runningTime.withheldMs();
+        const auto withheld = [&] {
+            return testing::Message() << " (the machine withheld " << runningTime.withheldMs() - withheldBefore
+                                      << " ms from the program, left out of its clocks)";
+        };
+        bool stalled = false;
+        qsizetype stalledAt = -1;
+        qint64 wroteAt = 0;
+        qint64 endedAt = 0;
+        QTimer stall;
+        stall.setSingleShot(true);
+        stall.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&stall, &QTimer::timeout, [&] {
+            // The yoke answers the write now, while the program is held up.
+            yoke.reply = SimYoke::Reply::Sound;
+            const qsizetype before = yoke.frames().size();
+            yoke.line().poll();
+            if (yoke.frames().size() == before)
+                yoke.line().answerUnasked(yoke.replyBlock());
+            // Both counted from the write, the program's last look before the hold-up: a stall
+            // that a busy machine started late is no longer hold-up.
+            const qint64 until = wroteAt + (c.pastTheSecond ? YokeSecondMs : 800);
+            while (yokeNowMs() < until)
+                QThread::msleep(1);
+            endedAt = yokeNowMs();
+            stalled = true;
+            if (c.silenceFirst)
+                w->clock.ProcessTimer->start();
+        });
+        const auto shown = w->clock.ticked;
+        w->clock.ticked = [&] {
+            shown();
+            if (stalledAt >= 0)
+                return;
+            wroteAt = yokeNowMs();
+            stalledAt = yoke.frames().size();
+            yoke.reply = SimYoke::Reply::None;   // its answer comes during the stall
+            stall.start(c.offsetMs);
+        };
+        ASSERT_TRUE(waitFor([&] { return stalled; }));
+        w->clock.ticked = shown;
+        if (!c.pastTheSecond) {
+            // Until the answer to a frame written after the stall is read, or the yoke lost.
+            ASSERT_TRUE(waitFor([&] { return YokeLinkOf(1).LastSoundAt >= endedAt || Yoke1Loop().linkLost(); }));
+            ASSERT_TRUE(waitFor([&] { return yoke.frames().size() >= stalledAt + 10; }));
+            EXPECT_FALSE(Yoke1Loop().linkLost()) << withheld();
+            for (qsizetype i = stalledAt; i < yoke.frames().size(); ++i)
+                EXPECT_FALSE(isStandby(yoke.frames()[i])) << "standby at " << i << withheld();
+            continue;
         }
-        if (!judged)
-            unjudged.append(QString::number(c.offsetMs) + QStringLiteral(" ms") + (c.silenceFirst ? QStringLiteral(", silence first") : QStringLiteral(", tick first")));
+        // The safe frames, then the start-up's limits before any force.
+        const auto limits = [](const SimYoke::Frame& f) { return f.command == 10; };
+        ASSERT_TRUE(waitFor([&] {
+            const qsizetype safeAt = firstFrame(stalledAt, isStandby);
+            return safeAt >= 0 && firstFrame(firstFrame(safeAt, limits), withForce) >= 0;
+        }, 15000)) << withheld();
+        const qsizetype safeAt = firstFrame(stalledAt, isStandby);
+        EXPECT_EQ(firstFrame(safeAt, withForce), firstFrame(firstFrame(safeAt, limits), withForce))
+            << "force before the start-up" << withheld();
     }
-    if (!unjudged.isEmpty())
-        GTEST_SKIP() << "the machine withheld the processor after every 800 ms stall of: "
-                     << unjudged.join(QStringLiteral("; ")).toStdString();
 }
 
 // The program held up right after a write, its yoke answering at once: the reply waiting on

@@ -218,7 +218,7 @@ TEST_F(YokeSwitchTicks, EveryStateTheRepliesShowedSinceTheLastTickActsInTurn)
     const auto reply = [](int word) { return yokeReply(500, 500, 0, 0, 3, word >> 8, word & 0xFF); };
     const auto read = [&](const QList<int>& words) {
         for (const int w : words)
-            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false);
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false, false);
     };
     assign(0, SwitchToggleAPMaster);
     assign(7, SwitchParkingBrake);
@@ -249,19 +249,44 @@ TEST_F(YokeSwitchTicks, AHeldSwitchActsOncePerTickWhateverChangesBesideIt)
     assign(2, SwitchTrimUp);
     assign(3, SwitchCenterRollRight);
     T.Yoke1.TrimSwitchSpeed = 20;
-    port.onBlock(CommPort::comEvReceive, reply(0), BlockCheck::WellFormed, true, 0, false);
+    port.onBlock(CommPort::comEvReceive, reply(0), BlockCheck::WellFormed, true, 0, false, false);
     ticks(2);
     const int16_t trimFrom = loop.TrimValue;
     loop.RollCentreOffset = 0;
     const int held = 0x04 | 0x08;
     for (int t = 0; t < 5; ++t) {
         for (const int w : {held | 0x01, held})
-            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false);
+            port.onBlock(CommPort::comEvReceive, reply(w), BlockCheck::WellFormed, true, 0, false, false);
         ticks(1);
     }
     EXPECT_EQ((loop.TrimValue - trimFrom) / 20, 5) << "a trim step per tick";
     EXPECT_NEAR(loop.RollCentreOffset, 1.0f, 1e-4) << "a centre step per tick";
     EXPECT_EQ(item(1, 5), (QList<float>{1, 0, 1, 0, 1})) << "every press toggles the autopilot";
+}
+
+// A yoke answers every frame: a reply that only a whole turn of its silence settled may still lack
+// its last bytes. It moves no switch, position or force; the next reply acts on its own.
+TEST_F(YokeSwitchTicks, AReplyOnlyASilentTurnSettledActsOnNothing)
+{
+    assign(7, SwitchParkingBrake);
+    const auto onLine = [&](int roll, int force, int word, bool bySilence) {
+        port.onBlock(CommPort::comEvReceive, yokeReply(roll, 500, force, 0, 3, word >> 8, word & 0xFF),
+                     BlockCheck::WellFormed, true, 0, false, bySilence);
+    };
+    onLine(500, 0, 0, false);
+    ticks(2);
+    const int16_t roll = link.axes.Roll;
+    onLine(900, 300, 0x80, true);
+    ticks(2);
+    EXPECT_EQ(link.axes.Roll, roll);
+    EXPECT_EQ(link.axes.RollForce, 0);
+    EXPECT_EQ(link.SwitchState[7], 0);
+    EXPECT_EQ(item(13, 0), QList<float>{});
+    onLine(900, 300, 0x80, false);
+    ticks(2);
+    EXPECT_NE(link.axes.Roll, roll);
+    EXPECT_EQ(link.SwitchState[7], 1);
+    EXPECT_EQ(item(13, 1), QList<float>{1});
 }
 
 TEST_F(YokeSwitchTicks, CentreOffsetsMoveBySpeedOverAHundredShownOnEveryCall)

@@ -2,6 +2,8 @@
 
 #include "iomodules/EngineCluster.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<int, 4> DisplayEnds{37, 35, 31, 33};
@@ -60,6 +62,13 @@ QByteArray EcUnit::versionReply(const QByteArray& twoChars)
     return b;
 }
 
+void EcUnit::replyEvery(int k)
+{
+    every_ = std::max(k, 1);
+    sinceReply_ = 0;
+    reply_ = every_ == 1 ? Reply::EveryFrame : Reply::EveryKth;
+}
+
 QString EcUnit::describe(const Frame& f)
 {
     QStringList words;
@@ -95,11 +104,16 @@ QByteArray EcUnit::takeFrames()
         frames_.append(f);
         if (onFrame)
             onFrame(f);
-        if (reply_ != Reply::Never) {
-            answer.append(versionReply(version_));
-            if (reply_ == Reply::Once)
-                reply_ = Reply::Never;
-        }
+        if (reply_ == Reply::Never || (reply_ == Reply::EveryKth && ++sinceReply_ < every_))
+            continue;
+        sinceReply_ = 0;
+        QByteArray reply = versionReply(version_);
+        if (onReply)
+            onReply(reply);
+        answer.append(reply);
+        ++replies_;
+        if (reply_ == Reply::Once)
+            reply_ = Reply::Never;
     }
     return answer;
 }

@@ -2,7 +2,8 @@
 // A simulated engine-cluster unit on a pseudo-terminal: reads the program's 40-byte
 // frames (getting back in step on a leading 'F' or 'A' and the closing 170),
 // decodes the sixteen needle words, the four displays and the flag and command
-// bytes, and answers with a 16-byte version block when told to.
+// bytes, and answers with a 16-byte version block when told to: never, once, after
+// every frame or after every k-th.
 
 #include "peers/SimUnit.h"
 
@@ -24,7 +25,7 @@ public:
         uint8_t command = 0;             // byte 39
         QByteArray raw;
     };
-    enum class Reply { Never, Once, EveryFrame };
+    enum class Reply { Never, Once, EveryFrame, EveryKth };
 
     explicit EcUnit(QObject* parent = nullptr);
 
@@ -35,6 +36,14 @@ public:
     // The version the unit reports, two characters (e.g. "23" shows as 2.3).
     void setVersion(const QByteArray& twoChars) { version_ = twoChars; }
     void setReply(Reply r) { reply_ = r; }
+    // Answers the k-th frame from now, the 2k-th, and so on (k 1: every frame).
+    void replyEvery(int k);
+    // Each reply goes in two pieces: its first `firstBytes`, the rest `ms` later, as a USB
+    // adapter may hand it over (0 ms: whole).
+    void splitReplies(int firstBytes, int ms) { line_.pauseInAnswers(firstBytes, ms); }
+    int repliesSent() const { return replies_; }
+    // Changes each reply before it goes (its version, say).
+    std::function<void(QByteArray& reply)> onReply;
 
     const QList<Frame>& frames() const { return frames_; }
     // Every byte that reached the unit.
@@ -59,4 +68,7 @@ private:
     QList<Frame> frames_;
     QByteArray version_ = "10";
     Reply reply_ = Reply::Never;
+    int every_ = 1;
+    int sinceReply_ = 0;
+    int replies_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "devices/GaugeFrames.h"
 
+#include <algorithm>
+
 IomModule::IomModule(QObject* parent) : QObject(parent)
 {
     led.fill(-1);
@@ -40,8 +42,19 @@ QByteArray IomModule::report(const std::array<bool, 48>& inputs, const std::arra
 
 QByteArray IomModule::report() const { return report(inputs, readings, model); }
 
+void IomModule::answerEvery(int k)
+{
+    every_ = std::max(k, 1);
+    sinceReport_ = 0;
+}
+
 QByteArray IomModule::answer()
 {
+    if (++sinceReport_ < every_)
+        return {};
+    sinceReport_ = 0;
+    if (reply != Reply::Silent)
+        ++reports_;
     QByteArray r = report();
     switch (reply) {
     case Reply::Normal: return r;

@@ -1,7 +1,7 @@
 #pragma once
 // A simulated stand-alone I/O module on a pseudo-terminal: reads the 6-byte command
-// frames (ID byte 10, optionally behind a 255), answers every poll (command 6) at once
-// with a 25-byte input report, and records what the commands set: LED states (10),
+// frames (ID byte 10, optionally behind a 255), answers every poll (command 6), or only
+// every k-th, at once with a 25-byte input report, and records what the commands set: LED states (10),
 // master bits (11), switch types (13) and the debounce time (14).
 
 #include "peers/SimUnit.h"
@@ -38,6 +38,11 @@ public:
     int model = 1;
     Reply reply = Reply::Normal;
     int shortLength = 22;   // characters of a Short report
+    // Answers only the k-th poll from now, the 2k-th, and so on (k 1: every poll).
+    void answerEvery(int k);
+    int reportsSent() const { return reports_; }
+    // The next poll gets a report (as the skipping stands; a Silent module sends none).
+    bool answersNextPoll() const { return sinceReport_ + 1 >= every_ && reply != Reply::Silent; }
 
     // Every command read so far, in order.
     const QList<Command>& commands() const { return commands_; }
@@ -64,4 +69,7 @@ private:
     QList<Command> commands_;
     QByteArray pending_;
     QByteArray junk_;
+    int every_ = 1;
+    int sinceReport_ = 0;
+    int reports_ = 0;
 };
