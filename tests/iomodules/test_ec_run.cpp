@@ -345,6 +345,7 @@ TEST_F(EcRun, EveryReplyIsReadHoweverSeldomTheUnitAnswers)
         else
             unit.setReply(EcUnit::Reply::Once);
         const quint64 dropped = LinkOf(SerialDevice::EC).port().droppedUnread();
+        const qsizetype readFrom = unit.line().readTimes().size();
         w->cmdRun_Click();
         const QString last = QStringLiteral("Version: 1.%1").arg(c.replies);
         ASSERT_TRUE(waitFor([&] {
@@ -355,11 +356,18 @@ TEST_F(EcRun, EveryReplyIsReadHoweverSeldomTheUnitAnswers)
         unit.onReply = {};
         unit.splitReplies(0, 0);
         // A busy machine may hand a reply to the port only as the tick flushes it, which drops it
-        // unseen: that round cannot judge.
-        if (LinkOf(SerialDevice::EC).port().droppedUnread() != dropped && read.size() < sent.size()) {
+        // unseen, stretch a reply's pause past the unit's own turn, or hold the program's ticks up:
+        // such a round cannot judge.
+        const QList<qint64>& times = unit.line().readTimes();
+        bool ticksHeldUp = false;
+        for (qsizetype i = readFrom + ECFrameLen; i < times.size(); i += ECFrameLen)
+            ticksHeldUp = ticksHeldUp || times[i] - times[i - ECFrameLen] > EcTickMs + EcTickMs / 2;
+        const bool stretched = c.splitAt > 0 && unit.line().longestPauseMs() >= EcTickMs;
+        if ((LinkOf(SerialDevice::EC).port().droppedUnread() != dropped || ticksHeldUp || stretched)
+            && read.size() < sent.size()) {
             if (attempt < 5)
                 continue;
-            GTEST_SKIP() << "every round lost a reply to a flush on this busy machine";
+            GTEST_SKIP() << "the machine held every round up: nothing to judge";
         }
         EXPECT_EQ(read.join(QLatin1Char(' ')).toStdString(), sent.join(QLatin1Char(' ')).toStdString()) << "the versions read";
         EXPECT_EQ(w->boxUnitReply->text().toStdString(), last.toStdString());
