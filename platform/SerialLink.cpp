@@ -456,7 +456,8 @@ void SerialLink::readTurnSoFar(bool told)
     TurnReading r = readTurn(all, turns_, last, open, startOpen_, from, written, answeredBeforeWrite_, paused);
     // A quiet line shows only that no byte came for a while, never that a reply is whole: while the
     // device's loop ends its turns, a reading that bytes still to come could put in doubt waits for
-    // them, into the next turn. One carried that the next turn's end still finds so is told.
+    // them, into the next turn. The next turn's bytes settle it; where none came, the unit's silence
+    // does (below).
     ForBytes due = !open && loopEndsTurns() ? awaitBytes(r, all, last, from, written, paused) : ForBytes{};
     // A whole turn of the unit's silence settles what only bytes still to come could have put in
     // doubt: a unit that pauses longer than its own turn inside a reply is beyond what the line can
